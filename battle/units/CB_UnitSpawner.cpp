@@ -229,6 +229,8 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
 
   if (param_.SpawnAccessory)
     for (const auto& [partName, accessoryTemplate] : _accessories) {
+      if (const AccessoryAttach& attach = AttachAccessory())
+        if (attach(*model, partName, accessoryTemplate, UnitId(param_), _skinId)) continue;
       engine::Transform* parent = parts ? parts->getParts(partName) : nullptr;
       if (!parent) continue;
       if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent))
@@ -251,6 +253,11 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
   if (!_replaceAnimClip.empty())
     if (const auto& apply = ApplyAnimationClips()) apply(*model, _replaceAnimClip);
   return model;
+}
+
+CB_UnitSpawner::AccessoryAttach& CB_UnitSpawner::AttachAccessory() {
+  static AccessoryAttach attach;
+  return attach;
 }
 
 std::function<void(engine::GameObject&, const CB_UnitSpawner::ClipOverrides&)>& CB_UnitSpawner::ApplyAnimationClips() {

@@ -75,6 +75,13 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   // Puts a spawned model's own clips in place of its controller's placeholders; the unit views
   // install it, since the model's animation component is theirs.
   static std::function<void(engine::GameObject& model, const ClipOverrides& clips)>& ApplyAnimationClips();
+  // Puts an accessory on a spawned model's part through the model's animation component, which
+  // keeps it with the model's attachments; false when the model has none (the spawner then puts
+  // it on the part itself). Installed by the unit views.
+  using AccessoryAttach = std::function<bool(engine::GameObject& model, const std::string& part,
+                                             const std::shared_ptr<engine::ObjectTemplate>& accessory,
+                                             const std::string& unitId, const std::optional<std::string>& skinId)>;
+  static AccessoryAttach& AttachAccessory();
 
  private:
   using TemplatePtr = std::shared_ptr<engine::ObjectTemplate>;

@@ -344,13 +344,21 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
   self->RestoreCulling(culling);
 }
 
-// The spawner's models that show a character as itself take its own clips through their
-// animation component.
+// The spawner's models take the unit's own clips (when they show the character as itself) and its
+// accessories through their animation component.
 const bool kSpawnerClips = [] {
   CB_UnitSpawner::ApplyAnimationClips() = [](engine::GameObject& model, const CB_UnitSpawner::ClipOverrides& clips) {
     CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
     if (!helper) return;
     for (const auto& [key, clip] : clips) helper->SetAction(key, std::optional<std::string>(clip), true);
+  };
+  CB_UnitSpawner::AttachAccessory() = [](engine::GameObject& model, const std::string& part,
+                                         const std::shared_ptr<engine::ObjectTemplate>& accessory,
+                                         const std::string& unitId, const std::optional<std::string>& skinId) {
+    CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
+    if (!helper) return false;
+    helper->AttachAccessoryToPart(part, accessory, unitId, skinId);
+    return true;
   };
   return true;
 }();

@@ -262,6 +262,15 @@ TEST_F(AnimationHelperTest, ACharacterModelFromTheSpawnerPlaysTheUnitsOwnClips) 
   ASSERT_TRUE(CB_UnitSpawner::ApplyAnimationClips());
   CB_UnitSpawner::ApplyAnimationClips()(*model, {{"_anim_action_actionIdle_base", "_clip_Aria_guard"}});
   EXPECT_EQ(helper->ClipFor("_anim_action_actionIdle_base"), "_clip_Aria_guard");
+  // And its accessories are the model's attachments, kept by its animation component.
+  std::string error;
+  auto feather = engine::ObjectTemplate::Parse("acc_feather", "name: acc_feather\n", "acc_feather.template.yaml", error);
+  ASSERT_TRUE(feather) << error;
+  ASSERT_TRUE(CB_UnitSpawner::AttachAccessory());
+  const std::string part = "HeadAccessory";
+  const size_t before = helper->AttachedAccessories().size();
+  EXPECT_TRUE(CB_UnitSpawner::AttachAccessory()(*model, part, feather, "_Unit_Aria", std::nullopt));
+  EXPECT_EQ(helper->AttachedAccessories().size(), before + 1);
 }
 
 TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {
