@@ -297,12 +297,19 @@ engine::IEnumerator CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender:
           QvIllusionShadowMeshUtil::DisableAllUselessComponentAndGameObjects(ref);
           if (engine::GameObject* weapon = QvIllusionShadowMeshUtil::GetWeaponGO(ref)) weapon->SetActive(false);
           if (engine::Renderer* renderer = copy->GetComponentInChildren<engine::Renderer>(true)) {
-            auto m = r.material.Make();
-            if (!m) m = std::make_shared<engine::Material>();
-            if (r.reuseOriginalMaterialMainTex && renderer->sharedMaterial())
-              m->SetTexture("_MainTex", renderer->sharedMaterial()->GetTexture("_MainTex"));
-            renderer->sharedMaterial(m);
-            self->materialsOfAllSpawnedIllusionGo[i].push_back(m);
+            // Every material slot takes its own copy of the after-image's material, with that
+            // slot's main texture when the request keeps the original's.
+            const std::vector<std::shared_ptr<engine::Material>> originals = renderer->sharedMaterials();
+            std::vector<std::shared_ptr<engine::Material>> replaced;
+            for (size_t slot = 0; slot < std::max<size_t>(originals.size(), 1); ++slot) {
+              auto m = r.material.Make();
+              if (!m) m = std::make_shared<engine::Material>();
+              const std::shared_ptr<engine::Material> before = slot < originals.size() ? originals[slot] : nullptr;
+              if (r.reuseOriginalMaterialMainTex && before) m->SetTexture("_MainTex", before->GetTexture("_MainTex"));
+              replaced.push_back(m);
+              self->materialsOfAllSpawnedIllusionGo[i].push_back(m);
+            }
+            renderer->sharedMaterials(replaced);
           }
           self->alreadySpawnedIllusionGO[i] = engine::Ref<engine::GameObject>(copy);
         }

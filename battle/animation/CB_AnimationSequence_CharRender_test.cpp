@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
 #include "battle/animation/UnitPresentationTestSupport.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "engine/object/Transform.h"
@@ -153,6 +156,39 @@ components:
   RunSequence(SequenceAt(empty.Get()));
   StepFrames(2);
   EXPECT_FALSE(empty) << "no requests: gone after one frame";
+}
+
+// Each material slot of the model gets its own after-image material, with that slot's texture.
+TEST_F(CharRenderTest, EveryMaterialSlotOfAnAfterImageTakesItsOwnCopyWithItsSlotsTexture) {
+  engine::Renderer* body = reference->gameObject()->GetComponentInChildren<engine::Renderer>(true);
+  ASSERT_TRUE(body);
+  auto skin = std::make_shared<engine::Material>("skin");
+  skin->SetTexture("_MainTex", "tex_skin");
+  auto cloth = std::make_shared<engine::Material>("cloth");
+  cloth->SetTexture("_MainTex", "tex_cloth");
+  body->sharedMaterials({skin, cloth});
+  engine::Ref<engine::GameObject> root(PlaceText(R"(
+name: seq_afterimage_slots
+components:
+  - {type: CB_AnimationSequence, fields: {m_TimePhase: START}}
+  - type: CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender
+    fields:
+      illusionShadowRequests:
+        - {lifeTime: 0.2, reuseOriginalMaterialMainTex: true, material: {name: mat_Ghost}}
+)"));
+  auto* ghosts = root->GetComponent<CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender>();
+  RunSequence(SequenceAt(root.Get()));
+  Step(0.02f);
+  ASSERT_TRUE(ghosts->alreadySpawned[0]);
+  const auto& mats = ghosts->materialsOfAllSpawnedIllusionGo[0];
+  ASSERT_EQ(mats.size(), 2u);
+  EXPECT_NE(mats[0], mats[1]);
+  EXPECT_EQ(mats[0]->GetTexture("_MainTex"), "tex_skin");
+  EXPECT_EQ(mats[1]->GetTexture("_MainTex"), "tex_cloth");
+  engine::Renderer* ghost = ghosts->alreadySpawnedIllusionGO[0]->GetComponentInChildren<engine::Renderer>(true);
+  ASSERT_TRUE(ghost);
+  EXPECT_EQ(ghost->sharedMaterialAt(1), mats[1]);
+  StepFrames(20, 0.02f);
 }
 
 TEST_F(CharRenderTest, HidingAndFreezingLastInGameTimeAndEndWithTheirStep) {

@@ -52,6 +52,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "services/audio/CB_BGMControl.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -371,7 +372,12 @@ engine::IEnumerator CB_Manager::Game() {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
     if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->RemoveAllOverlayItem();
   }
-  if (_gameMode == EGameMode::GAME) CB_INLINE(GameLoop());
+  if (_gameMode == EGameMode::GAME) {
+    CB_INLINE(GameLoop());
+  } else if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) {
+    // A simulation has no turns to play: the player looks around the field instead.
+    presentation->ViewControlEnabled(true);
+  }
 }
 
 engine::IEnumerator CB_Manager::Formation() {

@@ -3,6 +3,10 @@
 // simulator mode, the level's music with a clip that does not load, and the clean-up.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "battle/modes/IB_ModePresentation.h"
+
 #include "battle/core/SampleBattleTestSupport.h"
 #include <fstream>
 
@@ -152,12 +156,28 @@ TEST_F(SetupTest, WithoutAFormationTheEventsStillComeAndAFormationCallbackCanHol
   EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::SETUP);
 }
 
-TEST_F(SetupTest, TheSimulatorModeNeverStartsTheTurnLoop) {
+// The presentation's answer to the view control, as the battle's presentation gives it.
+class SetupViewControlProbe : public IB_ModePresentation {
+ public:
+  void ShowAllUI(bool) override {}
+  void BlockAllScreenInput(bool) override {}
+  void ViewControlEnabled(bool enabled) override { viewControl = enabled; }
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  std::optional<bool> viewControl;
+};
+
+TEST_F(SetupTest, TheSimulatorModeNeverStartsTheTurnLoopAndHandsTheViewToThePlayer) {
+  SetupViewControlProbe presentation;
+  IB_ModePresentation::Install(&presentation);
   level->m_param()->SetString("GameMode", "SIMULATOR");
   RunSetup(Param(), 100);
+  IB_ModePresentation::Install(nullptr);
   EXPECT_EQ(manager->GameMode(), CB_Manager::EGameMode::SIMULATOR);
   EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::NEXT);
   EXPECT_EQ(manager->m_currentTurnData()->m_turnNumber(), 0);
+  EXPECT_EQ(presentation.viewControl, std::optional<bool>(true));
 }
 
 TEST_F(SetupTest, TheMusicLeavesOutAClipThatDoesNotLoad) {

@@ -83,6 +83,7 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
   _weapon.clear();
   _accessories.clear();
   _skinId.reset();
+  _replaceAnimClip.clear();
 
   const std::string unitId = UnitId(param_);
   std::shared_ptr<CSON> p = param_.UnitData ? param_.UnitData->m_param : nullptr;
@@ -92,6 +93,21 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
     StartLoad(p->GetString("GeneratePrefabId", ""), [this](TemplatePtr t) { generated_ = std::move(t); });
   StartLoad(param_.UnitData ? param_.UnitData->m_prefabId : std::string(),
             [this](TemplatePtr t) { template_ = std::move(t); });
+
+  // The unit's own clips, in list order, for the views that show the character as itself.
+  if (param_.AnimationMode == EAnimationMode::CHARACTER && p->IndexOfKey("AnimationClip") >= 0)
+    if (auto clips = p->GetArray("AnimationClip"))
+      for (int32_t i = 0; i < clips->Count(); ++i) {
+        auto entry = clips->Item(i);
+        auto object = entry ? entry->Object() : nullptr;
+        if (!object) continue;
+        const std::string clip = object->GetString("AnimationClip", "");
+        if (clip.empty()) {
+          engine::Debug::LogError(unitId + " load Animation failed");
+          continue;
+        }
+        _replaceAnimClip.emplace_back(object->GetString("Key", ""), clip);
+      }
 
   if (param_.SpawnWeapon)
     for (const char* key : kWeaponKeys) {
@@ -213,6 +229,8 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
 
   if (param_.SpawnAccessory)
     for (const auto& [partName, accessoryTemplate] : _accessories) {
+      if (const AccessoryAttach& attach = AttachAccessory())
+        if (attach(*model, partName, accessoryTemplate, UnitId(param_), _skinId)) continue;
       engine::Transform* parent = parts ? parts->getParts(partName) : nullptr;
       if (!parent) continue;
       if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent))
@@ -232,5 +250,17 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
     if (param_.IgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.IgnoreLightProbePercentage;
     if (param_.IgnoreVertexLightPercentage) look->ignoreVertexLightPercentage = *param_.IgnoreVertexLightPercentage;
   }
+  if (!_replaceAnimClip.empty())
+    if (const auto& apply = ApplyAnimationClips()) apply(*model, _replaceAnimClip);
   return model;
+}
+
+CB_UnitSpawner::AccessoryAttach& CB_UnitSpawner::AttachAccessory() {
+  static AccessoryAttach attach;
+  return attach;
+}
+
+std::function<void(engine::GameObject&, const CB_UnitSpawner::ClipOverrides&)>& CB_UnitSpawner::ApplyAnimationClips() {
+  static std::function<void(engine::GameObject&, const ClipOverrides&)> apply;
+  return apply;
 }

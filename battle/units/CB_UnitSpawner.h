@@ -5,6 +5,7 @@
 // caller names) and then spawns the model as often as asked, with its scale, weapons, accessories,
 // spring bones, layer, animator update mode and renderer settings applied.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,20 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   // mask of 0 or less.
   static int32_t LayerFromMask(int32_t mask);
 
+  // A unit's own clips by override key, as the CHARACTER mode takes them from its "AnimationClip" list.
+  using ClipOverrides = std::vector<std::pair<std::string, std::string>>;
+  const ClipOverrides& ReplaceAnimClip() const { return _replaceAnimClip; }
+  // Puts a spawned model's own clips in place of its controller's placeholders; the unit views
+  // install it, since the model's animation component is theirs.
+  static std::function<void(engine::GameObject& model, const ClipOverrides& clips)>& ApplyAnimationClips();
+  // Puts an accessory on a spawned model's part through the model's animation component, which
+  // keeps it with the model's attachments; false when the model has none (the spawner then puts
+  // it on the part itself). Installed by the unit views.
+  using AccessoryAttach = std::function<bool(engine::GameObject& model, const std::string& part,
+                                             const std::shared_ptr<engine::ObjectTemplate>& accessory,
+                                             const std::string& unitId, const std::optional<std::string>& skinId)>;
+  static AccessoryAttach& AttachAccessory();
+
  private:
   using TemplatePtr = std::shared_ptr<engine::ObjectTemplate>;
   using Load = CPerSceneCacheQueueHelper<engine::ObjectTemplate>;
@@ -84,6 +99,7 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   std::vector<std::pair<std::string, TemplatePtr>> _accessories;
   std::optional<std::string> _skinId;
   std::shared_ptr<CSpringBoneSetting> _springBoneSetting;
+  ClipOverrides _replaceAnimClip;
   std::vector<Load> loadingQueue;
   std::vector<CPerSceneCacheQueueHelper<CSpringBoneSetting>> springLoads_;
   // A run's number: results of an older or stopped run are dropped.

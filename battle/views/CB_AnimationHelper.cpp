@@ -8,6 +8,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/units/CB_UnitSpawner.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
@@ -343,6 +344,25 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
   self->RestoreCulling(culling);
 }
 
+// The spawner's models take the unit's own clips (when they show the character as itself) and its
+// accessories through their animation component.
+const bool kSpawnerClips = [] {
+  CB_UnitSpawner::ApplyAnimationClips() = [](engine::GameObject& model, const CB_UnitSpawner::ClipOverrides& clips) {
+    CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
+    if (!helper) return;
+    for (const auto& [key, clip] : clips) helper->SetAction(key, std::optional<std::string>(clip), true);
+  };
+  CB_UnitSpawner::AttachAccessory() = [](engine::GameObject& model, const std::string& part,
+                                         const std::shared_ptr<engine::ObjectTemplate>& accessory,
+                                         const std::string& unitId, const std::optional<std::string>& skinId) {
+    CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
+    if (!helper) return false;
+    helper->AttachAccessoryToPart(part, accessory, unitId, skinId);
+    return true;
+  };
+  return true;
+}();
+
 // ---- Facing ----
 
 int32_t CB_AnimationHelper::FaceTarget(const std::shared_ptr<CB_UnitObject>& attacker) {
@@ -403,7 +423,7 @@ int32_t CB_AnimationHelper::RegisterWait(const std::string& name) {
 }
 
 void CB_AnimationHelper::CallAnimationEvent(const std::string& parameter) {
-  if (onAnimationEventCall) onAnimationEventCall(parameter);
+  onAnimationEventCall.Invoke(parameter);
   OnAnimationEnded(parameter);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/units/CB_Damage.h"
+#include "engine/base/Event.h"
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Math.h"
@@ -79,8 +80,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   float HitEffectCount = 0.0f;
   // Raised by animation steps that claim the model's animation; never read here.
   int32_t AnimationRegisterId = 0;
-  // Listeners of every animation event's parameter.
-  std::function<void(const std::string&)> onAnimationEventCall;
+  // Listeners of every animation event's parameter, added and removed by id.
+  engine::Event<const std::string&> onAnimationEventCall;
 
   // ---- Parameters and poses ----
   // "Deadly" from the unit: fainted, or at most a fifth of its hit points left.

@@ -5,6 +5,9 @@
 #include "assets/CAssetLoader.h"
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "data/CDatabase.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "battle/units/CB_UnitSpawner.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "battle/views/ViewTestSupport.h"
@@ -79,10 +82,16 @@ TEST_F(AnimationHelperTest, AnEventReleasesItsWaitAndAMissingEventEndsAfterTheBo
   engine::IEnumerator wait = helper->WaitAnimationEventCall("Hit");
   ASSERT_TRUE(wait.MoveNext());
   EXPECT_FALSE(helper->IsAnimationEnded("Hit"));
-  std::string heard;
-  helper->onAnimationEventCall = [&heard](const std::string& p) { heard = p; };
+  std::string heard, alsoHeard;
+  helper->onAnimationEventCall.Add([&heard](const std::string& p) { heard = p; });
+  const int other = helper->onAnimationEventCall.Add([&alsoHeard](const std::string& p) { alsoHeard += p; });
   helper->CallAnimationEvent("Hit");
   EXPECT_EQ(heard, "Hit");
+  EXPECT_EQ(alsoHeard, "Hit") << "every listener hears the event";
+  EXPECT_TRUE(helper->onAnimationEventCall.Remove(other));
+  helper->CallAnimationEvent("Again");
+  EXPECT_EQ(heard, "Again");
+  EXPECT_EQ(alsoHeard, "Hit") << "a removed listener hears no more";
   EXPECT_FALSE(wait.MoveNext());
 
   engine::IEnumerator never = helper->WaitAnimationEventCall("Never");
@@ -229,6 +238,39 @@ TEST_F(AnimationHelperTest, AUnitWhoseDesignTurnsFacingOffKeepsLookingAhead) {
   helper->FaceTarget(other);
   EXPECT_NEAR(model->transform()->localEulerAngles().y, 0.0f, 0.01f);
   unit->unitData->m_param = authored;
+}
+
+// A model spawned to show a character as itself (the lobby's podium, tower and islands) takes the
+// unit's own clips in place of its controller's placeholders; the default mode takes none.
+TEST_F(AnimationHelperTest, ACharacterModelFromTheSpawnerPlaysTheUnitsOwnClips) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  for (auto mode : {CB_UnitSpawner::EAnimationMode::CHARACTER, CB_UnitSpawner::EAnimationMode::DEFAULT}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    CB_UnitSpawner::SpawnParam param;
+    param.UnitData = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+    ASSERT_TRUE(param.UnitData);
+    param.AnimationMode = mode;
+    auto spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+    CB_Coroutine::StartNewCoroutine(spawner->LoadAllAsset());
+    for (int i = 0; i < 600 && !spawner->IsLoadAllOver(); ++i) Step();
+    ASSERT_TRUE(spawner->IsLoadAllOver());
+    const bool character = mode == CB_UnitSpawner::EAnimationMode::CHARACTER;
+    const CB_UnitSpawner::ClipOverrides own{{"_anim_action_actionIdle_base", "_clip_Aria_guard"}};
+    EXPECT_EQ(spawner->ReplaceAnimClip(), character ? own : CB_UnitSpawner::ClipOverrides());
+  }
+  // What the spawner hands a model it spawned reaches the model's animation component.
+  ASSERT_TRUE(CB_UnitSpawner::ApplyAnimationClips());
+  CB_UnitSpawner::ApplyAnimationClips()(*model, {{"_anim_action_actionIdle_base", "_clip_Aria_guard"}});
+  EXPECT_EQ(helper->ClipFor("_anim_action_actionIdle_base"), "_clip_Aria_guard");
+  // And its accessories are the model's attachments, kept by its animation component.
+  std::string error;
+  auto feather = engine::ObjectTemplate::Parse("acc_feather", "name: acc_feather\n", "acc_feather.template.yaml", error);
+  ASSERT_TRUE(feather) << error;
+  ASSERT_TRUE(CB_UnitSpawner::AttachAccessory());
+  const std::string part = "HeadAccessory";
+  const size_t before = helper->AttachedAccessories().size();
+  EXPECT_TRUE(CB_UnitSpawner::AttachAccessory()(*model, part, feather, "_Unit_Aria", std::nullopt));
+  EXPECT_EQ(helper->AttachedAccessories().size(), before + 1);
 }
 
 TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {

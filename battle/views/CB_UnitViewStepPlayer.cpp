@@ -215,10 +215,12 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
   float aaSize_ = 1.0f;
 };
 
-// The drivers of the buff instances whose effects are showing, by instance id.
+// The drivers of the buff instances whose effects are showing, by instance id. The map outlives
+// the program's static teardown on purpose: its drivers hold engine objects' handles, which must
+// not be let go after the engine itself has gone.
 std::unordered_map<int32_t, std::shared_ptr<BuffEffectDriver>>& Drivers() {
-  static std::unordered_map<int32_t, std::shared_ptr<BuffEffectDriver>> drivers;
-  return drivers;
+  static auto* drivers = new std::unordered_map<int32_t, std::shared_ptr<BuffEffectDriver>>();
+  return *drivers;
 }
 
 // What a step shows, taken when it was queued.
@@ -258,6 +260,13 @@ std::shared_ptr<CB_BuffData> RecordOf(const UnitPtr& unit, int32_t instanceId) {
 // the buff's templates have anything for the step's phase.
 bool PrepareEffect(Prepared& p) {
   auto& drivers = Drivers();
+  // A new battle's effects start afresh: the drivers of the battle before go with it.
+  static const void* battle = nullptr;
+  const void* now = CB_Manager::IsInstanceExist() ? static_cast<const void*>(CB_Manager::Instance()) : nullptr;
+  if (now != battle) {
+    drivers.clear();
+    battle = now;
+  }
   auto found = drivers.find(p.step.buffInstanceId);
   // A driver of another battle's unit under the same instance id (a new battle, a resume) is stale.
   if (found != drivers.end() && found->second->UnitAfter() != p.unit) {

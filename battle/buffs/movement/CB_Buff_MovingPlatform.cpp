@@ -6,8 +6,12 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/field/CBS_FieldAreaData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 #include "data/CDatabase.h"
 
 #define PLATFORM_INLINE(routine)                                    \
@@ -95,14 +99,45 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
       u->m_position = station->m_position;
       u->CleanAllCachedStatus();
     }
+  const CGridVector from = platform->m_position;
   platform->m_position = station->m_position;
   platform->CleanAllCachedStatus();
   if (animate) {
-    CB_BuffStepRecorder::Move(platform->m_id, station->m_position.x.unit, station->m_position.y.unit, 0.0f);
+    const auto nextStep = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
+    // The passengers' views are snapped onto the station they leave (0.2 s) ...
+    UnitPtr leaving = previous >= 0 && previous < n
+                          ? world->GetUnitObject(unitSetting->Station[static_cast<size_t>(previous)].UnitObjId)
+                          : nullptr;
+    const CGridVector start = leaving ? leaving->m_position : from;
+    CB_BuffStepRecorder::MoveLook snap;
+    snap.time = 0.2f;
+    snap.delay = 0.0f;
     for (const UnitPtr& u : carried)
-      if (u) CB_BuffStepRecorder::Move(u->m_id, station->m_position.x.unit, station->m_position.y.unit, 0.0f);
+      if (u) CB_BuffStepRecorder::Move(u->m_id, start.x.unit, start.y.unit, 0.0f, snap);
+    nextStep();
+    // ... then ride with the platform leg by leg: along the leaving station's path of field areas,
+    // or straight to the station, each leg lasting its length over the platform's speed.
+    std::vector<CGridVector> legs;
+    if (leaving && previous >= 0 && !unitSetting->Station[static_cast<size_t>(previous)].Path.empty()) {
+      CBS_Manager* scene = CBS_Manager::Instance();
+      CBS_FieldMarker* marker = scene ? scene->m_fieldMarker.Get() : nullptr;
+      for (const std::string& id : unitSetting->Station[static_cast<size_t>(previous)].Path)
+        if (auto area = marker ? marker->GetAreaById(id) : nullptr) legs.push_back(area->GridPosition());
+    } else {
+      legs.push_back(station->m_position);
+    }
+    CGridVector at = start;
+    for (const CGridVector& leg : legs) {
+      CB_BuffStepRecorder::MoveLook ride;
+      ride.time = CGridVector::Distance(at, leg).unit / Speed;
+      ride.delay = 0.0f;
+      CB_BuffStepRecorder::Move(platform->m_id, leg.x.unit, leg.y.unit, 0.0f, ride);
+      for (const UnitPtr& u : carried)
+        if (u) CB_BuffStepRecorder::Move(u->m_id, leg.x.unit, leg.y.unit, 0.0f, ride);
+      nextStep();
+      at = leg;
+    }
   }
-  (void)previous;
   const auto attach = [&](const char* key, const std::vector<UnitPtr>& units) {
     if (std::shared_ptr<CSON> list = ParamArray(key); list && !units.empty()) AttachBuffToTargets(units, list);
   };

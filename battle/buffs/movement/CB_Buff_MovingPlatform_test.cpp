@@ -3,6 +3,8 @@
 // last, handing its lists to passengers and stations, and keeping its station over a save.
 #include <gtest/gtest.h>
 
+#include "battle/buffs/CB_BuffStepRecorder.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,28 @@ TEST_F(MovingPlatformTest, ThePlatformRidesFromStationToStationWithItsPassengers
   EXPECT_EQ(CB_Buff::GetBuffIdCount(*stations[0], "elsewhere"), 1);
   EXPECT_EQ(CB_Buff::GetBuffIdCount(*stations[1], "here"), 1);
   EXPECT_EQ(CB_Buff::GetBuffIdCount(*stations[1], "elsewhere"), 2);
+}
+
+// The ride is shown in turn: the passengers snapped onto the station they leave over 0.2 s, then
+// the platform and its passengers moving together, the leg lasting its length over the speed.
+TEST_F(MovingPlatformTest, TheRideSnapsThePassengersAndThenLastsItsLengthOverTheSpeed) {
+  auto record = Platform(R"([{"StationName":"S0"},{"StationName":"S1"}])", R"(,"Speed":2)");
+  Event(record, CB_Manager::EVENT_GAME_START);
+  CB_BuffStepRecorder::Clear();
+  Event(record, CB_Buff_MovingPlatform::EVENT_ENTERED);
+  std::vector<CB_BuffStepRecorder::Step> moves;
+  for (const auto& step : CB_BuffStepRecorder::Steps())
+    if (step.kind == CB_BuffStepRecorder::EKind::Move) moves.push_back(step);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[0].unitId, rider->m_id);
+  EXPECT_FLOAT_EQ(moves[0].x, 10.0f);
+  EXPECT_FLOAT_EQ(moves[0].look.time, 0.2f);
+  const float leg = CGridVector::Distance(CGridVector(10, 0), CGridVector(0, 10)).unit / 2.0f;
+  EXPECT_EQ(moves[1].unitId, platform->m_id);
+  EXPECT_FLOAT_EQ(moves[1].y, 10.0f);
+  EXPECT_FLOAT_EQ(moves[1].look.time, leg);
+  EXPECT_EQ(moves[2].unitId, rider->m_id);
+  EXPECT_FLOAT_EQ(moves[2].look.time, leg);
 }
 
 TEST_F(MovingPlatformTest, AResumedPlatformKeepsItsStation) {

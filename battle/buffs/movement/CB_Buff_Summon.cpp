@@ -8,6 +8,7 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/CB_Buff_OnSummon.h"
 #include "data/CB_UnitData.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Utility.h"
 #include "core/math/CRotation.h"
 #include "battle/field/CBS_FieldAreaData.h"
@@ -19,6 +20,9 @@
 #include "data/CActionReader.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/loop/Time.h"
 
 namespace {
 
@@ -89,6 +93,16 @@ std::optional<std::vector<CDatabaseRow>> CB_Buff_Summon::GetSubDatabaseRowIds() 
   }
   if (rows.empty()) return std::nullopt;
   return rows;
+}
+
+void CB_Buff_Summon::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) {
+  CB_Buff_General::GetAssetIds(mode, output_assets);
+  for (const UnitData& d : ReadUnits())
+    for (int32_t i = 0; d.Buff && i < d.Buff->Count(); ++i) {
+      CSON::ElementPtr e = d.Buff->Item(i);
+      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+      Probe(*e->Object(), [&](const std::shared_ptr<CB_Buff>& child) { child->GetAssetIds(EDependencyMode::FULL, output_assets); });
+    }
 }
 
 void CB_Buff_Summon::OnAttach() {
@@ -188,10 +202,33 @@ void CB_Buff_Summon::OnAttach() {
     if (!spawnedUnits.empty()) manager->TriggerSpawnEvent(nullptr);
   }
   CB_Buff_General::OnAttach();
-  // The presentation shows the new units in order; one that died while it was spawned goes again.
+  // The presentation shows the new units one after another: the camera on each (for a summoner
+  // that is not the player's, when the buff asks for it), its view and HUD, a fifth of a second,
+  // and one that died while it was spawned goes again.
+  const bool shown = manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && CB_Coroutine::Instance();
+  const bool camera = ParamBool("CameraAnimation", true) && summoner && summoner->m_team != EB_Team::Player1;
+  const auto next = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
   for (int32_t id : spawnedUnits) {
-    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::ShowView, id);
     UnitPtr unit = world ? world->GetUnitObject(id) : nullptr;
+    if (shown && camera && unit) {
+      next();
+      CB_Coroutine_Utility::Next([](engine::Vector3 at) -> engine::IEnumerator {
+        if (CB_Camera* rig = CB_Camera::Instance()) {
+          engine::IEnumerator focus = rig->FocusCenterPointCoroutine(at, 6.0f, 0.1f);
+          while (focus.MoveNext()) co_yield focus.Current();
+        }
+      }(unit->m_position.ToVector3()));
+    }
+    if (shown) next();
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::ShowView, id);
+    if (unit) CB_BuffStepRecorder::HudRefresh(*unit);
+    if (shown) {
+      next();
+      CB_Coroutine_Utility::Next([]() -> engine::IEnumerator {
+        for (float waited = 0.0f; waited < 0.2f; waited += engine::Time::deltaTime()) co_yield nullptr;
+      }());
+      next();
+    }
     if (!unit || unit->GetStatusString("Health", "Healthy") == "Dead")
       CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::HideView, id);
   }

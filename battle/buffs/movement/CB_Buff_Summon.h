@@ -62,6 +62,7 @@ class CB_Buff_Summon : public CB_Buff_General {
   }
   void OnAttach() override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) override;
 
   // The ids of the units this attach spawned, in spawn order.
   std::vector<int32_t> spawnedUnits;

@@ -2,6 +2,10 @@
 // unit id, the levels, hit points and spawner they get, their side and child buffs, and the
 // entries that spawn nothing.
 #include <gtest/gtest.h>
+#include "engine/object/GameObject.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "battle/buffs/CB_BuffStepRecorder.h"
 
 #include <cmath>
 #include <memory>
@@ -74,6 +78,22 @@ TEST_F(SummonTest, UnitsGoOnTheCentreOrOnFreePointsAroundIt) {
   }
 }
 
+// The new units are shown one after another: an enemy summoner's camera comes to each, then its
+// view, then a fifth of a second, each under a later step of the battle's queue.
+TEST_F(SummonTest, TheNewUnitsAreShownOneAfterAnother) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  std::vector<int32_t> shows;
+  CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+    if (step.kind == CB_BuffStepRecorder::EKind::ShowView) shows.push_back(CB_Coroutine_Utility::SubAction());
+  };
+  const size_t jobs = CB_Coroutine::Instance()->Jobs().size();
+  Summon(R"({"Units":[{"Id":"_Unit_Cael","Count":2}]})");
+  CB_BuffStepRecorder::OnStep() = nullptr;
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_GE(shows[1], shows[0] + 3) << "the pause and the camera's move stand between the two";
+  EXPECT_GE(CB_Coroutine::Instance()->Jobs().size(), jobs + 4) << "a camera move and a pause for each";
+}
+
 TEST_F(SummonTest, TheCapCountsOnlyTheUnitsThatLivedBefore) {
   SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
   struct Case {
@@ -118,6 +138,15 @@ TEST_F(SummonTest, TheEntriesRowsAreCollectedWithTheStage) {
   auto rows = probe->GetSubDatabaseRowIds();
   ASSERT_TRUE(rows);
   EXPECT_EQ(*rows, (std::vector<CDatabaseRow>{{EDatabaseType::UNIT, "_Unit_Cael"}, {EDatabaseType::UNIT, "_Unit_Bram"}}));
+
+  // The effects of the buffs the entries give their units are the stage's assets too.
+  auto withEffects = CB_Buff::Create("Summon");
+  auto record = std::make_shared<CB_BuffData>();
+  record->m_param = Params(R"({"Units":[{"Id":"_Unit_Cael","Buff":[{"Type":"LiveEmpty","Animation":{"Sequence":["seq_summoned"]}}]}]})");
+  withEffects->Setup(nullptr, record);
+  std::unordered_set<std::string> assets;
+  withEffects->GetAssetIds(EDependencyMode::FULL, assets);
+  EXPECT_TRUE(assets.count("seq_summoned"));
 }
 
 }  // namespace

@@ -129,8 +129,9 @@ engine::IEnumerator CB_Buff_EleShock::OnSelfTurnStart() {
   engine::IEnumerator general = CB_Buff_General::OnSelfTurnStart();
   while (general.MoveNext()) {
   }
+  // A count-down that has just ended the shock still lets this turn's drain happen.
   UnitPtr owner = unitObject();
-  if (!owner || IsDead()) return nullptr;
+  if (!owner) return nullptr;
   const int32_t drain = Drain(owner->GetStatusInt("EleRes"), ParamInt("BaseSPDeduct", 0));
   if (drain == 0) return nullptr;
   std::shared_ptr<CB_ActionData> row = WaitAction();
@@ -145,8 +146,9 @@ engine::IEnumerator CB_Buff_EleShock::OnSelfTurnEnd() {
   engine::IEnumerator general = CB_Buff_General::OnSelfTurnEnd();
   while (general.MoveNext()) {
   }
+  // A count-down that has just ended the shock still lets this turn's refund happen.
   UnitPtr owner = unitObject();
-  if (!owner || IsDead()) return nullptr;
+  if (!owner) return nullptr;
   const int32_t bonus = Bonus(owner->GetStatusInt("EleRes"), ParamInt("BaseSPDeduct", 0));
   if (bonus == 0) return nullptr;
   std::shared_ptr<CB_ActionData> row = WaitAction();

@@ -177,4 +177,31 @@ TEST_F(EleShockBattleTest, TurnsRunTheWaitActionThroughTheView) {
   }
 }
 
+// The turn whose count-down ends a shock still has its drain (at the start) or its refund (at the
+// end): the count-down runs first, the drain or refund after it.
+TEST_F(EleShockBattleTest, TheLastTurnOfAShockStillDrainsOrRefunds) {
+  struct Case {
+    const char* triggerTime;
+    int32_t resistance;
+    std::vector<int32_t> shown;
+  };
+  for (const Case& c : {Case{"Start", 5000, {-2}}, Case{"End", 15000, {1}}}) {
+    SCOPED_TRACE(c.triggerTime);
+    auto unit = SpawnRow("_Unit_Aria", EB_Team::Enemy, -1);
+    ASSERT_TRUE(unit);
+    unit->unitData = std::make_shared<CB_UnitData>(*unit->unitData);
+    unit->unitData->m_electricResistance = c.resistance;
+    unit->m_delay.m_delay(3);
+    unit->CleanAllCachedStatus();
+    auto record = unit->AttachBuff(
+        unit, "EleShock", Params(std::string(R"({"BaseSPDeduct":3,"Turn":1,"TriggerTime":")") + c.triggerTime + R"("})"));
+    Recorder::Clear();
+    RunToEnd(unit->OnSelfTurnStart());
+    RunToEnd(unit->OnSelfTurnEnd());
+    EXPECT_TRUE(record->IsBuffDead()) << "its single turn is over";
+    EXPECT_EQ(Shown(unit->m_id), c.shown);
+    EXPECT_EQ(views.byId[unit->m_id]->singleActions, 1);
+  }
+}
+
 }  // namespace

@@ -1,4 +1,7 @@
 #include "battle/buffs/status/CB_Buff_Vanished.h"
+#include "engine/loop/YieldInstruction.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "core/tasks/CB_Coroutine.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,9 +45,19 @@ void CB_Buff_Vanished::OnAttach() {
   }
   OPos = owner->m_position;
   owner->m_position = ParkingPosition(owner->m_id);
-  // The view leaves after its HUD refresh and name text.
+  // The view leaves after its HUD refresh, its name text and a second of real time, each in turn.
+  CB_Manager* manager = CB_Manager::Instance();
+  const bool shown = manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && CB_Coroutine::Instance();
+  const auto next = [shown] {
+    if (shown) CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+  };
   WaitUpdateHud(owner);
+  next();
   WaitShowBuffText();
+  next();
+  if (shown)
+    CB_Coroutine_Utility::Next([]() -> engine::IEnumerator { co_yield engine::WaitForSecondsRealtime(1.0f); }());
+  next();
   CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::HideView, owner->m_id);
 }
 

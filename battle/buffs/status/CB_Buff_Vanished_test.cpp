@@ -2,6 +2,10 @@
 // gone, the tick of the return, the free point it returns to, units that do not queue, every way
 // a vanish can end, a save and resume in between, and inactivity.
 #include <gtest/gtest.h>
+#include "engine/object/GameObject.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "battle/buffs/CB_BuffStepRecorder.h"
 
 #include <algorithm>
 #include <memory>
@@ -108,6 +112,30 @@ TEST_F(VanishTest, ReturnsToTheNearestFreePointOrOntoItsPlaceWhenNoneIsFree) {
     other->Kill();
     templates.clear();
   }
+}
+
+// The view leaves in turn: its HUD refresh, its name text, a second of real time, and only then the
+// hide, each under a later step of the battle's queue.
+TEST_F(VanishTest, TheViewHidesOnlyAfterItsHudItsTextAndASecond) {
+  engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  MakeField("[20, 20]");
+  auto unit = Spawn(CGridVector());
+  std::vector<std::pair<CB_BuffStepRecorder::EKind, int32_t>> queued;
+  CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+    queued.emplace_back(step.kind, CB_Coroutine_Utility::SubAction());
+  };
+  const size_t jobs = CB_Coroutine::Instance()->Jobs().size();
+  unit->AttachBuff(unit, "Vanished", Params(R"({"Tick":2})"));
+  CB_BuffStepRecorder::OnStep() = nullptr;
+  int32_t hud = -1, hide = -1;
+  for (const auto& [kind, sub] : queued) {
+    if (kind == CB_BuffStepRecorder::EKind::HudRefresh && hud < 0) hud = sub;
+    if (kind == CB_BuffStepRecorder::EKind::HideView) hide = sub;
+  }
+  ASSERT_GE(hud, 0);
+  ASSERT_GE(hide, 0);
+  EXPECT_GE(hide, hud + 3);
+  EXPECT_GE(CB_Coroutine::Instance()->Jobs().size(), jobs + 1) << "the second's wait is queued";
 }
 
 TEST_F(VanishTest, AUnitThatDoesNotQueueReturnsOutOfTheQueue) {
