@@ -5,6 +5,7 @@
 #include "battle/core/CB_ObjectPool.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -89,10 +90,19 @@ class GeneralViewTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(GeneralViewTest, TintAndBlockDisplayComeAtOnceOrAfterTheirRealTimeDelayWhileTheViewLives) {
+  auto* envi = engine::GameObject::Create("Enviroment")->AddComponent<Qv_EnviromentGraphicsManager>();
+  ASSERT_EQ(Qv_EnviromentGraphicsManager::Current(), envi);
   view->ShowTincArea(CGridVector(1, 2), CGridUnit(3), CGridUnit(1), 0.0f);
   EXPECT_TRUE(ui->sceneTintOn);
   // Without a colour the tint is grey.
   EXPECT_EQ(ui->enviTargetMulColor, (engine::Color{0.3f, 0.3f, 0.3f, 1.0f}));
+  // The scene's environment draws it: a circle round the area, its colour easing to the tint.
+  EXPECT_TRUE(envi->globalShouldTintBaseOnTarget2DCircle);
+  EXPECT_EQ(envi->TintBaseOnTarget2DCircle_CenterPos, CGridVector(1, 2).ToVector3());
+  EXPECT_FLOAT_EQ(envi->TintBaseOnTarget2DCircle_MaxRadius, CGridUnit(3).engineUnit());
+  EXPECT_FLOAT_EQ(envi->TintBaseOnTarget2DCircle_MinRadius, CGridUnit(1).engineUnit());
+  StepFrames(60);
+  EXPECT_NEAR(envi->TintBaseOnTarget2DCircle_MulColor.r, 0.3f, 1e-3f);
   view->ShowBlockDisplay(0.0f);
   EXPECT_TRUE(field->BlockDisplay->activeSelf());
 
