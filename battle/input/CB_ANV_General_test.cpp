@@ -75,7 +75,9 @@ class GeneralViewTest : public engine::testing::EngineFixture {
     modelGo->transform()->SetParent(unitGo->transform(), false);
     auto* body = engine::GameObject::Create("Body");
     body->transform()->SetParent(modelGo->transform(), false);
-    body->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::make_shared<engine::Material>("Skin"));
+    // A body of two materials, as the sample's models are drawn.
+    body->AddComponent<engine::MeshRenderer>()->sharedMaterials(
+        {std::make_shared<engine::Material>("Skin"), std::make_shared<engine::Material>("Cloth")});
     auto* weapon = engine::GameObject::Create("Weapon_R");
     weapon->transform()->SetParent(modelGo->transform(), false);
     weapon->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::make_shared<engine::Material>("Steel"));
@@ -157,18 +159,26 @@ TEST_F(GeneralViewTest, TheIllusionIsSkippedOnlyAtTheFastestSpeedInAutoPlay) {
   GameSetting::GameAutoMode(GameSetting::EAutoMode::NON_AUTO);
 }
 
-TEST_F(GeneralViewTest, TheIllusionDrawsEveryRendererInItsMaterialAndGoesWithTheView) {
+TEST_F(GeneralViewTest, TheIllusionDrawsItsBodyInItsMaterialAndGoesWithTheView) {
   ModelUnitView* unit = UnitWithModel();
   view->SetTimeDelayShowRange(0.3f);
   view->AddUnitIllusion(view->transform(), unit, nullptr);
   ASSERT_TRUE(view->_unitIllusion);
   EXPECT_EQ(view->_unitIllusion->transform()->parent(), view->transform());
-  ASSERT_EQ(view->m_unitIllusionMR.size(), 2u);
-  for (const auto& r : view->m_unitIllusionMR) EXPECT_EQ(r->sharedMaterial(), view->unitIllustion);
+  // The copy is stripped to its body: a loose child that is no attachment is hidden, and the body
+  // draws the illusion in every material slot, not only the first.
+  ASSERT_EQ(view->m_unitIllusionMR.size(), 1u);
+  engine::Transform* loose = view->_unitIllusion->transform()->Find("Weapon_R");
+  ASSERT_TRUE(loose);
+  EXPECT_FALSE(loose->gameObject()->activeSelf());
+  for (const auto& r : view->m_unitIllusionMR)
+    for (const auto& m : r->sharedMaterials()) EXPECT_EQ(m, view->unitIllustion);
+  EXPECT_EQ(view->m_unitIllusionMR[0]->materialCount(), 2);
   // The unit's own model keeps its materials.
   EXPECT_EQ(unit->reference()->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()[0]->sharedMaterial()->name(), "Skin");
   view->SetIllusionError(true);
-  for (const auto& r : view->m_unitIllusionMR) EXPECT_EQ(r->sharedMaterial(), view->unitIllustionError);
+  for (const auto& r : view->m_unitIllusionMR)
+    for (const auto& m : r->sharedMaterials()) EXPECT_EQ(m, view->unitIllustionError);
   view->ShowUnitIllusion(false);
   EXPECT_FALSE(view->_unitIllusion->activeSelf());
 
