@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/result/CBR_BattleResultManager.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
@@ -292,6 +293,14 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  // Each slot flashed as it came, and the reveal has its two sounds.
+  for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
+    auto* flash = slot->gameObject()->GetComponentInChildren<QvUGUI_RectItemVfxPrefab>(true);
+    ASSERT_TRUE(flash) << slot->getItemID();
+    EXPECT_EQ(flash->PlayCount(), 1) << slot->getItemID();
+  }
+  EXPECT_EQ(scene->RewardView->itemAnimStartSfx.id, "sfx_items_page_start");
+  EXPECT_EQ(scene->RewardView->itemSfx.id, "sfx_items_each");
   scene->OnNext();
   EXPECT_TRUE(StepUntil([&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; }));
 }
