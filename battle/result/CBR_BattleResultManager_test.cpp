@@ -3,8 +3,12 @@
 // the team it shows holds only the player's own units.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "battle/result/CBR_BattleResultManager.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "assets/CAssetPackage.h"
+#include "engine/testing/TempDir.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
@@ -212,6 +216,26 @@ TEST_F(BattleResultSceneTest, ARefusedResultIsKeptSaidToBePendingAndSentAgainAtT
 }
 
 TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGranted) {
+  // The sounds the scene names, as built-in assets beside the client's (the sound bundle is not
+  // served here).
+  engine::TempDir resources;
+  for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+  for (const char* id : {"sfx_battle_sp_tick", "sfx_items_page_start", "sfx_items_each"}) {
+    std::ifstream clip(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (std::string(id) + ".audio.yaml"));
+    std::stringstream yaml;
+    yaml << clip.rdbuf();
+    std::ofstream(std::filesystem::path(resources.path()) / (std::string(id) + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, yaml.str()));
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  struct RestoreRoot {
+    ~RestoreRoot() {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
+  } restoreRoot;
   WinFirstStage();
   // The second extra target was met in an earlier clear: its crown flag is held.
   CSaveManager::Inventory_SaveFile::Item flag;
@@ -276,6 +300,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_FALSE(scene->PreloadedIds().empty());
   ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::FavorabilityLevelUpDone; }));
   for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) EXPECT_TRUE(icon->DonePlaying());
+  // The first icon ticks through its count; the others count silently.
+  EXPECT_GT(scene->CbrUnitIconsView->UnitIcons[0]->TickCount(), 0);
+  for (size_t i = 1; i < scene->CbrUnitIconsView->UnitIcons.size(); ++i)
+    EXPECT_EQ(scene->CbrUnitIconsView->UnitIcons[i]->TickCount(), 0) << i;
 
   // The second page reveals the items in the server's order.
   scene->OnNext();
