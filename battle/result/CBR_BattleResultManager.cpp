@@ -186,6 +186,8 @@ engine::IEnumerator CBR_BattleResultManager::PreloadAsset() {
   if (CBR_RewardView* rewards = RewardView.Get())
     for (const auto* clip : {&rewards->itemAnimStartSfx, &rewards->itemSfx})
       if (!clip->empty()) sounds.push_back(clip->id);
+  if (CBR_CrownController* crowns = CbrCrownController.Get(); crowns && !crowns->crownSfx.empty())
+    sounds.push_back(crowns->crownSfx.id);
   if (!sounds.empty()) {
     const float until = engine::Time::realtimeSinceStartup() + kPreloadLimit;
     engine::IEnumerator load = CAssetResolver::Preload(sounds, "BattleResult");

@@ -285,6 +285,7 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), exp > 0 ? "+" + std::to_string(exp) : std::string());
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
+  EXPECT_EQ(scene->CbrCrownController->CrownFlashes(), 2) << "each crown shown comes with its flash";
   // The scene's three panels were frozen at their start, then played in at full speed.
   for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
     ASSERT_TRUE(panel);

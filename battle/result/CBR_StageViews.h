@@ -8,8 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+
+class QvUGUI_RectItemVfxPrefab;
 
 class CB_ChapterStageData;
 class CB_LevelData;
@@ -28,8 +34,16 @@ class CBR_CrownController : public engine::MonoBehaviour {
  public:
   static constexpr int32_t kCrowns = 3;
   void Setup(const std::shared_ptr<CB_ChapterStageData>& stage);
-  // Reveals each earned crown in order, 0.25 s apart.
+  // Reveals each earned crown in order, 0.25 s apart, each with its flash and sound.
   engine::IEnumerator StartCrownAnim();
+  // The flash played over a revealed crown (a template copied each time) and its sound.
+  engine::Ref<QvUGUI_RectItemVfxPrefab> rectItemVfxPrefab;
+  engine::AssetRef<engine::AudioClip> crownSfx;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CBR_CrownController, rectItemVfxPrefab), CLIENT_FIELD(CBR_CrownController, crownSfx)};
+  }
+  // How many crown flashes were played.
+  int32_t CrownFlashes() const { return _flashes; }
   bool Earned(int32_t i) const { return i >= 0 && i < kCrowns && _crownEnableFilter[static_cast<size_t>(i)]; }
   bool CrownShown(int32_t i) const;
   std::string ExtraTargetText(int32_t i) const;
@@ -37,6 +51,7 @@ class CBR_CrownController : public engine::MonoBehaviour {
  private:
   engine::GameObject* Crown(int32_t i) const;
   std::array<bool, kCrowns> _crownEnableFilter{};
+  int32_t _flashes = 0;
 };
 
 class CBR_ScorePanel : public engine::MonoBehaviour {
