@@ -262,6 +262,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   ASSERT_TRUE(StepUntil([&] { return scene->SetupDone(); }));
   ASSERT_FALSE(scene->StageResult()->isError());
 
+  // The stage's difficulty shows in its plate and band.
+  ASSERT_TRUE(scene->LevelDataView && scene->LevelDataView->StageIcon && scene->LevelDataView->StageRibbon);
+  EXPECT_EQ(scene->LevelDataView->StageIcon->SpriteName(), "StageList_Regular_NORMAL_Base1");
+  EXPECT_EQ(scene->LevelDataView->StageRibbon->SpriteName(), "StageList_Regular_NORMAL_Base2");
   // The first page: the bar starts at the level before, the team's icons are filled, the crown of
   // the flag held is earned and waits for its reveal.
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), "");

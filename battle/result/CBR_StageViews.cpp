@@ -54,6 +54,12 @@ void CBR_LevelDataView::SetLevelData(const std::shared_ptr<CB_LevelData>& level,
   (void)level;
   if (!stage) return;
   SetText(PartOf<engine::Text>(this, "Difficulty"), std::string(enumnames::NameOf(stage->m_stageLevelName).value_or("")));
+  for (const StageDifficultySpritePair& pair : StageDifficultySpritePairs) {
+    if (pair.levelName != stage->m_stageLevelName) continue;
+    if (CUI_UGUIAtlasSpriteAssigner* icon = StageIcon.Get()) icon->SetSpriteByName(pair.iconSpriteName);
+    if (CUI_UGUIAtlasSpriteAssigner* ribbon = StageRibbon.Get()) ribbon->SetSpriteByName(pair.ribbonSpriteName);
+    break;
+  }
   auto chapter = stage->ChapterData();
   engine::Text* number = PartOf<engine::Text>(this, "ChapterNumber");
   if (chapter && chapter->m_type.view() == "Event") {

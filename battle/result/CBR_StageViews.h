@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/CB_ChapterData.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class QvUGUI_RectItemVfxPrefab;
 
@@ -24,9 +27,28 @@ class GameObject;
 class Text;
 }  // namespace engine
 
+// The stage icon's and ribbon's sprites of one difficulty.
+struct StageDifficultySpritePair {
+  EStageLevelName levelName = EStageLevelName::NONE;
+  std::string iconSpriteName;
+  std::string ribbonSpriteName;
+  static constexpr auto Fields() {
+    using P = StageDifficultySpritePair;
+    return record::FieldList{CLIENT_FIELD(P, levelName), CLIENT_FIELD(P, iconSpriteName), CLIENT_FIELD(P, ribbonSpriteName)};
+  }
+};
+
 class CBR_LevelDataView : public engine::MonoBehaviour {
  public:
-  // Without a stage row nothing changes.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> StageIcon;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> StageRibbon;
+  std::vector<StageDifficultySpritePair> StageDifficultySpritePairs;
+  static constexpr auto Fields() {
+    using V = CBR_LevelDataView;
+    return record::FieldList{CLIENT_FIELD(V, StageIcon), CLIENT_FIELD(V, StageRibbon), CLIENT_FIELD(V, StageDifficultySpritePairs)};
+  }
+  // The stage's difficulty in its icon and ribbon (the first pair of its difficulty), its chapter's
+  // number and its name. Without a stage row nothing changes.
   void SetLevelData(const std::shared_ptr<CB_LevelData>& level, const std::shared_ptr<CB_ChapterStageData>& stage);
 };
 
