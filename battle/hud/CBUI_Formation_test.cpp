@@ -22,6 +22,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/input/InputSystem.h"
+#include "battle/hud/CBUI_MenuBar.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -193,6 +194,26 @@ TEST_F(PreBattlePlacementTest, APressHeldAndMovedDragsTheUnitWhileATapLeavesItAn
   ASSERT_TRUE(handedBack.has_value());
   EXPECT_FALSE(panel->IsPlacing());
   EXPECT_EQ(ViewOf(unit)->hud()->HudEventListenerCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the battle is set up, the back key opens the battle menu where the bar shows it, and
+// closes it again.
+TEST_F(PreBattlePlacementTest, TheBackKeyOpensAndClosesTheBattleMenu) {
+  StartPlacement();
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(CB_Manager::SetUpEnded());
+  ui->SetUIState(CBUI_Manager::EState::PlayerTurn, false);
+  auto* bar = hudtest::Part(hud, "MenuBar")->GetComponent<CBUI_MenuBar>();
+  ASSERT_TRUE(bar && bar->IsShowing());
+  while (ui->HasOverlayUI()) ui->DismissLastOverlayItem();
+  EXPECT_TRUE(ui->OnBack());
+  EXPECT_TRUE(bar->IsMenuShowing());
+  EXPECT_TRUE(ui->OnBack());
+  EXPECT_FALSE(bar->IsMenuShowing());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "battle/hud/CBUI_FullUnitInfo.h"
 #include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_CardBar.h"
@@ -511,6 +512,13 @@ void CBUI_Manager::SetSceneTincArea(engine::Color color, const CGridVector& pos,
   sceneTintRadius = radius.engineUnit();
   sceneTintMinRadius = minRadius.engineUnit();
   enviTargetMulColor = color;
+  // The scene's environment draws the circle's tint.
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) {
+    envi->globalShouldTintBaseOnTarget2DCircle = true;
+    envi->TintBaseOnTarget2DCircle_CenterPos = sceneTintCenter;
+    envi->TintBaseOnTarget2DCircle_MaxRadius = sceneTintRadius;
+    envi->TintBaseOnTarget2DCircle_MinRadius = sceneTintMinRadius;
+  }
 }
 
 void CBUI_Manager::SetSceneTincArea(engine::Color color) { enviTargetMulColor = color; }
@@ -541,8 +549,16 @@ void CBUI_Manager::Update() {
   // A battle manager made after the HUD gets it as its UI.
   if (!m_installedOn) InstallOn();
   FieldPointer();
-  if (!sceneTintOn) return;
   const float t = std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f);
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current();
+      envi && envi->globalShouldTintBaseOnTarget2DCircle) {
+    engine::Color& c = envi->TintBaseOnTarget2DCircle_MulColor;
+    c.r += (enviTargetMulColor.r - c.r) * t;
+    c.g += (enviTargetMulColor.g - c.g) * t;
+    c.b += (enviTargetMulColor.b - c.b) * t;
+    c.a += (enviTargetMulColor.a - c.a) * t;
+  }
+  if (!sceneTintOn) return;
   sceneTintColor.r += (enviTargetMulColor.r - sceneTintColor.r) * t;
   sceneTintColor.g += (enviTargetMulColor.g - sceneTintColor.g) * t;
   sceneTintColor.b += (enviTargetMulColor.b - sceneTintColor.b) * t;

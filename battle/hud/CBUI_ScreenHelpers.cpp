@@ -15,6 +15,9 @@
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "graphics/blur/QvCameraPauseBlurRenderer.h"
+#include "engine/input/Keyboard.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
 #include "engine/tween/TweenManager.h"
@@ -58,6 +61,7 @@ engine::Vector3 FullScreenScreenToWorld(engine::Camera* camera, engine::Vector3 
 
 void CBUI_Camera::Awake() {
   CSingleton<CBUI_Camera>::Awake();
+  if (!GetComponent<QvCameraPauseBlurRenderTrigger>()) gameObject()->AddComponent<QvCameraPauseBlurRenderTrigger>();
   if (!mainCamera) mainCamera = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
   for (engine::Transform* t = transform() ? transform()->parent() : nullptr; t; t = t->parent())
     if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) {
@@ -65,6 +69,14 @@ void CBUI_Camera::Awake() {
       break;
     }
   FitToCanvas();
+}
+
+void CBUI_Camera::Update() {
+  engine::InputControl* key = engine::InputSystem::keyboard().TryGetControl("capsLock");
+  engine::Camera* camera = mainCamera.Get();
+  if (!camera || !key || !key->wasPressedThisFrame()) return;
+  camera->enabled(!camera->enabled());
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowFieldUIAllGraphic(camera->enabled());
 }
 
 void CBUI_Camera::LateUpdate() { FitToCanvas(); }

@@ -24,7 +24,10 @@ class CBUI_Camera : public CSingleton<CBUI_Camera> {
   // Takes the camera of its own object when none is given; inside a canvas, the camera looks at
   // that canvas square on, so that the UI camera's world is the canvas's own units (a screen point
   // through the camera lands where the canvas lays out that point).
+  // The pause blur renders through this camera too: its trigger is added when missing.
   void Awake() override;
+  // The Caps Lock key switches the UI camera, and with it every field overlay's graphics, off and on.
+  void Update() override;
   void LateUpdate() override;
   // On: the UI camera draws only the floating numbers' layer ("UIDamageNumber"), as an ultimate's
   // camera cinematic asks; off: its culling mask as it was before the first limit.

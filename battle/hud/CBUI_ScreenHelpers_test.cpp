@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "graphics/blur/QvCameraPauseBlurRenderer.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -208,6 +212,25 @@ TEST(SeparateLabelsTest, OverlappingLabelsAreStackedAndOthersKeepTheirPlace) {
         EXPECT_FALSE(overlap) << c.what << " #" << i << " #" << j;
       }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The UI camera brings the pause blur's trigger along, and Caps Lock switches it off and on.
+TEST_F(ScreenHelpersTest, CapsLockSwitchesTheUiCameraAndThePauseBlurTriggerComesWithIt) {
+  EXPECT_TRUE(uiCamera->GetComponent<QvCameraPauseBlurRenderTrigger>());
+  engine::Camera* camera = uiCamera->mainCamera.Get();
+  ASSERT_TRUE(camera && camera->enabled());
+  engine::InputSystem::keyboard().Tap("capsLock");
+  Step();
+  EXPECT_FALSE(camera->enabled());
+  StepFrames(3);
+  EXPECT_FALSE(camera->enabled()) << "a tap is one switch";
+  engine::InputSystem::keyboard().Tap("capsLock");
+  Step();
+  EXPECT_TRUE(camera->enabled());
 }
 
 }  // namespace

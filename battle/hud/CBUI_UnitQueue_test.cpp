@@ -75,6 +75,11 @@ TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsD
   EXPECT_NEAR(acting->Wrap()->localScale().x, 1.3f, 1e-3f);
   EXPECT_TRUE(acting->FocusArrow(false)->activeSelf());
   EXPECT_FALSE(bar->GetUnitQueueIcon(b->m_id)->FocusArrow(true)->activeSelf());
+  // Over the dropped icon the arrows keep the height of their mark.
+  engine::Transform* up = acting->transform()->Find("FocusArrowUp");
+  ASSERT_TRUE(up);
+  EXPECT_NEAR(acting->FocusArrow(false)->transform()->position().y, up->position().y, 1e-3f);
+  EXPECT_NEAR(acting->FocusArrow(true)->transform()->position().y, up->position().y, 1e-3f);
 
   bar->SetTargetedUnit(true, b->m_id);
   EXPECT_TRUE(bar->GetUnitQueueIcon(b->m_id)->Targeting());

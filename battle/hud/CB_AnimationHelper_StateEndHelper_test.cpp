@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/hud/CB_AnimationHelper_PositionLimiter.h"
 #include "battle/views/CB_AnimationHelper.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -54,6 +56,27 @@ TEST_F(StateEndHelperTest, LeavingEarlyGivesTheNotice) {
   end.OnStateExit(*animator, info, 0);
   EXPECT_EQ(end.Notices(), 1);
   EXPECT_EQ(end.call, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The position limiter holds the state's own motion off while the state plays, says "Moving" each
+// frame of it, and gives the animator its motion back on leaving.
+TEST_F(StateEndHelperTest, ThePositionLimiterHoldsTheStatesMotionOffUntilItIsLeft) {
+  engine::LogCapture log;
+  CB_AnimationHelper_PositionLimiter limiter;
+  animator->applyRootMotion = true;
+  limiter.OnStateEnter(*animator, info, 0);
+  EXPECT_FALSE(animator->applyRootMotion);
+  limiter.OnStateUpdate(*animator, info, 0);
+  limiter.OnStateUpdate(*animator, info, 0);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Moving"), 2u);
+  EXPECT_FALSE(animator->applyRootMotion);
+  limiter.OnStateExit(*animator, info, 0);
+  EXPECT_TRUE(animator->applyRootMotion);
+  EXPECT_TRUE(engine::StateMachineBehaviour::IsRegistered("CB_AnimationHelper_PositionLimiter"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "battle/input/CB_ANV_General.h"
 
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/animation/CB_AnimationSequence_CharRender.h"
+#include "battle/views/CB_AnimationHelper.h"
+#include "battle/units/CB_Weapon.h"
 #include "core/math/CRotation.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
@@ -16,6 +19,26 @@
 namespace {
 using GameSetting = CPlayerSetting::GameSetting;
 constexpr int32_t kFastestSpeed = 4;
+
+// The copy's own renderer standing where the model's body renderer stands in the model: a copy's
+// reference may still name the model's renderer, which must keep its materials.
+engine::Renderer* IllusionBodyOf(CB_UnitViewRef& model, engine::GameObject& copy, engine::Renderer* named) {
+  if (!named) return nullptr;
+  if (named->transform()->IsChildOf(copy.transform())) return named;
+  std::vector<std::string> path;
+  for (engine::Transform* t = named->transform(); t && t != model.transform(); t = t->parent()) {
+    if (!t->parent()) return nullptr;  // not inside the model at all
+    path.insert(path.begin(), t->gameObject()->name());
+  }
+  engine::Transform* at = copy.transform();
+  for (const std::string& name : path) {
+    engine::Transform* next = nullptr;
+    for (int32_t i = 0; at && i < at->childCount() && !next; ++i)
+      if (at->GetChild(i)->gameObject()->name() == name) next = at->GetChild(i);
+    at = next;
+  }
+  return at ? at->gameObject()->GetComponent<engine::Renderer>() : nullptr;
+}
 }  // namespace
 
 void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* unitView, const NodePtr& node) {
@@ -27,14 +50,26 @@ void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* uni
   if (!copy) return;
   copy->transform()->localPosition(engine::Vector3{});
   copy->transform()->localRotation(engine::Quaternion::identity());
-  // A still figure of plain meshes: every behaviour of the copy but its renderers is off (its
-  // animation, face, look and spring controllers), and every renderer draws the illusion.
-  for (engine::Behaviour* behaviour : copy->GetComponentsInChildren<engine::Behaviour>(true))
-    if (!dynamic_cast<engine::Renderer*>(behaviour)) behaviour->enabled(false);
-  for (engine::Renderer* renderer : copy->GetComponentsInChildren<engine::Renderer>(true)) {
-    renderer->sharedMaterial(unitIllustion);
-    m_unitIllusionMR.emplace_back(renderer);
+  // A still figure of plain meshes: the copy's animation, look and spring controllers off and its
+  // other parts hidden, its body and its weapons drawn in the illusion in every material slot.
+  CB_UnitViewRef* reference = copy->GetComponent<CB_UnitViewRef>();
+  QvIllusionShadowMeshUtil::DisableAllUselessComponentAndGameObjects(reference);
+  engine::Renderer* body = reference ? IllusionBodyOf(*model, *copy, reference->rendererComponent.Get()) : nullptr;
+  if (body) {
+    QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(body, unitIllustion);
+    m_unitIllusionMR.emplace_back(body);
+  } else {
+    // A model that names no renderer of its own: every renderer of the copy stands for it.
+    for (engine::Renderer* renderer : copy->GetComponentsInChildren<engine::Renderer>(true)) {
+      QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(renderer, unitIllustion);
+      m_unitIllusionMR.emplace_back(renderer);
+    }
   }
+  CB_AnimationHelper* helper = copy->GetComponent<CB_AnimationHelper>();
+  for (CB_HierarchyHelper::Part part :
+       {CB_HierarchyHelper::Part::Weapon_L, CB_HierarchyHelper::Part::Weapon_R, CB_HierarchyHelper::Part::Mesh_Root})
+    if (CB_Weapon* weapon = QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, part, unitIllustion))
+      if (engine::Renderer* mesh = weapon->WeaponRenderer()) m_unitIllusionMR.emplace_back(mesh);
   _unitIllusion = copy;
   // The HUD parts that belong where the unit stands travel with the preview.
   if (CBFI_HUD* hud = unitView->hud())
@@ -49,7 +84,8 @@ void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* uni
 
 void CB_ANV_General::SetIllusionError(bool error) {
   for (const auto& ref : m_unitIllusionMR)
-    if (engine::Renderer* renderer = ref.Get()) renderer->sharedMaterial(error ? unitIllustionError : unitIllustion);
+    if (engine::Renderer* renderer = ref.Get())
+      QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(renderer, error ? unitIllustionError : unitIllustion);
 }
 
 void CB_ANV_General::ShowUnitIllusion(bool show) {

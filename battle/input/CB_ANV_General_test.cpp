@@ -5,6 +5,7 @@
 #include "battle/core/CB_ObjectPool.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -74,7 +75,9 @@ class GeneralViewTest : public engine::testing::EngineFixture {
     modelGo->transform()->SetParent(unitGo->transform(), false);
     auto* body = engine::GameObject::Create("Body");
     body->transform()->SetParent(modelGo->transform(), false);
-    body->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::make_shared<engine::Material>("Skin"));
+    // A body of two materials, as the sample's models are drawn.
+    body->AddComponent<engine::MeshRenderer>()->sharedMaterials(
+        {std::make_shared<engine::Material>("Skin"), std::make_shared<engine::Material>("Cloth")});
     auto* weapon = engine::GameObject::Create("Weapon_R");
     weapon->transform()->SetParent(modelGo->transform(), false);
     weapon->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::make_shared<engine::Material>("Steel"));
@@ -89,10 +92,19 @@ class GeneralViewTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(GeneralViewTest, TintAndBlockDisplayComeAtOnceOrAfterTheirRealTimeDelayWhileTheViewLives) {
+  auto* envi = engine::GameObject::Create("Enviroment")->AddComponent<Qv_EnviromentGraphicsManager>();
+  ASSERT_EQ(Qv_EnviromentGraphicsManager::Current(), envi);
   view->ShowTincArea(CGridVector(1, 2), CGridUnit(3), CGridUnit(1), 0.0f);
   EXPECT_TRUE(ui->sceneTintOn);
   // Without a colour the tint is grey.
   EXPECT_EQ(ui->enviTargetMulColor, (engine::Color{0.3f, 0.3f, 0.3f, 1.0f}));
+  // The scene's environment draws it: a circle round the area, its colour easing to the tint.
+  EXPECT_TRUE(envi->globalShouldTintBaseOnTarget2DCircle);
+  EXPECT_EQ(envi->TintBaseOnTarget2DCircle_CenterPos, CGridVector(1, 2).ToVector3());
+  EXPECT_FLOAT_EQ(envi->TintBaseOnTarget2DCircle_MaxRadius, CGridUnit(3).engineUnit());
+  EXPECT_FLOAT_EQ(envi->TintBaseOnTarget2DCircle_MinRadius, CGridUnit(1).engineUnit());
+  StepFrames(60);
+  EXPECT_NEAR(envi->TintBaseOnTarget2DCircle_MulColor.r, 0.3f, 1e-3f);
   view->ShowBlockDisplay(0.0f);
   EXPECT_TRUE(field->BlockDisplay->activeSelf());
 
@@ -147,18 +159,26 @@ TEST_F(GeneralViewTest, TheIllusionIsSkippedOnlyAtTheFastestSpeedInAutoPlay) {
   GameSetting::GameAutoMode(GameSetting::EAutoMode::NON_AUTO);
 }
 
-TEST_F(GeneralViewTest, TheIllusionDrawsEveryRendererInItsMaterialAndGoesWithTheView) {
+TEST_F(GeneralViewTest, TheIllusionDrawsItsBodyInItsMaterialAndGoesWithTheView) {
   ModelUnitView* unit = UnitWithModel();
   view->SetTimeDelayShowRange(0.3f);
   view->AddUnitIllusion(view->transform(), unit, nullptr);
   ASSERT_TRUE(view->_unitIllusion);
   EXPECT_EQ(view->_unitIllusion->transform()->parent(), view->transform());
-  ASSERT_EQ(view->m_unitIllusionMR.size(), 2u);
-  for (const auto& r : view->m_unitIllusionMR) EXPECT_EQ(r->sharedMaterial(), view->unitIllustion);
+  // The copy is stripped to its body: a loose child that is no attachment is hidden, and the body
+  // draws the illusion in every material slot, not only the first.
+  ASSERT_EQ(view->m_unitIllusionMR.size(), 1u);
+  engine::Transform* loose = view->_unitIllusion->transform()->Find("Weapon_R");
+  ASSERT_TRUE(loose);
+  EXPECT_FALSE(loose->gameObject()->activeSelf());
+  for (const auto& r : view->m_unitIllusionMR)
+    for (const auto& m : r->sharedMaterials()) EXPECT_EQ(m, view->unitIllustion);
+  EXPECT_EQ(view->m_unitIllusionMR[0]->materialCount(), 2);
   // The unit's own model keeps its materials.
   EXPECT_EQ(unit->reference()->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()[0]->sharedMaterial()->name(), "Skin");
   view->SetIllusionError(true);
-  for (const auto& r : view->m_unitIllusionMR) EXPECT_EQ(r->sharedMaterial(), view->unitIllustionError);
+  for (const auto& r : view->m_unitIllusionMR)
+    for (const auto& m : r->sharedMaterials()) EXPECT_EQ(m, view->unitIllustionError);
   view->ShowUnitIllusion(false);
   EXPECT_FALSE(view->_unitIllusion->activeSelf());
 

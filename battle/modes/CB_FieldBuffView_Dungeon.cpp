@@ -1,4 +1,6 @@
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
+#include "engine/tween/TweenManager.h"
 
 #include <algorithm>
 
@@ -107,6 +109,17 @@ void CB_FieldBuffView_Dungeon_ToolBar::Start() {
 }
 void CB_FieldBuffView_Dungeon_ToolBar::Show(bool show) { gameObject()->SetActive(show); }
 bool CB_FieldBuffView_Dungeon_ToolBar::Shown() const { return gameObject()->activeSelf(); }
+
+void CB_FieldBuffView_Dungeon::FlyMapCameraTo(float gridX, float gridY) {
+  CB_FieldBuffView_Dungeon_Map* map = Map.Get();
+  CL_StageSelect_3DMapRenderer* renderer = map ? map->MapRenderer.Get() : nullptr;
+  engine::Transform* root = renderer ? renderer->CameraRoot.Get() : nullptr;
+  if (!root) return;
+  const engine::Vector3 room = renderer->GridPosToEngineSpace(gridX, gridY);
+  engine::TweenManager::Kill(root);
+  engine::DOLocalMove(root, room, 0.5f)->SetUpdate(true);
+  engine::DOLocalMove(root, room + engine::Vector3(-5.0f, -5.0f, 3.5f), 0.5f)->SetDelay(0.5f).SetUpdate(true);
+}
 
 void CB_FieldBuffView_Dungeon::PlaySound(const engine::AssetRef<engine::AudioClip>& clip) const {
   if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;

@@ -396,6 +396,9 @@ class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {
   }
   // Plays one of the view's sounds on the effect source; a missing clip sounds nothing.
   void PlaySound(const engine::AssetRef<engine::AudioClip>& clip) const;
+  // The map's camera flies to the room at that grid place (0.5 s) and then draws back a little
+  // (from 0.5 s on, over 0.5 s), in real time.
+  void FlyMapCameraTo(float gridX, float gridY);
 
   engine::IEnumerator ShowArtifactSelect(CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData offer,
                                          SelectCallback callback);

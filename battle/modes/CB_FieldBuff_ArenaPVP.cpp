@@ -12,6 +12,7 @@
 #include "battle/modes/IB_ArenaSeason.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/core/CGlobalManager_BattleScene.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/loop/Time.h"
@@ -515,6 +516,16 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult(std::shared_ptr<CB_FieldBu
               (reward.medalAfter ? reward.medalAfter->Medal : std::string("none")) + ", " +
               std::to_string(reward.rewardList.size()) + " reward(s)");
     if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) CB_INLINE(presentation->PlayPvPReward(*arena));
+  }
+  if (!granted && result && !trial) {
+    // The match is not lost to a refusal: its result is kept and sent again at the next start.
+    CGlobalManager::CBattleScene::CGameState::PendingResult pending;
+    pending.LevelId = result->LevelId();
+    pending.ChapterStageId = result->ChapterStageId();
+    pending.StagePass = result->StagePass();
+    pending.Request = request;
+    CGlobalManager::CBattleScene::CGameState::SavePendingResult(pending);
+    CLog::Warn("[ArenaPVP] the arena's result of stage " + pending.ChapterStageId + " is kept and sent again at the next start");
   }
   if ((battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr)) battle->ClearSavedGameState();
   CB_INLINE(WaitLoadLobby());

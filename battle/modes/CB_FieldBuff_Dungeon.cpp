@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/buffs/CB_BuffStepRecorder.h"
+
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
@@ -402,7 +404,11 @@ void CB_FieldBuff_Dungeon::ApplyArtifact(const CArtifactDataView& chosen, int32_
       for (int32_t id : team->m_units) {
         auto unit = world->GetUnitObject(id);
         if (!unit) continue;
-        if (unit->GetStatusBool("Targetable", true)) shown.push_back(UnitRowId(*unit));
+        if (unit->GetStatusBool("Targetable", true)) {
+          shown.push_back(UnitRowId(*unit));
+          // The artifact's name floats over each member that takes it.
+          CB_BuffStepRecorder::BuffText(unit->m_id, -1, name);
+        }
         x += unit->m_position.x.unit, y += unit->m_position.y.unit;
       }
       if (!team->m_units.empty()) {
@@ -418,6 +424,7 @@ void CB_FieldBuff_Dungeon::ApplyArtifact(const CArtifactDataView& chosen, int32_
         obtained.OwnerUnitObjectId = unit->m_id;
         obtained.OwnerUnitId = UnitRowId(*unit);
         FocusCamera(unit->m_position);
+        CB_BuffStepRecorder::BuffText(unit->m_id, -1, name);
         unit->AttachBuff(unit, type, param);
         CLog::Log("The unit " + obtained.OwnerUnitId + " takes the artifact " + name);
         break;
@@ -465,7 +472,10 @@ void CB_FieldBuff_Dungeon::OnRoomChosen(const CRoomView& room) {
     auto mode = From(record);
     if (!mode || mode->roomChosen_) return;
     mode->roomChosen_ = true;
-    if (CB_FieldBuffView_Dungeon* view = mode->DungeonView.Get()) view->PlaySound(view->SFX_GoToNextMap);
+    if (CB_FieldBuffView_Dungeon* view = mode->DungeonView.Get()) {
+      view->PlaySound(view->SFX_GoToNextMap);
+      view->FlyMapCameraTo(chosen.PosX, chosen.PosY);
+    }
     const std::optional<int32_t> box = ShowLoadingBox();
     CB_Coroutine::StartNewCoroutine(mode->GoNextWave(chosen, box));
   };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
+
+#include "battle/buffs/CB_BuffStepRecorder.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -783,7 +787,21 @@ TEST_F(DungeonRunTest, TheRoomMapSoundsARefusedRoomAndAConfirmedOne) {
   dungeon->OnRoomChosen(map.Rooms[1]);
   EXPECT_EQ(played("sfx_dungeon_room_enter"), 1u);
   EXPECT_EQ(played("sfx_dungeon_room_refused"), 1u);
+  // The map's camera flies to the room and then draws back a little.
+  CL_StageSelect_3DMapRenderer* renderer = View()->Map.Get() ? View()->Map->MapRenderer.Get() : nullptr;
+  ASSERT_TRUE(renderer && renderer->CameraRoot.Get());
+  const engine::Vector3 room = renderer->GridPosToEngineSpace(map.Rooms[1].RoomData.PosX, map.Rooms[1].RoomData.PosY);
+  StepFrames(31, 0.016f);
+  engine::Vector3 at = renderer->CameraRoot->localPosition();
+  EXPECT_NEAR(at.x, room.x, 0.1f);
+  EXPECT_NEAR(at.z, room.z, 0.1f);
+  StepFrames(45, 0.016f);
+  at = renderer->CameraRoot->localPosition();
+  EXPECT_NEAR(at.x, room.x - 5.0f, 0.05f);
+  EXPECT_NEAR(at.y, room.y - 5.0f, 0.05f);
+  EXPECT_NEAR(at.z, room.z + 3.5f, 0.05f);
 }
+
 
 
 // The battle of the sample dungeon stood up to its first turn, with the view's sounds served.
@@ -815,6 +833,34 @@ class DungeonScreensTest : public DungeonRunTest {
     return n;
   }
 };
+
+// The artifact's name floats over the units that take it: every targetable member for a team
+// artifact, the owner alone for a member's.
+TEST_F(DungeonScreensTest, TheArtifactsNameFloatsOverTheUnitsThatTakeIt) {
+  auto* dungeon = Dungeon();
+  ASSERT_NE(dungeon, nullptr);
+  auto artifact = CB_DungeonArtifactManager::Instance().GetArtifact("_Artifact_Banner");
+  ASSERT_TRUE(artifact);
+  auto texts = [&] {
+    std::vector<int32_t> ids;
+    for (const auto& step : CB_BuffStepRecorder::Steps())
+      if (step.kind == CB_BuffStepRecorder::EKind::BuffText && step.text == artifact->GetName()) ids.push_back(step.unitId);
+    return ids;
+  };
+  CB_BuffStepRecorder::Clear();
+  dungeon->ApplyArtifact({artifact}, -1);
+  auto team = manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1);
+  size_t targetable = 0;
+  for (int32_t id : team->m_units)
+    if (auto unit = manager->TrueWorldData()->GetUnitObject(id); unit && unit->GetStatusBool("Targetable", true)) ++targetable;
+  ASSERT_GT(targetable, 0u);
+  EXPECT_EQ(texts().size(), targetable);
+  CB_BuffStepRecorder::Clear();
+  dungeon->ApplyArtifact({artifact}, 0);
+  const auto owner = texts();
+  ASSERT_EQ(owner.size(), 1u);
+  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject(owner[0])->m_teamIndex, 0);
+}
 
 TEST_F(DungeonScreensTest, EachPanelTakesItsRaritysLookAndItsArtifactsModel) {
   auto* select = View() ? View()->ArtifactSelect.Get() : nullptr;

@@ -1,5 +1,7 @@
 #include "battle/result/CBR_BattleResultManager.h"
 
+#include "assets/CAssetResolver.h"
+
 #include "battle/result/CBR_AnalyticsHelper.h"
 #include "battle/result/CBR_ExpViews.h"
 #include "battle/result/CBR_FullImageView.h"
@@ -174,6 +176,21 @@ engine::IEnumerator CBR_BattleResultManager::PreloadAsset() {
   if (bundles && bundles->IsInitialized()) {
     const float until = engine::Time::realtimeSinceStartup() + kPreloadLimit;
     engine::IEnumerator load = CAssetLoader::LoadAssetsOnCache(ids, kPreloadAtOnce);
+    while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
+  }
+  // The sounds the scene's views name come along before the views play them.
+  std::vector<std::string> sounds;
+  if (CBR_UnitIconsView* icons = CbrUnitIconsView.Get())
+    for (CBR_UnitIcon* icon : icons->gameObject()->GetComponentsInChildren<CBR_UnitIcon>(true))
+      if (!icon->sfx.empty()) sounds.push_back(icon->sfx.id);
+  if (CBR_RewardView* rewards = RewardView.Get())
+    for (const auto* clip : {&rewards->itemAnimStartSfx, &rewards->itemSfx})
+      if (!clip->empty()) sounds.push_back(clip->id);
+  if (CBR_CrownController* crowns = CbrCrownController.Get(); crowns && !crowns->crownSfx.empty())
+    sounds.push_back(crowns->crownSfx.id);
+  if (!sounds.empty()) {
+    const float until = engine::Time::realtimeSinceStartup() + kPreloadLimit;
+    engine::IEnumerator load = CAssetResolver::Preload(sounds, "BattleResult");
     while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
   }
   std::string joined;

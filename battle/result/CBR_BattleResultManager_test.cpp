@@ -3,7 +3,12 @@
 // the team it shows holds only the player's own units.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "battle/result/CBR_BattleResultManager.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "assets/CAssetPackage.h"
+#include "engine/testing/TempDir.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
@@ -211,6 +216,26 @@ TEST_F(BattleResultSceneTest, ARefusedResultIsKeptSaidToBePendingAndSentAgainAtT
 }
 
 TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGranted) {
+  // The sounds the scene names, as built-in assets beside the client's (the sound bundle is not
+  // served here).
+  engine::TempDir resources;
+  for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+  for (const char* id : {"sfx_battle_sp_tick", "sfx_items_page_start", "sfx_items_each"}) {
+    std::ifstream clip(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (std::string(id) + ".audio.yaml"));
+    std::stringstream yaml;
+    yaml << clip.rdbuf();
+    std::ofstream(std::filesystem::path(resources.path()) / (std::string(id) + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, yaml.str()));
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  struct RestoreRoot {
+    ~RestoreRoot() {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
+  } restoreRoot;
   WinFirstStage();
   // The second extra target was met in an earlier clear: its crown flag is held.
   CSaveManager::Inventory_SaveFile::Item flag;
@@ -237,6 +262,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   ASSERT_TRUE(StepUntil([&] { return scene->SetupDone(); }));
   ASSERT_FALSE(scene->StageResult()->isError());
 
+  // The stage's difficulty shows in its plate and band.
+  ASSERT_TRUE(scene->LevelDataView && scene->LevelDataView->StageIcon && scene->LevelDataView->StageRibbon);
+  EXPECT_EQ(scene->LevelDataView->StageIcon->SpriteName(), "StageList_Regular_NORMAL_Base1");
+  EXPECT_EQ(scene->LevelDataView->StageRibbon->SpriteName(), "StageList_Regular_NORMAL_Base2");
   // The first page: the bar starts at the level before, the team's icons are filled, the crown of
   // the flag held is earned and waits for its reveal.
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), "");
@@ -260,6 +289,7 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), exp > 0 ? "+" + std::to_string(exp) : std::string());
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
+  EXPECT_EQ(scene->CbrCrownController->CrownFlashes(), 2) << "each crown shown comes with its flash";
   // The scene's three panels were frozen at their start, then played in at full speed.
   for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
     ASSERT_TRUE(panel);
@@ -275,6 +305,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_FALSE(scene->PreloadedIds().empty());
   ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::FavorabilityLevelUpDone; }));
   for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) EXPECT_TRUE(icon->DonePlaying());
+  // The first icon ticks through its count; the others count silently.
+  EXPECT_GT(scene->CbrUnitIconsView->UnitIcons[0]->TickCount(), 0);
+  for (size_t i = 1; i < scene->CbrUnitIconsView->UnitIcons.size(); ++i)
+    EXPECT_EQ(scene->CbrUnitIconsView->UnitIcons[i]->TickCount(), 0) << i;
 
   // The second page reveals the items in the server's order.
   scene->OnNext();
@@ -292,6 +326,14 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  // Each slot flashed as it came, and the reveal has its two sounds.
+  for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
+    auto* flash = slot->gameObject()->GetComponentInChildren<QvUGUI_RectItemVfxPrefab>(true);
+    ASSERT_TRUE(flash) << slot->getItemID();
+    EXPECT_EQ(flash->PlayCount(), 1) << slot->getItemID();
+  }
+  EXPECT_EQ(scene->RewardView->itemAnimStartSfx.id, "sfx_items_page_start");
+  EXPECT_EQ(scene->RewardView->itemSfx.id, "sfx_items_each");
   scene->OnNext();
   EXPECT_TRUE(StepUntil([&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; }));
 }

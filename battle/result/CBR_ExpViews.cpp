@@ -22,7 +22,9 @@
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "assets/CAssetResolver.h"
 #include "data/CLocalizationManager.h"
+#include "services/audio/CAudioManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUnitThumbView.h"
@@ -275,6 +277,7 @@ void CBR_UnitIcon::LateUpdate() {
     const int32_t level = CPlayerInfo::GetUnitLevelFromTotalExp(static_cast<int32_t>(expNow));
     SetText(TextAt("Wrap/Lv"), "Lv. " + std::to_string(level));
     const int32_t fav = CPlayerInfo::GetFavorabilityLevelFromFavorability(static_cast<int32_t>(_favExpNow));
+    if (engine::Animator* heart = FavorabilityAnim.Get()) heart->enabled(fav != _favLastLv);
     SetText(TextAt("Wrap/Favorability/Lv"), std::to_string(fav));
     Display(level, fav);
     SetText(TextAt("Wrap/ExpGain"),
@@ -282,6 +285,16 @@ void CBR_UnitIcon::LateUpdate() {
                            : "+" + std::to_string(static_cast<int32_t>(expNow) - expFrom));
     SetText(TextAt("Wrap/Favorability/Gain"), "+" + std::to_string(static_cast<int32_t>(_favExpNow - _favExpFrom)));
     SetActive(ObjectAt("Wrap/LvUpBtn"), CPlayerInfo::GetUnitLevelFromTotalExp(expFrom) < level);
+    // The first icon ticks as it counts: every frame at first, thinning out as the count goes on.
+    if (_index == 0 && !sfx.empty()) {
+      const int32_t every = static_cast<int32_t>(1.0f + 5.0f * (timerMax - timer));
+      if (every > 0 && engine::Time::frameCount() % every == 0 && CGlobalManager::IsInstanceExist())
+        if (CAudioManager* audio = CGlobalManager::AudioManager())
+          if (auto clip = CAssetResolver::Get(sfx)) {
+            audio->PlaySFX(clip);
+            ++_ticks;
+          }
+    }
   }
   if (timer <= 0.0f && _startedPlaying) {
     _startedPlaying = false;

@@ -14,6 +14,10 @@
 #include "player/CB_TeamUnitData.h"
 #include "battle/result/IBR_LevelUpPopups.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -71,6 +75,15 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   float timer = -1.0f;
   float timerMax = 10.0f;
   float ExpAnimationDuration = 3.0f;
+  // The count-up's tick (the first icon alone plays it), and the heart's animation, on only while
+  // the shown favourability level differs from the one the count started at.
+  engine::AssetRef<engine::AudioClip> sfx;
+  engine::Ref<engine::Animator> FavorabilityAnim;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CBR_UnitIcon, sfx), CLIENT_FIELD(CBR_UnitIcon, FavorabilityAnim)};
+  }
+  // How many ticks the icon played.
+  int32_t TickCount() const { return _ticks; }
 
   // Called with the icon's index when its level-up button is pressed.
   std::function<void(int32_t)> ShowLvUp;
@@ -99,6 +112,7 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   bool _startedPlaying = false;
   bool _donePlaying = false;
   bool _hasUnit = false;
+  int32_t _ticks = 0;
   engine::Ref<CUI_UGUIButton> boundButton_;
   int buttonHandle_ = 0;
 

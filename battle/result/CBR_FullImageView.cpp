@@ -79,7 +79,7 @@ engine::IEnumerator CBR_FullImageView::SetUnitFullImage(std::shared_ptr<CB_UnitD
   if (engine::Transform* placed = CharDefined()) {
     const CSpriteAsset::PointTransform& point = picture->GetPointTransform(kPoint);
     placed->localPosition(point.Position);
-    placed->localEulerAngles(engine::Vector3());
+    placed->localEulerAngles(point.Rotation);
     placed->localScale(point.Scale);
   }
 }

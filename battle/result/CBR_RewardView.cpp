@@ -1,5 +1,6 @@
 #include "battle/result/CBR_RewardView.h"
 
+#include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "core/math/CMath.h"
 #include "data/CDatabase.h"
@@ -12,6 +13,8 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "services/audio/CAudioManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
@@ -36,6 +39,12 @@ std::string NameOf(const std::string& kind, const std::string& id) {
   if (!name.empty()) return name;
   const std::string prefix = "_" + kind + "_";
   return id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : id;
+}
+
+void PlayRewardSound(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager())
+    if (auto sound = CAssetResolver::Get(clip)) audio->PlaySFX(sound);
 }
 
 template <class T>
@@ -168,11 +177,23 @@ engine::IEnumerator CBR_RewardView::PlayRewardItemAnimCoro() {
   auto dismissed = [self] {
     if (CBR_RewardView* view = self.Get()) view->_waitingPanelDismiss = false;
   };
+  if (!RewardItems.empty()) PlayRewardSound(itemAnimStartSfx);
   for (size_t i = 0; i < RewardItems.size(); ++i) {
     CBR_RewardItem* slot = RewardItems[i];
     SetActive(slot->gameObject(), true);
     ++_revealed;
-    if (!_showRewardsInstantly) co_yield engine::WaitForSeconds(slot->isImportantItem() ? BlockTimeImportant : BlockTime);
+    PlayRewardSound(itemSfx);
+    // The slot's flash; the reveal holds for the flash's own block time.
+    float hold = slot->isImportantItem() ? BlockTimeImportant : BlockTime;
+    if (QvUGUI_RectItemVfxPrefab* prefab = rectItemVfxPrefab.Get())
+      if (engine::GameObject* made = engine::Object::Instantiate(prefab->gameObject(), slot->transform()))
+        if (auto* effect = made->GetComponent<QvUGUI_RectItemVfxPrefab>()) {
+          made->SetActive(true);
+          effect->AutoPlayAt(slot->transform(), slot->isImportantItem(), false);
+          hold = effect->BlockTime();
+        }
+    if (!_showRewardsInstantly) co_yield engine::WaitForSeconds(hold);
+    if (!self) co_return;
     const CBR_RewardItem::RewardItemData data = slot->Data();
     // A blueprint new to the player announces every recipe it opens.
     if (data.IsItem() && slot->isNew() && slot->isBlueprint()) {

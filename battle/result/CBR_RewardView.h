@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "battle/core/CGlobalManager_BattleScene.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
@@ -17,6 +21,7 @@ namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
+class QvUGUI_RectItemVfxPrefab;
 
 class CBR_RewardItem : public engine::MonoBehaviour {
  public:
@@ -62,6 +67,15 @@ class CBR_RewardView : public engine::MonoBehaviour {
   // Seconds a revealed slot holds the reveal before the next one, and for the important item.
   float BlockTime = 0.25f;
   float BlockTimeImportant = 0.6f;
+  // The reveal's effect over each slot (a template the view copies; the slot then waits the
+  // effect's own block time), and its sounds: once as the reveal starts, and for each slot.
+  engine::Ref<QvUGUI_RectItemVfxPrefab> rectItemVfxPrefab;
+  engine::AssetRef<engine::AudioClip> itemAnimStartSfx;
+  engine::AssetRef<engine::AudioClip> itemSfx;
+  static constexpr auto Fields() {
+    using V = CBR_RewardView;
+    return record::FieldList{CLIENT_FIELD(V, rectItemVfxPrefab), CLIENT_FIELD(V, itemAnimStartSfx), CLIENT_FIELD(V, itemSfx)};
+  }
   std::vector<CBR_RewardItem*> RewardItems;
 
   // The list from the stage's result as the server granted it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "assets/CAssetResolver.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "core/app/CGlobalManager.h"
 #include "core/text/CompositeFormat.h"
@@ -20,7 +21,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_LevelDataView);
 CLIENT_REGISTER_COMPONENT(CBR_CrownController);
@@ -51,6 +54,12 @@ void CBR_LevelDataView::SetLevelData(const std::shared_ptr<CB_LevelData>& level,
   (void)level;
   if (!stage) return;
   SetText(PartOf<engine::Text>(this, "Difficulty"), std::string(enumnames::NameOf(stage->m_stageLevelName).value_or("")));
+  for (const StageDifficultySpritePair& pair : StageDifficultySpritePairs) {
+    if (pair.levelName != stage->m_stageLevelName) continue;
+    if (CUI_UGUIAtlasSpriteAssigner* icon = StageIcon.Get()) icon->SetSpriteByName(pair.iconSpriteName);
+    if (CUI_UGUIAtlasSpriteAssigner* ribbon = StageRibbon.Get()) ribbon->SetSpriteByName(pair.ribbonSpriteName);
+    break;
+  }
   auto chapter = stage->ChapterData();
   engine::Text* number = PartOf<engine::Text>(this, "ChapterNumber");
   if (chapter && chapter->m_type.view() == "Event") {
@@ -94,8 +103,21 @@ engine::IEnumerator CBR_CrownController::StartCrownAnim() {
     if (_crownEnableFilter[static_cast<size_t>(i)])
       if (engine::GameObject* crown = Crown(i)) {
         SetActive(crown, true);
-        crown->transform()->localScale(engine::Vector3(1.6f, 1.6f, 1.0f));
-        engine::DOScale(crown->transform(), engine::Vector3::one(), 0.2f)->SetUpdate(true);
+        engine::GameObject* made = nullptr;
+        if (QvUGUI_RectItemVfxPrefab* prefab = rectItemVfxPrefab.Get())
+          made = engine::Object::Instantiate(prefab->gameObject(), crown->transform());
+        if (auto* effect = made ? made->GetComponent<QvUGUI_RectItemVfxPrefab>() : nullptr) {
+          made->SetActive(true);
+          effect->AutoPlayAt(crown->transform(), true, false);
+          ++_flashes;
+        } else {
+          // Without its flash the crown still pops in.
+          crown->transform()->localScale(engine::Vector3(1.6f, 1.6f, 1.0f));
+          engine::DOScale(crown->transform(), engine::Vector3::one(), 0.2f)->SetUpdate(true);
+        }
+        if (!crownSfx.empty() && CGlobalManager::IsInstanceExist())
+          if (CAudioManager* audio = CGlobalManager::AudioManager())
+            if (auto clip = CAssetResolver::Get(crownSfx)) audio->PlaySFX(clip);
       }
     co_yield engine::WaitForSeconds(0.25f);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/units/CB_Weapon.h"
+#include "engine/render/Renderer.h"
 #include "assets/CAssetLoader.h"
 #include "data/CB_UnitData.h"
 #include "battle/result/CBR_BattleResultManager.h"
@@ -229,6 +231,12 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
           if (engine::Transform* part = parts->getParts(vp->AttachParts)) {
             weapon->transform()->SetParent(part, false);
             CTransformExtension::Reset(weapon->transform());
+            // The weapon's own root pieces go beside it under their new names, and a skinned
+            // weapon keeps deforming though the pose's camera may not frame it.
+            CB_WeaponAttachment::ApplyAll(weapon);
+            if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(
+                    weapon->GetComponent<CB_Weapon>() ? weapon->GetComponent<CB_Weapon>()->WeaponRenderer() : nullptr))
+              skinned->updateWhenOffscreen = true;
           }
     }
     // The model's parts follow the pose.
