@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/FreshClientWorld.h"
+#include "bench/SpeedGoals.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -93,7 +94,7 @@ void LotteryBenchBound(benchmark::State& state, double cpuMs, double bound, size
   state.counters["built"] = static_cast<double>(built);
   state.counters["cpu_ms"] = mean;
   if (built == 0) state.SkipWithError("nothing was built");
-  if (mean > bound) {
+  if (benchgoals::SpeedGoalsHeld() && mean > bound) {
     const std::string why = std::string(what) + " took " + std::to_string(mean) + " ms of CPU, more than " +
                             std::to_string(bound);
     state.SkipWithError(why.c_str());

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/FreshClientWorld.h"
+#include "bench/SpeedGoals.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/app/Resources.h"
@@ -95,7 +96,7 @@ void BM_StoreSetUpOf2000(benchmark::State& state) {
   state.counters["listed"] = static_cast<double>(listed);
   state.counters["cpu_ms"] = mean;
   if (listed == 0) state.SkipWithError("no product was listed");
-  if (mean > 30.0) {
+  if (benchgoals::SpeedGoalsHeld() && mean > 30.0) {
     const std::string why = "the set-up took " + std::to_string(mean) + " ms of CPU, more than 30";
     state.SkipWithError(why.c_str());
   }

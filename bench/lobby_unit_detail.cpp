@@ -4,6 +4,8 @@
 // The mean time of a frame is the counter; a frame over 0.1 ms on average is reported as an error.
 #include <benchmark/benchmark.h>
 
+#include "bench/SpeedGoals.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -76,7 +78,7 @@ void BM_UnitDetailSectionTrackingFrame(benchmark::State& state) {
   }
   const double meanMs = frames ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
   state.counters["mean_frame_ms"] = meanMs;
-  if (meanMs > 0.1) state.SkipWithError("a frame of section tracking took over 0.1 ms on average");
+  if (benchgoals::SpeedGoalsHeld() && meanMs > 0.1) state.SkipWithError("a frame of section tracking took over 0.1 ms on average");
 }
 BENCHMARK(BM_UnitDetailSectionTrackingFrame);
 

@@ -4,7 +4,8 @@
 //
 // Login: the namespace CONNECT carries "userName=<player id>&token=<chat token>"; the token must
 // be one the game server handed that player (ChatStore) and still live, and a player has at most
-// two connections. The endpoint answers "loginConfirmed" or "loginRejected". Every event the
+// two connections. The endpoint answers "loginConfirmed" or "loginRejected"; a rejected login
+// ends the login the socket had, and takes it out of its rooms. Every event the
 // client sends comes in its envelope; each is answered with the acknowledgement [error, result].
 //
 // Rooms: the world rooms and the event room of ChatStore, and "guild_<id>", which only a member

@@ -14,8 +14,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
-#include "net/CGameServer_CMission.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "core/app/RuntimeServices.h"
@@ -223,7 +223,8 @@ class BookRedeemTest : public playertest::LocalServerFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_BookshelfPage");
     CPlayerSetting::Language("en");
     lobby_testing::UseSampleTables(resources_.path());
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    player_ = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(player_.empty());
     manager = CLobbySceneBuilder::Build();
     ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
     StepFrames(2);
@@ -270,6 +271,7 @@ class BookRedeemTest : public playertest::LocalServerFixture {
   }
 
   engine::TempDir resources_;
+  std::string player_;
   CLobbyManager* manager = nullptr;
   CL_BookshelfPage* shelf = nullptr;
   CL_BookDetailPage* detail = nullptr;
@@ -297,10 +299,11 @@ TEST_F(BookRedeemTest, ARedeemSubmitsTheBooksMissionAndARefusedOneChangesNothing
   for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
   StepFrames(5);
 
-  // The pages picked up for real: the server grants them, and then the book's reward once.
-  auto pages = CGlobalManager::GameServer()->Mission()->API_Submit();
-  Run(pages->Request(kPages));
-  ASSERT_FALSE(pages->isError()) << pages->err;
+  // The pages picked up for real, each in the battle of its stage: the server holds them, and
+  // grants the book's reward once.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const auto& p : kPages) server::PlayerStore::AddItem(t, std::stoll(player_), p, "flag", 1);
+  });
   PressRedeem();
   EXPECT_EQ(Coins(), coins + 500);
   EXPECT_TRUE(CL_BookshelfPage::Owns(kBook));
