@@ -23,6 +23,7 @@
 #include "data/AccessoryData.h"
 #include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
+#include "assets/loading/CLoadHelper.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "data/CLocalizationManager.h"
@@ -234,6 +235,11 @@ TEST_F(AccessoryPopupTest, CopiesListFreeOnesBeforeOtherUnitsAndSelectingPreview
   EXPECT_TRUE(Active(aria->_equippedMarker));
   EXPECT_TRUE(Active(aria->_grey));
   EXPECT_EQ(aria->_unitName.Get()->text(), "Aria");
+  // Her circular thumbnail is asked for the wearer's icon, which shows nothing until it comes.
+  ASSERT_TRUE(aria->_unitIcon && aria->loader);
+  EXPECT_EQ(aria->loader->assetId(), "circle_Unit_Aria");
+  if (!aria->_unitIcon->sprite()) EXPECT_FLOAT_EQ(aria->_unitIcon->color().a, 0.0f);
+  EXPECT_FALSE(free->loader) << "a free copy has no wearer to show";
   EXPECT_FALSE(Active(free->_equippedMarker));
   EXPECT_FALSE(Active(free->_grey));
   EXPECT_FALSE(TryShown(popup));
