@@ -91,6 +91,8 @@ class AccessoryPageTest : public playertest::LocalServerFixture {
     return out;
   }
   static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o.Get()->activeSelf(); }
+  template <class C>
+  static bool Active(const engine::Ref<C>& c) { return c && c.Get()->gameObject()->activeSelf(); }
   size_t Requests() {
     size_t n = 0;
     for (auto& r : srv_.Requests()) n += r.path == "UserUnitInventory/API_SetAccessories";
@@ -130,7 +132,8 @@ TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTh
     EXPECT_EQ(Active(entries[r.id]->_equippedMarker), r.worn) << r.id;
     EXPECT_EQ(Active(entries[r.id]->_grey), r.grey) << r.id;
   }
-  EXPECT_EQ(entries["_Item_Acc_Cape"]->_equippedLabel.Get()->text(), "Back");
+  ASSERT_TRUE(entries["_Item_Acc_Cape"]->_equippedMarker);
+  EXPECT_EQ(entries["_Item_Acc_Cape"]->_equippedMarker->SpriteName(), "UI_Lobby_Accessory_Icon_Back");
 
   // The toggles name the categories; switching one on narrows the grid, off again shows all.
   CUI_MultiSelectToggleGroup* toggles = page->_toggleGroup.Get();
