@@ -8,6 +8,7 @@
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/Image.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/events/CGameEventManager.h"
@@ -15,6 +16,9 @@
 #include "lobby/events/missions/CL_MissionPage.h"
 #include "lobby/pages/DefaultMessageDataSource.h"
 #include "player/CPlayerInfo_CMailbox.h"
+#include "publish/kits/CPublishManager.h"
+#include "ui/widgets/CUI_CharacterSpacing.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -74,12 +78,37 @@ void CL_TopMenu::Start() {
     languageSubscription_ = ui->OnLanguageChanged.Add([this](const std::string&) {
       if (_titleLocalizationIds) SetTitle(_titleLocalizationIds);
     });
+  if (CPublishManager* publish = CGlobalManager::Publish()) {
+    engine::Ref<CL_TopMenu> self(this);
+    bubbleSubscription_ = publish->OnChangeShowCustomBtnBubble.Add([self] {
+      if (CL_TopMenu* top = self.Get()) top->ApplySettingsBubble();
+    });
+  }
+  ApplySettingsBubble();
+}
+
+void CL_TopMenu::ApplySettingsBubble() {
+  engine::GameObject* bubble = SettingsBubble.Get();
+  if (!bubble) return;
+  CPublishManager* publish = CGlobalManager::Publish();
+  const bool shown = publish && publish->ShowCustomBtnBubble;
+  bubble->SetActive(shown);
+  if (!shown || !bubble->GetComponent<engine::Image>()) return;
+  auto* assigner = bubble->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  if (!assigner) {
+    assigner = bubble->AddComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    assigner->AtlasName = "MenuAtlas";
+  }
+  assigner->SetSpriteByName(kSettingsBubbleSprite);
 }
 
 void CL_TopMenu::OnDestroy() {
   if (languageSubscription_)
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnLanguageChanged.Remove(languageSubscription_);
   languageSubscription_ = 0;
+  if (bubbleSubscription_)
+    if (CPublishManager* publish = CGlobalManager::Publish()) publish->OnChangeShowCustomBtnBubble.Remove(bubbleSubscription_);
+  bubbleSubscription_ = 0;
 }
 
 void CL_TopMenu::Update() {
@@ -124,6 +153,7 @@ void CL_TopMenu::SetTitle(const std::optional<std::vector<std::string>>& localiz
 
 void CL_TopMenu::SetTitle(const std::string& text) {
   if (engine::Text* title = Title.Get()) title->text(text);
+  if (CUI_CharacterSpacing* spacing = TitleSpacing.Get()) spacing->OnChanged();
 }
 
 void CL_TopMenu::ShowInstructionBtn(bool show, const std::string& category, const std::string& pageName) {

@@ -22,6 +22,8 @@
 
 class CMission;
 
+class CUI_CharacterSpacing;
+
 class CL_TopMenu : public engine::MonoBehaviour {
  public:
   static constexpr float kSlideSeconds = 0.4f;
@@ -31,6 +33,7 @@ class CL_TopMenu : public engine::MonoBehaviour {
   engine::Ref<CL_TopPlayerInfo> PlayerInfo;
   engine::Ref<CL_TopBackBtn> BackButton;
   engine::Ref<engine::Text> Title;
+  engine::Ref<CUI_CharacterSpacing> TitleSpacing;
   engine::Ref<CL_ResourcesBar> ResourcesBar;
   std::vector<engine::Ref<engine::GameObject>> QuestBtnBubble;
   std::vector<engine::Ref<engine::GameObject>> MailBoxBubble;
@@ -42,7 +45,8 @@ class CL_TopMenu : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_TopMenu, PlayerInfo),     CLIENT_FIELD(CL_TopMenu, BackButton),
-                      CLIENT_FIELD(CL_TopMenu, Title),          CLIENT_FIELD(CL_TopMenu, ResourcesBar),
+                      CLIENT_FIELD(CL_TopMenu, Title),          CLIENT_FIELD(CL_TopMenu, TitleSpacing),
+                      CLIENT_FIELD(CL_TopMenu, ResourcesBar),
                       CLIENT_FIELD(CL_TopMenu, QuestBtnBubble), CLIENT_FIELD(CL_TopMenu, MailBoxBubble),
                       CLIENT_FIELD(CL_TopMenu, EventBubble),    CLIENT_FIELD(CL_TopMenu, SettingsBubble),
                       CLIENT_FIELD(CL_TopMenu, IntructionBtn),  CLIENT_FIELD(CL_TopMenu, Right),
@@ -69,6 +73,9 @@ class CL_TopMenu : public engine::MonoBehaviour {
   // Follows the game-event manager's answer for the open event pages.
   void UpdateEventBubble();
   void SetMailBoxBubble(bool hasNew);
+  // The settings bubble follows the publish kit's custom-button bubble flag.
+  static constexpr const char* kSettingsBubbleSprite = "UI_Mission_UTILITY_6";
+  void ApplySettingsBubble();
 
  protected:
   void Start() override;
@@ -88,4 +95,5 @@ class CL_TopMenu : public engine::MonoBehaviour {
   bool _isOpenedBar = true;
   std::optional<std::vector<std::string>> _titleLocalizationIds;
   int languageSubscription_ = 0;
+  int bubbleSubscription_ = 0;
 };

@@ -14,6 +14,9 @@
 #include "net/CGameServer_LoginEvent.h"
 #include "player/PlayerServerTestSupport.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "engine/ui/Image.h"
+#include "publish/kits/CPublishManager.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "engine/app/PlayerPrefs.h"
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "player/CPlayerInfo.h"
@@ -132,6 +135,25 @@ TEST_F(TopMenuTest, MenuAndBarSlideOutAndBack) {
   top->ShowInstructionBtn(false, "Battle", "Basics");
   EXPECT_FALSE(top->IntructionBtn->gameObject()->activeSelf());
   EXPECT_EQ(top->IntructionBtn->Category(), "Battle");
+}
+
+// The settings bubble follows the publish kit's flag and shows the mission menu's mark.
+TEST_F(TopMenuTest, TheSettingsBubbleFollowsThePublishKitsFlag) {
+  CPublishManager* publish = CGlobalManager::Publish();
+  ASSERT_NE(publish, nullptr);
+  engine::GameObject* bubble = engine::GameObject::CreateUI("SettingsBubble", top->transform());
+  bubble->AddComponent<engine::Image>();
+  top->SettingsBubble = engine::Ref<engine::GameObject>(bubble);
+  publish->ShowCustomBtnBubble = true;
+  publish->OnChangeShowCustomBtnBubble.Invoke();
+  EXPECT_TRUE(bubble->activeSelf());
+  auto* mark = bubble->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->AtlasName, "MenuAtlas");
+  EXPECT_EQ(mark->SelectedSpriteName, CL_TopMenu::kSettingsBubbleSprite);
+  publish->ShowCustomBtnBubble = false;
+  publish->OnChangeShowCustomBtnBubble.Invoke();
+  EXPECT_FALSE(bubble->activeSelf());
 }
 
 TEST_F(TopMenuTest, PlayerPanelStaysOnThePointsWhileStaminaIsFull) {

@@ -20,6 +20,7 @@
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/social/chat/CL_ChatWidget.h"
+#include "ui/widgets/CUI_CharacterSpacing.h"
 #include "lobby/shell/CL_BottomMenu_MenuArrow.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -121,6 +122,8 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   GameObject* center = UI("Center", root->transform());
   top->Center = Rect(center);
   top->Title = Part<engine::Text>("Title", center->transform());
+  if (auto* spacing = top->Title->gameObject()->GetComponent<CUI_CharacterSpacing>())
+    top->TitleSpacing = engine::Ref<CUI_CharacterSpacing>(spacing);
   top->ResourcesBar = engine::Ref<CL_ResourcesBar>(MakeResourcesBar(center->transform()));
 
   GameObject* help = UI("InstructionBtn", root->transform());

@@ -19,6 +19,7 @@
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
@@ -340,6 +341,8 @@ engine::IEnumerator CL_StageSelect_StageDetail::EnterStageCor(int32_t teamIndex,
   engine::Ref<CL_StageSelect_StageDetail> self(this);
   std::shared_ptr<CB_ChapterStageData> stage = _chapterStageData;
   if (CL_ResourcesBar_Item* entry = StaminaEntry()) entry->SetStaminaUsing(0);
+  // The team view steps aside while the entry asks its questions; it comes back on a refusal.
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(false, true);
   std::optional<bool> answer;
   if (!stage) {
     CLog::Error("_chapterStageData == null, EnterStageCor");
@@ -363,6 +366,7 @@ engine::IEnumerator CL_StageSelect_StageDetail::EnterStageCor(int32_t teamIndex,
     if (callback) callback(true);
     co_return;
   }
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(true, true);
   if (callback) callback(false);
   if (CL_ResourcesBar_Item* entry = StaminaEntry(); entry && stage) entry->SetStaminaUsing(CPlayerInfo::GetStageStamina(*stage));
 }
@@ -372,6 +376,7 @@ engine::IEnumerator CL_StageSelect_StageDetail::loadBattle(std::string chapterSt
                                                            std::function<void(bool)> callback) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(false, true);
   // The entry names the friend; the friend's unit itself is the battle entry's to read.
   auto result = std::make_shared<COperationResult>();
   // A named parameter: a braced temporary inside a suspending expression is not safe with GCC 12.

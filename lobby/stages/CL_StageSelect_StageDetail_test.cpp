@@ -7,6 +7,7 @@
 
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/StageSelectTestSupport.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
@@ -111,6 +112,35 @@ TEST_F(StageDetailTest, StartGoesThroughTeamFormationAndAnAcceptedEntryLeavesThe
   EXPECT_EQ(answer, std::optional<bool>(true));
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage");
   EXPECT_EQ(History().CurrentUrl().cson->GetString("LastChapterStageId", ""), "_Stage_C1S1");
+}
+
+// The team view steps aside while the entry asks its questions, and comes back when the entry is
+// refused.
+TEST_F(StageDetailTest, TheTeamViewStepsAsideDuringTheEntryAndComesBackOnARefusal) {
+  lobby_testing::WriteContentTemplate(resources_.path(), CTeamSelectPage::kTemplateId);
+  auto made = manager->StartCoroutine(CTeamSelectPage::CreateInstance());
+  ASSERT_TRUE(StepUntil([&] { return made.IsDone(); }));
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_NE(view, nullptr);
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  view->Show(true, false);
+  Settle(2);
+  ASSERT_TRUE(view->IsShowing());
+  std::function<void(bool)> answerEntry;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam, std::function<void(bool)> done) {
+    answerEntry = std::move(done);
+  });
+  std::optional<bool> answer;
+  detail->OnSelectTeamToStage(0, "", -1, 0, [&](bool ok) { answer = ok; });
+  Settle(5);
+  ASSERT_TRUE(answerEntry) << "the entry is asking";
+  EXPECT_FALSE(view->IsShowing()) << "the team view stepped aside";
+  answerEntry(false);
+  Settle(5);
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  EXPECT_TRUE(view->IsShowing()) << "back after the refusal";
+  CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
 }
 
 TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFails) {

@@ -559,15 +559,28 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {
 }
 
 engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, int32_t before, int32_t after) {
+  // Input waits under a silent box until the popup is up.
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  auto dismiss = [&box] {
+    if (CUI_Utility* u = CGlobalManager::UIUtility(); u && box) u->DismissLoadingBox(box);
+    box.reset();
+  };
   co_yield engine::WaitForSeconds(1.0f);
+  if (CL_UnitBredPage* page = UnitBredPage.Get()) page->ClearVFX();
   CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
   co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
   if (!loader.obj) {
+    dismiss();
     CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded");
     co_return;
   }
   CL_UnitBredPage* page = UnitBredPage.Get();
+  // The popup shows over the page's other canvases; its own loading box takes over from this one.
+  dismiss();
   auto shown = CL_UnitLevelUp::PlayOnce(*loader.obj, std::move(unitId), before, after,
-                                        page ? page->transform()->parent() : nullptr, std::nullopt);
+                                        page ? page->transform()->parent() : nullptr, 1);
   co_yield shown;
+  if ((page = UnitBredPage.Get()))
+    if (engine::GameObject* view = page->Unit3DWarp.Get()) view->SetActive(true);
 }

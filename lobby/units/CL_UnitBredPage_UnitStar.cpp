@@ -288,6 +288,7 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   }
   std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, material->Coin}};
   for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
+  CLog::Debug("Before upgrade: star " + std::to_string(unit->Star()));
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitStar.Confirmation", lines, answer);
   while (!answer->has_value()) co_yield nullptr;

@@ -66,6 +66,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererBounds.h"
 #include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/team/CL_UnitLevelUp.h"
+#include "engine/ui/Canvas.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace {
@@ -79,7 +81,7 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_GetNewUnit",
                            "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise",
-                           "_LobbyPrefab_CharSkillLevelUp", "_LobbyPrefab_CharStarLevelUp"})
+                           "_LobbyPrefab_CharSkillLevelUp", "_LobbyPrefab_CharStarLevelUp", "_LobbyPrefab_UnitLevelUp"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -978,6 +980,16 @@ TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsE
   EXPECT_EQ(held("_Item_ExpPotion"), 0);
   EXPECT_EQ(held("_Item_ExpElixir"), 0);
   EXPECT_TRUE(page->Raising()) << "one raise at a time, until its presentation ends";
+  // The level-up popup comes over the page's canvases.
+  CL_UnitLevelUp* popup = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto popups = engine::GameObject::FindObjectsOfType<CL_UnitLevelUp>(false);
+    popup = popups.empty() ? nullptr : popups.front();
+    return popup != nullptr;
+  }));
+  engine::Canvas* canvas = popup->gameObject()->GetComponent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->sortingOrder(), 1);
 }
 
 TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChanges) {

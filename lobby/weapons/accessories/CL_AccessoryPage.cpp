@@ -81,10 +81,11 @@ void CL_AccessoryPage_Item::OnSetData(const std::shared_ptr<CL_AccessoryPage_Ite
   }
   auto unit = model->InvUnit();
   _equipped = unit && AccessoryPageLists(unit->AccessoryIds, model->ItemData->ItemId);
-  AccessoryPageActive(_equippedMarker, _equipped);
-  // The marker names the category the accessory takes on the unit.
-  if (engine::Text* label = _equippedLabel.Get())
-    label->text(CLocalizationManager::GetString("Lobby.Accessory.Category." + model->AccessoryData->Category));
+  // The marker shows the category the accessory takes on the unit.
+  if (CUI_UGUIAtlasSpriteAssigner* marker = _equippedMarker.Get()) {
+    marker->gameObject()->SetActive(_equipped);
+    if (_equipped) marker->SetSpriteByName(kEquippedMarkerPrefix + model->AccessoryData->Category);
+  }
   AccessoryPageActive(_grey, model->IsDisabled());
 }
 

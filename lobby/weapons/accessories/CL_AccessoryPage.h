@@ -19,6 +19,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/views/CItemView.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 #include "ui/widgets/IUI_Button.h"
@@ -48,20 +49,21 @@ class CL_AccessoryPage_Item
   CL_AccessoryPage_Item() = default;
   // A copy keeps the template's views; what the original was given is its own.
   CL_AccessoryPage_Item(const CL_AccessoryPage_Item& other)
-      : Cloneable(other), _itemView(other._itemView), _equippedMarker(other._equippedMarker), _equippedLabel(other._equippedLabel),
-        _button(other._button), _grey(other._grey) {}
+      : Cloneable(other), _itemView(other._itemView), _equippedMarker(other._equippedMarker), _button(other._button),
+        _grey(other._grey) {}
 
+  // The worn mark: the sprite "UI_Lobby_Accessory_Icon_" and the accessory's category.
+  static constexpr const char* kEquippedMarkerPrefix = "UI_Lobby_Accessory_Icon_";
   engine::Ref<CItemView> _itemView;
-  engine::Ref<engine::GameObject> _equippedMarker;
-  engine::Ref<engine::Text> _equippedLabel;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> _equippedMarker;
   engine::Ref<IUI_Button> _button;
   engine::Ref<engine::GameObject> _grey;
   bool _equipped = false;
 
   static constexpr auto Fields() {
     using C = CL_AccessoryPage_Item;
-    return record::FieldList{CLIENT_FIELD(C, _itemView), CLIENT_FIELD(C, _equippedMarker), CLIENT_FIELD(C, _equippedLabel),
-                             CLIENT_FIELD(C, _button), CLIENT_FIELD(C, _grey)};
+    return record::FieldList{CLIENT_FIELD(C, _itemView), CLIENT_FIELD(C, _equippedMarker), CLIENT_FIELD(C, _button),
+                             CLIENT_FIELD(C, _grey)};
   }
   const std::shared_ptr<CL_AccessoryPage_ItemModel>& Data() const { return _data; }
   void Press();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "assets/loading/CLoadHelper.h"
+#include "data/CB_UnitAsset.h"
 #include "data/CB_UnitData.h"
+#include "engine/assets/Asset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -76,6 +79,13 @@ void CL_AccessoryPage_Detail_Item::Start() {
     });
 }
 
+void CL_AccessoryPage_Detail_Item::ReleaseIcon() {
+  if (loader) loader->Unload();
+  loader.reset();
+}
+
+void CL_AccessoryPage_Detail_Item::OnDestroy() { ReleaseIcon(); }
+
 void CL_AccessoryPage_Detail_Item::Press() {
   if (_data && _data->OnItemSelected) _data->OnItemSelected(_data);
 }
@@ -91,6 +101,25 @@ void CL_AccessoryPage_Detail_Item::OnSetData(const std::shared_ptr<CL_AccessoryP
   _equipped = wearer && DetailLists(wearer->AccessoryIds, model->ItemData->ItemId);
   DetailActive(_equippedMarker, _equipped);
   if (engine::Image* icon = _unitIcon.Get()) icon->gameObject()->SetActive(_equipped);
+  // The wearer's circular thumbnail: nothing shows until it has come.
+  ReleaseIcon();
+  if (engine::Image* icon = _unitIcon.Get(); icon && _equipped) {
+    icon->sprite(nullptr);
+    icon->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    auto unit = CDatabase::Unit().GetData(wearer->UnitId);
+    std::shared_ptr<CB_UnitAsset> asset = unit ? unit->UnitAsset() : nullptr;
+    if (asset && !asset->CircleThumbId.empty()) {
+      engine::Ref<CL_AccessoryPage_Detail_Item> self(this);
+      loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(asset->CircleThumbId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_AccessoryPage_Detail_Item* item = self.Get();
+        engine::Image* image = item ? item->_unitIcon.Get() : nullptr;
+        if (!image || !sprite || !sprite->sprite()) return;
+        image->sprite(sprite->sprite());
+        image->color(engine::Color::white());
+      });
+      loader->Load();
+    }
+  }
   DetailActive(_selected, model->Selected);
   // The wearer is told by name on the slot; a copy another unit wears is greyed.
   if (engine::Text* name = _unitName.Get()) name->text(_equipped ? UnitName(wearer) : std::string());

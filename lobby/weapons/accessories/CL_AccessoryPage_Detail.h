@@ -23,6 +23,12 @@
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 #include "ui/widgets/IUI_Button.h"
 
+namespace engine {
+class SpriteAsset;
+}
+template <class T>
+class CLoadHelper;
+
 struct AccessoryData;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
@@ -70,12 +76,16 @@ class CL_AccessoryPage_Detail_Item
   }
   const std::shared_ptr<CL_AccessoryPage_Detail_ItemModel>& Data() const { return _data; }
   void Press();
+  // The running load of the wearer's circular thumbnail.
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader;
 
  protected:
   void OnSetData(const std::shared_ptr<CL_AccessoryPage_Detail_ItemModel>& model, int32_t slotId) override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  void ReleaseIcon();
   std::shared_ptr<CL_AccessoryPage_Detail_ItemModel> _data;
   bool bound_ = false;
 };

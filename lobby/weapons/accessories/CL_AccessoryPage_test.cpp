@@ -23,6 +23,7 @@
 #include "data/AccessoryData.h"
 #include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
+#include "assets/loading/CLoadHelper.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "data/CLocalizationManager.h"
@@ -90,6 +91,8 @@ class AccessoryPageTest : public playertest::LocalServerFixture {
     return out;
   }
   static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o.Get()->activeSelf(); }
+  template <class C>
+  static bool Active(const engine::Ref<C>& c) { return c && c.Get()->gameObject()->activeSelf(); }
   size_t Requests() {
     size_t n = 0;
     for (auto& r : srv_.Requests()) n += r.path == "UserUnitInventory/API_SetAccessories";
@@ -129,7 +132,8 @@ TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTh
     EXPECT_EQ(Active(entries[r.id]->_equippedMarker), r.worn) << r.id;
     EXPECT_EQ(Active(entries[r.id]->_grey), r.grey) << r.id;
   }
-  EXPECT_EQ(entries["_Item_Acc_Cape"]->_equippedLabel.Get()->text(), "Back");
+  ASSERT_TRUE(entries["_Item_Acc_Cape"]->_equippedMarker);
+  EXPECT_EQ(entries["_Item_Acc_Cape"]->_equippedMarker->SpriteName(), "UI_Lobby_Accessory_Icon_Back");
 
   // The toggles name the categories; switching one on narrows the grid, off again shows all.
   CUI_MultiSelectToggleGroup* toggles = page->_toggleGroup.Get();
@@ -234,6 +238,11 @@ TEST_F(AccessoryPopupTest, CopiesListFreeOnesBeforeOtherUnitsAndSelectingPreview
   EXPECT_TRUE(Active(aria->_equippedMarker));
   EXPECT_TRUE(Active(aria->_grey));
   EXPECT_EQ(aria->_unitName.Get()->text(), "Aria");
+  // Her circular thumbnail is asked for the wearer's icon, which shows nothing until it comes.
+  ASSERT_TRUE(aria->_unitIcon && aria->loader);
+  EXPECT_EQ(aria->loader->assetId(), "circle_Unit_Aria");
+  if (!aria->_unitIcon->sprite()) EXPECT_FLOAT_EQ(aria->_unitIcon->color().a, 0.0f);
+  EXPECT_FALSE(free->loader) << "a free copy has no wearer to show";
   EXPECT_FALSE(Active(free->_equippedMarker));
   EXPECT_FALSE(Active(free->_grey));
   EXPECT_FALSE(TryShown(popup));
