@@ -1584,20 +1584,20 @@ TEST_F(LotterySceneTest, AMovingEmitterEmitsByItsSpeedAndAPausedFrameChangesNoth
   };
   for (const Case& c : cases) {
     auto* go = engine::GameObject::Create("Dust");
-    go->AddComponent<engine::ParticleSystem>();
+    auto* system = go->AddComponent<engine::ParticleSystem>();
     auto* dust = go->AddComponent<QvWeaponLottery_PsEmitrateOverSpeed>();
-    EXPECT_TRUE(dust->ps) << c.name;
-    dust->particleRateOverDistanceMultiplier = 7.0f;
-    dust->particleStartSpeedMultiplier = 9.0f;
+    EXPECT_EQ(dust->ps.Get(), system) << c.name;
+    system->rateOverDistanceMultiplier = 7.0f;
+    system->startSpeedMultiplier = 9.0f;
     go->transform()->position(engine::Vector3(10, 0, 0));
     Step(c.dt);
     // The first frame measures from the origin.
-    if (c.dt > 0.0f) EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, 10.0f / c.dt * 0.3333f, 1e-2f) << c.name;
+    if (c.dt > 0.0f) EXPECT_NEAR(system->rateOverDistanceMultiplier, 10.0f / c.dt * 0.3333f, 1e-2f) << c.name;
     for (int i = 0; i < 3; ++i) {
       go->transform()->position(go->transform()->position() + c.step);
       Step(c.dt);
-      EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, c.rate, 1e-2f) << c.name << " frame " << i;
-      EXPECT_NEAR(dust->particleStartSpeedMultiplier, c.startSpeed, 1e-2f) << c.name << " frame " << i;
+      EXPECT_NEAR(system->rateOverDistanceMultiplier, c.rate, 1e-2f) << c.name << " frame " << i;
+      EXPECT_NEAR(system->startSpeedMultiplier, c.startSpeed, 1e-2f) << c.name << " frame " << i;
     }
     EXPECT_FLOAT_EQ(dust->lastFrameWorldPos.x, go->transform()->position().x) << c.name;
     engine::Object::DestroyImmediate(go);
