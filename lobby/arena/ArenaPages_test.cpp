@@ -2042,6 +2042,29 @@ TEST_F(ArenaPagesTest, TheAttackHistoryRowsWearTheDefendersMedalAndTellTheWinStr
   EXPECT_EQ(shown[0]->winStreakCountLabel->text(), "x1.2");
 }
 
+// A friendly battle ends with asking for the stage entry: the entry's answer, even a started
+// battle, leaves the lobby's history as the team formation left it.
+TEST_F(ArenaPagesTest, AFriendlyBattlesStartedEntryLeavesTheLobbyHistoryAsItWas) {
+  std::string rival;
+  OnServer([&](server::GameDatabase::Transaction& t) { rival = std::to_string(server::PvpStore::EnsureSampleRival(t, 0)); });
+  auto* history = CLobbyManager::History();
+  history->AddHistory(CUI_URL_URL("Lobby/Arena/ArenaPvP/NextOpponent"));
+  history->AddHistory(CUI_URL_URL("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation"));
+  const size_t depth = history->Urls.size();
+  std::optional<CL_StageSelect_StageEntry::EnterWithUIParam> asked;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam p, std::function<void(bool)> answer) {
+    asked = std::move(p);
+    answer(true);
+  });
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_ArenaPvP_NextOpponent::FriendlyBattle(rival, 0, "_Stage_Arena_01"));
+  EXPECT_TRUE(StepUntil([&] { return task.IsDone(); }));
+  CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
+  ASSERT_TRUE(asked.has_value()) << "the entry was asked for";
+  EXPECT_TRUE(asked->TrialMode);
+  EXPECT_EQ(history->Urls.size(), depth);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation");
+}
+
 TEST_F(ArenaPagesTest, TheHistoryPanelTurnsBetweenDefencesAndAttacksAndTellsUnseenDefencesOnce) {
   const std::string rival = LogIn(Name() + "_rival");
   ASSERT_FALSE(rival.empty());
