@@ -1604,6 +1604,34 @@ TEST_F(LotterySceneTest, AMovingEmitterEmitsByItsSpeedAndAPausedFrameChangesNoth
   }
 }
 
+// The shipped weapon show: the cart's dust follows the cart's speed, so it rises while the cart
+// drives and its particles are born on the cart's way.
+TEST_F(LotterySceneTest, TheWeaponCartsDustRisesWhileTheCartDrives) {
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene);
+  QvWeaponLottery_PsEmitrateOverSpeed* dust = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto found = engine::GameObject::FindObjectsOfType<QvWeaponLottery_PsEmitrateOverSpeed>(false);
+    dust = found.empty() ? nullptr : found.front();
+    return dust != nullptr;
+  }));
+  engine::ParticleSystem* ps = dust->ps.Get();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_GT(ps->rateOverDistance, 0.0f) << "the dust is raised by the way it goes";
+  float fastest = 0.0f, stillest = 1e9f;
+  size_t most = 0;
+  for (int i = 0; i < 600; ++i) {
+    Step();
+    fastest = std::max(fastest, ps->rateOverDistanceMultiplier);
+    stillest = std::min(stillest, ps->rateOverDistanceMultiplier);
+    most = std::max(most, ps->particles().size());
+  }
+  EXPECT_GT(fastest, 0.0f) << "the cart drove";
+  EXPECT_EQ(stillest, 0.0f) << "and stood still between its moves";
+  EXPECT_GT(most, 0u) << "and raised its dust";
+}
+
 TEST_F(LotterySceneTest, TheWorkshopKeepsToTheScreensShape) {
   struct Case {
     int32_t w, h;
