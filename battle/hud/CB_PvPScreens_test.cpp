@@ -381,6 +381,10 @@ TEST_F(PvpMedalViewTest, TheMedalShowsItsTiersPictureFlagLevelAndOnlyTheTopTiers
   PVP::PvpMedal gold3 = Medal("gold", 4);
   gold3.MedalRank = 3;
   PVP::PvpMedal top0 = Medal("top", 1);
+  // The texts come with the picture; this fixture loads none, so the view keeps the texts it
+  // showed (a failed load keeps them too) while the medal's own texts are as the tier gives them.
+  level->text("kept");
+  rank->text("kept");
   const Case cases[] = {{top3, "I", "3", true}, {top0, "I", "", true}, {gold3, "IV", "", true},
                         {Medal("nosuch", 0), "", "", false}};
   for (const Case& c : cases) {
@@ -390,8 +394,10 @@ TEST_F(PvpMedalViewTest, TheMedalShowsItsTiersPictureFlagLevelAndOnlyTheTopTiers
     // Without a picture to load the view is ready at once; with one, once its load has ended.
     EXPECT_EQ(medal->Ready(), !c.picture);
     EXPECT_EQ(logs.Count(engine::LogType::Warning, "No picture of the PvP medal nosuch"), c.picture ? 0u : 1u);
-    EXPECT_EQ(level->text(), c.level);
-    EXPECT_EQ(rank->text(), c.rank);
+    EXPECT_EQ(CUI_PvpMedal::LevelText(c.medal), c.level);
+    EXPECT_EQ(CUI_PvpMedal::RankText(c.medal), c.rank);
+    EXPECT_EQ(level->text(), "kept");
+    EXPECT_EQ(rank->text(), "kept");
     EXPECT_EQ(!medal->PictureId().empty(), c.picture);
     const auto look = CUI_PvpMedal::LookOf(c.medal.Medal);
     EXPECT_FLOAT_EQ(flag->color().r, look.flag.r);
@@ -405,10 +411,15 @@ TEST_F(PvpMedalViewTest, TheMedalShowsItsTiersPictureFlagLevelAndOnlyTheTopTiers
   // A view shown again and again keeps the loaders of the shown picture and the one before it.
   for (int i = 0; i < 6; ++i) medal->SetMedal(Medal(i % 2 ? "bronze" : "silver", 1), CUI_PvpMedal::AnimationOption::None);
   EXPECT_EQ(medal->LoadersHeld(), 2u);
-  // No medal: no picture, a white flag, empty texts, ready at once.
+  // A change also hides the shown picture while its new one loads.
+  engine::Image* base = go->transform()->Find("Base")->gameObject()->GetComponent<engine::Image>();
+  base->color(engine::Color::white());
+  medal->SetMedal(Medal("silver", 2), CUI_PvpMedal::AnimationOption::MedalRankUp);
+  EXPECT_EQ(base->color().a, 0.0f);
+  // No medal: no picture, a white flag, the texts kept, ready at once.
   medal->LoadMedal(nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
   EXPECT_TRUE(medal->Ready());
-  EXPECT_EQ(level->text(), "");
+  EXPECT_EQ(level->text(), "kept");
   EXPECT_FLOAT_EQ(flag->color().b, 1.0f);
 }
 

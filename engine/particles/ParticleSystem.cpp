@@ -64,7 +64,7 @@ void ParticleSystem::Emit(int32_t count, Vector3 from, Vector3 to) {
     const Vector3 out{std::cos(angle), std::sin(angle), 0.0f};
     Particle p;
     const Vector3 localStart = out * shapeRadius;
-    const Vector3 localVelocity = out * startSpeed;
+    const Vector3 localVelocity = out * (startSpeed * startSpeedMultiplier);
     if (simulationSpace == SimulationSpace::World && t) {
       p.position = at + t->rotation() * Vector3(localStart.x * t->lossyScale().x, localStart.y * t->lossyScale().y, 0.0f);
       p.velocity = t->rotation() * Vector3(localVelocity.x * t->lossyScale().x, localVelocity.y * t->lossyScale().y, 0.0f);

@@ -78,8 +78,10 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   // another stops emitting.
   float duration = 5.0f;
   bool looping = true;
-  // How fast particles fly out, and the radius of the circle they start on.
+  // How fast particles fly out (the authored speed times its multiplier), and the radius of the
+  // circle they start on.
   float startSpeed = 5.0f;
+  float startSpeedMultiplier = 1.0f;
   float shapeRadius = 0.0f;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   // The most particles alive at once.
@@ -148,6 +150,7 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
                              CLIENT_FIELD(ParticleSystem, duration),
                              CLIENT_FIELD(ParticleSystem, looping),
                              CLIENT_FIELD(ParticleSystem, startSpeed),
+                             CLIENT_FIELD(ParticleSystem, startSpeedMultiplier),
                              CLIENT_FIELD(ParticleSystem, shapeRadius),
                              CLIENT_FIELD(ParticleSystem, simulationSpace),
                              CLIENT_FIELD(ParticleSystem, maxParticles)};

@@ -119,6 +119,16 @@ TEST_F(ParticleSystemTest, ParticlesFlyOutAtTheStartSpeedTheSameWayEveryRun) {
     EXPECT_EQ(first[i].color, second[i].color);
     EXPECT_NEAR(first[i].color.r + first[i].color.b, 1.0f, 1e-5f) << "a pick between the two colours";
   }
+  // The start speed's multiplier scales the speed particles are born with.
+  ParticleSystem* faster = Make();
+  faster->rateOverTime(0.0f);
+  faster->bursts = {{0.0f, 3}};
+  faster->startSpeed = 2.0f;
+  faster->startSpeedMultiplier = 1.5f;
+  faster->Simulate(0.5f);
+  faster->Simulate(0.5f);
+  ASSERT_EQ(faster->particles().size(), 3u);
+  for (const auto& p : faster->particles()) EXPECT_NEAR(p.position.magnitude(), 1.5f, 1e-4f);
 }
 
 TEST_F(ParticleSystemTest, ColourOverLifetimeFadesAParticleTimesTheMaterialColour) {

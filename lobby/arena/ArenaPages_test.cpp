@@ -540,11 +540,17 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheOwnTeamTheGuildsFlagsAndTheTicke
   cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
   CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
   CL_ArenaPvE_RankingPage* page = nullptr;
+  // The page shows once its boards have come.
+  bool shownEarly = false;
   ASSERT_TRUE(StepUntil([&] {
     engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
     page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    if (page && !page->Loaded()) shownEarly = shownEarly || page->gameObject()->activeInHierarchy();
     return page && page->Loaded();
   }));
+  EXPECT_FALSE(shownEarly) << "shown before its boards had come";
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(CGlobalManager::UIUtility()->LoadingBoxIdList.empty());
   StepFrames(3);
   ASSERT_EQ(page->UnitThumbViews.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -646,7 +652,7 @@ TEST_F(ArenaPagesTest, TheRankingPageShowsItsBossViewAndTheTopBoardHidesIt) {
     engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
     auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
     view = page ? page->BossView() : nullptr;
-    return view && !view->bossUnitVisualID.empty();
+    return view && !view->bossUnitVisualID.empty() && page->Loaded();
   }));
   EXPECT_EQ(view->bossUnitVisualID, "_prefab_WantedBoss_Colossus");
   EXPECT_EQ(view->enviVisualPrefabID, "_prefab_WantedBossEnvi_Ruins");
@@ -1967,6 +1973,98 @@ TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
 // The history panel shows the player's completed defences or attacks, newest end first; its
 // buttons turn between the two without asking the server again, and the view chosen stays for the
 // next visit. Defences the player has not seen are told once, in a box.
+// Two attacks won in a row against a gold defender, ended as the server ends a match: the attack
+// history's rows wear the defender's medal from before each match, and the newer row tells the
+// streak with its bonus factor.
+TEST_F(ArenaPagesTest, TheAttackHistoryRowsWearTheDefendersMedalAndTellTheWinStreak) {
+  const std::string rival = LogIn(Name() + "_rival");
+  ASSERT_FALSE(rival.empty());
+  const std::string me = LogIn(Name());
+  ASSERT_FALSE(me.empty());
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const double rivalScore = 1650;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PvpStore::Record strong{std::stoll(rival), server::PvpStore::kSeason};
+    strong.score = rivalScore;
+    server::PvpStore::StoreRecord(t, strong);
+    for (int64_t minutesAgo : {20, 10}) {
+      t.Prepare("INSERT INTO pvp_match (season_id, attack_player, defense_player, status, result, time_start, time_end,"
+                " defense_house, score_change_milli) VALUES (?1, ?2, ?3, 'playing', 'none', ?4, 0, '{}', 0)")
+          .Bind(1, server::PvpStore::kSeason)
+          .Bind(2, std::stoll(me))
+          .Bind(3, std::stoll(rival))
+          .Bind(4, now - minutesAgo * 60000 - 60000)
+          .Run();
+      auto match = server::PvpStore::FindMatch(t, "attack_player = ?1 AND status = 'playing'", std::stoll(me));
+      ASSERT_TRUE(match);
+      server::PvpStore::End(t, *match, server::PvpStore::Outcome::Win, "battle", now - minutesAgo * 60000);
+    }
+  });
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  pvp->MatchHistoryCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  StepFrames(30, 1.0f / 60.0f);
+  page->DefenseHistoryButton->SimulateClickOnce();
+  StepFrames(20);
+  page->ToggleMatchTypeBtnAttack->SimulateClickOnce();
+  StepFrames(20);
+  std::vector<CL_ArenaPvP_MatchHistoryObject*> shown;
+  engine::Transform* rows = page->transform()->Find("MatchHistoryPanel/Frame/Rows");
+  ASSERT_TRUE(rows);
+  for (int32_t i = 0; i < rows->childCount(); ++i)
+    if (rows->GetChild(i)->gameObject()->activeSelf())
+      shown.push_back(rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>());
+  ASSERT_EQ(shown.size(), 2u);
+  struct Expect {
+    double defenderBefore;
+    const char* result;
+    bool factorShown;
+  };
+  // The newest end first: the second win (the defender had lost ten points to the first).
+  const Expect expected[] = {{rivalScore - server::PvpStore::kDefenseLossScore, "2 wins in a row", true},
+                             {rivalScore, "Won", false}};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    CL_ArenaPvP_MatchHistoryObject* row = shown[i];
+    ASSERT_TRUE(row && row->Medal && row->Medal->Medal());
+    const auto medal = server::PvpStore::MedalJson(expected[i].defenderBefore);
+    EXPECT_EQ(row->Medal->Medal()->Medal, medal["medal"].get<std::string>());
+    EXPECT_EQ(row->Medal->Medal()->MedalLevel, medal["medalLevel"].get<int32_t>());
+    EXPECT_EQ(row->Medal->Medal()->Medal, "gold");
+    EXPECT_EQ(row->Medal->PictureId(), CUI_PvpMedal::LookOf("gold").pictureId) << "the gold medal's picture";
+    EXPECT_EQ(row->resultLabel->text(), expected[i].result);
+    EXPECT_EQ(row->winStreakCountLabel->gameObject()->activeSelf(), expected[i].factorShown);
+  }
+  EXPECT_EQ(shown[0]->winStreakCountLabel->text(), "x1.2");
+}
+
+// A friendly battle ends with asking for the stage entry: the entry's answer, even a started
+// battle, leaves the lobby's history as the team formation left it.
+TEST_F(ArenaPagesTest, AFriendlyBattlesStartedEntryLeavesTheLobbyHistoryAsItWas) {
+  std::string rival;
+  OnServer([&](server::GameDatabase::Transaction& t) { rival = std::to_string(server::PvpStore::EnsureSampleRival(t, 0)); });
+  auto* history = CLobbyManager::History();
+  history->AddHistory(CUI_URL_URL("Lobby/Arena/ArenaPvP/NextOpponent"));
+  history->AddHistory(CUI_URL_URL("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation"));
+  const size_t depth = history->Urls.size();
+  std::optional<CL_StageSelect_StageEntry::EnterWithUIParam> asked;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam p, std::function<void(bool)> answer) {
+    asked = std::move(p);
+    answer(true);
+  });
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_ArenaPvP_NextOpponent::FriendlyBattle(rival, 0, "_Stage_Arena_01"));
+  EXPECT_TRUE(StepUntil([&] { return task.IsDone(); }));
+  CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
+  ASSERT_TRUE(asked.has_value()) << "the entry was asked for";
+  EXPECT_TRUE(asked->TrialMode);
+  EXPECT_EQ(history->Urls.size(), depth);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation");
+}
+
 TEST_F(ArenaPagesTest, TheHistoryPanelTurnsBetweenDefencesAndAttacksAndTellsUnseenDefencesOnce) {
   const std::string rival = LogIn(Name() + "_rival");
   ASSERT_FALSE(rival.empty());

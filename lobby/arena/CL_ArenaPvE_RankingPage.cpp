@@ -52,6 +52,7 @@
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/popups/LoadingBoxScope.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -564,7 +565,9 @@ void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& u
   Bind();
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
   const auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
-  Show(true, false);
+  // The sub-pages stand in the page and show with it; the page itself shows once its boards have
+  // come (the end of EnterPage).
+  if (first == CL_TeamFormationPage::URL || first == CL_ArenaPvE_TopLeaderBoard::URL) Show(true, false);
   // The team formation's parameters are its own: the page keeps the boss it opened it for.
   if (first == CL_TeamFormationPage::URL) {
     if (CLobbyPageBase* teams = TeamFormationPage.Get())
@@ -629,6 +632,9 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   // The result label's own text, which stays while the view has no result of the player's.
   ArenaRows::SetText(root, "Frame/SoloTitle", CLocalizationManager::GetString("Lobby.ArenaPvE.SoloRank"));
   ApplyMode();
+  // The boards load behind a delayed loading box, closed on every way out of the entry.
+  CUI_Utility* loadingUi = CGlobalManager::UIUtility();
+  LoadingBoxScope loading(loadingUi ? loadingUi->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt);
   ArenaRows::SetText(root, "Frame/BossName", event->Name());
   ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
   ArenaRows::SetText(root, "Frame/Objective", event->GetBossEventObjectiveText().value_or(""));
@@ -775,7 +781,9 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   }
   ShowGuildMembers(std::move(members), masterId, guildId ? guildName(guildId) : std::string(guildNullStr));
   ApplyMode();
+  loading.Close();
   loaded_ = true;
+  Show(true, PageCson()->GetBoolean("Animated", false));
   CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +
                  ", ticket " + ticket_ + ", own score " + (mine ? std::to_string(mine->Score) : std::string("--")) +
                  ", " + std::to_string(rows.size()) + " row(s)",

@@ -493,19 +493,22 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   }
   co_yield manager->LoadDefense();
   if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
-  // A copy: the saved defence changes only when the server has taken the new one.
-  _house = manager->MyDefense() ? manager->MyDefense()->DefenseHouse.Clone() : PVP::PVPDefenseHouse{};
-  if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
-    _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
   _unitBanList = season->GetDefenseBanList();
   _latestSeasonId = *manager->LatestSeasonId();
   const std::vector<std::string>& banned = _unitBanList;
   const auto& units = CPlayerInfo::CurrentUnitInventory();
-  const size_t before = _house->Units.size();
-  std::erase_if(_house->Units, [&](const PVP::PVPDefenseHouse_Unit& u) {
-    auto unit = units.GetUnitByInvId(u.InvId);
-    return !unit || std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
-  });
+  // The season's banned units leave the cached own defence itself, so their removal is no change
+  // of the player's to save. A unit no longer held stays here; the control leaves it out, and that
+  // is a change.
+  if (const auto& own = manager->MyDefense())
+    std::erase_if(own->DefenseHouse.Units, [&](const PVP::PVPDefenseHouse_Unit& u) {
+      auto unit = units.GetUnitByInvId(u.InvId);
+      return unit && std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
+    });
+  // A copy: the saved defence changes only when the server has taken the new one.
+  _house = manager->MyDefense() ? manager->MyDefense()->DefenseHouse.Clone() : PVP::PVPDefenseHouse{};
+  if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
+    _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
   if (_house->Units.size() > kMaxUnits) _house->Units.resize(kMaxUnits);
   // The deck rules of the player's inventory: a weapon card fits while its weapon is held, its
   // action is known, the unit's classes take it and, for a character weapon, the unit is its owner.
@@ -547,7 +550,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   const PVP::PVPDefenseHouse loaded = *_house;
   _control->StartFormation(loaded, area, std::move(points));
   SyncHouse();
-  changed_ = _house->Units.size() != before || !(*_house == loaded);
+  changed_ = !(*_house == loaded);
   loaded_ = true;
   Refresh();
   // The defence also stands as battle units on the season level's formation field, which lives

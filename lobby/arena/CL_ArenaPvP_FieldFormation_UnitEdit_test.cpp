@@ -11,6 +11,8 @@
 #include "engine/loop/Time.h"
 #include <nlohmann/json.hpp>
 
+#include "core/cache/ExpirableDataCache.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -544,6 +546,50 @@ TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehind
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
   EXPECT_EQ(field->PanelUnit(), aria->InvId());
+}
+
+// A stored defence that holds a unit this season bans: the field leaves it out and so does the
+// held defence, so leaving the field unchanged saves nothing.
+TEST_F(DefenceDeckEditorTest, ABannedUnitLeftOutOfTheStoredDefenceIsNoChangeToSave) {
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  lobby->UrlBack();
+  ASSERT_TRUE(StepUntil([&] { return manager->MyDefense() && manager->MyDefense()->DefenseHouse.Units.size() == 2; }));
+  ASSERT_TRUE(StepUntil([&] { return !field->Loaded() || !field->HasPageChangeHook(); }));
+  auto lorn = UnitOf("_Unit_Lorn");
+  ASSERT_TRUE(lorn);
+  // The server's copy gains the banned unit (as a defence saved before the season's ban list).
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t pid = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+    auto q = t.Prepare("SELECT house FROM pvp_defense WHERE player_id = ?1");
+    q.Bind(1, pid);
+    ASSERT_TRUE(q.Step());
+    nlohmann::json house = nlohmann::json::parse(q.Text(0));
+    ASSERT_TRUE(house["Units"].is_array() && !house["Units"].empty());
+    nlohmann::json banned = house["Units"][0];
+    banned["InvId"] = lorn->InvId();
+    banned["Cards"] = nlohmann::json::array();
+    banned["XOffset"] = 3;
+    house["Units"].push_back(banned);
+    t.Prepare("INSERT OR REPLACE INTO pvp_defense VALUES (?1, ?2)").Bind(1, pid).Bind(2, house.dump()).Run();
+  });
+  const auto later = CacheClock::Now() + std::chrono::hours(1);
+  CacheClock::Set([later] { return later; });
+  auto saves = [&] {
+    int n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == "UserPVPLeaderboard/API_updateDefense";
+    return n;
+  };
+  const int before = saves();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+  EXPECT_EQ(field->Control()->GetDefenseUnit(lorn->InvId()), nullptr) << "the banned unit is not placed";
+  ASSERT_TRUE(manager->MyDefense());
+  EXPECT_EQ(manager->MyDefense()->DefenseHouse.Units.size(), 2u) << "the held defence loses it too";
+  lobby->UrlBack();
+  ASSERT_TRUE(StepUntil([&] { return !field->HasPageChangeHook(); }));
+  StepFrames(30);
+  EXPECT_EQ(saves(), before) << "nothing was changed to save";
+  CacheClock::Set(nullptr);
 }
 
 TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOverThenCarriesItOut) {

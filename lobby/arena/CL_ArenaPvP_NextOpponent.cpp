@@ -674,10 +674,9 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::FriendlyBattle(std::string opponen
   entry.TrialMode = true;
   SayNext("a friendly battle against " + opponentId + "'s defence of " + std::to_string(house->Units.size()) +
           " unit(s) with team " + std::to_string(teamIndex));
+  // The task ends with the request: what follows belongs to the battle, and the answer changes
+  // nothing here.
   CL_StageSelect_StageEntry::EnterStageWithUI(entry, [](bool ok) {
     CLog::Info(std::string("Arena: the friendly battle's entry ") + (ok ? "began" : "was refused"), "Arena");
-    // After the battle the lobby comes back to the page before the friendly team formation.
-    if (auto* history = ok ? CLobbyManager::History() : nullptr)
-      for (int i = 0; i < 2 && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf(URL); ++i) history->RemoveLast();
   });
 }

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include "lobby/events/missions/CL_MissionPage.h"
+#include "publish/kits/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "core/cson/CSON.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -552,6 +557,7 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
   EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_Daily_Login"));
 
   // Claim-all is not switched off: it claims the duty once.
+  CL_MissionPage::AllMissions.clear();  // the mission page has not been opened in this session
   list->SubmitAllMission();
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(
                                          "_Mission_Daily_Login", CPlayerInfo::CInventory::EItemType::flag,
@@ -564,6 +570,24 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
       items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
     return !list->_submitAllButton->gameObject()->activeSelf();
   }));
+  // The claim is reported with the duty's progress, read from the duties list itself.
+  auto reports = [] {
+    size_t n = 0;
+    for (const auto& [type, record] : CGlobalManager::Analytics()->SentEvents()) n += type == CAnalyticsEventType::SubmitMission;
+    return n;
+  };
+  ASSERT_TRUE(StepUntil([&] { return reports() > 0; }));
+  std::vector<nlohmann::json> reported;
+  for (const auto& [type, record] : CGlobalManager::Analytics()->SentEvents())
+    if (type == CAnalyticsEventType::SubmitMission && record) reported.push_back(nlohmann::json::parse(CSON::ToJsonString(*record)));
+  ASSERT_EQ(reported.size(), 1u);
+  ASSERT_TRUE(reported[0]["task_info"].is_array());
+  ASSERT_EQ(reported[0]["task_info"].size(), 1u) << reported[0].dump();
+  EXPECT_EQ(reported[0]["task_info"][0].value("task_id", ""), "_Mission_Daily_Login");
+  EXPECT_EQ(reported[0]["task_info"][0].value("progress", ""), "1/1");
+  ASSERT_TRUE(reported[0]["reward"].is_array());
+  EXPECT_FALSE(reported[0]["reward"].empty()) << "the duty's granted reward";
+  EXPECT_EQ(reported[0].value("reason", ""), "1/reward");
 }
 
 // The sample's duties page has no end; it still counts down, and its rules box closes again.

@@ -194,6 +194,10 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   ASSERT_TRUE(log.contains("beforeDefenseScore") && log.contains("afterDefenseScore"));
   EXPECT_DOUBLE_EQ(log.value("defenseScoreChange", 0.0),
                    log["afterDefenseScore"].get<double>() - log["beforeDefenseScore"].get<double>());
+  // ...the medals both sides wore before it and the attacker's streak after it.
+  EXPECT_EQ(log["beforeAttackMedal"], PvpStore::MedalJson(start));
+  EXPECT_EQ(log["beforeDefenseMedal"], PvpStore::MedalJson(log["beforeDefenseScore"].get<double>()));
+  EXPECT_EQ(log.value("afterAttackWinStreak", -1), 1);
   // The match is over: neither another result nor a resign counts again (a result sent again
   // gets the first answer).
   auto again = Result(entry, true);
@@ -207,6 +211,7 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   auto lost = Result(Enter(second), false);
   ASSERT_FALSE(lost->isError()) << lost->ToString();
   EXPECT_EQ(MatchRow(second).value("result", ""), "loss");
+  EXPECT_EQ(MatchRow(second)["battleRecord"]["changeLog"].value("afterAttackWinStreak", -1), 0) << "a loss ends the streak";
   EXPECT_EQ(Mess(lost)["fieldBuffResult"]["ArenaPVP"].value("attackWinStreak", -1), 0);
   EXPECT_EQ(Score(), start + PvpStore::kWinScore - PvpStore::kLossScore);
 }

@@ -34,6 +34,7 @@ SERVER_GAME_TABLES(
     "CREATE TABLE IF NOT EXISTS pvp_match_end (match_id INTEGER PRIMARY KEY, reason TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pvp_match_scores (match_id INTEGER PRIMARY KEY, attack_before_milli INTEGER,"
     " attack_after_milli INTEGER, defense_before_milli INTEGER, defense_after_milli INTEGER);"
+    "CREATE TABLE IF NOT EXISTS pvp_match_streaks (match_id INTEGER PRIMARY KEY, attack_streak_after INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pvp_defense_seen (player_id INTEGER, season_id TEXT, last_match_id INTEGER,"
     " PRIMARY KEY (player_id, season_id))");
 
@@ -58,8 +59,9 @@ std::string EndReason(GameDatabase::Transaction& t, int64_t matchId) {
 
 int64_t Milli(double score) { return static_cast<int64_t>(std::llround(score * 1000)); }
 
-// Both sides' scores before and after an ended match, as its history rows read them (a whole-point
-// change is the difference of the whole scores). A match ended before they were kept has none.
+// Both sides' scores before and after an ended match, with the medals they wore before it and the
+// attacker's win streak after it, as its history rows read them (a whole-point change is the
+// difference of the whole scores). A match ended before they were kept has none.
 void AddScores(GameDatabase::Transaction& t, int64_t matchId, Json& changeLog) {
   auto s = t.Prepare(
       "SELECT attack_before_milli, attack_after_milli, defense_before_milli, defense_after_milli FROM pvp_match_scores"
@@ -72,6 +74,11 @@ void AddScores(GameDatabase::Transaction& t, int64_t matchId, Json& changeLog) {
   changeLog["beforeDefenseScore"] = score(2);
   changeLog["afterDefenseScore"] = score(3);
   changeLog["defenseScoreChange"] = score(3) - score(2);
+  changeLog["beforeAttackMedal"] = PvpStore::MedalJson(score(0));
+  changeLog["beforeDefenseMedal"] = PvpStore::MedalJson(score(2));
+  auto streak = t.Prepare("SELECT attack_streak_after FROM pvp_match_streaks WHERE match_id = ?1");
+  streak.Bind(1, matchId);
+  if (streak.Step()) changeLog["afterAttackWinStreak"] = streak.Int(0);
 }
 
 }  // namespace
@@ -444,6 +451,10 @@ Json PvpStore::End(GameDatabase::Transaction& t, const MatchRow& m, Outcome outc
       .Bind(3, Milli(attacker.score))
       .Bind(4, Milli(defenderBefore))
       .Bind(5, Milli(defender.score))
+      .Run();
+  t.Prepare("INSERT OR REPLACE INTO pvp_match_streaks (match_id, attack_streak_after) VALUES (?1, ?2)")
+      .Bind(1, m.id)
+      .Bind(2, static_cast<int64_t>(attacker.attackStreak))
       .Run();
   return Json{{"oldScore", static_cast<int32_t>(std::lround(before))},
               {"newScore", static_cast<int32_t>(std::lround(attacker.score))},

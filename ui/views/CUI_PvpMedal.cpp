@@ -91,18 +91,15 @@ void CUI_PvpMedal::LoadMedal(const PVP::PvpMedal* medal, engine::Color tint, Ani
   const std::string rank = medal ? RankText(*medal) : std::string();
   const std::string level = medal ? LevelText(*medal) : std::string();
   const std::string label = medal ? LabelFor(*medal) : std::string();
-  // The label is read by the pages at once. The still form writes the place and level at once
-  // too; a change writes them when the animation reaches its new picture.
+  // The label is read by the pages at once. The place and level are written with the picture: the
+  // still form once it has loaded, a change when the animation reaches its new picture; a picture
+  // that fails to load leaves them as they were.
   engine::Text* name = PvpMedalPart<engine::Text>(root, "Name");
   if (!name && !root->Find("Name")) name = root->gameObject()->GetComponent<engine::Text>();
   if (name) name->text(label);
-  if (option == AnimationOption::None) {
-    if (engine::Text* text = PvpMedalPart<engine::Text>(root, "Rank")) text->text(rank);
-    if (engine::Text* text = PvpMedalPart<engine::Text>(root, "Level")) text->text(level);
-  }
   engine::Image* base = PvpMedalPart<engine::Image>(root, "Base");
-  // A still medal hides the old picture while the new one loads; a change starts from it.
-  if (base && option == AnimationOption::None) base->color(engine::Color::clear());
+  // The picture is hidden while the new one loads; a change still starts from the old sprite.
+  if (base) base->color(engine::Color::clear());
   _pictureId = look.pictureId;
   // Only the picture shown and the one before it keep their loaders: rows reused without end
   // would otherwise hold one loader per medal they ever showed.
@@ -127,6 +124,8 @@ void CUI_PvpMedal::LoadMedal(const PVP::PvpMedal* medal, engine::Color tint, Ani
         if (option == AnimationOption::None) {
           SetImageSpriteWithPivot(image, asset->sprite());
           image->color(tint);
+          if (engine::Text* text = PvpMedalPart<engine::Text>(view->transform(), "Rank")) text->text(rank);
+          if (engine::Text* text = PvpMedalPart<engine::Text>(view->transform(), "Level")) text->text(level);
           return;
         }
         view->StartCoroutine(view->PlayMedalChangeAnim(asset->sprite(), option, rank, level));

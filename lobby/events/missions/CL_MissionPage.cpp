@@ -301,14 +301,19 @@ void CL_MissionPage::SubmitAllMissions() {
 }
 
 CSON::CSONPtr CL_MissionPage::MissionCompleteRecord(const std::vector<std::string>& ids,
-                                                    const std::vector<CGameServer::CGeneralServerItem>& rewards) {
-  std::vector<TaskInfo> tasks;
-  for (const auto& mission : AllMissions)
-    if (std::find(ids.begin(), ids.end(), mission->Id()) != ids.end())
-      tasks.emplace_back(mission->Id(), std::to_string(mission->RawProgress()) + "/" + std::to_string(mission->TotalProgress()));
+                                                    const std::vector<CGameServer::CGeneralServerItem>& rewards,
+                                                    const CMissionManager::MissionList& missions) {
+  // Records go into the lists as shared records: the mapping writes no value records into lists.
+  std::vector<std::shared_ptr<TaskInfo>> tasks;
+  for (const auto& mission : missions)
+    if (mission && std::find(ids.begin(), ids.end(), mission->Id()) != ids.end())
+      tasks.push_back(std::make_shared<TaskInfo>(
+          mission->Id(), std::to_string(mission->RawProgress()) + "/" + std::to_string(mission->TotalProgress())));
+  std::vector<std::shared_ptr<CGameServer::CGeneralServerItem>> granted;
+  for (const auto& reward : rewards) granted.push_back(std::make_shared<CGameServer::CGeneralServerItem>(reward));
   CSON::CSONPtr record = CSON::New();
   record->SetArray("task_info", CSON::FromGenericList(tasks));
-  record->SetArray("reward", CSON::FromGenericList(rewards));
+  record->SetArray("reward", CSON::FromGenericList(granted));
   record->SetString("reason", std::string("1/reward"));
   return record;
 }
@@ -316,7 +321,7 @@ CSON::CSONPtr CL_MissionPage::MissionCompleteRecord(const std::vector<std::strin
 // Runs on the global manager, so a claim ends even when the page is gone; the refresh and the
 // presentation need the page and end quietly without it.
 engine::IEnumerator CL_MissionPage::SubmitMissionListInner(engine::Ref<CL_MissionPage> page, std::vector<std::string> ids) {
-  engine::IEnumerator submit = missionrows::SubmitAndReport(ids);
+  engine::IEnumerator submit = missionrows::SubmitAndReport(ids, AllMissions);
   co_yield std::move(submit);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;

@@ -94,9 +94,10 @@ class CL_MissionPage : public CLobbyPageBase, public IMissionController {
   static std::string OldMissionPrefsKey();
   static void SaveOldMissionsToPrefs(const CMissionManager::MissionList& newMissions);
   static std::vector<std::string> LoadOldMissionFromPrefs();
-  // The claim's analytics record.
+  // The claim's analytics record: the progress of those of the missions whose ids were claimed.
   static CSON::CSONPtr MissionCompleteRecord(const std::vector<std::string>& ids,
-                                             const std::vector<CGameServer::CGeneralServerItem>& rewards);
+                                             const std::vector<CGameServer::CGeneralServerItem>& rewards,
+                                             const CMissionManager::MissionList& missions);
 
   engine::Ref<IUI_Button> SubmitAll;
   engine::Ref<engine::GameObject> SubmitAllDisabled;

@@ -112,13 +112,15 @@ std::string UnpackSeenIds(std::string stored) {
   return stored;
 }
 
-engine::IEnumerator SubmitAndReport(std::vector<std::string> ids) {
+engine::IEnumerator SubmitAndReport(std::vector<std::string> ids, MissionList reported) {
   return CMissionGeneral::SubmitMissions(
-      ids, true, [ids](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& rewards) {
+      ids, true,
+      [ids, reported = std::move(reported)](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& rewards) {
         if (!success) return;
         if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
           analytics->OnEvent(CAnalyticsEventType::SubmitMission,
-                             CL_MissionPage::MissionCompleteRecord(ids, rewards.value_or(std::vector<CGameServer::CGeneralServerItem>{})));
+                             CL_MissionPage::MissionCompleteRecord(
+                                 ids, rewards.value_or(std::vector<CGameServer::CGeneralServerItem>{}), reported));
       });
 }
 

@@ -57,8 +57,9 @@ std::string PackSeenIds(std::string joined);
 std::string UnpackSeenIds(std::string stored);
 
 // Claims the missions under the loading box, showing what the server granted; a granted claim is
-// reported to analytics with the mission page's record.
-engine::IEnumerator SubmitAndReport(std::vector<std::string> ids);
+// reported to analytics with the mission page's record, its progress read from the claiming
+// list's own missions.
+engine::IEnumerator SubmitAndReport(std::vector<std::string> ids, MissionList reported);
 
 // Unfolds the new missions' rows one by one: each row's unfolding paced by the owner's timings
 // (scaled by its inverse speed factor), the list scrolled to put the row at the point center

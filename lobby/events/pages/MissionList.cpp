@@ -124,7 +124,9 @@ engine::IEnumerator MissionList::SubmitMissionListInner(engine::Ref<MissionList>
   if (ids.empty()) {
     co_yield nullptr;
   } else {
-    engine::IEnumerator submit = missionrows::SubmitAndReport(ids);
+    // The claim is reported from this list's own missions, whatever other page is open.
+    MissionList* l = list.Get();
+    engine::IEnumerator submit = missionrows::SubmitAndReport(ids, l ? l->_allMissions : CMissionManager::MissionList{});
     co_yield std::move(submit);
   }
   CUI_Utility* ui = CGlobalManager::UIUtility();

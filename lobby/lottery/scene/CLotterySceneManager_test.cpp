@@ -1584,24 +1584,52 @@ TEST_F(LotterySceneTest, AMovingEmitterEmitsByItsSpeedAndAPausedFrameChangesNoth
   };
   for (const Case& c : cases) {
     auto* go = engine::GameObject::Create("Dust");
-    go->AddComponent<engine::ParticleSystem>();
+    auto* system = go->AddComponent<engine::ParticleSystem>();
     auto* dust = go->AddComponent<QvWeaponLottery_PsEmitrateOverSpeed>();
-    EXPECT_TRUE(dust->ps) << c.name;
-    dust->particleRateOverDistanceMultiplier = 7.0f;
-    dust->particleStartSpeedMultiplier = 9.0f;
+    EXPECT_EQ(dust->ps.Get(), system) << c.name;
+    system->rateOverDistanceMultiplier = 7.0f;
+    system->startSpeedMultiplier = 9.0f;
     go->transform()->position(engine::Vector3(10, 0, 0));
     Step(c.dt);
     // The first frame measures from the origin.
-    if (c.dt > 0.0f) EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, 10.0f / c.dt * 0.3333f, 1e-2f) << c.name;
+    if (c.dt > 0.0f) EXPECT_NEAR(system->rateOverDistanceMultiplier, 10.0f / c.dt * 0.3333f, 1e-2f) << c.name;
     for (int i = 0; i < 3; ++i) {
       go->transform()->position(go->transform()->position() + c.step);
       Step(c.dt);
-      EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, c.rate, 1e-2f) << c.name << " frame " << i;
-      EXPECT_NEAR(dust->particleStartSpeedMultiplier, c.startSpeed, 1e-2f) << c.name << " frame " << i;
+      EXPECT_NEAR(system->rateOverDistanceMultiplier, c.rate, 1e-2f) << c.name << " frame " << i;
+      EXPECT_NEAR(system->startSpeedMultiplier, c.startSpeed, 1e-2f) << c.name << " frame " << i;
     }
     EXPECT_FLOAT_EQ(dust->lastFrameWorldPos.x, go->transform()->position().x) << c.name;
     engine::Object::DestroyImmediate(go);
   }
+}
+
+// The shipped weapon show: the cart's dust follows the cart's speed, so it rises while the cart
+// drives and its particles are born on the cart's way.
+TEST_F(LotterySceneTest, TheWeaponCartsDustRisesWhileTheCartDrives) {
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene);
+  QvWeaponLottery_PsEmitrateOverSpeed* dust = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto found = engine::GameObject::FindObjectsOfType<QvWeaponLottery_PsEmitrateOverSpeed>(false);
+    dust = found.empty() ? nullptr : found.front();
+    return dust != nullptr;
+  }));
+  engine::ParticleSystem* ps = dust->ps.Get();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_GT(ps->rateOverDistance, 0.0f) << "the dust is raised by the way it goes";
+  float fastest = 0.0f, stillest = 1e9f;
+  size_t most = 0;
+  for (int i = 0; i < 600; ++i) {
+    Step();
+    fastest = std::max(fastest, ps->rateOverDistanceMultiplier);
+    stillest = std::min(stillest, ps->rateOverDistanceMultiplier);
+    most = std::max(most, ps->particles().size());
+  }
+  EXPECT_GT(fastest, 0.0f) << "the cart drove";
+  EXPECT_EQ(stillest, 0.0f) << "and stood still between its moves";
+  EXPECT_GT(most, 0u) << "and raised its dust";
 }
 
 TEST_F(LotterySceneTest, TheWorkshopKeepsToTheScreensShape) {

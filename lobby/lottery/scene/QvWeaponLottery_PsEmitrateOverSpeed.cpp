@@ -16,10 +16,11 @@ void QvWeaponLottery_PsEmitrateOverSpeed::Update() {
   const engine::Vector3 now = transform()->position();
   const float dt = engine::Time::deltaTime();
   // A paused frame (no time passed) has no speed to measure: the rates stay as they were.
-  if (dt > 0.0f) {
-    const float speed = (now - lastFrameWorldPos).magnitude() / dt;
-    particleRateOverDistanceMultiplier = speed * emitRateMultiplier;
-    particleStartSpeedMultiplier = speed * startSpeedMultiplier;
-  }
+  if (dt > 0.0f)
+    if (engine::ParticleSystem* system = ps.Get()) {
+      const float speed = (now - lastFrameWorldPos).magnitude() / dt;
+      system->rateOverDistanceMultiplier = speed * emitRateMultiplier;
+      system->startSpeedMultiplier = speed * startSpeedMultiplier;
+    }
   lastFrameWorldPos = now;
 }

@@ -2,6 +2,10 @@
 // local day, every id once, at most 250), the four layouts of the message list, the rate limit
 // of the sends, the guard on switching the world channel, the unlocked stickers and the lock of
 // a player who may not write yet.
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
+#include "engine/app/Clipboard.h"
 #include "lobby/social/chat/CChatPage.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +141,17 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   EXPECT_TRUE(other->CopyShown());
   EXPECT_FALSE(own->CopyShown()) << "a sticker has nothing to copy";
   EXPECT_FALSE(other->ContentText()->supportRichText()) << "a player's text is never markup";
+  // Holding another's text copies it, as the copy button does.
+  engine::Clipboard::SetText("");
+  // The press goes to the text and is held there for more than the hold time.
+  engine::PointerEventData press;
+  press.position = engine::EventSystem::CenterOf(other->ContentText()->gameObject());
+  engine::GameObject* text = other->ContentText()->gameObject();
+  ASSERT_NE(engine::ExecuteEvents::GetEventHandler<engine::IPointerDownHandler>(text), nullptr) << "the text takes a press";
+  engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerDownHandler>(text, press, &engine::IPointerDownHandler::OnPointerDown);
+  StepFrames(40, 1.0f / 60.0f);
+  engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerUpHandler>(text, press, &engine::IPointerUpHandler::OnPointerUp);
+  EXPECT_EQ(engine::Clipboard::GetText(), "<b>hello</b>");
   ASSERT_TRUE(list->TryGetViewItem(0) && list->TryGetViewItem(0)->TimeText());
   EXPECT_EQ(list->TryGetViewItem(0)->TimeText()->text(), list->ItemModel(0)->LocalDateText());
 
@@ -249,6 +264,34 @@ TEST_F(ChatPageTest, TheStickerPanelListsTheUnlockedStickersAndFollowsTheInvento
   const int32_t loads = items[0]->LoadCount();
   items[0]->OnSetData(panel->Unlocked()[0]);
   EXPECT_EQ(items[0]->LoadCount(), loads) << "the same picture is not loaded again";
+
+  // A catalogue larger than the panel scrolls: its last sticker comes into view at the bottom.
+  std::vector<StickerModel> many;
+  for (int i = 0; i < 40; ++i) {
+    StickerModel m;
+    m.StickerId = "Sticker_" + std::to_string(i);
+    many.push_back(std::move(m));
+  }
+  panel->SetData(many);
+  StepFrames(2);
+  ASSERT_EQ(panel->Items().size(), 40u);
+  engine::ScrollRect* scroll = panel->Scroll();
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(scroll->content() && scroll->viewport());
+  EXPECT_TRUE(scroll->vertical());
+  EXPECT_FALSE(scroll->horizontal());
+  // The list is as tall as its rows, taller than the panel; the last sticker stands in its last row.
+  const float view = scroll->viewport()->rect().height, tall = scroll->content()->rect().height;
+  auto* last = dynamic_cast<engine::RectTransform*>(panel->Items().back()->transform());
+  ASSERT_TRUE(last);
+  EXPECT_GT(tall, view);
+  EXPECT_LE(-last->anchoredPosition().y + last->rect().height, tall) << "within the list";
+  EXPECT_GT(-last->anchoredPosition().y + last->rect().height, view) << "below the panel before scrolling";
+  // Scrolled to the bottom the list has moved up by what it overhangs.
+  const float top = scroll->content()->anchoredPosition().y;
+  scroll->normalizedPosition({0.0f, 0.0f});
+  StepFrames(2);
+  EXPECT_GE(scroll->content()->anchoredPosition().y - top, tall - view - 0.5f);
 }
 
 TEST_F(ChatPageTest, ARoomWithUnreadMessagesShowsItsDotUntilItIsLookedAt) {

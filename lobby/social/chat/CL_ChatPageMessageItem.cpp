@@ -73,6 +73,7 @@ void CL_ChatPageMessageItem::BindLayout(Views& v, const char* name) {
   v.icon = Child<engine::Image>(root, "Icon");
   v.sticker = Child<engine::Image>(root, "Container/Sticker");
   v.copy = Child<CUI_UGUIButton>(root, "Container/Copy");
+  v.contentHold = Child<CUI_UGUIButton>(root, "Container/Content");
   v.iconButton = Child<CUI_UGUIButton>(root, "Icon");
   v.titleRoot = Child<engine::RectTransform>(root, "Name/TitleRoot");
   v.title = Child<CPlayerTitle>(root, "Name/TitleRoot/Title");
@@ -102,6 +103,17 @@ void CL_ChatPageMessageItem::Bind() {
         if (engine::Text* t = views.content.Get()) item->OnCopyText(t->text());
       }));
     }
+    // Holding the text copies it too; the hold is left to the handlers after this one.
+    if (CUI_UGUIButton* b = v->contentHold.Get()) {
+      const bool own = v == &own_;
+      holds_.emplace_back(v->contentHold, b->OnHold.Add([self, own](IUI_Button*) {
+        CL_ChatPageMessageItem* item = self.Get();
+        if (!item) return false;
+        const Views& views = own ? item->own_ : item->other_;
+        if (engine::Text* t = views.content.Get(); t && !t->text().empty()) item->OnCopyText(t->text());
+        return false;
+      }));
+    }
     if (CUI_UGUIButton* b = v->iconButton.Get())
       presses_.emplace_back(v->iconButton, b->OnPressed.Add([self](IUI_Button*) {
         CL_ChatPageMessageItem* item = self.Get();
@@ -128,6 +140,9 @@ void CL_ChatPageMessageItem::OnDestroy() {
   for (auto& [ref, handle] : presses_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   presses_.clear();
+  for (auto& [ref, handle] : holds_)
+    if (CUI_UGUIButton* b = ref.Get()) b->OnHold.Remove(handle);
+  holds_.clear();
   if (stickerLoader_) stickerLoader_->Unload();
   if (iconLoader_) iconLoader_->Unload();
   stickerLoader_.reset();

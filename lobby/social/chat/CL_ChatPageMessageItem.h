@@ -101,6 +101,8 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::Image> icon, sticker;
     engine::Ref<CUI_UGUIButton> copy, iconButton;
+    // The content's own button: a hold on the text copies it.
+    engine::Ref<CUI_UGUIButton> contentHold;
     engine::Ref<engine::RectTransform> titleRoot;
     engine::Ref<CPlayerTitle> title;
   };
@@ -119,7 +121,7 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
   // None until the item's icon was first drawn: a first message without icon id still clears it.
   std::optional<std::string> loadedIconId_;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> stickerLoader_, iconLoader_;
-  std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> presses_;
+  std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> presses_, holds_;
 };
 CLIENT_ENUM(CL_ChatPageMessageItem::Layout, None, Own, Other, System, Date);
 

@@ -4,6 +4,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/social/chat/CChatPage.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -74,8 +75,19 @@ void CL_StickerItem::LoadImage() {
 
 CL_StickerItem* CL_StickerPanel::Template() {
   if (template_) return template_.Get();
-  engine::Transform* list = transform()->Find("List");
+  engine::Transform* list = transform()->Find("Viewport/List");
+  if (!list) list = transform()->Find("List");
   if (!list) return nullptr;
+  // Under a viewport the list scrolls up and down: it grows with its rows.
+  if (auto* viewport = dynamic_cast<engine::RectTransform*>(list->parent()); viewport && viewport != transform()) {
+    engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
+    if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->content(dynamic_cast<engine::RectTransform*>(list));
+    scroll->viewport(viewport);
+    scroll->horizontal(false);
+    scroll->vertical(true);
+    scroll_ = engine::Ref<engine::ScrollRect>(scroll);
+  }
   for (int i = 0; i < list->childCount(); ++i)
     if (auto* item = list->GetChild(i)->gameObject()->GetComponent<CL_StickerItem>()) {
       template_ = engine::Ref<CL_StickerItem>(item);
@@ -117,6 +129,11 @@ void CL_StickerPanel::RefreshStickerOwnership() {
     }
     item->OnSetData(unlocked_[i]);
   }
+  // The scrolled list is as tall as its rows, so that the last row can be scrolled to.
+  if (scroll_ && listRect) {
+    const int rows = (static_cast<int>(unlocked_.size()) + perRow - 1) / perRow;
+    listRect->sizeDelta({listRect->sizeDelta().x, kSpacing + rows * (kItemSize + kSpacing)});
+  }
 }
 
 void CL_StickerPanel::Show(bool show, bool anim) {
@@ -130,6 +147,8 @@ void CL_StickerPanel::Show(bool show, bool anim) {
   else
     gameObject()->SetActive(show);
 }
+
+engine::ScrollRect* CL_StickerPanel::Scroll() const { return scroll_.Get(); }
 
 std::vector<CL_StickerItem*> CL_StickerPanel::Items() const {
   std::vector<CL_StickerItem*> out;

@@ -1,7 +1,8 @@
 #pragma once
 // The chat screen's sticker panel: the stickers of the catalogue the player has unlocked, one
-// item each, laid out in rows under its "List" object from the item template there (the first
-// child carrying a CL_StickerItem). Pressing an item sends its sticker through the chat page.
+// item each, laid out in rows under its "Viewport/List" object (which scrolls up and down when
+// the rows outgrow the panel) from the item template there (the first child carrying a
+// CL_StickerItem). Pressing an item sends its sticker through the chat page.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/ScrollRect.h"
 #include "player/StickerModel.h"
 
 namespace engine {
@@ -60,6 +62,8 @@ class CL_StickerPanel : public engine::MonoBehaviour {
   bool Shown() const { return shown_; }
   const std::vector<StickerModel>& Unlocked() const { return unlocked_; }
   std::vector<CL_StickerItem*> Items() const;
+  // The scroll view the stickers move in (none when the layout has no viewport).
+  engine::ScrollRect* Scroll() const;
 
  private:
   CL_StickerItem* Template();
@@ -68,4 +72,5 @@ class CL_StickerPanel : public engine::MonoBehaviour {
   std::vector<StickerModel> models_, unlocked_;
   std::vector<engine::Ref<CL_StickerItem>> items_;
   engine::Ref<CL_StickerItem> template_;
+  engine::Ref<engine::ScrollRect> scroll_;
 };

@@ -120,6 +120,7 @@ void CFriendSelectPage::Bind() {
   }
   // The three management tabs, each showing its part of the panel; tab 0 is the friend list.
   TemplateViews::Bind(FriendTab, root, "Manage/Tab");
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   if (CUI_Tab* tab = FriendTab.Get(); tab && tab->Tabs.empty()) {
     for (const char* name : {"Friends", "Requests", "Search"}) {
       tab->Tabs.emplace_back(TabButtons::Bind(root, std::string("Manage/Tab/") + name));
@@ -178,9 +179,23 @@ engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
   if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
 }
 
-void CFriendSelectPage::Show(bool show, bool) {
+void CFriendSelectPage::Show(bool show, bool anim) {
   _show = show;
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  // Shown at once and played in; played out to its end before it is switched off (unless shown
+  // again meanwhile).
+  if (show) go->SetActive(true);
+  engine::Ref<CFriendSelectPage> self(this);
+  auto done = [self, show] {
+    CFriendSelectPage* page = self.Get();
+    if (page && !show && !page->_show) page->gameObject()->SetActive(false);
+  };
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, anim, done);
+  else done();
+  if (show)
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get()) top->ShowInstructionBtn(true, "Social", "Friend");
 }
 
 void CFriendSelectPage::SelectSupportClass(FriendSupportClass supportClass) {

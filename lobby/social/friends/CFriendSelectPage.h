@@ -23,6 +23,7 @@
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "lobby/social/friends/CFriendSelectPage_FriendItem.h"
+#include "ui/widgets/CUI_Transition.h"
 
 class CB_ActionData;
 class Guild;
@@ -151,7 +152,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   void LateUpdate() override;
   void OnDestroy() override;
 
-  // The template's lists, tabs and messages.
+  // The panel's show and hide, and the template's lists, tabs and messages.
+  engine::Ref<CUI_Transition> Transition;
   engine::Ref<CFriendSelectPage_ScrollView> FriendList, RequestList;
   engine::Ref<CUI_Tab> FriendTab;
   engine::Ref<engine::GameObject> NoFriendMessage, NoRequestMessage;

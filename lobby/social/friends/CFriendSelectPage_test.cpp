@@ -57,6 +57,9 @@
 #include "server/game/UnitStore.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/shell/CL_TopMenu_IntructionBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "engine/app/Clipboard.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -790,6 +793,22 @@ TEST_F(FriendManagementTest, TheHubTypesItsGreetingAfreshOnEachVisitAndItsFriend
   EXPECT_EQ(hub->Dialog->text(), "");
   EXPECT_EQ(Ids(CFriendSelectPage::Instance()->RequestCards()), std::vector<std::string>{rival_});
   EXPECT_TRUE(CFriendSelectPage::Instance()->ManagementMode());
+  // The panel fades in and points the top menu's help at the friend page.
+  CFriendSelectPage* panel = CFriendSelectPage::Instance();
+  ASSERT_TRUE(panel->Transition);
+  auto* fade = panel->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_TRUE(StepUntil([&] { return fade->alpha() == 1.0f; }));
+  CL_TopMenu_IntructionBtn* help = lobby->TopMenu->IntructionBtn.Get();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->Category(), "Social");
+  EXPECT_EQ(help->PageName(), "Friend");
+  // Back on the hub the panel fades out before it is switched off.
+  go("Lobby/Friend");
+  StepFrames(1);
+  EXPECT_TRUE(panel->gameObject()->activeSelf()) << "still fading out";
+  EXPECT_TRUE(StepUntil([&] { return !panel->gameObject()->activeSelf(); }));
+  EXPECT_EQ(fade->alpha(), 0.0f);
 }
 
 // Team formation's choice of a support unit: the same friend list, each card with its select

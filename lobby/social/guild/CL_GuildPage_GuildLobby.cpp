@@ -249,6 +249,22 @@ void CL_GuildPage_GuildLobby::OnDestroy() {
   subscriptions_.clear();
 }
 
+void CL_GuildPage_GuildLobby::ShowDetail(int64_t userId) { ShowDetail(std::to_string(userId)); }
+void CL_GuildPage_GuildLobby::ShowDetail(const std::string& userId) { CL_PlayerInfoPage::GoToPlayerInfo(userId); }
+
+void CL_GuildPage_GuildLobby::GoToThisPage(const CL_GuildPage_GuildURLParam& param) {
+  if (!param.ReloadIconOnly) {
+    GoToThisPage(param.GuildId);
+    return;
+  }
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Guild.GuildLobby"});
+  ++generation_;  // a load still running is not shown over the icon
+  if (param.GuildIcon)
+    if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(*param.GuildIcon);
+  state_ = LoadState::Ready;
+}
+
 void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Guild.GuildLobby"});

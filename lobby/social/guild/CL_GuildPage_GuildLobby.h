@@ -15,6 +15,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/social/guild/CL_GuildPage_GuildURLParam.h"
 #include "net/Guild.h"
 
 class CL_GuildPage;
@@ -76,8 +77,13 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _chatButton), CLIENT_FIELD(F, _styleLabels)};
   }
 
-  // Loads and shows the guild (0: the player's own).
+  // Loads and shows the guild of the parameter (0: the player's own); a parameter that only
+  // reloads the icon shows its icon and loads nothing.
+  void GoToThisPage(const CL_GuildPage_GuildURLParam& param);
   void GoToThisPage(int64_t guildId);
+  // Opens the player information page of a member; the layout may bind either.
+  void ShowDetail(int64_t userId);
+  void ShowDetail(const std::string& userId);
   LoadState State() const { return state_; }
   const std::shared_ptr<Guild>& ShownGuild() const { return _guild; }
   // The member rows' texts as written.

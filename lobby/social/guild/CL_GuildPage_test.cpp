@@ -686,6 +686,35 @@ TEST_F(GuildPageTest, TheLobbyShowsAFreshCachedGuildWithoutAskingAndAsksOnceTheC
   }
 }
 
+// A parameter that only reloads the icon draws the icon it carries and loads nothing; a member's
+// details open their player information page.
+TEST_F(GuildPageTest, TheLobbyReloadsOnlyItsIconWhenAskedAndOpensAMembersDetails) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"member"}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  const size_t sent = srv_.Requests().size();
+  CL_GuildPage_GuildURLParam param;
+  param.ReloadIconOnly = true;
+  param.GuildId = gid;
+  param.GuildIcon = std::make_shared<GuildIcon>(GuildIcon{"fc0002", "bs0001", "bc0001", "es0001"});
+  engine::Color blue;
+  ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
+  ASSERT_TRUE(lobby->_guildIcon && lobby->_guildIcon->_flagImage);
+  ASSERT_NE(lobby->_guildIcon->_flagImage->color(), blue);
+  lobby->GoToThisPage(param);
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
+  StepFrames(5);
+  EXPECT_EQ(srv_.Requests().size(), sent) << "nothing is loaded";
+  EXPECT_EQ(lobby->_guildIcon->_flagImage->color(), blue);
+
+  lobby->ShowDetail(others[0]);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("PlayerInfo") != std::string::npos, true)
+      << CLobbyManager::History()->CurrentUrl().url;
+}
+
 TEST_F(GuildPageTest, MembersAndRequestsPastTheEighthAreListedAndHandledOneByOne) {
   std::vector<int64_t> others;
   const int64_t gid = GuildWith(std::vector<std::string>(9, "member"), 9, others);
