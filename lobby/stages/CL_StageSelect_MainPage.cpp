@@ -65,8 +65,8 @@ void CL_StageSelect_MainPage::OnExploreAttachmentPressed(const std::shared_ptr<C
   // A branch being built for the first time is not locked: its page shows the building.
   const bool locked = !record || (record->Level() == 0 && !record->IsLevelUpInProgress());
   if (locked)
-    if (auto locked = branch->LevelLockedText(1)) {
-      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(*locked);
+    if (auto text = branch->LevelLockedText(1)) {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(*text);
       return;
     }
   auto cson = NavParam();
