@@ -22,6 +22,10 @@ std::map<RenderTextureFormat, bool>& FormatOverrides() {
   static std::map<RenderTextureFormat, bool> overrides;
   return overrides;
 }
+bool& Supports3D() {
+  static bool supported = true;
+  return supported;
+}
 PixelBuffer& ActivePixels() {
   RenderTexture* t = RenderTexture::active();
   return t ? t->buffer() : ScreenBuffer::Get();
@@ -48,6 +52,7 @@ void RenderTarget::ResetForTests() {
   Last() = RenderTargetSetup{};
   Clears() = 0;
   FormatOverrides().clear();
+  Supports3D() = true;
 }
 
 void GL::Clear(bool /*clearDepth*/, bool clearColor, const Color& backgroundColor) {
@@ -68,6 +73,9 @@ bool GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat format) {
 void GraphicsDevice::SetRenderTextureFormatSupport(RenderTextureFormat format, bool supported) {
   FormatOverrides()[format] = supported;
 }
+
+bool GraphicsDevice::supports3DTextures() { return Supports3D(); }
+void GraphicsDevice::SetSupports3DTextures(bool supported) { Supports3D() = supported; }
 
 namespace {
 const ResetRegistry::Registration kReset_RenderTarget{"engine.RenderTarget", &RenderTarget::ResetForTests};

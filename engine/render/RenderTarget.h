@@ -62,6 +62,9 @@ class GraphicsDevice {
  public:
   static bool SupportsRenderTextureFormat(RenderTextureFormat format);
   static void SetRenderTextureFormatSupport(RenderTextureFormat format, bool supported);
+  // Whether volume textures can be sampled (the software canvas can; tests play a device without).
+  static bool supports3DTextures();
+  static void SetSupports3DTextures(bool supported);
 };
 
 // Immediate clears of the active render target.

@@ -66,8 +66,9 @@ class PixelBuffer {
 };
 
 // The colour formats a render texture may be asked for. Default is the device's usual 32-bit
-// colour; RGB565 is 16-bit colour without alpha; RGB111110Float is floating colour in 32 bits.
-enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, RGB565 = 4, Default = 7, RGB111110Float = 22 };
+// colour; RGB565 is 16-bit colour without alpha, ARGB4444 16-bit colour with it; RGB111110Float is
+// floating colour in 32 bits.
+enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, RGB565 = 4, ARGB4444 = 5, Default = 7, RGB111110Float = 22 };
 enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
 enum class RenderTextureReadWrite : int32_t { Default = 0, Linear = 1, sRGB = 2 };

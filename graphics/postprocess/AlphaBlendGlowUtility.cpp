@@ -4,6 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 
 CLIENT_REGISTER_COMPONENT(AlphaBlendGlowUtility);
@@ -44,13 +45,20 @@ engine::RenderTexture* AlphaBlendGlowUtility::BlurRawBloomBuffer(engine::RenderT
   }
   // A shift of 31 or more (or a negative one) would leave no texture: kept within the sides.
   const int32_t shift = std::clamp(downSample, 0, 30);
-  engine::RenderTexture* temp = engine::RenderTexture::GetTemporary(raw->width() >> shift, raw->height() >> shift);
+  // 16-bit colour with alpha where the device draws it: the glow needs little precision.
+  const engine::RenderTextureFormat format = engine::GraphicsDevice::SupportsRenderTextureFormat(engine::RenderTextureFormat::ARGB4444)
+                                                 ? engine::RenderTextureFormat::ARGB4444
+                                                 : engine::RenderTextureFormat::Default;
+  engine::RenderTexture* temp = engine::RenderTexture::GetTemporary(raw->width() >> shift, raw->height() >> shift, 0, format);
+  if (temp) temp->name("tempBloomRTB");
   blurMaterial_->SetFloat("_Intensity", 0.25f);
   engine::Graphics::Blit(raw, final, nullptr, 0, false);
-  // The software device keeps no contents to discard: every draw fills its whole target.
   for (int32_t i = 0; i < kawasePingPongBlurIteration; ++i) {
+    // Each round draws the whole temporary again: what it held need not be kept.
+    if (temp) temp->DiscardContents(true, true);
     blurMaterial_->SetFloat("_HighlightingBlurOffset", pixelOffset + 0.5f + 2.0f * static_cast<float>(i));
     engine::Graphics::Blit(final, temp, blurMaterial_.get(), 0, false);
+    final->DiscardContents(true, true);
     blurMaterial_->SetFloat("_HighlightingBlurOffset", pixelOffset + 1.5f + 2.0f * static_cast<float>(i));
     engine::Graphics::Blit(temp, final, blurMaterial_.get(), 0, false);
   }

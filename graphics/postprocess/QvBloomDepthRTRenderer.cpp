@@ -10,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 #include "graphics/postprocess/QvBloom_AdditionalRenderToBloomBuffer.h"
@@ -147,12 +148,39 @@ bool QvBloomDepthRTRenderer::final_isBloomNeededToOutputWhenFinalBlit() const {
   return allowBloomRender && allowRenderBloomFinalBlitApply && (final_isAnyBloomObjectRenderingNeeded() || FinalShouldRenderLDRExtraction());
 }
 
-engine::RenderTexture* QvBloomDepthRTRenderer::GetTempRT(int32_t width, int32_t height) {
+engine::RenderTextureFormat QvBloomDepthRTRenderer::tryRGB565() const {
+  using F = engine::RenderTextureFormat;
+  if (debugForceAllRTRGBA32) return F::ARGB32;
+  return engine::GraphicsDevice::SupportsRenderTextureFormat(F::RGB565) ? F::RGB565 : F::Default;
+}
+
+engine::RenderTextureFormat QvBloomDepthRTRenderer::tryRGBA4444() const {
+  using F = engine::RenderTextureFormat;
+  if (debugForceAllRTRGBA32) return F::ARGB32;
+  return engine::GraphicsDevice::SupportsRenderTextureFormat(F::ARGB4444) ? F::ARGB4444 : F::Default;
+}
+
+engine::RenderTexture* QvBloomDepthRTRenderer::GetTempRT(int32_t width, int32_t height, int32_t depth,
+                                                         engine::RenderTextureFormat format) {
   // A side below one pixel is taken as four (not below five, as the framework's).
   if (width < 1) width = 4;
   if (height < 1) height = 4;
-  engine::RenderTexture* rt = engine::RenderTexture::GetTemporary(width, height);
+  engine::RenderTexture* rt = engine::RenderTexture::GetTemporary(width, height, depth, format);
   getTempRTListForReleaseAllAtOnce.push_back(rt);
+  return rt;
+}
+
+void QvBloomDepthRTRenderer::ReleaseSingleGetTempRT(engine::RenderTexture* rt) {
+  auto it = std::find(getTempRTListForReleaseAllAtOnce.begin(), getTempRTListForReleaseAllAtOnce.end(), rt);
+  if (it == getTempRTListForReleaseAllAtOnce.end()) return;
+  getTempRTListForReleaseAllAtOnce.erase(it);
+  if (rt == _rawBloomBufferRT) _rawBloomBufferRT = nullptr;
+  if (rt == glow_) glow_ = nullptr;
+  engine::RenderTexture::ReleaseTemporary(rt);
+}
+
+engine::RenderTexture* QvBloomDepthRTRenderer::discardRTContent(engine::RenderTexture* rt) {
+  if (rt) rt->DiscardContents(true, true);
   return rt;
 }
 
@@ -174,7 +202,10 @@ void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const 
   if (!mainRT || !final_isAnyBloomPartNeeded()) return;
   RegisterBloomShaders();
   const auto [w, h] = RawBloomBufferSize(engine::Screen::width(), engine::Screen::height());
-  _rawBloomBufferRT = GetTempRT(w, h);
+  const engine::RenderTextureFormat rawFormat =
+      rawBloomRTForceRGBA32 || debugForceAllRTRGBA32 ? engine::RenderTextureFormat::ARGB32 : tryRGB565();
+  _rawBloomBufferRT = GetTempRT(w, h, allowReRenderAllBloomOcculdersDepth ? 16 : 0, rawFormat);
+  if (_rawBloomBufferRT) _rawBloomBufferRT->name("rawBloomBufferRT");
   // Cleared to black with no depth, in frames whose pixels are read; then the occluders' depth.
   QvBloomClearOccluderDepth();
   if (engine::RenderPipeline::drawingPixels()) {
@@ -201,6 +232,7 @@ void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const 
     _BloomProMat.SetFloat("_ExtractThresholdPassDestBlend", BloomActualObjects() ? 1.0f : 0.0f);
     engine::Graphics::Blit(mainRT, _rawBloomBufferRT, &_BloomProMat, 0, false);
   }
+  if (allRenderTexturesDiscardDepthWhenFinished) _rawBloomBufferRT->DiscardContents(false, true);
   if (Final_shouldRenderBloomTexBluringFromRaw()) renderUE4_FinalCombinedBloomTex();
 }
 

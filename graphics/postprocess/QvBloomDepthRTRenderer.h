@@ -14,6 +14,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 class Camera;
@@ -64,6 +65,10 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   // kept as state (the software bloom draws no glowing objects and fills no depth).
   bool allowBloomRenderEvenOnlyUnlimitedTimeBloomObjectExist = false;
   bool rawBloomRTForceRGBA32 = false;
+  // Every buffer in 32-bit colour (a debugging switch).
+  bool debugForceAllRTRGBA32 = false;
+  // The raw buffer's depth is dropped once the buffer is filled (nothing after reads it).
+  bool allRenderTexturesDiscardDepthWhenFinished = true;
   bool allowFullDepthFill = false;
   float UE4UpSampleIntensityCorrectionMul = 1.0f;
   engine::Color UE4_upsampleAddFactorColorFromLessBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
@@ -143,8 +148,20 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
                              CLIENT_FIELD(R, UE4_upsampleAddFactorColorFromMoreBlurrySource)};
   }
 
+  // 32-bit colour under debugForceAllRTRGBA32, else 16-bit colour (RGB, or ARGB for the second)
+  // where the device draws it, else the device's default.
+  engine::RenderTextureFormat tryRGB565() const;
+  engine::RenderTextureFormat tryRGBA4444() const;
+  // A temporary of this frame as described, a side below one pixel made four; all of them go
+  // back with ReleaseAllBloomRelatedRT, or one with ReleaseSingleGetTempRT.
+  engine::RenderTexture* GetTempRT(int32_t width, int32_t height, int32_t depth = 0,
+                                   engine::RenderTextureFormat format = engine::RenderTextureFormat::Default);
+  void ReleaseSingleGetTempRT(engine::RenderTexture* rt);
+  // Drops a texture's colour and depth; the texture is returned.
+  static engine::RenderTexture* discardRTContent(engine::RenderTexture* rt);
+  engine::RenderTexture* RawBloomBuffer() const { return _rawBloomBufferRT; }
+
  private:
-  engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
   void renderUE4_FinalCombinedBloomTex();
 
   engine::Material _BloomProMat;

@@ -10,6 +10,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
@@ -145,6 +146,50 @@ TEST_F(BloomRendererTest, NothingWantedTakesNoTexture) {
   EXPECT_EQ(bloom->tempRTCount(), 1u + 1u + 4u + 3u) << "raw buffer, first level, four down and three up";
   bloom->ReleaseAllBloomRelatedRT();
   EXPECT_EQ(bloom->tempRTCount(), 0u);
+  engine::RenderTexture::ReleaseTemporary(main);
+}
+
+}  // namespace
+
+namespace {
+
+// The raw buffer as it is asked for: 16-bit colour where the device has it (32-bit when forced),
+// 16-bit depth while the occluders' depth pass is allowed, its name, and its depth dropped once it
+// is filled.
+TEST_F(BloomRendererTest, TheRawBufferTakesItsFormatDepthAndNameAndDropsItsDepth) {
+  engine::Screen::SetResolution(160, 90);
+  auto* main = engine::RenderTexture::GetTemporary(128, 72);
+  struct Case {
+    const char* what;
+    bool forceAll, forceRaw, depthPass, rgb565;
+    engine::RenderTextureFormat format;
+    int32_t depth;
+  } cases[] = {
+      {"the usual", false, false, true, true, engine::RenderTextureFormat::RGB565, 16},
+      {"no occluder depth", false, false, false, true, engine::RenderTextureFormat::RGB565, 0},
+      {"no 16-bit colour", false, false, true, false, engine::RenderTextureFormat::ARGB32, 16},
+      {"forced raw", false, true, true, true, engine::RenderTextureFormat::ARGB32, 16},
+      {"forced all", true, false, true, true, engine::RenderTextureFormat::ARGB32, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GraphicsDevice::SetRenderTextureFormatSupport(engine::RenderTextureFormat::RGB565, c.rgb565);
+    auto* bloom = Make();
+    bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = true;
+    bloom->debugForceAllRTRGBA32 = c.forceAll;
+    bloom->rawBloomRTForceRGBA32 = c.forceRaw;
+    bloom->allowReRenderAllBloomOcculdersDepth = c.depthPass;
+    bloom->RenderBloomRT(main);
+    engine::RenderTexture* raw = bloom->RawBloomBuffer();
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->format(), c.format);
+    EXPECT_EQ(raw->depth(), c.depth);
+    EXPECT_EQ(raw->name(), "rawBloomBufferRT");
+    EXPECT_GE(raw->depthDiscards(), 1);
+    bloom->ReleaseAllBloomRelatedRT();
+    engine::Object::DestroyImmediate(bloom->gameObject());
+  }
+  engine::GraphicsDevice::SetRenderTextureFormatSupport(engine::RenderTextureFormat::RGB565, true);
   engine::RenderTexture::ReleaseTemporary(main);
 }
 

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/render/RenderTarget.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
@@ -210,7 +211,8 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
     }
   }
 
-  if (!allowColorCorrection) {
+  // A device that cannot sample volumes draws no colour lookup; the per-scene keywords keep their state.
+  if (!allowColorCorrection || !engine::GraphicsDevice::supports3DTextures()) {
     m.DisableKeyword("_SpecialEffect3DLUTColorCorrection_ON");
     m.DisableKeyword("_SpecialEffect3DLUTColorCorrectionWithLerpRatio_ON");
     return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RenderTarget.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -201,6 +203,17 @@ TEST(PostProcessMaterial, ThePerSceneLookupsStrengthChoosesItsKeywordAndAStripIs
   fresh.allowColorCorrection = false;
   fresh.WriteMaterial();
   EXPECT_EQ(capture.Count(engine::LogType::Error, "const envi 3D Lut"), 1u) << "switched off: no lookup is tried";
+  // A device that cannot sample volumes tries no lookup either; the per-scene keyword keeps its state.
+  Control poor;
+  poor.constantSceneLUT2D = WarmStrip(16, "warm");
+  poor.WriteMaterial();
+  ASSERT_TRUE(poor.CompositionMaterial().IsKeywordEnabled("_ConstScene3DLUTColorCorrection_ON"));
+  engine::GraphicsDevice::SetSupports3DTextures(false);
+  poor.constantSceneLUT2D = WarmStrip(8, "other");
+  poor.WriteMaterial();
+  engine::GraphicsDevice::SetSupports3DTextures(true);
+  EXPECT_EQ(poor.convertedConstScene3DLut()->width(), 16) << "not converted on such a device";
+  EXPECT_TRUE(poor.CompositionMaterial().IsKeywordEnabled("_ConstScene3DLUTColorCorrection_ON"));
 }
 
 TEST(PostProcessMaterial, TintAndBlurKeywordsFollowTheRunningEffects) {
