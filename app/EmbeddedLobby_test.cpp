@@ -298,7 +298,8 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndT
   ASSERT_TRUE(RunUntil([&] { return welcome() != nullptr; }, std::chrono::seconds(30)));
   CL_MessageListItem* row = welcome();
   ASSERT_TRUE(row->MessageTitle);
-  EXPECT_EQ(row->MessageTitle->text(), "Welcome");
+  // A fresh client logs in in simplified Chinese, and the server writes its welcome in it.
+  EXPECT_EQ(row->MessageTitle->text(), "欢迎");
   EXPECT_TRUE(lobby->getPage("Message")->gameObject()->activeInHierarchy());
 }
 

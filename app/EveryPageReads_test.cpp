@@ -89,8 +89,6 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the recommended pack's card lays its item slots over its name and expiry date"},
     {"Lobby/BundleStore", "overlap", "bs_simple_01/Content/Card2/Name", "",
      "the third bundle card's name runs into its paid-token amount"},
-    {"Lobby/Message", "language", "Lobby_MessagePage/List/Content/Row", "zh-cn",
-     "the sample server writes its welcome mail in English: it keeps the mail before it learns the player's language"},
     {"Lobby/Guild/GuildCreate", "cut", "Lobby_GuildPage/TitleBar/", "",
      "the guild creation panel lies over the title bar's tab labels"},
     {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",

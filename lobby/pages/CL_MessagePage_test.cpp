@@ -127,7 +127,7 @@ TEST_F(MessagePageTest, ShowsTheServersMailAndTakingAllMovesItToTheSecondTab) {
   EXPECT_FALSE(page->GetAllDisabled->activeSelf());
   CL_MessageListItem* row = Row("mail_welcome");
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->MessageTitle->text(), "Welcome");
+  EXPECT_EQ(row->MessageTitle->text(), "欢迎") << "written in the language the player logged in with";
   EXPECT_TRUE(row->ChestView->gameObject()->activeSelf()) << "two items: the chest";
   EXPECT_TRUE(row->MessageRemainTime->gameObject()->activeSelf());
   EXPECT_EQ(row->MessageRemainTime->text(), "") << "no end time, no time left";

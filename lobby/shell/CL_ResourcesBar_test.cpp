@@ -23,6 +23,7 @@
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_ResourcesBar_PlayerData.h"
@@ -186,9 +187,14 @@ TEST_F(ResourcesBarTest, ANewBarShowsMagicBarsAndCoinsAndFollowsThePageList) {
   EXPECT_NE(shown[2]->itemMachine->Count.Get(), shown[0]->itemMachine->Count.Get());
   EXPECT_EQ(shown[2]->itemMachine->Count->transform()->root(), bar->transform());
 
+  // The bar's back shows only with entries: an empty bar is no black box on the page.
+  auto* back = bar->gameObject()->AddComponent<engine::Image>();
   Set(bar, {});
   EXPECT_TRUE(Shown(bar).empty()) << "an empty bar";
+  EXPECT_FALSE(back->enabled());
   bar->SetDefaultResources();
+  bar->UpdateResourcesBarCount();
+  EXPECT_TRUE(back->enabled());
   EXPECT_EQ(bar->resourcesIds, (std::vector<std::string>{"_RB_MAGIC_BAR", "_RB_COIN"}));
   EXPECT_EQ(bar->resourcesParams, (std::vector<std::shared_ptr<CSON>>{nullptr, nullptr}));
 }

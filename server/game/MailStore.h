@@ -13,4 +13,9 @@ namespace server {
 void SendRewardMail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
                     const std::string& content, const std::string& items);
 
+// Puts the welcome mail (a few coins and a stamina potion) into a new player's mailbox once, the
+// first time either the login or the mailbox asks, written in the language the request gave
+// ("zh-cn" reads Chinese, any other English).
+void EnsureWelcomeMail(GameDatabase::Transaction& t, int64_t playerId, const std::string& language);
+
 }  // namespace server

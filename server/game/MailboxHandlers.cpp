@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/MailStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
@@ -46,19 +47,8 @@ struct Mail {
   bool collected = false;
 };
 
-void EnsureWelcome(GameDatabase::Transaction& t, int64_t playerId) {
-  auto q = t.Prepare("INSERT OR IGNORE INTO user_mail_kits (player_id) VALUES (?)");
-  q.Bind(1, playerId);
-  q.Run();
-  if (t.Changes() == 0) return;
-  const Json items = Json::array({{{"itemId", "_Item_GCoin_001"}, {"type", "item"}, {"quantity", 500}},
-                                  {{"itemId", "_Item_StaminaPotion_001"}, {"type", "item"}, {"quantity", 1}}});
-  t.Prepare("INSERT INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, collected) "
-            "VALUES (?, 'mail_welcome', 'Welcome', 'A gift to start your journey.', NULL, NULL, ?, 0)")
-      .Bind(1, playerId)
-      .Bind(2, items.dump())
-      .Run();
-}
+// A player whose mailbox is asked for before any login names no language: the mail reads English.
+void EnsureWelcome(GameDatabase::Transaction& t, int64_t playerId) { EnsureWelcomeMail(t, playerId, "en"); }
 
 std::vector<Mail> Mails(GameDatabase::Transaction& t, int64_t playerId) {
   std::vector<Mail> out;

@@ -18,6 +18,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
 #include "server/game/ChatStore.h"
+#include "server/game/MailStore.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
@@ -77,6 +78,8 @@ Reply Login(const Request& request) {
     Account account = PlayerStore::Load(t, request.PlayerId(), NowMs(), &isNew);
     account.lastLoginMs = NowMs();
     PlayerStore::Store(t, account);
+    // The welcome mail reads in the language the player logs in with.
+    EnsureWelcomeMail(t, account.playerId, request.Text("lang", ""));
     // The sample rival asks every new player to be friends, so the friend page has a request to answer.
     if (isNew) {
       const int64_t rival = PvpStore::EnsureSampleRival(t, NowMs());

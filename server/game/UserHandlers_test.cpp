@@ -3,8 +3,12 @@
 // envelope and changes nothing; a message change needs no card.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "player/CPlayerInfo_CInventory.h"
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/MailStore.h"
 #include "server/game/PlayerStore.h"
 
 namespace {
@@ -126,6 +130,36 @@ TEST_F(ProfileRulesTest, OnlyAHeldTitleItemIsShownAsTheTitle) {
   auto shown = Send("User/API_modify", {{"title", "_Item_Title_Gold"}});
   ASSERT_FALSE(shown->isError()) << shown->ToString();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId, "_Item_Title_Gold");
+}
+
+}  // namespace
+
+namespace {
+
+class WelcomeMailTest : public servertest::ForgedRequestFixture {
+ protected:
+  std::vector<std::string> Titles(int64_t player) {
+    std::vector<std::string> titles;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT title FROM user_mails WHERE player_id = ?1 AND mail_id = 'mail_welcome'");
+      q.Bind(1, player);
+      while (q.Step()) titles.push_back(q.Text(0));
+    });
+    return titles;
+  }
+};
+
+// The welcome mail is written once, in the language of the first request that asks for it: the
+// login's, which names the player's language, before the mailbox's, which names none.
+TEST_F(WelcomeMailTest, TheWelcomeMailIsWrittenOnceInTheLanguageTheLoginGave) {
+  EXPECT_EQ(Titles(PlayerId()), (std::vector<std::string>{"欢迎"})) << "a fresh client logs in in simplified Chinese";
+  const int64_t other = PlayerId() + 1000;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO players (id, account, created_ms) VALUES (?1, 'welcome-mail-test', 0)").Bind(1, other).Run();
+    server::EnsureWelcomeMail(t, other, "en");
+    server::EnsureWelcomeMail(t, other, "zh-cn");
+  });
+  EXPECT_EQ(Titles(other), (std::vector<std::string>{"Welcome"}));
 }
 
 }  // namespace
