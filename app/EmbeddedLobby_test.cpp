@@ -501,7 +501,10 @@ TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
       [&] {
         engine::GameObject* go = engine::GameObject::Find("CTitleManager");
         title = go ? go->GetComponent<CTitleManager>() : nullptr;
-        return title && title->setup && title->serverData() && title->gameServerList().size() == 2;
+        // The loading screen's cover takes the taps until it has faded out.
+        CLoadingScreen* loading = CGlobalManager::Loading();
+        return title && title->setup && title->serverData() && title->gameServerList().size() == 2 && loading &&
+               !loading->IsShowing();
       },
       std::chrono::seconds(60)));
   engine::GameObject* canvas = engine::GameObject::Find("TitleCanvas");
