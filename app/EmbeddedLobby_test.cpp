@@ -393,6 +393,7 @@ TEST_F(EmbeddedLobbyTest, TheDesktopTitleHasTheWindowButtons) {
   auto windows = std::make_shared<Windows>();
   pressEnter_ = false;
   Boot(CPublisher::Steam);
+  IUI_Button::EditorStaticReset();
   // After the boot's reset, which puts the platform's own functions back.
   engine::WindowFunctions::Install(windows);
   ASSERT_TRUE(RunUntil(
@@ -496,6 +497,8 @@ TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
 TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
   pressEnter_ = false;
   Boot();
+  // The buttons' shared press lock starts afresh with this world's frame count.
+  IUI_Button::EditorStaticReset();
   CTitleManager* title = nullptr;
   ASSERT_TRUE(RunUntil(
       [&] {
