@@ -407,6 +407,7 @@ TEST_F(EmbeddedLobbyTest, TheDesktopTitleHasTheWindowButtons) {
   auto windows = std::make_shared<Windows>();
   pressEnter_ = false;
   Boot(CPublisher::Steam);
+  IUI_Button::EditorStaticReset();
   // After the boot's reset, which puts the platform's own functions back.
   engine::WindowFunctions::Install(windows);
   ASSERT_TRUE(RunUntil(
@@ -510,12 +511,17 @@ TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
 TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
   pressEnter_ = false;
   Boot();
+  // The buttons' shared press lock starts afresh with this world's frame count.
+  IUI_Button::EditorStaticReset();
   CTitleManager* title = nullptr;
   ASSERT_TRUE(RunUntil(
       [&] {
         engine::GameObject* go = engine::GameObject::Find("CTitleManager");
         title = go ? go->GetComponent<CTitleManager>() : nullptr;
-        return title && title->setup && title->serverData() && title->gameServerList().size() == 2;
+        // The loading screen's cover takes the taps until it has faded out.
+        CLoadingScreen* loading = CGlobalManager::Loading();
+        return title && title->setup && title->serverData() && title->gameServerList().size() == 2 && loading &&
+               !loading->IsShowing();
       },
       std::chrono::seconds(60)));
   engine::GameObject* canvas = engine::GameObject::Find("TitleCanvas");

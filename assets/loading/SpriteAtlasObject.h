@@ -24,6 +24,16 @@ class SpriteAtlasObject {
   std::unordered_map<std::string, std::string> SpriteNameToSinglePath;
   void Rebuild();
 
+  bool ContainsKey(const std::string& name) const { return SpriteNameToSinglePath.count(name) > 0; }
+  bool TryGetValue(const std::string& name, std::string& path) const;
+  // Adds or replaces a sprite's path.
+  void Set(const std::string& name, const std::string& path) { SpriteNameToSinglePath[name] = path; }
+  // Empties both lists and the map.
+  void Clear();
+  // Writes the map into the lists before the asset is stored: a key already listed gets its value
+  // overwritten, a new one is appended; nothing is removed.
+  void OnBeforeSerialize();
+
   std::string ToText() const;
   // Reads the stored text and rebuilds the map; false with a reason when it is malformed.
   bool FromText(std::string_view text, std::string& error);

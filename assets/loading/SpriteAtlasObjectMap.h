@@ -40,7 +40,26 @@ class SpriteAtlasObjectMap {
   std::unordered_map<std::string, RecordMap> Map;
   std::unordered_map<std::string, std::shared_ptr<RecordList>> DepMap;
   std::unordered_map<std::string, std::vector<std::string>> RefsMap;
+  // The atlas names of Map in the order they came (from the lists, then from Set).
+  std::vector<std::string> MapOrder;
   void Rebuild();
+
+  bool ContainsKey(const std::string& atlas) const { return Map.count(atlas) > 0; }
+  // The path of a sprite of an atlas.
+  bool TryGetValue(const std::string& atlas, const std::string& sprite, std::string& path) const;
+  // The atlases an asset needs.
+  bool TryGetDep(const std::string& assetId, std::vector<std::string>& atlases) const;
+
+  // The content tools' operations. Set adds a sprite to an atlas (made on first use); a sprite
+  // the atlas holds already is refused with an error. AddDeps notes that an asset uses an atlas
+  // the map knows.
+  bool Set(const std::string& atlas, const std::string& sprite, const std::string& path);
+  bool AddDeps(const std::string& atlas, const std::string& assetId);
+  void ClearDeps() { DepMap.clear(); }
+  void Clear();
+  // Writes the map into the three lists before the asset is stored, atlas by atlas in the order
+  // they came, and cuts the lists to the map's size.
+  void OnBeforeSerialize();
 
   std::string ToText() const;
   bool FromText(std::string_view text, std::string& error);

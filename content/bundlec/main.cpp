@@ -504,13 +504,9 @@ int main(int argc, char** argv) {
   for (const auto& a : decoded) {
     if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(a)) {
       const std::string atlasName = FileName(atlas->name());
-      atlasMap._SingleKeys.push_back(atlasName);
-      atlasMap._SingleValues.push_back(atlas->name());
+      atlasMap.Set(atlasName, atlas->name());
       if (atlasName == kItemAtlasName)
-        for (const auto& sprite : atlas->spriteNames()) {
-          itemMap._SingleKeys.push_back(sprite);
-          itemMap._SingleValues.push_back(atlas->name());
-        }
+        for (const auto& sprite : atlas->spriteNames()) itemMap.Set(sprite, atlas->name());
     }
   }
   for (size_t i = 0; i < decoded.size(); ++i) {
@@ -519,16 +515,8 @@ int main(int argc, char** argv) {
     const std::string atlasName = sprite->atlas().empty() && sprite->sprite() && sprite->sprite()->texture ? bundleAtlas[i] : sprite->atlas();
     if (atlasName.empty()) continue;
     spriteAtlas[sprite->name()] = atlasName;
-    auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), atlasName);
-    if (it == singleMap._SingleKeys.end()) {
-      singleMap._SingleKeys.push_back(atlasName);
-      singleMap._SingleValues.emplace_back();
-      singleMap._DepValues.push_back(std::make_shared<SpriteAtlasObjectMap::RecordList>());
-      it = singleMap._SingleKeys.end() - 1;
-    }
-    auto& record = singleMap._SingleValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())];
-    record.fns.push_back(FileName(sprite->name()));
-    record.fullNames.push_back(sprite->name());
+    if (!singleMap.Set(atlasName, FileName(sprite->name()), sprite->name()))
+      return Fail("the atlas " + atlasName + " holds two single sprites named " + FileName(sprite->name()) + " (" + sprite->name() + ")");
   }
   for (const auto& a : decoded) {
     auto tpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(a);
@@ -536,11 +524,11 @@ int main(int argc, char** argv) {
     std::set<std::string> atlases;
     for (const auto& id : tpl->assetIds())
       if (auto s = spriteAtlas.find(id); s != spriteAtlas.end()) atlases.insert(s->second);
-    for (const auto& atlas : atlases) {
-      auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), atlas);
-      singleMap._DepValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())]->deps.push_back(tpl->name());
-    }
+    for (const auto& atlas : atlases) singleMap.AddDeps(atlas, tpl->name());
   }
+  atlasMap.OnBeforeSerialize();
+  itemMap.OnBeforeSerialize();
+  singleMap.OnBeforeSerialize();
   atlasMap.SpriteCount = static_cast<int32_t>(atlasMap._SingleKeys.size());
   itemMap.SpriteCount = static_cast<int32_t>(itemMap._SingleKeys.size());
   singleMap.Count = static_cast<int32_t>(singleMap._SingleKeys.size());
