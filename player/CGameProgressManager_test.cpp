@@ -282,7 +282,7 @@ TEST_F(GameProgressTest, WithoutAPresenterEveryOperationEndsItsStepAtOnceAndSays
       {"{_ShowDiffUnlock: {ChapterId: _Chapter_1}}", "The difficulty unlock of _Chapter_1 cannot be presented", false},
       {"{_ShowChapterUnlock: {ChapterId: _Chapter_2, FromChapterId: _Chapter_1}}",
        "The chapter unlock of _Chapter_2 cannot be presented", false},
-      {"{_ShowExploreUnlock: {BranchId: _Branch_Coast}}", "The explore unlock of _Branch_Coast cannot be presented", false},
+      {"{_ShowExploreUnlock: {BranchId: _Branch_01}}", "The explore unlock of _Branch_01 cannot be presented", false},
       {"{_ShowFunctionUnlock: {SpriteId: '', TextId: Forge}}", "The function unlock Forge cannot be presented", false},
       {"{_ShowFunctionInMenu: {Flag: _Flag_Forge}}", nullptr, false},
       {"{_TutorialBox: {TutorialBox: [{Title: T1, Message: M1}]}}", "The tutorial box could not be shown", false},
