@@ -358,3 +358,29 @@ TEST_F(GameProgressTest, AScriptedBattleEntersItsStageOrShowsWhyNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted battle names a level or a chapter stage; telling them apart asks the level table
+// nothing it would report as missing, so a stage id leaves no "failed to read" line in the log.
+TEST_F(GameProgressTest, AScriptedBattlesIdIsTakenAsALevelOrAStageWithoutAMissingRowLine) {
+  LogIn("progress-entry");
+  Run(CGlobalManager::Instance()->LoadDatabase());
+  struct Case {
+    const char* id;
+    std::pair<std::string, std::string> entry;
+  };
+  const Case cases[] = {
+      {"_Stage_C1S1", {"_Stage_C1S1", "_Level_C1S1"}},
+      {"_Level_C1S1", {"", "_Level_C1S1"}},
+      {"_Level_NoSuchLevel", {"", "_Level_NoSuchLevel"}},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    EXPECT_EQ(ops::FlagOperation_Battle::EntryOf(c.id), c.entry) << c.id;
+    EXPECT_FALSE(log.Contains("Failed to read id " + std::string(c.id))) << c.id;
+  }
+  CDatabase::UnloadAll();
+}
+
+}  // namespace
