@@ -27,7 +27,7 @@ class BranchRulesTest : public tabletest::SampleFixture {
 };
 
 TEST_F(BranchRulesTest, UnitRequirementsAreTestedInOrderOnTheOwnedUnit) {
-  auto scheme = CDatabase::Branch().GetWorkSchemeData("_Work_Coast_1");  // MinLevel 10, then Class Sword
+  auto scheme = CDatabase::Branch().GetWorkSchemeData("_BWS_01_01");  // MinLevel 10, then Class Sword
   ASSERT_TRUE(scheme);
   Own("inv-aria", "_Unit_Aria", 10);
   Own("inv-aria-low", "_Unit_Aria", 9);
@@ -53,7 +53,7 @@ TEST_F(BranchRulesTest, UnitRequirementsAreTestedInOrderOnTheOwnedUnit) {
 }
 
 TEST_F(BranchRulesTest, RequirementTextsPossibleItemsAndLockedTexts) {
-  auto scheme = CDatabase::Branch().GetWorkSchemeData("_Work_Coast_1");
+  auto scheme = CDatabase::Branch().GetWorkSchemeData("_BWS_01_01");
   ASSERT_TRUE(scheme);
   std::vector<std::string> texts = {"first"};
   auto filled = scheme->GetUnitRequirementText(&texts);
@@ -64,7 +64,7 @@ TEST_F(BranchRulesTest, RequirementTextsPossibleItemsAndLockedTexts) {
 
   EXPECT_EQ(scheme->GetPossibleItems(), (std::unordered_set<std::string>{"_Item_Herb", "_Item_Iron", "_Item_Crystal"}));
 
-  auto branch = CDatabase::Branch().GetData("_Branch_Coast");
+  auto branch = CDatabase::Branch().GetData("_Branch_01");
   ASSERT_TRUE(branch);
   EXPECT_FALSE(branch->LevelLockedText(1).has_value()) << "no unlock conditions";
   EXPECT_FALSE(branch->LevelLockedText(0).has_value());

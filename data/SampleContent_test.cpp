@@ -374,10 +374,10 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"levels.yaml", "Drops: [{Item: _Item_Iron}]", "Drops: [{Item: _Item_Nowhere}]", "_Level_C1S1 Param.Wave.Wave[0].Units[0].Drops[0].Item: names the unknown item _Item_Nowhere"},
       {"recipes.yaml", "Material: [{Item: _Item_Iron,", "Material: [{Item: _Item_Nowhere,", "recipes.yaml: _Recipe_Slash Material[0].Item: names the unknown item _Item_Nowhere"},
       {"recipes.yaml", "Product: _Action_SlashGuard", "Product: _Action_Nowhere", "_Recipe_Slash Product: names the unknown product _Action_Nowhere"},
-      {"branches.yaml", "{Item: _Item_Iron, Quantity: 10}", "{Item: _Item_Nowhere, Quantity: 10}", "_Branch_Coast Level[0].Material[0].Item: names the unknown item _Item_Nowhere"},
-      {"branches.yaml", "Drops: [{Item: _Item_Herb}", "Drops: [{Item: _Item_Nowhere}", "_Branch_Coast WorkScheme[0].Drops[0].Item: names the unknown item _Item_Nowhere"},
-      {"branches.yaml", "ID: _Work_Mountain_1", "ID: _Work_Coast_1", "duplicate work scheme id _Work_Coast_1"},
-      {"branches.yaml", "Unlock: [{Clear: _Stage_C2S1}]", "Unlock: [{Clear: _Stage_Nowhere}]", "_Branch_Coast Level[1].Unlock[0].Clear: names the unknown stage"},
+      {"branches.yaml", "{Item: _Item_Iron, Quantity: 10}", "{Item: _Item_Nowhere, Quantity: 10}", "_Branch_01 Level[0].Material[0].Item: names the unknown item _Item_Nowhere"},
+      {"branches.yaml", "Drops: [{Item: _Item_Herb}", "Drops: [{Item: _Item_Nowhere}", "_Branch_01 WorkScheme[0].Drops[0].Item: names the unknown item _Item_Nowhere"},
+      {"branches.yaml", "ID: _Work_Mountain_1", "ID: _BWS_01_01", "duplicate work scheme id _BWS_01_01"},
+      {"branches.yaml", "Unlock: [{Clear: _Stage_C2S1}]", "Unlock: [{Clear: _Stage_Nowhere}]", "_Branch_01 Level[1].Unlock[0].Clear: names the unknown stage"},
   };
   for (const auto& c : cases) {
     engine::TempDir work;

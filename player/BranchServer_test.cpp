@@ -36,8 +36,8 @@ using Branch = CPlayerInfo::CBranch;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 using ECollectType = CGameServer::CBranch::ECollectType;
-constexpr const char* kCoast = "_Branch_Coast";
-constexpr const char* kWork1 = "_Work_Coast_1";  // level 1, two hours, units of level 10 and more
+constexpr const char* kCoast = "_Branch_01";
+constexpr const char* kWork1 = "_BWS_01_01";  // level 1, two hours, units of level 10 and more
 
 class BranchServerTest : public playertest::LocalServerFixture {
  protected:
@@ -180,7 +180,7 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
   EXPECT_EQ(Send(kWork1, units[0]), "");
   const Refused refused[] = {
       {kWork1, units[0], "ERROR_UNIT_IN_WORK"},
-      {"_Work_Coast_2", units[1], "ERROR_BRANCH_LEVEL_NOT_ENOUGH"},
+      {"_BWS_01_02", units[1], "ERROR_BRANCH_LEVEL_NOT_ENOUGH"},
       {"_Work_Nowhere", units[1], "ERROR_WORK_SCHEME_NOT_FOUND"},
       {kWork1, "999999", "ERROR_UNIT_NOT_FOUND"},
   };
@@ -269,9 +269,9 @@ TEST_F(BranchServerTest, ASendIsJudgedAgainstEveryRequirementOfTheScheme) {
       }
   });
   ASSERT_FALSE(bow.empty());
-  EXPECT_EQ(Send("_Work_Coast_2", units[0]), "ERROR_UNIT_LEVEL_NOT_ENOUGH");
+  EXPECT_EQ(Send("_BWS_01_02", units[0]), "ERROR_UNIT_LEVEL_NOT_ENOUGH");
   EXPECT_TRUE(WorkUnits().empty()) << "refused sends change nothing";
-  EXPECT_EQ(Send("_Work_Coast_2", bow), "");
+  EXPECT_EQ(Send("_BWS_01_02", bow), "");
   EXPECT_EQ(Send(kWork1, units[0]), "");
   EXPECT_EQ(WorkUnits().size(), 2u);
 }
@@ -353,7 +353,7 @@ TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {
   for (const auto& r : srv_.Requests())
     if (r.path == "UserBranch/API_send2") form = r.form;
   ASSERT_TRUE(form);
-  EXPECT_EQ(form->at("workSchemeId"), R"(["_Work_Coast_1","_Work_Coast_1"])");
+  EXPECT_EQ(form->at("workSchemeId"), R"(["_BWS_01_01","_BWS_01_01"])");
   EXPECT_EQ(form->at("unitInvId"), "[\"" + units[0] + "\",\"" + units[1] + "\"]");
 
   // Nothing has ended: both callbacks still run, and nothing is sent again.

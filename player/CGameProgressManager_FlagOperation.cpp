@@ -1,5 +1,6 @@
 #include "player/CGameProgressManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/app/CGlobalManager.h"
@@ -83,8 +84,14 @@ engine::IEnumerator FlagOperation_Story::Operate() {
 }
 
 std::pair<std::string, std::string> FlagOperation_Battle::EntryOf(const std::string& id) {
-  if (!CDatabase::Level().GetData(id))
-    if (auto stage = CDatabase::Chapter().GetChapterStageData(id)) return {stage->m_id, stage->m_levelId.str()};
+  // The id names a level or a chapter stage: a chapter stage is entered as one unless a level of
+  // the same id exists. The level table is asked only by its rows here, so a stage id is not
+  // reported as a level the table lacks.
+  if (auto stage = CDatabase::Chapter().GetChapterStageData(id)) {
+    const auto& levels = CDatabase::Level().GetAllData();
+    const bool isLevel = std::any_of(levels.begin(), levels.end(), [&](const auto& row) { return row && row->RowId() == id; });
+    if (!isLevel) return {stage->m_id, stage->m_levelId.str()};
+  }
   return {std::string(), id};
 }
 

@@ -282,7 +282,7 @@ TEST_F(GameProgressTest, WithoutAPresenterEveryOperationEndsItsStepAtOnceAndSays
       {"{_ShowDiffUnlock: {ChapterId: _Chapter_1}}", "The difficulty unlock of _Chapter_1 cannot be presented", false},
       {"{_ShowChapterUnlock: {ChapterId: _Chapter_2, FromChapterId: _Chapter_1}}",
        "The chapter unlock of _Chapter_2 cannot be presented", false},
-      {"{_ShowExploreUnlock: {BranchId: _Branch_Coast}}", "The explore unlock of _Branch_Coast cannot be presented", false},
+      {"{_ShowExploreUnlock: {BranchId: _Branch_01}}", "The explore unlock of _Branch_01 cannot be presented", false},
       {"{_ShowFunctionUnlock: {SpriteId: '', TextId: Forge}}", "The function unlock Forge cannot be presented", false},
       {"{_ShowFunctionInMenu: {Flag: _Flag_Forge}}", nullptr, false},
       {"{_TutorialBox: {TutorialBox: [{Title: T1, Message: M1}]}}", "The tutorial box could not be shown", false},
@@ -354,6 +354,32 @@ TEST_F(GameProgressTest, AScriptedBattleEntersItsStageOrShowsWhyNot) {
   ASSERT_TRUE(engine::SceneManager::GetSceneByName("BattleLoader").isLoaded());
   EXPECT_EQ(ops::CurrentBattleLevelId(), "_Level_C1S1");
   EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
+  CDatabase::UnloadAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted battle names a level or a chapter stage; telling them apart asks the level table
+// nothing it would report as missing, so a stage id leaves no "failed to read" line in the log.
+TEST_F(GameProgressTest, AScriptedBattlesIdIsTakenAsALevelOrAStageWithoutAMissingRowLine) {
+  LogIn("progress-entry");
+  Run(CGlobalManager::Instance()->LoadDatabase());
+  struct Case {
+    const char* id;
+    std::pair<std::string, std::string> entry;
+  };
+  const Case cases[] = {
+      {"_Stage_C1S1", {"_Stage_C1S1", "_Level_C1S1"}},
+      {"_Level_C1S1", {"", "_Level_C1S1"}},
+      {"_Level_NoSuchLevel", {"", "_Level_NoSuchLevel"}},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    EXPECT_EQ(ops::FlagOperation_Battle::EntryOf(c.id), c.entry) << c.id;
+    EXPECT_FALSE(log.Contains("Failed to read id " + std::string(c.id))) << c.id;
+  }
   CDatabase::UnloadAll();
 }
 

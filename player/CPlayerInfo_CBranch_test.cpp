@@ -45,16 +45,16 @@ class BranchTest : public tabletest::SampleFixture {
 };
 
 TEST_F(BranchTest, SectionsReplaceWholeBranchesAndAClearEmptiesFirst) {
-  Merge(R"({"clear":true,"branch":[{"id":"A","level":2,"works":[)" + Work("_Work_Coast_1", "u1", At(milliseconds(0)), "60000") +
-        "," + Work("_Work_Coast_2", "u2", At(milliseconds(0)), "60000") + R"(]},{"id":"B","level":1}]})");
+  Merge(R"({"clear":true,"branch":[{"id":"A","level":2,"works":[)" + Work("_BWS_01_01", "u1", At(milliseconds(0)), "60000") +
+        "," + Work("_BWS_01_02", "u2", At(milliseconds(0)), "60000") + R"(]},{"id":"B","level":1}]})");
   EXPECT_EQ(WorkUnits("A"), (std::vector<std::string>{"u1", "u2"}));
   ASSERT_EQ(branch_->GetBranchData("A")->Works[0].Items.size(), 1u);
   EXPECT_EQ(branch_->GetBranchData("A")->Works[0].Items[0].ItemId, "_Item_Herb");
-  EXPECT_EQ(branch_->GetWorkSchemeDataByUnit("u2")->SchemeId, "_Work_Coast_2");
+  EXPECT_EQ(branch_->GetWorkSchemeDataByUnit("u2")->SchemeId, "_BWS_01_02");
 
   // A partial section replaces the branch it names whole: the work it no longer lists is gone,
   // and the other branch stays.
-  Merge(R"({"branch":[{"id":"A","level":3,"works":[)" + Work("_Work_Coast_1", "u1", At(milliseconds(0)), "60000") + "]}]}");
+  Merge(R"({"branch":[{"id":"A","level":3,"works":[)" + Work("_BWS_01_01", "u1", At(milliseconds(0)), "60000") + "]}]}");
   EXPECT_EQ(WorkUnits("A"), std::vector<std::string>{"u1"});
   EXPECT_FALSE(branch_->GetWorkSchemeDataByUnit("u2"));
   EXPECT_EQ(branch_->GetBranchData("A")->Level(), 3);
@@ -133,7 +133,7 @@ TEST_F(BranchTest, WorksEndStrictlyAfterTheirEndAndBoostsCostThreeBarsAMinute) {
       {milliseconds(-600000), true, -30},
   };
   for (const auto& c : cases) {
-    Merge(R"({"branch":[{"id":"A","level":1,"works":[)" + Work("_Work_Coast_1", "u1", At(c.left - milliseconds(7200000)), "7200000") +
+    Merge(R"({"branch":[{"id":"A","level":1,"works":[)" + Work("_BWS_01_01", "u1", At(c.left - milliseconds(7200000)), "7200000") +
           "]}]}");
     auto work = branch_->GetWorkSchemeDataByUnit("u1");
     ASSERT_TRUE(work);

@@ -225,7 +225,7 @@ TEST_F(MissionServerTest, LevelKindsCountTheServersLevels) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("INSERT OR REPLACE INTO user_forge (player_id, exp, next_id) VALUES (?, ?, 1)").Bind(1, pid_).Bind(2, int64_t{exp}).Run();
     // Level 1, and a level-up to 2 that ended a second ago.
-    server::BranchStore::StoreBranch(t, pid_, {"_Branch_Coast", 1, 1000, 1000});
+    server::BranchStore::StoreBranch(t, pid_, {"_Branch_01", 1, 1000, 1000});
   });
   EXPECT_EQ(Submit({"_Mission_Skill_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED");
   OnServer([&](server::GameDatabase::Transaction& t) {

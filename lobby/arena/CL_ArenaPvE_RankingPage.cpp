@@ -1,5 +1,7 @@
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
+#include <charconv>
+
 #include "ui/widgets/CUI_Transition.h"
 
 #include <algorithm>
@@ -576,7 +578,14 @@ void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& u
   }
   // An address's query gives the id as text, a button as a number.
   int32_t bossId = PageCson()->GetInt("BossId", 0);
-  if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
+  if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) {
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, bossId);
+    if (error != std::errc() || stop != end || text->empty()) {
+      CLog::Error("The wanted-boss page was given the boss id \"" + *text + "\", which is no event number", "Arena");
+      bossId = 0;
+    }
+  }
   bossId_ = bossId;
   if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
     if (CLobbyManager* lobby = CLobbyManager::Instance())
@@ -616,10 +625,16 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   auto event = bosses->GetWantedBossEvent(bossId);
   if (!event) {
-    // Every part of the page needs the event: say so and go back.
-    CLog::Warn("The wanted-boss event " + std::to_string(bossId) + " is not known", "Arena");
+    // Every part of the page needs the event: the player is told so and the page stays, so the
+    // box is read where it was asked for and the back button leaves as from any page.
+    CLog::Error("The wanted-boss event " + std::to_string(bossId) + " is not known", "Arena");
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
-    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    // No event runs under that id: its challenge and practice are greyed as for an ended one.
+    engine::Transform* root = transform();
+    PvERankingShown(root, "Frame/Challenge", false);
+    PvERankingShown(root, "Frame/ChallengeDisabled", true);
+    PvERankingShown(root, "Frame/Practice", false);
+    PvERankingShown(root, "Frame/PracticeDisabled", true);
     co_return;
   }
   LoadWorldBoss3DRenderer(*event);

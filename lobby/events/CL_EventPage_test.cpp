@@ -590,8 +590,9 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
   EXPECT_EQ(reported[0].value("reason", ""), "1/reward");
 }
 
-// The sample's duties page has no end; it still counts down, and its rules box closes again.
-TEST_F(EventHubTest, TheEndlessDutiesPageCountsDownAndItsRulesBoxCloses) {
+// The sample's duties page has no end: it has nothing to count down to, and its rules box
+// closes again.
+TEST_F(EventHubTest, TheEndlessDutiesPageShowsNoCountdownAndItsRulesBoxCloses) {
   GoAndSettle("Lobby/Event");
   CL_EventPage* hub = Hub();
   ASSERT_NE(hub, nullptr);
@@ -600,9 +601,15 @@ TEST_F(EventHubTest, TheEndlessDutiesPageCountsDownAndItsRulesBoxCloses) {
   ASSERT_TRUE(StepUntil([&] { return Seen(duties); }));
   StepFrames(31);
   ASSERT_TRUE(duties->_countDownText);
-  EXPECT_EQ(duties->_countDownText->text().rfind("Ends in ", 0), 0u) << duties->_countDownText->text();
+  EXPECT_EQ(duties->_countDownText->text(), "") << "no countdown of millions of days";
   EXPECT_TRUE(duties->IsActive()) << "an endless page never expires";
   EXPECT_EQ(hub->SelectedPage(), duties);
+  // Given an end, the same page counts down to it.
+  auto ending = std::make_shared<EventPageEvent>(*hub->SelectedEvent());
+  ending->EndDate = CGameServer::ServerNow() + 26h + 5min + 30s;
+  Run(duties->SetUp(hub, ending));
+  EXPECT_EQ(duties->_countDownText->text(), "Ends in 1d 02h 05m");
+  Run(duties->SetUp(hub, std::make_shared<EventPageEvent>(*hub->SelectedEvent())));
 
   ASSERT_TRUE(duties->_infoButton);
   ASSERT_TRUE(duties->_infoButton->gameObject()->activeSelf()) << "the sample gives the duties their rules";

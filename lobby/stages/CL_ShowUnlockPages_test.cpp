@@ -111,7 +111,7 @@ TEST_F(UnlockPagesTest, TheDifficultyLookIsNightmareOnlyForLunaticAndTheLocation
   CL_ShowExploreUnlockPage* explore = Create<CL_ShowExploreUnlockPage>();
   ASSERT_NE(explore, nullptr);
   bool answered = false;
-  explore->Play("_Branch_Coast", [&] { answered = true; });
+  explore->Play("_Branch_01", [&] { answered = true; });
   EXPECT_EQ(explore->ExploreUnlock->locationNameText->text(), "The Coast Base of Saltmere");
   // A page that goes mid-play still answers its caller.
   engine::Object::DestroyImmediate(explore->gameObject());

@@ -74,7 +74,15 @@ std::string CL_StageSelectPage::SubPageAssetId(const std::string& segment) const
   if (segment == "EventPass") return EventPassSubPageId;
   if (segment == "Tower") return TowerSubPageId;
   if (segment.empty()) return {};
-  auto chapter = CDatabase::Chapter().GetData(segment);
+  // Any other segment may name a chapter, or be an address of the main page ("Stage", "Chapter",
+  // "StageDetail", "Explore") that is handed on to it: looked up among the rows, so an address is
+  // not reported as a chapter the table lacks.
+  std::shared_ptr<CB_ChapterData> chapter;
+  for (const auto& row : CDatabase::Chapter().GetAllData())
+    if (row && row->RowId() == segment) {
+      chapter = row;
+      break;
+    }
   if (!chapter || !chapter->m_param()->ContainsKey("StageSelectSubPageId")) return {};
   return chapter->m_param()->GetString("StageSelectSubPageId", "");
 }

@@ -119,11 +119,11 @@ class ExplorePageTest : public stage_testing::StageSelectFixture {
 TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARequest) {
   // The coast base has three levels; level 2 gives two slots, level 3 three.
   auto record = std::make_shared<ExploreRecord>();
-  record->BranchId = "_Branch_Coast";
+  record->BranchId = "_Branch_01";
   record->Level(2);
   record->LevelUpStartTime = CGameServer::ServerTime() - 1h;
   record->LevelUpTimeNeeded = 1h + 1min;
-  record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30min, 2h));
+  record->Works.push_back(ExploreWorkEndingIn("_BWS_01_01", 30min, 2h));
   CPlayerInfo::CUnitInventory::SavedUnit owned;
   owned.InvId = "inv-aria";
   owned.UnitId = "_Unit_Aria";
@@ -132,7 +132,7 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   ASSERT_TRUE(sent);
   record->Works.back().UnitInvId = sent->InvId();
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
-  Open("_Branch_Coast");
+  Open("_Branch_01");
   EXPECT_EQ(Slots(), std::vector<ExploreMode>({ExploreMode::WORKING, ExploreMode::AVAILABLE, ExploreMode::LOCKED}));
   EXPECT_TRUE(explore->LevelUpTime->gameObject()->activeSelf());
   EXPECT_EQ(explore->LevelUpText->text(), "Levelling up");
@@ -170,11 +170,11 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
 // shipped page by their ids, each reference driving the button the slot listens to.
 TEST_F(ExplorePageTest, TheTutorialReferencesNameTheLevelUpAndEachSlotsButtonsByPlace) {
   auto record = std::make_shared<ExploreRecord>();
-  record->BranchId = "_Branch_Coast";
+  record->BranchId = "_Branch_01";
   record->Level(2);
-  record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30min, 2h));
+  record->Works.push_back(ExploreWorkEndingIn("_BWS_01_01", 30min, 2h));
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
-  Open("_Branch_Coast");
+  Open("_Branch_01");
   ASSERT_GE(explore->Worklist->ItemCount(), 2);
   auto* first = explore->Worklist->GetElement(0);
   auto* second = explore->Worklist->GetElement(1);
@@ -207,10 +207,10 @@ TEST_F(ExplorePageTest, TheHousePictureShowsTheChaptersLookTheLevelsHouseAndItsW
   // The lobby scene's per-scene cache, through which the look is loaded.
   engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
   auto record = std::make_shared<ExploreRecord>();
-  record->BranchId = "_Branch_Coast";
+  record->BranchId = "_Branch_01";
   record->Level(2);
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
-  Open("_Branch_Coast");
+  Open("_Branch_01");
   CL_ExpeditionHouseUIPrefab* house = explore->ExpeditionHouseUIPrefab.Get();
   ASSERT_NE(house, nullptr);
   EXPECT_EQ(house->ChapterVisualAssetPackageID, "CL_ExpeditionHouseUIPrefab_PerChapterDataSO_Coast");
@@ -239,7 +239,7 @@ TEST_F(ExplorePageTest, TheHousePictureShowsTheChaptersLookTheLevelsHouseAndItsW
 
   record->Level(3);
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
-  Open("_Branch_Coast");
+  Open("_Branch_01");
   StepFrames(60);
   EXPECT_EQ(shownHouses(), std::vector<int32_t>{3});
   EXPECT_EQ(walkers(), 4);
@@ -295,7 +295,7 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   CL_StageSelect_ChapterBtn_ExploreAttachment* badge = Badge();
   ASSERT_NE(badge, nullptr);
   ASSERT_NE(badge->BranchData(), nullptr) << "the first chapter lies in the coast's region";
-  EXPECT_EQ(badge->BranchData()->Id, "_Branch_Coast");
+  EXPECT_EQ(badge->BranchData()->Id, "_Branch_01");
   EXPECT_TRUE(badge->gameObject()->activeSelf());
   EXPECT_EQ(badge->BranchName->text(), "Coast Base");
   // Not built, and its first level has no condition: open, no lock, no timer.
@@ -324,10 +324,10 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   // A running build shows its timer and no lock; a work that ends shows the box within fifty
   // frames, without a request.
   auto record = std::make_shared<ExploreRecord>();
-  record->BranchId = "_Branch_Coast";
+  record->BranchId = "_Branch_01";
   record->LevelUpStartTime = CGameServer::ServerTime() - 1h;
   record->LevelUpTimeNeeded = 2h;
-  record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30s, 2h));
+  record->Works.push_back(ExploreWorkEndingIn("_BWS_01_01", 30s, 2h));
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
   badge->SetBranchData(closed);
   EXPECT_TRUE(badge->BranchLevelUpTime->gameObject()->activeSelf());
@@ -339,7 +339,7 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
 
   // A base raised elsewhere while the map is open shows its new house within fifty frames.
   auto raised = std::make_shared<ExploreRecord>();
-  raised->BranchId = "_Branch_Coast";
+  raised->BranchId = "_Branch_01";
   raised->Level(3);
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(raised);
   EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_0");

@@ -52,8 +52,8 @@ namespace {
 using WorkListPageT = CL_StageSelect_Explore_WorkListPage;
 using SchemeItemT = CL_StageSelect_ExplorePage_WorkSchemeListItem;
 using SelectUnitPageT = CL_StageSelect_Explore_SelectUnitPage;
-constexpr const char* kDispatchCoast = "_Branch_Coast";
-constexpr const char* kDispatchWork1 = "_Work_Coast_1";  // level 1, 2:00, 5 stamina, sword units of level 10
+constexpr const char* kDispatchCoast = "_Branch_01";
+constexpr const char* kDispatchWork1 = "_BWS_01_01";  // level 1, 2:00, 5 stamina, sword units of level 10
 
 TEST(ExploreWorkSchemeOrder, OpenSchemesComeNewestFirstThenTheLockedInRowOrder) {
   CBranchData row;
@@ -209,7 +209,7 @@ TEST_F(ExploreDispatchTest, TheSchemeListOrdersLocksAndLeadsToTheFittingUnits) {
   }));
   std::vector<std::string> order;
   for (int32_t i = 0; i < 3; ++i) order.push_back(list->WorkSchemeList->GetElement(i)->workSchemeData()->Id.str());
-  EXPECT_EQ(order, std::vector<std::string>({"_Work_Coast_2", "_Work_Coast_1", "_Work_Coast_3"}));
+  EXPECT_EQ(order, std::vector<std::string>({"_BWS_01_02", "_BWS_01_01", "_BWS_01_03"}));
   // The tutorial finds each work's choose button by the work's place in the list.
   for (int32_t i = 0; i < 3; ++i) {
     IUI_Button* choose = list->WorkSchemeList->GetElement(i)->SelectBtn.Get();

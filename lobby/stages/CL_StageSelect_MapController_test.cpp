@@ -146,14 +146,14 @@ TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyThe
   Btn* coast = map->GetMapChapterButton("_Chapter_1");
   Btn* plain = map->GetMapChapterButton("_Chapter_3");
   ASSERT_NE(coast->BranchData(), nullptr);
-  EXPECT_EQ(coast->BranchData()->Id, "_Branch_Coast");
+  EXPECT_EQ(coast->BranchData()->Id, "_Branch_01");
   EXPECT_EQ(plain->BranchData(), nullptr);
   EXPECT_TRUE(coast->ExploreBoxWrap->activeSelf());
   EXPECT_FALSE(plain->ExploreBoxWrap->activeSelf()) << "a button without a branch never shows a box";
   // Without a finished work the box has no collect button; one that ends shows it within 60 frames.
   EXPECT_FALSE(coast->ExploreBoxBtn->gameObject()->activeSelf());
   auto record = std::make_shared<CPlayerInfo::CBranch::CBranchData>();
-  record->BranchId = "_Branch_Coast";
+  record->BranchId = "_Branch_01";
   record->Works.emplace_back();  // started long ago: ended
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
   StepFrames(61);

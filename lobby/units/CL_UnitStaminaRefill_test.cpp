@@ -325,8 +325,8 @@ TEST_F(UnitStaminaRefillTest, EveryWayOutRunsTheCancelCallbackAndNavigationDoesN
 // The collect-all of finished exploration work offers the popup for the units too tired to be sent
 // again, then sends every unit out once more.
 TEST_F(UnitStaminaRefillTest, CollectAllFeedsTheTiredUnitsBeforeSendingThemAgain) {
-  constexpr const char* kCoast = "_Branch_Coast";
-  constexpr const char* kWork = "_Work_Coast_1";  // level 1, two hours, costs 5 stamina
+  constexpr const char* kCoast = "_Branch_01";
+  constexpr const char* kWork = "_BWS_01_01";  // level 1, two hours, costs 5 stamina
   lobby_testing::UseSampleTables(resources_.path());
   std::vector<std::string> units;
   OnServer([&](server::GameDatabase::Transaction& t) {

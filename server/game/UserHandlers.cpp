@@ -70,13 +70,31 @@ std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
          R"(,"_branch":)" + BranchStore::WholeSection(t, account.playerId, NowMs());
 }
 
+// The regular flag that counts the game days on which the player logged in (the profile's
+// "Days logged in"); the game day turns at 04:00.
+constexpr const char* kLoginDaysFlag = "_Flag_Login";
+constexpr int64_t kLoginDayMs = 24LL * 3600 * 1000;
+constexpr int64_t kLoginDayRolloverMs = 4LL * 3600 * 1000;
+int64_t LoginGameDay(int64_t ms) { return (ms - kLoginDayRolloverMs) / kLoginDayMs; }
+
+// Counts this login's day once: the first login of an account counts as its first day.
+void CountLoginDay(GameDatabase::Transaction& t, int64_t playerId, int64_t previousLoginMs, int64_t nowMs) {
+  PlayerStore::Item days = PlayerStore::FindItem(t, playerId, kLoginDaysFlag, "flag")
+                               .value_or(PlayerStore::Item{"", kLoginDaysFlag, "flag", 0, 0, std::nullopt});
+  if (days.quantity > 0 && LoginGameDay(previousLoginMs) == LoginGameDay(nowMs)) return;
+  ++days.quantity;
+  PlayerStore::Put(t, playerId, days);
+}
+
 Reply Login(const Request& request) {
   const bool all = request.Bool("fetchAllSave", false);
   std::string json;
   request.Write([&](GameDatabase::Transaction& t) {
     bool isNew = false;
     Account account = PlayerStore::Load(t, request.PlayerId(), NowMs(), &isNew);
-    account.lastLoginMs = NowMs();
+    const int64_t now = NowMs();
+    CountLoginDay(t, account.playerId, account.lastLoginMs, now);
+    account.lastLoginMs = now;
     PlayerStore::Store(t, account);
     // The welcome mail reads in the language the player logs in with.
     EnsureWelcomeMail(t, account.playerId, request.Text("lang", ""));

@@ -3,6 +3,8 @@
 // envelope and changes nothing; a message change needs no card.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,38 @@ TEST_F(WelcomeMailTest, TheWelcomeMailIsWrittenOnceInTheLanguageTheLoginGave) {
     server::EnsureWelcomeMail(t, other, "zh-cn");
   });
   EXPECT_EQ(Titles(other), (std::vector<std::string>{"Welcome"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The profile's "Days logged in" is the regular flag the server raises on the first login of
+// each game day: a new account has logged in on one day, a second login that day counts nothing.
+class LoginDaysTest : public servertest::ForgedRequestFixture {
+ protected:
+  int32_t LoginDays() {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, PlayerId(), "_Flag_Login", "flag").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  }
+};
+
+TEST_F(LoginDaysTest, EachGameDaysFirstLoginCountsOneDay) {
+  EXPECT_EQ(LoginDays(), 1) << "the day of the account's first login";
+  ASSERT_EQ(LogIn(account_), std::to_string(PlayerId()));
+  EXPECT_EQ(LoginDays(), 1) << "a second login on the same day";
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    server::PlayerStore::Account account = server::PlayerStore::Load(t, PlayerId(), now);
+    account.lastLoginMs -= 24LL * 3600 * 1000;
+    server::PlayerStore::Store(t, account);
+  });
+  ASSERT_EQ(LogIn(account_), std::to_string(PlayerId()));
+  EXPECT_EQ(LoginDays(), 2) << "the first login of the next day";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/loop/Time.h"
+#include "lobby/events/GameSettingEventProvider.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
@@ -98,10 +99,16 @@ void EventDuties::Show(bool show, bool) {
 
 void EventDuties::UpdateCountDown() {
   if (!_eventPageEvent) return;
-  // Unlike the referral page, the duties always count down, also for a page without an end: the
-  // daily duties themselves run out, and the text is never hidden.
-  if (engine::Text* text = _countDownText.Get())
-    text->text(CountDownText(std::chrono::duration_cast<std::chrono::milliseconds>(_eventPageEvent->EndDate - CGameServer::ServerNow())));
+  // The duties count down to their event's end; an event that never ends (open to the end of
+  // the calendar) has nothing to count down to, and its text stays empty rather than reading
+  // millions of days.
+  engine::Text* text = _countDownText.Get();
+  if (!text) return;
+  if (_eventPageEvent->EndDate >= GameSettingEventProvider::kMaxInstant) {
+    text->text(std::string());
+    return;
+  }
+  text->text(CountDownText(std::chrono::duration_cast<std::chrono::milliseconds>(_eventPageEvent->EndDate - CGameServer::ServerNow())));
 }
 
 bool EventDuties::CheckExpiry() {

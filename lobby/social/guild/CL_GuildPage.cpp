@@ -187,9 +187,11 @@ void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::sh
     GuildURLParam param;
     param.Animated = animated;
     GoToEditGuildIconPage(param);
-  } else if (first == GuildLobbyURL) {
+  } else if (first == GuildLobbyURL && guildId != 0) {
     GoToGuildLobbyPage(guildId, animated);
   } else {
+    // The lobby of no named guild is the player's own: asked of the server first, so a player in
+    // no guild lands on the join page rather than on a guild that cannot be loaded.
     GoToDefaultGuildPage(guildId, back, animated);
   }
 }

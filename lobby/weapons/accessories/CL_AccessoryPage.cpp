@@ -20,6 +20,7 @@
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultiSelectToggleGroup.h"
@@ -35,6 +36,18 @@ namespace {
 std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> AccessoryPageUnit(const std::string& invId) {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info && !invId.empty() ? info->UnitInventory()->GetUnitByInvId(invId) : nullptr;
+}
+
+// Opened without a unit (from the lobby's menu), the page dresses the first unit of the first
+// team; the empty text when the team holds no unit the inventory knows.
+std::string AccessoryPageTeamLeader() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  auto formation = info ? info->TeamFormation() : nullptr;
+  auto team = formation ? formation->GetTeam(0) : nullptr;
+  if (!team) return {};
+  for (const std::string& id : team->GetUnitInvIds())
+    if (!id.empty() && AccessoryPageUnit(id)) return id;
+  return {};
 }
 
 bool AccessoryPageLists(const std::vector<std::string>& list, const std::string& id) {
@@ -178,8 +191,12 @@ void CL_AccessoryPage::Go(const std::string& parent, const std::string& url, std
   Bind();
   URLParam param;
   CSON::ToObject(*cson, param);
-  auto unit = AccessoryPageUnit(param.InvId);
-  if (!unit) CLog::Warn("The accessory page found no unit of inventory id " + param.InvId);
+  if (param.InvId.empty()) {
+    param.InvId = AccessoryPageTeamLeader();
+    if (param.InvId.empty()) CLog::Warn("The accessory page has no unit to dress: the first team holds no unit");
+  }
+  auto unit = param.InvId.empty() ? nullptr : AccessoryPageUnit(param.InvId);
+  if (!unit && !param.InvId.empty()) CLog::Warn("The accessory page found no unit of inventory id " + param.InvId);
   SetData(unit);
   Show(true, param.Animated);
   CLobbyManager* lobby = CLobbyManager::Instance();

@@ -1,0 +1,256 @@
+// Lobby pages opened as a new player opens them, on the client's own road (the local server set,
+// the shipped content, the login): each page shows what it is for, or says why it cannot, and
+// leaves no line in the log that names a row the sample lacks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EmbeddedServer.h"
+#include "boot/CTitleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/RuntimeServices.h"
+#include "core/cson/CSON.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/events/pages/EventDuties.h"
+#include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
+#include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
+#include "lobby/scene3d/CL_LoginEventPage.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
+#include "lobby/stages/CL_StageSelect_ExplorePage.h"
+#include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
+#include "lobby/weapons/accessories/CL_AccessoryPage.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "publish/kits/CPublishManager.h"
+#include "root/BuildScenes.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+class LobbyPagesAsAPlayerOpensTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(servers_.Start());
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    servers_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    EngineFixture::TearDown();
+  }
+
+  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
+  bool StepPagesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    WaitBudget budget(limit);
+    while (!budget.Spent()) {
+      if (done()) return true;
+      Step();
+      budget.Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (title && title->setup && title->serverData()) {
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed_ = true;
+      }
+    }
+    return done();
+  }
+  void StepPageFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+  }
+
+  // The client's own road into the lobby: the prepare scene, the title, the login, the day's
+  // login book pressed through.
+  void EnterTheLobby() {
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+    auto inLobby = [] {
+      CLobbyManager* lobby = CLobbyManager::Instance();
+      return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
+    };
+    ASSERT_TRUE(StepPagesUntil(inLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
+      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+      return page ? page->LoginEventController.Get() : nullptr;
+    };
+    ASSERT_TRUE(StepPagesUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(StepPagesUntil(
+        [&] {
+          Qv_DailyLoginPrefabMasterController* m = book();
+          if (!m->isRunning) return true;
+          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
+          m->invisibleClickableInCheckingMode->SimulateClickOnce();
+          StepPageFrames(10);
+          return false;
+        },
+        std::chrono::seconds(60)));
+  }
+  // Opens the address as the router does and waits until its page is shown and loaded.
+  bool Open(const std::string& address, const std::string& pageKey, std::shared_ptr<CSON> cson = nullptr) {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    CUI_URL::Go(address, cson);
+    return StepPagesUntil(
+        [&] {
+          CLobbyPageBase* page = lobby->getPage(pageKey);
+          return page && !lobby->IsLoading(pageKey) && page->gameObject()->activeInHierarchy();
+        },
+        std::chrono::seconds(20));
+  }
+  template <typename T>
+  static T* Shown() {
+    for (T* c : engine::GameObject::FindObjectsOfType<T>(false))
+      if (c && c->gameObject()->activeInHierarchy()) return c;
+    return nullptr;
+  }
+  static bool Logged(const engine::LogCapture& log, const std::string& text) {
+    for (const engine::LogEntry& e : log.Entries())
+      if (e.message.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  engine::TempDir data_;
+  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
+  bool pressed_ = false;
+};
+
+// The explore page's address names no base: it opens the sample's first base, whose name, text
+// and works it shows. The tutorial's way to the stage page passes the address segment "Stage",
+// which is no chapter and is not reported as one.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheExploreAddressOpensTheFirstBaseAndTheStageAddressIsNoChapter) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/StageSelect/Stage", "StageSelect"));
+  StepPageFrames(60);
+  EXPECT_FALSE(Logged(log, "Failed to read id Stage from")) << "an address segment read as a chapter id";
+
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Explore", "StageSelect"));
+  CL_StageSelect_ExplorePage* explore = nullptr;
+  ASSERT_TRUE(StepPagesUntil([&] { return (explore = Shown<CL_StageSelect_ExplorePage>()) != nullptr; }, std::chrono::seconds(20)));
+  StepPageFrames(30);
+  EXPECT_EQ(explore->branchId, CL_StageSelect_ExplorePage::DEFAULT_BRANCH);
+  ASSERT_TRUE(explore->branchData) << "the base of the page's default address is in the branch table";
+  EXPECT_FALSE(explore->branchData->Name().empty());
+  ASSERT_TRUE(explore->DescText.Get());
+  EXPECT_EQ(explore->DescText.Get()->text(), explore->branchData->Desc());
+  EXPECT_FALSE(explore->DescText.Get()->text().empty());
+  int works = 0;
+  for (auto* item : explore->gameObject()->GetComponentsInChildren<CL_StageSelect_ExplorePage_WorkListItem>(false))
+    works += item->gameObject()->activeInHierarchy() ? 1 : 0;
+  EXPECT_GT(works, 0) << "the base's work list";
+  EXPECT_FALSE(Logged(log, "no branch row"));
+  EXPECT_FALSE(Logged(log, "from CB_Database_Branch"));
+  EXPECT_FALSE(Logged(log, "Failed to read id _Item_Ttl_Default")) << "the worn default title is an item of the table";
+}
+
+// Opened from the lobby's menu without a unit, the accessory page dresses the first team's
+// first unit.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageOpenedWithoutAUnitShowsTheTeamsFirstUnit) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  ASSERT_TRUE(player);
+  auto team = player->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  std::string leader;
+  for (const std::string& id : team->GetUnitInvIds())
+    if (!id.empty() && leader.empty()) leader = id;
+  ASSERT_FALSE(leader.empty()) << "a new player's first team holds units";
+
+  ASSERT_TRUE(Open("Lobby/Team/Accessory", "Team"));
+  CL_AccessoryPage* page = nullptr;
+  // The page is loaded and set up before the router hands it the address.
+  ASSERT_TRUE(StepPagesUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(StepPagesUntil([&] { return page->InvUnit() || Logged(log, "The accessory page"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(page->InvUnit()) << "the page has a unit to dress";
+  EXPECT_EQ(page->InvUnit()->InvId(), leader);
+  EXPECT_FALSE(Logged(log, "found no unit of inventory id"));
+}
+
+// A player in no guild who opens the guild lobby's address lands on the join page.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheGuildLobbyOfAPlayerInNoGuildIsTheJoinPage) {
+  EnterTheLobby();
+  ASSERT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  ASSERT_TRUE(Open("Lobby/Guild/GuildLobby", "Guild"));
+  EXPECT_TRUE(StepPagesUntil([&] { return Shown<CL_GuildPage_JoinGuild>() != nullptr; }, std::chrono::seconds(20)))
+      << "the join page is shown";
+}
+
+// The daily duties of the sample never end: their page counts down to nothing, rather than
+// millions of days.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventThatNeverEndsShowsNoCountdown) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Event", "Event"));
+  EventDuties* duties = nullptr;
+  ASSERT_TRUE(StepPagesUntil(
+      [&] {
+        duties = Shown<EventDuties>();
+        return duties && duties->Category() == "DAILY";
+      },
+      std::chrono::seconds(20)))
+      << "the duties page is set up";
+  StepPageFrames(60);
+  ASSERT_TRUE(duties->_countDownText.Get());
+  EXPECT_EQ(duties->_countDownText.Get()->text(), "");
+}
+
+// A wanted-boss address with an id that is no event number says so in the log and stays where
+// the player asked to go.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("BossId", "_Stage_WantedBoss_01");
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
+  EXPECT_TRUE(StepPagesUntil([&] { return Logged(log, "\"_Stage_WantedBoss_01\", which is no event number"); },
+                             std::chrono::seconds(20)));
+  StepPageFrames(120);
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(history);
+  EXPECT_NE(history->CurrentUrl().url.find("RankingPage"), std::string::npos) << history->CurrentUrl().url;
+  auto* page = Shown<CL_ArenaPvE_RankingPage>();
+  ASSERT_TRUE(page) << "the page stays shown";
+  auto shown = [&](const char* path) {
+    engine::Transform* t = page->transform()->Find(path);
+    return t && t->gameObject()->activeSelf();
+  };
+  EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
+  EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
+}
+
+}  // namespace
