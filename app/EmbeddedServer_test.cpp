@@ -121,7 +121,9 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
     if (start.downloads)
       EXPECT_GT(sent, 0) << run.log;
     else
-      EXPECT_EQ(sent, 0) << "every bundle comes from the disk cache\n" << run.log;
+      // The first start stops the moment the lobby is up, while the lobby's own preload (its menu's
+      // click sound) may still be on its way: that one bundle may come again, no other.
+      EXPECT_LE(sent, 1) << "every bundle the first start received comes from the disk cache\n" << run.log;
     EXPECT_TRUE(std::filesystem::is_regular_file(data + "/AssetBundleCacher")) << "the disk cache's index";
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing is written to the working folder";
   }

@@ -338,9 +338,10 @@ TEST(ClientSignals, SigtermDuringStartUpAndAtTheTitleExitCleanly) {
 // agreement's box, the server list and its second server, and the call to start log the player in.
 TEST(ClientTitle, TapsBeforeTheLobbyLogInByTheTitlesOwnControls) {
   engine::TempDir dir;
-  // The screen is 720 by 1280: the tick box, the server button, the list's second row, Enter.
+  // The screen is 720 by 1280 (y from its foot), the title drawn at the PC's reduced UI scale: the tick
+  // box, the server button, the list's second row, Enter.
   Client client({"--data-path", dir.path(), "--fast", "--frames", "3000", "--stay-on-title", "--until-scene", "Lobby", "--lobby-url",
-                 "tap:96,90", "--lobby-url", "tap:360,146", "--lobby-url", "tap:360,594", "--lobby-url", "tap:360,210"});
+                 "tap:148,73", "--lobby-url", "tap:360,118", "--lobby-url", "tap:360,603", "--lobby-url", "tap:360,168"});
   const int status = client.Wait(std::chrono::seconds(300));
   const std::string& out = client.Output();
   const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;

@@ -635,6 +635,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     PvERankingShown(root, "Frame/ChallengeDisabled", true);
     PvERankingShown(root, "Frame/Practice", false);
     PvERankingShown(root, "Frame/PracticeDisabled", true);
+    // The page shows once its loading ends; here it ends with nothing more to load.
+    Show(true, PageCson()->GetBoolean("Animated", false));
     co_return;
   }
   LoadWorldBoss3DRenderer(*event);

@@ -185,13 +185,15 @@ TEST_F(PurchaseCatalogueTest, StepsStockOrderAndBadRecordsFromTheServersRows) {
                   {"_P_NoFlag", "Item", "PriceStep", "0", "0", steps, herb, nlohmann::json::object()},
                   {"_P_NoSteps", "Item", "PriceStep", "0", "0", nlohmann::json::array(), herb, stepFlag},
                   {"_P_Odd", "Item", "Bundle", "0", "0", nlohmann::json::array(), herb, nlohmann::json::object()},
+                  // A category of the server's own (not one the store pages show) is kept.
                   Row("_P_NoCategory", "Gacha"),
                   {"_P_NoQuantity", "Item", "Regular", "0", "0", nlohmann::json::array({{{"itemId", "_Item_GCoin_001"}, {"type", "item"}}}),
                    herb, nlohmann::json::object()},
               })});
   Run(Store().Init(std::nullopt));
-  for (const char* id : {"_P_NoFlag", "_P_NoSteps", "_P_Odd", "_P_NoCategory", "_P_NoQuantity"})
+  for (const char* id : {"_P_NoFlag", "_P_NoSteps", "_P_Odd", "_P_NoQuantity"})
     EXPECT_FALSE(Store().GetProductInfo(id)) << id;
+  EXPECT_TRUE(Store().GetProductInfo("_P_NoCategory"));
 
   auto steps_ = Store().GetProductInfo("_P_Steps");
   ASSERT_TRUE(steps_);
@@ -229,7 +231,7 @@ TEST_F(PurchaseCatalogueTest, StepsStockOrderAndBadRecordsFromTheServersRows) {
 
   std::vector<std::string> order;
   for (const auto& p : Store().GetAllProductInfo()) order.push_back(p->ProductId);
-  EXPECT_EQ(order, (std::vector<std::string>{"_P_Steps", "_P_Money", "_P_Stock", "_P_Tie", "_P_Later"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"_P_Steps", "_P_Money", "_P_NoCategory", "_P_Stock", "_P_Tie", "_P_Later"}));
 }
 
 // A costume tab lists its kind's costumes by their ordering, ties in the reply's order.
