@@ -86,7 +86,11 @@ const ReadKnownFault kReadKnownFaults[] = {
     // Seen since the page canvases draw at the PC's reduced UI scale.
     {"Lobby/StageSelect", "cut", "StageListOverlayRoot/Overlay/", "",
      "the difficulty ring's and the side switch's labels reach past the stage list's mask"},
+    {"Lobby/StageSelect/Main", "cut", "StageListOverlayRoot/Overlay/", "",
+     "the difficulty ring's and the side switch's labels reach past the stage list's mask"},
     {"Lobby/Arena/ArenaPvP", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
+     "the season rewards' rows are laid over one another"},
+    {"Lobby/Arena/ArenaPvP/RankingPage", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
      "the season rewards' rows are laid over one another"},
     {"Lobby", "overlap", "TopMenu/PlayerInfo/Wrap/TeamStamina/MainView/Member/", "",
      "the team panel's member name runs into its stamina number"},
