@@ -34,8 +34,10 @@ const engine::ResetRegistry::Registration kTASDKHelperLiveReset{"TASDKHelper.liv
 
 nlohmann::ordered_json ValuesToJson(const TASDKHelper::Values& values) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values)
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value.Get());
+  for (const auto& entry : values) {
+    const std::string& key = entry.first;
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second.Get());
+  }
   return out;
 }
 }  // namespace
