@@ -452,7 +452,9 @@ TEST_F(ChatEndpointTest, TheSampleGreetingIsWrittenInThePlayersLanguageOnceIntoA
   ASSERT_EQ(news.at(1).size(), 1u);
   EXPECT_NE(news.at(1).at(0).at("textMessage").get<std::string>().find("欢迎"), std::string::npos);
   // The world channels are named in the language the request gives.
-  for (const auto& [language, name] : {std::pair<std::string, std::string>{"zh-cn", "世界 1"}, {"en", "World 1"}, {"", "World 1"}}) {
+  for (const auto& entry : {std::pair<std::string, std::string>{"zh-cn", "世界 1"}, {"en", "World 1"}, {"", "World 1"}}) {
+    const std::string& language = entry.first;
+    const std::string& name = entry.second;
     std::string members;
     db_->Write([&](GameDatabase::Transaction& t) { members = ChatStore::ReplyMembers(t, 72, now_, chat_->Url(), 0, language); });
     EXPECT_EQ(Json::parse(members).at("defaultChannelList").at(0).at("Name"), name) << language;

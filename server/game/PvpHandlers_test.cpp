@@ -195,8 +195,10 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   EXPECT_DOUBLE_EQ(log.value("defenseScoreChange", 0.0),
                    log["afterDefenseScore"].get<double>() - log["beforeDefenseScore"].get<double>());
   // ...the medals both sides wore before it and the attacker's streak after it.
-  EXPECT_EQ(log["beforeAttackMedal"], PvpStore::MedalJson(start));
-  EXPECT_EQ(log["beforeDefenseMedal"], PvpStore::MedalJson(log["beforeDefenseScore"].get<double>()));
+  // The store's medal in the log's own kind of JSON, to compare as values.
+  auto medal = [](double score) { return Json::parse(PvpStore::MedalJson(score).dump()); };
+  EXPECT_EQ(log["beforeAttackMedal"], medal(start));
+  EXPECT_EQ(log["beforeDefenseMedal"], medal(log["beforeDefenseScore"].get<double>()));
   EXPECT_EQ(log.value("afterAttackWinStreak", -1), 1);
   // The match is over: neither another result nor a resign counts again (a result sent again
   // gets the first answer).
