@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "root/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
@@ -112,87 +113,8 @@
 
 namespace {
 
-class EmbeddedLobbyTest : public engine::testing::EngineFixture {
+class EmbeddedLobbyTest : public app_testing::LobbyRoadTestFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(servers_.Start());
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-
-  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      Step();
-      budget.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      engine::GameObject* go = pressed_ || !pressEnter_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
-  }
-
-  // Starts the client's own road: the prepare scene, the title, the login.
-  void Boot(CPublisher edition = CPublisher::NoPublisher) {
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(edition);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-  }
-  static bool InLobby() {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
-  }
-  // The day's first login plays the login-bonus book over the lobby; the player presses through
-  // the stamp, the close-up and the page.
-  void PressThroughTheLoginBook(CLobbyManager* lobby) {
-    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
-      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
-      return page ? page->LoginEventController.Get() : nullptr;
-    };
-    ASSERT_TRUE(RunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(RunUntil(
-        [&] {
-          Qv_DailyLoginPrefabMasterController* m = book();
-          if (!m->isRunning) return true;
-          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
-          m->invisibleClickableInCheckingMode->SimulateClickOnce();
-          for (int i = 0; i < 10; ++i) Step();
-          return false;
-        },
-        std::chrono::seconds(60)));
-  }
-  // The lobby offers its packs after the login book; the player passes each offer shown. True
-  // while one is shown.
-  static bool PassPackOffers() {
-    bool shown = false;
-    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
-      if (box && box->Shown()) {
-        shown = true;
-        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
-      }
-    return shown;
-  }
   // The log's lines that say content the client asked for is missing.
   static std::vector<std::string> MissingContent(const engine::LogCapture& log) {
     std::vector<std::string> lines;
@@ -238,10 +160,6 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
     return std::find(texts.begin(), texts.end(), wanted) != texts.end();
   }
 
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
-  bool pressEnter_ = true;
 };
 
 TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndTheMailboxWithTheServersMail) {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
@@ -125,73 +125,11 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the event pass's price icon is drawn without its sprite"},
 };
 
-class EveryPageReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {
+class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    servers_.SampleLanguage(GetParam());
-    ASSERT_TRUE(servers_.Start());
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-
-  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
-  bool ReadRunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      Step();
-      budget.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
-  }
-  void ReadBoot(const std::string& language) {
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    CPlayerSetting::Language(language);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-  }
-  static bool ReadInLobby() {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
-  }
-  void ReadPressThroughTheLoginBook(CLobbyManager* lobby) {
-    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
-      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
-      return page ? page->LoginEventController.Get() : nullptr;
-    };
-    ASSERT_TRUE(ReadRunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(ReadRunUntil(
-        [&] {
-          Qv_DailyLoginPrefabMasterController* m = book();
-          if (!m->isRunning) return true;
-          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
-          m->invisibleClickableInCheckingMode->SimulateClickOnce();
-          for (int i = 0; i < 10; ++i) Step();
-          return false;
-        },
-        std::chrono::seconds(60)));
+    sampleLanguage_ = GetParam();
+    LobbyRoadTestFixture::SetUp();
   }
   // The pack offers of the login, passed with their own next buttons. True while one is up.
   static bool ReadPassPackOffers() {
@@ -212,20 +150,16 @@ class EveryPageReadsTest : public engine::testing::EngineFixture, public ::testi
         for (const CLocalizationPackage& package : list.packageList) held.insert(package.Language);
     return held;
   }
-
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
 };
 
 TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   const std::string language = GetParam();
-  ReadBoot(language);
-  ASSERT_TRUE(ReadRunUntil(ReadInLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  Boot(CPublisher::NoPublisher, language);
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
   EXPECT_EQ(ReadLanguagesHeld(), (std::set<std::string>{"en", "zh-cn"})) << "a language the walk does not take";
   CLobbyManager* lobby = CLobbyManager::Instance();
-  ReadPressThroughTheLoginBook(lobby);
-  ASSERT_TRUE(ReadRunUntil([] { return !ReadPassPackOffers(); }, std::chrono::seconds(60)));
+  PressThroughTheLoginBook(lobby);
+  ASSERT_TRUE(RunUntil([] { return !ReadPassPackOffers(); }, std::chrono::seconds(60)));
 
   // The names players gave themselves and the sample server's players are theirs, in any script.
   std::set<std::string> names;
@@ -266,7 +200,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       for (int f = 0; f < 30; ++f) Step();
     }
     CUI_URL::Go(url, nullptr);
-    const bool opened = ReadRunUntil(
+    const bool opened = RunUntil(
         [&] {
           ReadPassPackOffers();
           if (key.empty()) return !lobby->IsAnyPageLoading() && CLobbyManager::History()->CurrentUrl().url == url;

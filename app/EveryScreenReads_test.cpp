@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -55,52 +55,12 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"language", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel shows the unit table's name, not the localised one"},
 };
 
-class EveryScreenReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {
+class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    servers_.SampleLanguage(GetParam());
-    ASSERT_TRUE(servers_.Start());
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    CPlayerSetting::Language(GetParam());
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-  bool ScreenRunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      budget.Frame();
-      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
-        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
-      else
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-      Step();
-      if (run) run->Frame();
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
+    sampleLanguage_ = GetParam();
+    LobbyRoadTestFixture::SetUp();
+    Boot(CPublisher::NoPublisher, GetParam());
   }
   // Reads the screen, keeping each fault once with the screen that showed it.
   void ScreenRead(const std::string& screen) {
@@ -118,15 +78,12 @@ class EveryScreenReadsTest : public engine::testing::EngineFixture, public ::tes
     }
   }
 
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
   std::map<std::string, std::string> faults_;
 };
 
 TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   StageRun run({"", 6000, 30000});
-  ASSERT_TRUE(ScreenRunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
                              std::chrono::seconds(120)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
   ASSERT_EQ(run.Step(), StageRun::EStep::Battle);
@@ -134,11 +91,11 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
     return ui && ui->UIState() == IB_BattleUI::EUIState::PlayerTurn;
   };
-  ASSERT_TRUE(ScreenRunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
+  ASSERT_TRUE(RunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
   for (int i = 0; i < 60; ++i) Step();
   ScreenRead("battle");
   if (CB_Manager* battle = CB_Manager::Instance()) battle->Win();
-  ASSERT_TRUE(ScreenRunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
                              std::chrono::seconds(120)));
   ASSERT_EQ(run.Step(), StageRun::EStep::Result);
   for (int i = 0; i < 120; ++i) Step();

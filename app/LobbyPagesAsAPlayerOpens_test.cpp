@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
@@ -49,38 +49,8 @@
 
 namespace {
 
-class LobbyPagesAsAPlayerOpensTest : public engine::testing::EngineFixture {
+class LobbyPagesAsAPlayerOpensTest : public app_testing::LobbyRoadTestFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(servers_.Start());
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-
-  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
-  bool StepPagesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      Step();
-      budget.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
-  }
   void StepPageFrames(int frames) {
     for (int i = 0; i < frames; ++i) Step();
   }
@@ -88,44 +58,15 @@ class LobbyPagesAsAPlayerOpensTest : public engine::testing::EngineFixture {
   // The client's own road into the lobby: the prepare scene, the title, the login, the day's
   // login book pressed through.
   void EnterTheLobby() {
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-    auto inLobby = [] {
-      CLobbyManager* lobby = CLobbyManager::Instance();
-      return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
-    };
-    ASSERT_TRUE(StepPagesUntil(inLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
-      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
-      return page ? page->LoginEventController.Get() : nullptr;
-    };
-    ASSERT_TRUE(StepPagesUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(StepPagesUntil(
-        [&] {
-          Qv_DailyLoginPrefabMasterController* m = book();
-          if (!m->isRunning) return true;
-          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
-          m->invisibleClickableInCheckingMode->SimulateClickOnce();
-          StepPageFrames(10);
-          return false;
-        },
-        std::chrono::seconds(60)));
+    Boot();
+    ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+    PressThroughTheLoginBook(CLobbyManager::Instance());
   }
   // Opens the address as the router does and waits until its page is shown and loaded.
   bool Open(const std::string& address, const std::string& pageKey, std::shared_ptr<CSON> cson = nullptr) {
     CLobbyManager* lobby = CLobbyManager::Instance();
     CUI_URL::Go(address, cson);
-    return StepPagesUntil(
+    return RunUntil(
         [&] {
           CLobbyPageBase* page = lobby->getPage(pageKey);
           return page && !lobby->IsLoading(pageKey) && page->gameObject()->activeInHierarchy();
@@ -143,10 +84,6 @@ class LobbyPagesAsAPlayerOpensTest : public engine::testing::EngineFixture {
       if (e.message.find(text) != std::string::npos) return true;
     return false;
   }
-
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
 };
 
 // The explore page's address names no base: it opens the sample's first base, whose name, text
@@ -161,7 +98,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheExploreAddressOpensTheFirstBaseAndTheSta
 
   ASSERT_TRUE(Open("Lobby/StageSelect/Main/Explore", "StageSelect"));
   CL_StageSelect_ExplorePage* explore = nullptr;
-  ASSERT_TRUE(StepPagesUntil([&] { return (explore = Shown<CL_StageSelect_ExplorePage>()) != nullptr; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(RunUntil([&] { return (explore = Shown<CL_StageSelect_ExplorePage>()) != nullptr; }, std::chrono::seconds(20)));
   StepPageFrames(30);
   EXPECT_EQ(explore->branchId, CL_StageSelect_ExplorePage::DEFAULT_BRANCH);
   ASSERT_TRUE(explore->branchData) << "the base of the page's default address is in the branch table";
@@ -195,8 +132,8 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageOpenedWithoutAUnitShowsTheT
   ASSERT_TRUE(Open("Lobby/Team/Accessory", "Team"));
   CL_AccessoryPage* page = nullptr;
   // The page is loaded and set up before the router hands it the address.
-  ASSERT_TRUE(StepPagesUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr; }, std::chrono::seconds(20)));
-  EXPECT_TRUE(StepPagesUntil([&] { return page->InvUnit() || Logged(log, "The accessory page"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(RunUntil([&] { return page->InvUnit() || Logged(log, "The accessory page"); }, std::chrono::seconds(20)));
   ASSERT_TRUE(page->InvUnit()) << "the page has a unit to dress";
   EXPECT_EQ(page->InvUnit()->InvId(), leader);
   EXPECT_FALSE(Logged(log, "found no unit of inventory id"));
@@ -207,7 +144,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheGuildLobbyOfAPlayerInNoGuildIsTheJoinPag
   EnterTheLobby();
   ASSERT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
   ASSERT_TRUE(Open("Lobby/Guild/GuildLobby", "Guild"));
-  EXPECT_TRUE(StepPagesUntil([&] { return Shown<CL_GuildPage_JoinGuild>() != nullptr; }, std::chrono::seconds(20)))
+  EXPECT_TRUE(RunUntil([&] { return Shown<CL_GuildPage_JoinGuild>() != nullptr; }, std::chrono::seconds(20)))
       << "the join page is shown";
 }
 
@@ -217,7 +154,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventThatNeverEndsShowsNoCountdown) {
   EnterTheLobby();
   ASSERT_TRUE(Open("Lobby/Event", "Event"));
   EventDuties* duties = nullptr;
-  ASSERT_TRUE(StepPagesUntil(
+  ASSERT_TRUE(RunUntil(
       [&] {
         duties = Shown<EventDuties>();
         return duties && duties->Category() == "DAILY";
@@ -237,7 +174,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
   auto cson = std::make_shared<CSON>();
   cson->SetString("BossId", "_Stage_WantedBoss_01");
   ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
-  EXPECT_TRUE(StepPagesUntil([&] { return Logged(log, "\"_Stage_WantedBoss_01\", which is no event number"); },
+  EXPECT_TRUE(RunUntil([&] { return Logged(log, "\"_Stage_WantedBoss_01\", which is no event number"); },
                              std::chrono::seconds(20)));
   StepPageFrames(120);
   auto* history = CLobbyManager::History();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "app/StageRun.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/core/CB_Manager.h"
@@ -44,59 +44,12 @@
 
 namespace {
 
-class StageRunTest : public engine::testing::EngineFixture {
+class StageRunTest : public app_testing::LobbyRoadTestFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(servers_.Start());
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
+    LobbyRoadTestFixture::SetUp();
+    Boot();
   }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-  // Steps frames (pressing Enter on the title once it can be) and the run, until done or the time is up.
-  bool RunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      budget.Frame();
-      // While a transfer or a worker is pending, a frame waits (bounded) until one of them makes
-      // progress, as the client's fast loop does: the run's steps, bounded in frames, then take
-      // the same frames on a busy machine as on a free one.
-      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
-        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
-      else
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-      Step();
-      if (run) run->Frame();
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
-  }
-
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
 };
 
 TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
@@ -55,84 +55,13 @@
 
 namespace {
 
-class UiToolkitRoadTest : public engine::testing::EngineFixture {
+class UiToolkitRoadTest : public app_testing::LobbyRoadTestFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(servers_.Start());
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
-  }
-
-  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent()) {
-      if (done()) return true;
-      Step();
-      budget.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return done();
-  }
-  void Boot() {
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-  }
-  static bool InLobby() {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
-  }
   // The day's first login plays the login book over the lobby; the player presses through it and
   // passes the pack offers that follow.
-  void PressThroughTheLoginBook(CLobbyManager* lobby) {
-    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
-      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
-      return page ? page->LoginEventController.Get() : nullptr;
-    };
-    ASSERT_TRUE(RunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(RunUntil(
-        [&] {
-          Qv_DailyLoginPrefabMasterController* m = book();
-          if (!m->isRunning) return true;
-          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
-          m->invisibleClickableInCheckingMode->SimulateClickOnce();
-          for (int i = 0; i < 10; ++i) Step();
-          return false;
-        },
-        std::chrono::seconds(60)));
-    RunUntil(
-        [] {
-          bool shown = false;
-          for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
-            if (box && box->Shown()) {
-              shown = true;
-              if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
-            }
-          return !shown;
-        },
-        std::chrono::seconds(20));
+  void PressThroughTheLoginBookAndOffers(CLobbyManager* lobby) {
+    PressThroughTheLoginBook(lobby);
+    RunUntil([] { return !PassPackOffers(); }, std::chrono::seconds(20));
   }
   bool OpenPage(CLobbyManager* lobby, const std::string& key) {
     CUI_URL::Go("Lobby/" + key, nullptr);
@@ -159,17 +88,13 @@ class UiToolkitRoadTest : public engine::testing::EngineFixture {
       if (audio->PlayedEffects()[i].clip) names.push_back(audio->PlayedEffects()[i].clip->name);
     return names;
   }
-
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
 };
 
 TEST_F(UiToolkitRoadTest, TheToolkitsWidgetsWorkOnTheShippedPages) {
   Boot();
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
   CLobbyManager* lobby = CLobbyManager::Instance();
-  PressThroughTheLoginBook(lobby);
+  PressThroughTheLoginBookAndOffers(lobby);
 
   // The team page: a unit's stamina bar opens its tooltip with the time left or the full line,
   // read from the texts; the next tap closes it for good.
