@@ -11,6 +11,7 @@
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/native/WebViewSurface.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIPainter.h"
 
@@ -57,11 +58,13 @@ void ScreenCapture::ProcessEndOfFrame() {
   if (Pending().empty()) return;
   std::vector<Request> requests;
   requests.swap(Pending());
-  // The picture is the back buffer (what the cameras drew in this frame) with the overlay UI over it.
+  // The picture is the back buffer (what the cameras drew in this frame) with the overlay UI over
+  // it, and the shown web views over everything, as the platform lays them over the game.
   Canvas::ForceUpdateCanvases();
   PixelBuffer frame = ScreenBuffer::Get();
   UIPainter::PaintCanvases(frame);
   RenderPipeline::RenderOverCanvases(frame);
+  WebViewSurfaces::PaintOver(frame);
   for (const Request& request : requests) {
     const std::string& name = request.name;
     std::filesystem::path path(name);

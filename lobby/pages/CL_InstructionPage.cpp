@@ -240,7 +240,7 @@ void CL_InstructionPage::UpdateWebViewMargin() {
 void CL_InstructionPage::Update() {
   // Only while the page shows: a popup hides the web view, and it follows its placeholder.
   if (!_show) return;
-  nativeView_.Tick(gameObject());
+  nativeView_.Tick(gameObject(), URL);
   webView_.visible = nativeView_.Shown();
 }
 

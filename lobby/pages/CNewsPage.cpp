@@ -23,6 +23,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "lobby/pages/CL_NewsPage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"
@@ -187,7 +188,10 @@ void CNewsPage::Update() {
       bar->fillAmount(std::clamp(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f, 1.0f));
   // Only while the panel shows: a popup hides the web view, and it follows its placeholder.
   if (!_show) return;
-  webView_.Tick(gameObject());
+  // In the lobby the panel is the news page's; the title's panel has no page over it.
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  const bool lobbyPage = lobby && lobby->Ready() && lobby->getPage(CL_NewsPage::URL);
+  webView_.Tick(gameObject(), lobbyPage ? CL_NewsPage::URL : "");
   _showWebView = webView_.Shown();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasLayout.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
 namespace {
@@ -75,10 +76,19 @@ bool LobbyWebView::Show(engine::GameObject* owner, bool show) {
   return changed;
 }
 
-void LobbyWebView::Tick(engine::GameObject* owner) {
+bool LobbyWebView::CoveredByAnotherPage(const std::string& pageKey) {
+  if (pageKey.empty() || !CLobbyManager::Instance()) return false;
+  auto* history = CLobbyManager::History();
+  if (!history || history->Urls.empty()) return false;
+  const std::string url = history->CurrentUrl().url;
+  const std::string prefix = std::string(CLobbyManager::URL) + "/" + pageKey;
+  return !(url.compare(0, prefix.size(), prefix) == 0 && (url.size() == prefix.size() || url[prefix.size()] == '/'));
+}
+
+void LobbyWebView::Tick(engine::GameObject* owner, const std::string& pageKey) {
   if (engine::Time::frameCount() % kPopupCheckEvery != 0) return;
   CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
-  const bool popup = overlay && overlay->HasOverlayItem();
+  const bool popup = (overlay && overlay->HasOverlayItem()) || CoveredByAnotherPage(pageKey);
   if (popup) {
     if (shown_) {
       Show(owner, false);

@@ -3,6 +3,7 @@
 // a placeholder rectangle by margins in device pixels, and, because it would cover every popup,
 // hides it while anything is on the popup stack and brings it back once the stack is empty.
 #include <cstdint>
+#include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/native/WebView.h"
@@ -39,7 +40,11 @@ class LobbyWebView {
   bool ShouldReShow() const { return shouldReShow_; }
   // Once a frame while the page shows: on every fifth frame hides the view under a popup and
   // brings it back once the popups are gone, and follows the placeholder's size and place.
-  void Tick(engine::GameObject* owner);
+  // With the key of the lobby page the view belongs to, a lobby page opened over that page hides
+  // the view the same way: the native view lies over every page, the later one included.
+  void Tick(engine::GameObject* owner, const std::string& pageKey = {});
+  // Whether the lobby's current address is another page than `pageKey` (none: never).
+  static bool CoveredByAnotherPage(const std::string& pageKey);
 
  private:
   engine::Ref<engine::WebView> view_;

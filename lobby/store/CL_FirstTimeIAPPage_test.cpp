@@ -98,7 +98,7 @@ class FirstPurchaseOfferTest : public playertest::LocalServerFixture {
 TEST_F(FirstPurchaseOfferTest, TheOfferHoldsWhatTheServerGrantsWithItsFixedPrice) {
   const auto info = CL_FirstTimeIAPPage::BuildInfo();
   EXPECT_EQ(info.contentID, "FirstTimeIAPRewardContent_001");
-  EXPECT_EQ(info.priceText, "First purchase of any magic bars ($6 and up)");
+  EXPECT_EQ(info.priceText, "First purchase of any magic bars (¥6 and up)") << "the mark of the prices the store shows";
   std::vector<std::string> offered;
   for (const auto& unit : info.allRewardCharIDs) offered.push_back(unit.rewardCharID + " unit 1");
   for (const auto& item : info.allItemRewards) offered.push_back(item.itemID + " item " + std::to_string(item.count));

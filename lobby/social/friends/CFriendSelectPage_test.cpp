@@ -494,7 +494,7 @@ TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendC
   CPlayerTitle* title = card->PlayerTitle.Get();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle);
-  EXPECT_EQ(title->Shown(), "Title Hero");
+  EXPECT_EQ(title->Shown(), "Hero");
   CUnitThumbView* thumb = card->UnitThumb.Get();
   ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
   ASSERT_NE(thumb->UnitData(), nullptr);
@@ -629,7 +629,7 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   // shows the no-unit mark, not the rival's face.
   engine::Transform* result = search->transform()->Find("Result");
   find(rival_);
-  EXPECT_EQ(result->Find("PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>()->Shown(), "Title Hero");
+  EXPECT_EQ(result->Find("PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>()->Shown(), "Hero");
   EXPECT_TRUE(result->Find("Unit/UnitThumb")->gameObject()->activeSelf());
   EXPECT_FALSE(result->Find("Unit/NoCharacter")->gameObject()->activeSelf());
   find(other);

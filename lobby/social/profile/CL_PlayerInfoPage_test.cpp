@@ -445,7 +445,7 @@ TEST_F(PlayerInfoPageTest, EachTitleSitsOnThePlateOfItsKind) {
     const char* name;
     const char* plate;
   } cases[] = {
-      {"_Item_Title_Hero", "Title Hero", "UI_PlayerInfo_Bronze"},
+      {"_Item_Title_Hero", "Hero", "UI_PlayerInfo_Bronze"},
       {"_Item_Title_Silver", "Silver title", "UI_PlayerInfo_Silver"},
       {"_Item_Title_Gold", "Gold title", "UI_PlayerInfo_Gold"},
       {"_Item_Title_Champion", "Champion", "UI_PlayerInfo_PVPDiamond"},
