@@ -6,6 +6,11 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/object/GameObject.h"
+#include "lobby/CUI_URL.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "lobby/lottery/CGachaManager.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "net/GachaData.h"
@@ -42,20 +47,22 @@ void DrawRun::Go(EStep step) {
 
 namespace {
 
-// One draw from the pool, as its single-draw button would: a weapon pool's draw goes to the
-// weapon scene, any other to the unit scene.
-engine::IEnumerator DrawRunLottery(std::string poolId) {
-  CL_LotteryPage::LotteryButtonData data;
-  data.outcomeType = 0;
-  data.outcomeAmount = 1;
-  if (CGachaManager* gacha = CGlobalManager::Gacha()) {
-    auto load = gacha->LoadAll();
-    co_yield load;
-    for (const auto& pool : gacha->GetAll())
-      if (pool && pool->poolId == poolId && pool->itemType == "weapon") data.outcomeType = 1;
-  }
-  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), poolId, data);
-  co_yield draw;
+// The shown lottery page, once its pools are loaded and its draw buttons laid out.
+CL_LotteryPage* DrawRunPage() {
+  for (CL_LotteryPage* page : engine::GameObject::FindObjectsOfType<CL_LotteryPage>(false))
+    if (page && page->gameObject()->activeInHierarchy() && !page->Reloading() && !page->lotteryButtonViews.empty())
+      return page;
+  return nullptr;
+}
+
+// The open cost box's yes button (the page asks before it spends a ticket or buys one).
+IUI_Button* DrawRunCostBoxYes() {
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!ui) return nullptr;
+  for (CUI_CostBox* box : ui->transform()->root()->gameObject()->GetComponentsInChildren<CUI_CostBox>(false))
+    if (box && !box->isDismissed() && box->canPress() && box->Yes && box->Yes->gameObject()->activeInHierarchy())
+      return box->Yes.Get();
+  return nullptr;
 }
 
 }  // namespace
@@ -82,7 +89,7 @@ void DrawRun::Fail(const std::string& why) {
 void DrawRun::Frame() {
   if (Finished()) return;
   if (++frames_ > options_.stepFrames) {
-    static const char* const names[] = {"waiting for the lobby", "waiting for the results", "showing the results",
+    static const char* const names[] = {"waiting for the lobby", "waiting for the lottery page", "waiting for the results", "showing the results",
                                         "showing a detail", "going back to the lobby"};
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(options_.stepFrames) +
          " frames");
@@ -91,12 +98,57 @@ void DrawRun::Frame() {
   switch (step_) {
     case EStep::WaitLobby: {
       if (!DrawRunLobbyReady()) return;
-      CLog::Info("Draw: drawing once from " + options_.poolId, "DrawRun");
-      CGlobalManager::Instance()->StartCoroutine(DrawRunLottery(options_.poolId));
+      CLog::Info("Draw: opening Lobby/Lottery at the pool " + options_.poolId, "DrawRun");
+      auto cson = std::make_shared<CSON>();
+      cson->SetBoolean("Animated", true);
+      cson->SetString("LotteryPoolId", options_.poolId);
+      CUI_URL::Go("Lobby/Lottery", cson);
+      Go(EStep::WaitPage);
+      return;
+    }
+    case EStep::WaitPage: {
+      CL_LotteryPage* page = DrawRunPage();
+      if (!page) return;
+      const int32_t tab = page->CurrentTab();
+      if (tab < 0 || tab >= static_cast<int32_t>(page->lotteryButtonDataLists.size())) return;
+      const auto& pool = page->lotteryButtonDataLists[tab];
+      if (pool.poolId != options_.poolId) {
+        Fail("the lottery page opened at the pool " + pool.poolId + ", not " + options_.poolId);
+        return;
+      }
+      // The page is looked at for a moment once its buttons show, as a player would.
+      if (++pageShownFrames_ < 30) return;
+      int32_t single = -1;
+      for (size_t i = 0; i < pool.lotteryButtons.size() && single < 0; ++i)
+        if (pool.lotteryButtons[i].outcomeAmount == 1) single = static_cast<int32_t>(i);
+      engine::GameObject* view =
+          single >= 0 && single < static_cast<int32_t>(page->lotteryButtonViews.size()) ? page->lotteryButtonViews[single].Get() : nullptr;
+      CUI_UGUIButton* button = view ? view->GetComponent<CUI_UGUIButton>() : nullptr;
+      if (!button || !view->activeInHierarchy()) {
+        Fail("the pool " + options_.poolId + " shows no single-draw button");
+        return;
+      }
+      const CL_LotteryPage::LotteryButtonData& r = pool.lotteryButtons[single];
+      CLog::Info("Draw: pressing the single draw of " + options_.poolId + " (" + std::to_string(r.costAmount) + " " +
+                     r.costItemId + (page->IsFreePress(tab, single) ? ", free today" : "") + ")",
+                 "DrawRun");
+      button->CallOnPressed();
       Go(EStep::WaitResults);
       return;
     }
     case EStep::WaitResults: {
+      if (IUI_Button* yes = costConfirmed_ ? nullptr : DrawRunCostBoxYes(); yes && frames_ >= 30) {
+        CLog::Info("Draw: the cost is confirmed", "DrawRun");
+        costConfirmed_ = true;
+        yes->CallOnPressed();
+      }
+      // A refused draw (no tickets and nothing to buy them with, no draws left) says why in a box.
+      if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+        for (CUI_MessageBox* box : ui->OpenBoxes())
+          if (box) {
+            Fail("the draw was refused: " + box->MessageText());
+            return;
+          }
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
       // The unit reveal waits for taps: the lever, then each sheet, as a player gives them.
       if (QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -12,6 +16,11 @@
 #include "app/StageRun.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_Camera.h"
+#include "core/math/CB_Setting.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/render/Mesh.h"
 #include "battle/core/CGlobalManager_GameState.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
@@ -125,6 +134,111 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR))
       << "the server's clear flag reached the player";
   EXPECT_EQ(StageRun::ChooseStage(), "_Stage_C1S2") << "the next run plays the next stage";
+}
+
+// The radius, in world units round the unit's place, inside which the unit's drawn body stands
+// (its shapes' boxes seen from above; weapons and shadows aside).
+float StageRunTestFootprint(CB_UnitView* view) {
+  if (!view) return 0.0f;
+  engine::GameObject* body = nullptr;
+  for (engine::MeshFilter* f : view->gameObject()->GetComponentsInChildren<engine::MeshFilter>(false))
+    if (f && f->gameObject()->name() == "Body") body = f->gameObject();
+  engine::MeshFilter* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
+  const auto& mesh = filter ? filter->sharedMesh() : nullptr;
+  if (!mesh) return 0.0f;
+  const engine::Bounds b = mesh->bounds();
+  const engine::Vector3 at = view->transform()->position();
+  float r = 0.0f;
+  for (float x : {b.min().x, b.max().x})
+    for (float z : {b.min().z, b.max().z})
+      for (float y : {b.min().y, b.max().y}) {
+        const engine::Vector3 w = body->transform()->TransformPoint(engine::Vector3(x, y, z));
+        r = std::max(r, std::sqrt((w.x - at.x) * (w.x - at.x) + (w.z - at.z) * (w.z - at.z)));
+      }
+  return r;
+}
+
+// On the first stage played as a new player plays it, no two units stand inside each other, as
+// the battle places them and as they are drawn, and every unit stands where the battle's camera
+// shows it: after the placement and after each move.
+TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreen) {
+  StageRun run({"", 6000, 30000});
+  std::set<std::string> faults;
+  std::string lastPlaces, lastLook;
+  int32_t restFrames = 0;
+  const float toWorld = CB_Setting::GAME_TO_WORLD_UNIT();
+  auto name = [](const std::shared_ptr<CB_UnitObject>& u) {
+    return (u->unitData ? u->unitData->m_id : std::string("?")) + "#" + std::to_string(u->m_id);
+  };
+  auto check = [&] {
+    CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    if (!battle || !battle->TrueWorldData() || !ui) return;
+    CB_WorldData::UnitList units;
+    battle->TrueWorldData()->GetHealthyTargetableUnits(units);
+    std::string places;
+    for (const auto& u : units)
+      if (u && u->m_radius.unit > 0.0f)
+        places += std::to_string(u->m_id) + "@" + std::to_string(u->m_position.x.unit) + "," + std::to_string(u->m_position.y.unit) + ";";
+    // Each new placement of the units: none inside another, as placed and as drawn.
+    if (places != lastPlaces) {
+      lastPlaces = places;
+      for (size_t i = 0; i < units.size(); ++i)
+        for (size_t j = i + 1; j < units.size(); ++j) {
+          const auto& a = units[i];
+          const auto& b = units[j];
+          if (!a || !b || a->m_radius.unit <= 0.0f || b->m_radius.unit <= 0.0f) continue;
+          const float fa = StageRunTestFootprint(CB_UnitView::OfUnit(a->m_id));
+          const float fb = StageRunTestFootprint(CB_UnitView::OfUnit(b->m_id));
+          const float grid = std::sqrt((a->m_position - b->m_position).sqrMagnitudeFloat());
+          char line[256];
+          if (grid + 0.01f < a->m_radius.unit + b->m_radius.unit) {
+            std::snprintf(line, sizeof line, "%s and %s stand %.2f apart, inside their radii %.2f + %.2f", name(a).c_str(),
+                          name(b).c_str(), grid, a->m_radius.unit, b->m_radius.unit);
+            faults.insert(line);
+          }
+          if (grid * toWorld + 0.01f < fa + fb) {
+            std::snprintf(line, sizeof line, "%s and %s are drawn inside each other: %.2f apart, bodies %.2f + %.2f",
+                          name(a).c_str(), name(b).c_str(), grid * toWorld, fa, fb);
+            faults.insert(line);
+          }
+        }
+    }
+    // Once the player is to act (after the placement, after each move) and the camera has come
+    // to rest, every unit's body stands on the screen.
+    CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
+    engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
+    if (!eye || camera->IsFocusing() || ui->UIState() != IB_BattleUI::EUIState::PlayerTurn) {
+      restFrames = 0;
+      return;
+    }
+    if (++restFrames < 30) return;
+    const std::string look = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
+    if (look == lastLook) return;
+    lastLook = look;
+    for (const auto& a : units) {
+      if (!a || a->m_radius.unit <= 0.0f) continue;
+      // The body's two sides across the view.
+      const float f = StageRunTestFootprint(CB_UnitView::OfUnit(a->m_id));
+      const engine::Vector3 side = (eye->transform()->rotation() * engine::Vector3(1.0f, 0.0f, 0.0f)) * f;
+      for (const engine::Vector3& at : {a->m_position.ToVector3() - side, a->m_position.ToVector3() + side}) {
+        const engine::Vector3 p = eye->WorldToScreenPoint(at);
+        if (p.x < 0.0f || p.x > static_cast<float>(eye->pixelWidth()) || p.y < 0.0f || p.y > static_cast<float>(eye->pixelHeight())) {
+          char line[200];
+          std::snprintf(line, sizeof line, "%s stands off the screen: its side at (%.0f, %.0f) of %dx%d", name(a).c_str(), p.x, p.y,
+                        eye->pixelWidth(), eye->pixelHeight());
+          faults.insert(line);
+        }
+      }
+    }
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_FALSE(lastLook.empty()) << "the player never came to act";
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << list;
 }
 
 // A win claimed the moment the battle starts, before its recorder has reported a tick, is no win

@@ -1,0 +1,115 @@
+// The draw run on the real road: the in-process client with the local server and the shipped
+// content opens the lottery page at the pool and presses the pool's own single-draw button, so
+// the draw the scene shows is the one the page's button stands for (its ticket, its kind).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/DrawRun.h"
+#include "app/EmbeddedServer.h"
+#include "boot/CTitleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "core/device/CPlayerSetting.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/Engine.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "publish/kits/CPublishManager.h"
+#include "root/BuildScenes.h"
+
+namespace {
+
+class DrawRunRoadTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(servers_.Start());
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    CPlayerSetting::Language("zh-cn");
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    servers_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    EngineFixture::TearDown();
+  }
+  // Steps the client, entering from the title as a player does, until the run ends.
+  bool DrawRunUntilFinished(DrawRun& run, std::chrono::seconds limit) {
+    WaitBudget budget(limit);
+    while (!budget.Spent() && !run.Finished()) {
+      budget.Frame();
+      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
+        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      Step();
+      run.Frame();
+      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (title && title->setup && title->serverData()) {
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed_ = true;
+      }
+    }
+    return run.Finished();
+  }
+
+  engine::TempDir data_;
+  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
+  bool pressed_ = false;
+};
+
+// Each pool's single draw is drawn through its own button: the unit pool with the unit ticket,
+// the weapon pool with the weapon ticket and the weapon scene. The weapon pool's free draw of the day is
+// then used up and the player has no ticket and nothing to buy one with: the second press is refused, and
+// the run ends on the box's reason instead of waiting for results that never come.
+TEST_F(DrawRunRoadTest, TheRunPressesThePoolsOwnSingleDrawButtonOnTheLotteryPage) {
+  struct PoolCase {
+    const char* poolId;
+    int32_t outcomeType;
+    const char* ticket;
+  };
+  const PoolCase cases[] = {{"gpWeapon", 1, "_Item_GachaTicketWeapon_001"}, {"gpUnit", 0, "_Item_GachaTicketChar_001"}};
+  for (const PoolCase& c : cases) {
+    SCOPED_TRACE(c.poolId);
+    DrawRun first(DrawRun::Options{c.poolId});
+    ASSERT_TRUE(DrawRunUntilFinished(first, std::chrono::seconds(180))) << "at step " << static_cast<int32_t>(first.Step());
+    ASSERT_FALSE(first.Failed());
+    const auto& param = CGlobalManager::Lottery()->param;
+    EXPECT_EQ(param.LotteryPoolId.value_or(""), c.poolId);
+    EXPECT_EQ(param.LotteryButtonData.outcomeType, c.outcomeType);
+    EXPECT_EQ(param.LotteryButtonData.outcomeAmount, 1);
+    EXPECT_EQ(param.LotteryButtonData.costItemId, c.ticket);
+    EXPECT_EQ(param.LotteryButtonData.costAmount, 1);
+    EXPECT_EQ(param.Units.size() + param.Items.size(), 1u);
+  }
+  DrawRun again(DrawRun::Options{"gpWeapon"});
+  ASSERT_TRUE(DrawRunUntilFinished(again, std::chrono::seconds(180))) << "at step " << static_cast<int32_t>(again.Step());
+  EXPECT_TRUE(again.Failed());
+}
+
+}  // namespace
