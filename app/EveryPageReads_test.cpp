@@ -85,10 +85,6 @@ struct ReadKnownFault {
 };
 const ReadKnownFault kReadKnownFaults[] = {
     // Seen since the page canvases draw at the PC's reduced UI scale.
-    {"Lobby/StageSelect", "cut", "StageListOverlayRoot/Overlay/", "",
-     "the difficulty ring's and the side switch's labels reach past the stage list's mask"},
-    {"Lobby/StageSelect/Main", "cut", "StageListOverlayRoot/Overlay/", "",
-     "the difficulty ring's and the side switch's labels reach past the stage list's mask"},
     {"Lobby/Arena/ArenaPvP", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
      "the season rewards' rows are laid over one another"},
     {"Lobby/Arena/ArenaPvP/RankingPage", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
@@ -121,8 +117,6 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the event stage list's battle count runs into the row beside it"},
     {"Lobby/StageSelect/Event", "no picture", "StageListOverlayRoot/Overlay/Keys/", "",
      "the event's key icons are drawn without their sprites"},
-    {"Lobby/StageSelect/EventPass", "no picture", "_EventPassItem_Winter/Purchase/MagicBar/Icon", "",
-     "the event pass's price icon is drawn without its sprite"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

@@ -165,6 +165,12 @@ class CL_StageSelect_MapController : public engine::MonoBehaviour {
   engine::Ref<CUI_Transition> Transition;
   std::string mapChapterId;
   engine::Ref<CL_StageSelect_DraggableMap> DraggableMap;
+  // The avatar's placement is the template's to tune; the views are found by their paths.
+  static constexpr auto Fields() {
+    using M = CL_StageSelect_MapController;
+    return record::FieldList{CLIENT_FIELD(M, AvatorDisplacement), CLIENT_FIELD(M, AvatorMovementTime),
+                             CLIENT_FIELD(M, AvatorImageReversedDisplacement)};
+  }
 
   engine::IEnumerator SetUp();
   void SetChapters(const std::string& mapChapter, const std::vector<CMapChapterData>& entries);

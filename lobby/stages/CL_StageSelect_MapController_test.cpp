@@ -60,7 +60,11 @@ TEST_F(MapControllerTest, TheOpenChaptersGetButtonsAndAFirstVisitPutsTheAvatarBe
   EXPECT_GT(map->ChapterBtns.back()->transform()->localPosition().x, 10000.0f);
 
   Walk();
-  const engine::Vector2 expected{entries.back().Position.x + 10.0f, entries.back().Position.y - 20.0f};
+  // The avatar stands beside the last chapter's button, as the template places it: clear of the
+  // chapter's number and name (buttons 220 wide, the avatar 60).
+  EXPECT_GE(std::abs(map->AvatorDisplacement.x), 110.0f + 30.0f);
+  const engine::Vector2 expected{entries.back().Position.x + map->AvatorDisplacement.x,
+                                 entries.back().Position.y + map->AvatorDisplacement.y};
   EXPECT_EQ(map->Avator->anchoredPosition().x, expected.x);
   EXPECT_EQ(map->Avator->anchoredPosition().y, expected.y);
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs(map->mapChapterId, CL_StageSelect_MapController::kAvatorX, -1.0f), expected.x);
@@ -94,7 +98,7 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   map->SetChapters("_Test_Map", {Entry("_Chapter_1", 100, 100), Entry("_Chapter_2", 300, 200)});
   EXPECT_EQ(map->defaultWrapAnchorPos(), (engine::Vector3{-200.0f, -200.0f, 0.0f}));
   Walk();
-  ASSERT_EQ(map->Avator->anchoredPosition().x, 310.0f);
+  ASSERT_EQ(map->Avator->anchoredPosition().x, 300.0f + map->AvatorDisplacement.x);
 
   std::vector<engine::Vector2> focused, released;
   map->OnFocusToPos.Add([&](engine::Vector2 p) { focused.push_back(p); });
@@ -131,7 +135,7 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   map->SetChapters("_Test_Map", six);
   EXPECT_EQ(map->ChapterBtns.size(), 7u);
   EXPECT_EQ(map->ChapterBtns.back()->MapChapterData()->ChapterStageData->m_id, "_Chapter_2");
-  EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("_Test_Map", CL_StageSelect_MapController::kAvatorX, -1.0f), 110.0f)
+  EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("_Test_Map", CL_StageSelect_MapController::kAvatorX, -1.0f), 100.0f + map->AvatorDisplacement.x)
       << "the stored place, where the focus last walked it";
 }
 

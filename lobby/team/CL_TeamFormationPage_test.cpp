@@ -547,7 +547,6 @@ TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEdi
   EXPECT_EQ(first->level->text(),
             CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.UnitLevel")),
                                     aria->GetLevel().m_UnitLevel, aria->MaxLevel()));
-  EXPECT_EQ(first->stars->text(), std::string(static_cast<size_t>(aria->Star()), '*'));
   EXPECT_EQ(empty->unitName->text(), "");
   EXPECT_TRUE(first->Selfmode());
   // The rarity's frame and star row (Aria is of rarity 5), the empty place's grey frame, and the

@@ -76,7 +76,6 @@ void CTeamSelectPage_UnitItem::Bind() {
     if (auto* t = gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(t);
   TemplateViews::Bind(unitName, root, "UnitPart/Name");
   TemplateViews::Bind(level, root, "UnitPart/Level");
-  TemplateViews::Bind(stars, root, "UnitPart/Stars");
   TemplateViews::Bind(activeSkill, root, "UnitPart/Skill");
   TemplateViews::Bind(passiveSkill, root, "UnitPart/Passive");
   TemplateViews::Bind(property, root, "UnitPart/Property");
@@ -348,7 +347,7 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
   _unitPageDirty = false;
   unitPage_unitInvId = _teamunit->UnitInvId;
   if (!_invUnit) {
-    for (auto* t : {&unitName, &level, &activeSkill, &passiveSkill, &property, &stars}) SetText(*t, "");
+    for (auto* t : {&unitName, &level, &activeSkill, &passiveSkill, &property}) SetText(*t, "");
     ReleaseBonusIcon();
     for (const auto& g : Bonus)
       if (CUI_UGUIAtlasSpriteAssigner* icon = g.Get()) icon->gameObject()->SetActive(false);
@@ -432,7 +431,6 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
   DrawEventBonus();
   if (CClassIcon* icon = ClassIcon.Get(); icon && !data->m_class.empty()) icon->SetClassIcon(data->m_class.front());
   const int32_t s = std::clamp(_invUnit->Star(), 0, 5);
-  SetText(stars, std::string(static_cast<size_t>(s), '*'));
   ShowRarity(data->m_rarity, s);
   const bool own = _invUnit->Ownership() == CPlayerInfo::EOwnership::SELF;
   for (const auto& bar : staminaBars)

@@ -49,7 +49,7 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   // The two faces' groups: the one shown fades in when the row enters.
   engine::Ref<engine::CanvasGroup> CanvasGroupUnit, CanvasGroupWeapon;
   std::vector<engine::Ref<engine::GameObject>> ExploreIndicators, BannedIndicators, DarkOverlays, EditButtonVisuals;
-  engine::Ref<engine::Text> level, unitName, activeSkill, passiveSkill, property, LimitBreak, stars;
+  engine::Ref<engine::Text> level, unitName, activeSkill, passiveSkill, property, LimitBreak;
   std::vector<engine::Ref<IUI_Button>> unitEditButtons;
   engine::Ref<IUI_Button> weaponEditButton, UnitWeaponEditButton;
   // The portraits: the unit face's tall one (every image takes it) and the weapon face's short one,
