@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -118,6 +119,51 @@ TEST_F(StageSelectPageTest, MapMusicFadesAndSnapsToItsTarget) {
     last = page->BGMAudioSource.volume;
   }
   EXPECT_EQ(page->BGMAudioSource.volume, 1.0f);
+}
+
+TEST_F(StageSelectPageTest, TheMapPageFadesItsChapterButtonAndPlaysItsHideBeforeItIsSwitchedOff) {
+  GoAndSettle("Lobby/StageSelect/Main");
+  CL_StageSelect_MainPage* main = Main();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->Transistion && main->chapterBtnTransistion) << "the template gives the page its transitions";
+  auto* pageGroup = main->gameObject()->GetComponent<engine::CanvasGroup>();
+  auto* buttonGroup = main->chapterBtn->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(pageGroup && buttonGroup);
+  ASSERT_TRUE(main->titlePanel && main->titlePanel->Transition);
+  auto* barGroup = main->titlePanel->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(barGroup, nullptr);
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(barGroup->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(pageGroup->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(buttonGroup->alpha(), 1.0f);
+  EXPECT_TRUE(buttonGroup->blocksRaycasts());
+
+  // Inside the chapters the list button fades away and takes no press.
+  GoAndSettle("Lobby/StageSelect/Main/Chapter", Param({{"Chapter", "_Chapter_Main"}}));
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(buttonGroup->alpha(), 0.0f);
+  EXPECT_FALSE(buttonGroup->blocksRaycasts());
+
+  // Hidden, the page stays on while it fades, and is switched off at the end.
+  main->Show(false, true);
+  StepFrames(3);
+  EXPECT_TRUE(main->gameObject()->activeSelf()) << "switched off before its hide played";
+  EXPECT_LT(pageGroup->alpha(), 1.0f);
+  EXPECT_GT(pageGroup->alpha(), 0.0f);
+  StepFrames(40);
+  EXPECT_FALSE(main->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(barGroup->alpha(), 0.0f) << "the title bar faded with the page";
+  EXPECT_FALSE(barGroup->blocksRaycasts());
+
+  // Shown again while a hide plays, it stays on.
+  main->Show(true, true);
+  StepFrames(2);
+  main->Show(false, true);
+  StepFrames(3);
+  main->Show(true, true);
+  StepFrames(40);
+  EXPECT_TRUE(main->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(pageGroup->alpha(), 1.0f);
 }
 
 // The stage map under the lobby's own shell: the bottom menu folds away, so the event button in

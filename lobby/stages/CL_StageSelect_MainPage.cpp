@@ -173,21 +173,43 @@ void CL_StageSelect_MainPage::Show(bool show, bool anim) {
     EnterState(EState::Main, true);
     return;
   }
-  gameObject()->SetActive(false);
+  // The page plays its hide to the end before it is switched off; a showing meanwhile keeps it on.
+  if (CUI_Transition* transition = Transistion.Get(); transition && anim && gameObject()->activeInHierarchy()) {
+    engine::Ref<CL_StageSelect_MainPage> self(this);
+    const int32_t serial = showSerial_;
+    transition->Show(false, true, [self, serial] {
+      if (CL_StageSelect_MainPage* page = self.Get(); page && page->showSerial_ == serial) page->gameObject()->SetActive(false);
+    });
+  } else {
+    if (CUI_Transition* transition = Transistion.Get()) transition->Show(false, false);
+    gameObject()->SetActive(false);
+  }
+  if (CL_StageSelect_MapController* map = mapController.Get()) map->Show(false, anim);
+  if (CL_StageSelect_ChapterBtn_ExploreAttachment* badge = ExploreAttachment.Get()) badge->Show(false, anim);
   if (CL_StageSelectPage* page = StageSelectPage()) {
     page->HideAllStageList(anim);
     page->ShowEventSwitchBtn(false, anim);
   }
   if (CL_StageSelect_StagePanel_TitlePanel* panel = titlePanel.Get()) panel->Show(false, anim);
-  if (IUI_Button* b = chapterBtn.Get()) b->gameObject()->SetActive(false);
-  if (CL_StageSelect_MapController* map = mapController.Get()) map->Show(false, anim);
+  ShowChapterBtn(false, anim);
+  if (CL_StageSelect_MainPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+}
+
+void CL_StageSelect_MainPage::ShowChapterBtn(bool show, bool anim) {
+  if (CUI_Transition* transition = chapterBtnTransistion.Get()) {
+    transition->Show(show, anim);
+    return;
+  }
+  if (IUI_Button* b = chapterBtn.Get()) b->gameObject()->SetActive(show);
 }
 
 void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::string& chapterId) {
   Bind();
   state_ = state;
   std::shared_ptr<CB_ChapterData> chapter = state == EState::Stage ? CDatabase::Chapter().GetData(chapterId) : nullptr;
+  ++showSerial_;
   gameObject()->SetActive(true);
+  if (CUI_Transition* transition = Transistion.Get()) transition->Show(true, anim);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(CLocalizationManager::GetString({"Lobby", "StageSelect", "StageSelect"}));
   SetMap(MapChapterId());
@@ -224,7 +246,7 @@ void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::str
     else if (state != EState::SubPage)
       panel->SetChapterText("", CLocalizationManager::GetString({"Lobby", "StageSelect", "DefaultChapterName"}));
   }
-  if (IUI_Button* b = chapterBtn.Get()) b->gameObject()->SetActive(state == EState::Main);
+  ShowChapterBtn(state == EState::Main, anim);
   if (state == EState::Main || state == EState::Chapter) focusedChapter_.clear();
   if (state == EState::Stage) {
     if (chapter) {

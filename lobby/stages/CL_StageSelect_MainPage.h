@@ -17,6 +17,7 @@
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
+#include "ui/widgets/CUI_Transition.h"
 
 class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
  public:
@@ -53,11 +54,21 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   };
 
   engine::Ref<CL_StageSelect_StagePanel_TitlePanel> titlePanel;
+  // Shows and hides the chapter list button.
+  engine::Ref<CUI_Transition> chapterBtnTransistion;
   engine::Ref<IUI_Button> chapterBtn;
+  // Shows and hides the whole sub page; hidden, the page is switched off once it has played.
+  engine::Ref<CUI_Transition> Transistion;
   engine::Ref<CL_StageSelect_MapController> mapController;
   // The explore badge, hung on the focused chapter's button.
   engine::Ref<CL_StageSelect_ChapterBtn_ExploreAttachment> ExploreAttachment;
   engine::Ref<CL_StageSelect_MainPage_Overlay> StageListOverlay;
+
+  // The transitions come from the template; the other views are taken from their named objects.
+  static constexpr auto Fields() {
+    using P = CL_StageSelect_MainPage;
+    return record::FieldList{CLIENT_FIELD(P, chapterBtnTransistion), CLIENT_FIELD(P, Transistion)};
+  }
 
   EStageLevelName stageLevelName();
   void stageLevelName(EStageLevelName value);
@@ -104,5 +115,8 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   std::string focusedChapter_;
   bool bound_ = false;
   int32_t chapterBtnHandle_ = 0;
+  // Counts the showings, so a hide's end that comes after a new showing switches nothing off.
+  int32_t showSerial_ = 0;
+  void ShowChapterBtn(bool show, bool anim);
 };
 CLIENT_ENUM(CL_StageSelect_MainPage::EState, Main, Chapter, Stage, SubPage);

@@ -2,6 +2,8 @@
 
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "lobby/pages/TemplateViews.h"
 #include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -34,9 +36,15 @@ void CL_StageSelect_StagePanel_TitlePanel::OnDestroy() {
   if (IUI_Button* b = nextBtn.Get()) b->OnPressed.Remove(nextHandle_);
 }
 
-void CL_StageSelect_StagePanel_TitlePanel::Show(bool show, bool) {
+void CL_StageSelect_StagePanel_TitlePanel::Show(bool show, bool animated) {
   Bind();
   shown_ = show;
+  if (CUI_Transition* transition = Transition.Get()) {
+    // The bar stays on and fades; hidden, it takes no press.
+    gameObject()->SetActive(true);
+    transition->Show(show, animated);
+    return;
+  }
   gameObject()->SetActive(show);
 }
 
@@ -70,4 +78,7 @@ void CL_StageSelect_StagePanel_TitlePanel::SetChapterText(const std::string& num
     t->text(name);
     t->gameObject()->SetActive(!name.empty());
   }
+  // The bar fits the new texts in this frame.
+  if (engine::GameObject* rt = chapterRt.Get())
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(dynamic_cast<engine::RectTransform*>(rt->transform()));
 }

@@ -10,10 +10,14 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
+#include "engine/base/RecordFields.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StageSelect_StagePanel_TitlePanel : public engine::MonoBehaviour {
  public:
+  // Shows and hides the bar.
+  engine::Ref<CUI_Transition> Transition;
   std::string ReelSpriteFormat = "StageTitle_{0}";
   engine::Ref<engine::Text> Reel;
   engine::Ref<engine::GameObject> chapterRt;
@@ -23,6 +27,12 @@ class CL_StageSelect_StagePanel_TitlePanel : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> nextBtn;
   std::function<void()> PrevChapterCallback;
   std::function<void()> NextChapterCallback;
+
+  // The transition comes from the template; the other views are taken from their named objects.
+  static constexpr auto Fields() {
+    using P = CL_StageSelect_StagePanel_TitlePanel;
+    return record::FieldList{CLIENT_FIELD(P, Transition), CLIENT_FIELD(P, ReelSpriteFormat)};
+  }
 
   void Show(bool show, bool animated);
   bool IsShow() const { return shown_; }
