@@ -6,6 +6,7 @@
 #include "assets/bundles/AssetBundleManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/LoopRunner.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
@@ -57,6 +58,45 @@ engine::IEnumerator SpriteAtlasExManager::LoadAtlasAwaiter::LoadAsset(
 
 void SpriteAtlasExManager::LoadAtlasAwaiter::Unload(const std::string& atlasPath) {
   AssetBundleManager::Instance().UnloadBundle(GetAbName(atlasPath), true);
+}
+
+// ---- The awaitable handle
+
+SpriteAtlasExManager::LoadAtlasAwaiter::LoadAtlasAwaiter(std::string AssetName, int32_t Priority)
+    : AssetName(std::move(AssetName)), Priority(Priority), state_(std::make_shared<State>()) {
+  state_->assetName = this->AssetName;
+}
+
+void SpriteAtlasExManager::LoadAtlasAwaiter::OnCompleted(std::function<void()> continuation) {
+  if (state_->completed || state_->atlas) {
+    if (continuation) continuation();
+    return;
+  }
+  state_->continuations.push_back(std::move(continuation));
+  if (state_->loading) return;
+  state_->loading = true;
+  LoopRunner::Wait(LoadStep(state_), 0.033f);
+}
+
+engine::IEnumerator SpriteAtlasExManager::LoadAtlasAwaiter::LoadStep(std::shared_ptr<State> state) {
+  engine::IEnumerator load = LoadAsset(state->assetName, [state](std::shared_ptr<engine::SpriteAtlas> atlas) {
+    state->atlas = std::move(atlas);
+  });
+  co_yield load;
+  const bool loaded = state->atlas != nullptr;
+  state->loading = false;
+  state->completed = true;
+  if (state->unload) state->atlas = nullptr;
+  std::vector<std::function<void()>> run;
+  run.swap(state->continuations);
+  for (auto& c : run)
+    if (c) c();
+  state->onFinish.Invoke(loaded);
+}
+
+void SpriteAtlasExManager::LoadAtlasAwaiter::Unload() {
+  state_->atlas = nullptr;
+  state_->unload = true;
 }
 
 // ---- Atlases

@@ -7,6 +7,7 @@
 //
 // The bundle of an atlas whose asset path is P is "atlas/" + the lower-case file name of P
 // without its extension. A failed atlas load records nothing, so the next request tries again.
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "core/base/CSingletonBase.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/base/Event.h"
 #include "engine/loop/IEnumerator.h"
 
 class SpriteAtlasExManager : public CSingletonBase<SpriteAtlasExManager> {
@@ -67,7 +69,9 @@ class SpriteAtlasExManager : public CSingletonBase<SpriteAtlasExManager> {
   std::optional<int32_t> RefCount(const std::string& atlasName) const;
   bool IsStatic(const std::string& atlasName) const { return staticMap.count(atlasName) != 0; }
 
-  // The bundle work of atlas loads.
+  // The bundle work of atlas loads, and an awaitable load of one atlas: awaiting the handle (or
+  // handing it a continuation) starts the load on the async runner, 33 ms of work a frame; its
+  // result is the atlas, none when the load failed or the handle was unloaded meanwhile.
   class LoadAtlasAwaiter {
    public:
     static std::string GetAbName(const std::string& atlasPath);
@@ -75,6 +79,49 @@ class SpriteAtlasExManager : public CSingletonBase<SpriteAtlasExManager> {
                                                std::function<void(std::shared_ptr<engine::AssetBundle>)> callback);
     static engine::IEnumerator LoadAsset(std::string atlasPath, std::function<void(std::shared_ptr<engine::SpriteAtlas>)> callback);
     static void Unload(const std::string& atlasPath);
+
+    LoadAtlasAwaiter(std::string AssetName, int32_t Priority);
+
+    const std::string AssetName;
+    // Kept for the callers; the load does not read it.
+    const int32_t Priority;
+
+    bool IsCompleted() const { return state_->completed; }
+    const std::shared_ptr<engine::SpriteAtlas>& atlas() const { return state_->atlas; }
+    bool IsUnload() const { return state_->unload; }
+    bool IsLoading() const { return state_->loading; }
+    // Raised once the load has ended, with whether it brought the atlas.
+    engine::Event<bool>& OnFinish() { return state_->onFinish; }
+
+    LoadAtlasAwaiter& GetAwaiter() { return *this; }
+    std::shared_ptr<engine::SpriteAtlas> GetResult() const { return state_->atlas; }
+    void OnCompleted(std::function<void()> continuation);
+    // Drops the atlas; a load still running drops it again when it ends.
+    void Unload();
+
+    auto operator co_await() {
+      struct Awaiting {
+        LoadAtlasAwaiter* handle;
+        bool await_ready() const { return false; }
+        void await_suspend(std::coroutine_handle<> h) const { handle->OnCompleted([h] { h.resume(); }); }
+        std::shared_ptr<engine::SpriteAtlas> await_resume() const { return handle->GetResult(); }
+      };
+      return Awaiting{this};
+    }
+
+   private:
+    // Shared with the running load, which may outlive the handle.
+    struct State {
+      std::string assetName;
+      bool completed = false;
+      bool unload = false;
+      bool loading = false;
+      std::shared_ptr<engine::SpriteAtlas> atlas;
+      std::vector<std::function<void()>> continuations;
+      engine::Event<bool> onFinish;
+    };
+    static engine::IEnumerator LoadStep(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
   };
 
   std::shared_ptr<SpriteAtlasObjectMap> m_Single;

@@ -5,6 +5,7 @@
 #include "assets/bundles/BundleTestFixture.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/Task.h"
 
 namespace {
 
@@ -90,6 +91,63 @@ TEST_F(SpriteAtlasExManagerTest, AFailedAtlasIsNotRecordedAndTheNextRequestTries
   ASSERT_TRUE(Run(atlases->LoadAtlas("ghost"), 0.25));
   // How many tries one load makes depends on the retries' timing, so only a new fetch is asked.
   EXPECT_GT(srv.RequestCount(path), first);
+}
+
+engine::Task<> AwaitAtlasHandle(SpriteAtlasExManager::LoadAtlasAwaiter* handle, std::shared_ptr<engine::SpriteAtlas>* out) {
+  *out = co_await *handle;
+}
+
+// The handle is awaited as loading code awaits it: the load runs on the async runner, whose
+// passes see a clock that stands still inside a frame while the bundle arrives frames later.
+TEST_F(SpriteAtlasExManagerTest, TheAwaitableHandleLoadsItsAtlasOnTheRunnerAndAnUnloadMeanwhileDropsIt) {
+  using Handle = SpriteAtlasExManager::LoadAtlasAwaiter;
+  const auto& paths = atlases->SpriteAtlasObjectMapOfAtlases()->SpriteNameToSinglePath;
+  ASSERT_EQ(paths.count("MenuAtlas"), 1u);
+  const std::string path = paths.at("MenuAtlas");
+  Handle handle(path, 3);
+  EXPECT_EQ(handle.AssetName, path);
+  EXPECT_EQ(handle.Priority, 3);
+  std::vector<bool> finished;
+  handle.OnFinish().Add([&](bool ok) { finished.push_back(ok); });
+  std::shared_ptr<engine::SpriteAtlas> got;
+  engine::Task<> task = AwaitAtlasHandle(&handle, &got);
+  EXPECT_TRUE(handle.IsLoading());
+  EXPECT_FALSE(handle.IsCompleted());
+  ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got, handle.atlas());
+  EXPECT_EQ(handle.GetResult(), got);
+  EXPECT_TRUE(handle.IsCompleted());
+  EXPECT_FALSE(handle.IsLoading());
+  EXPECT_EQ(finished, std::vector<bool>{true});
+  // A completed handle resumes its awaiter at once, without a second load.
+  std::shared_ptr<engine::SpriteAtlas> again;
+  engine::Task<> second = AwaitAtlasHandle(&handle, &again);
+  EXPECT_TRUE(second.IsCompleted());
+  EXPECT_EQ(again, got);
+  EXPECT_EQ(finished.size(), 1u);
+
+  // Unloaded while its load runs: the load ends with the atlas dropped, but says it loaded.
+  Handle dropped(path, 0);
+  std::vector<bool> droppedFinished;
+  dropped.OnFinish().Add([&](bool ok) { droppedFinished.push_back(ok); });
+  std::shared_ptr<engine::SpriteAtlas> none = std::make_shared<engine::SpriteAtlas>("placeholder");
+  engine::Task<> third = AwaitAtlasHandle(&dropped, &none);
+  dropped.Unload();
+  ASSERT_TRUE(RunUntil([&] { return third.IsCompleted(); }));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_TRUE(dropped.IsUnload());
+  EXPECT_EQ(droppedFinished, std::vector<bool>{true});
+
+  // An atlas whose bundle the network lacks finishes without one.
+  Handle ghost("Assets/Res/Atlas/Ghost", 0);
+  std::vector<bool> ghostFinished;
+  ghost.OnFinish().Add([&](bool ok) { ghostFinished.push_back(ok); });
+  std::shared_ptr<engine::SpriteAtlas> nothing;
+  engine::Task<> fourth = AwaitAtlasHandle(&ghost, &nothing);
+  ASSERT_TRUE(RunUntil([&] { return fourth.IsCompleted(); }, 0.25));
+  EXPECT_EQ(nothing, nullptr);
+  EXPECT_EQ(ghostFinished, std::vector<bool>{false});
 }
 
 // Views make their cache over just an atlas's name; such a cache finds the sprites packed in the

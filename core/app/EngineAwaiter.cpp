@@ -77,12 +77,18 @@ bool WaitForCoroutine::MoveNext() {
   const double start = Time::realtimeSinceStartupAsDouble();
   while (!taskList.empty()) {
     IEnumerator top = taskList.back();
+    bool waitsForAFrame = false;
     if (!top.MoveNext()) {
       taskList.pop_back();
     } else if (top.Current().kind() == engine::YieldValue::Kind::Routine) {
       taskList.push_back(top.Current().routine());
+    } else {
+      // Anything else (nothing, an engine wait) asks for a later frame: what the routine waits
+      // for cannot come within this pass, so stepping it again here would only spin, and for
+      // ever on a clock that does not move inside a frame.
+      waitsForAFrame = true;
     }
-    if (frameRunNum >= 0) break;
+    if (frameRunNum >= 0 || waitsForAFrame) break;
     if (duration > -1.0f && Time::realtimeSinceStartupAsDouble() - start > static_cast<double>(duration)) break;
   }
   if (taskList.empty()) {

@@ -96,7 +96,8 @@ class WaitUntilAwaiter : public EngineAwaiter {
   int32_t m_frameNum = 0;
 };
 
-// Runs a routine to its end, nested routines depth-first; other yielded values are ignored. Each
+// Runs a routine to its end, nested routines depth-first; any other yielded value (nothing, an
+// engine wait, whose time is not kept) ends the step call, the routine waiting for a later frame. Each
 // step call takes one step (frameRunNum >= 0) or steps for up to `duration` seconds of real time
 // (duration -1: until the routine ends).
 class WaitForCoroutine : public CoroutineAwaiter {

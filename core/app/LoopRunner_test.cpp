@@ -160,27 +160,56 @@ TEST_F(LoopRunnerTest, AwaitingCodeResumesInsideThePass) {
 
 TEST_F(LoopRunnerTest, WaitRunsNestedRoutinesDepthFirstWithinItsTimeBudget) {
   Task<> task = LoopRunner::Wait(Nesting(&log), 0.033f);
+  // A nested routine runs before the rest of its parent; a yield of nothing or of an engine wait
+  // (whose time is not kept) leaves the rest to the next pass.
+  StepFrames(3);
+  EXPECT_EQ(log, (Log{"outer.a", "inner0@1", "inner1@2", "inner.end@3", "outer.b"}));
+  EXPECT_FALSE(task.IsCompleted());
   Step();
-  // The clock does not move inside the pass: the whole routine runs in it.
   EXPECT_TRUE(task.IsCompleted());
-  EXPECT_EQ(log, (Log{"outer.a", "inner0@1", "inner1@1", "inner.end@1", "outer.b", "outer.c"}));
+  EXPECT_EQ(log.back(), "outer.c");
 
-  // Each step takes 20 ms of real time: two steps fit before 33 ms have passed.
+  // Nested routines go on in the same pass while the budget lasts: each takes 20 ms of real
+  // time, so two fit before 33 ms have passed.
   auto clock = std::make_shared<double>(0.0);
   Time::SetClock([clock] { return *clock; });
-  auto slow = [](Log* log, std::shared_ptr<double> clock) -> IEnumerator {
-    for (int i = 0; i < 5; ++i) {
-      *clock += 0.02;
-      log->push_back(At("slow" + std::to_string(i)));
-      co_yield nullptr;
-    }
+  auto work = [](Log* log, std::shared_ptr<double> clock, int i) -> IEnumerator {
+    *clock += 0.02;
+    log->push_back(At("slow" + std::to_string(i)));
+    co_return;
+  };
+  auto slow = [work](Log* log, std::shared_ptr<double> clock) -> IEnumerator {
+    for (int i = 0; i < 5; ++i) co_yield work(log, clock, i);
   };
   log.clear();
   task = LoopRunner::Wait(slow(&log, clock), 0.033f);
   StepFrames(2);
-  EXPECT_EQ(log, (Log{"slow0@2", "slow1@2", "slow2@3", "slow3@3"}));
+  EXPECT_EQ(log, (Log{"slow0@5", "slow1@5", "slow2@6", "slow3@6"}));
   Step();
   EXPECT_TRUE(task.IsCompleted());
+}
+
+// A routine that waits for what a later frame brings yields nothing while it waits: on a clock
+// that does not move inside a frame, stepping it again in the same pass would never end.
+TEST_F(LoopRunnerTest, WaitLeavesARoutineThatWaitsForALaterFrameToTheNextPass) {
+  bool ready = false;
+  int spins = 0;
+  auto waiting = [](bool* ready, int* spins, Log* log) -> IEnumerator {
+    while (!*ready) {
+      // Far more tries than frames stepped: the pass spun on the wait.
+      if (++*spins > 100) co_return;
+      co_yield nullptr;
+    }
+    log->push_back(At("ready"));
+  };
+  Task<> task = LoopRunner::Wait(waiting(&ready, &spins, &log), 0.033f);
+  StepFrames(3);
+  EXPECT_EQ(spins, 3) << "one try a pass";
+  EXPECT_FALSE(task.IsCompleted());
+  ready = true;
+  Step();
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_EQ(log, (Log{"ready@4"}));
 }
 
 TEST_F(LoopRunnerTest, RunForViewTakesOneStepPerPass) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/base/Debug.h"
+#include "engine/base/LogFilter.h"
 
 namespace {
 std::atomic<CLog::LogLevel> g_level{CLog::LogLevel::Debug};
@@ -35,6 +36,9 @@ void CLog::Write(LogLevel logLevel, std::string_view message, std::string_view c
     text.append("[").append(category).append("] ").append(message);
     message = text;
   }
+  // The logger's own level has decided: the engine log's filter does not apply to its lines.
+  using engine::LogFilter;
+  using engine::LogType;
   switch (logLevel) {
     case LogLevel::Off:
     case LogLevel::Fatal:
@@ -42,16 +46,13 @@ void CLog::Write(LogLevel logLevel, std::string_view message, std::string_view c
     case LogLevel::Exception:
       // An uncategorised exception goes to the exception log as itself; everything else, the
       // categorised exception included, has become text and goes to the error log.
-      if (ex && !categorised)
-        engine::Debug::LogException(message);
-      else
-        engine::Debug::LogError(message);
+      LogFilter::WritePastFilter(ex && !categorised ? LogType::Exception : LogType::Error, message);
       return;
-    case LogLevel::Error: engine::Debug::LogError(message); return;
-    case LogLevel::Warn: engine::Debug::LogWarning(message); return;
+    case LogLevel::Error: LogFilter::WritePastFilter(LogType::Error, message); return;
+    case LogLevel::Warn: LogFilter::WritePastFilter(LogType::Warning, message); return;
     case LogLevel::Info:
     case LogLevel::Debug:
-    case LogLevel::Trace: engine::Debug::Log(message); return;
+    case LogLevel::Trace: LogFilter::WritePastFilter(LogType::Log, message); return;
   }
   throw std::out_of_range("logLevel: " + std::to_string(static_cast<int32_t>(logLevel)));
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/base/Debug.h"
+#include "engine/base/LogFilter.h"
 
 using engine::LogCapture;
 using engine::LogType;
@@ -44,6 +45,17 @@ TEST_F(CLogTest, DefaultLevelWritesUpToDebugAndNeverFatal) {
   CLog::CurrentLogLevel(Level::Off);
   CLog::Error("e");
   EXPECT_EQ(capture_.Count(LogType::Error), 0u);
+}
+
+TEST_F(CLogTest, ItsOwnLevelAloneDecidesUnderTheEngineLogsWarningFilter) {
+  engine::LogFilter::Minimum(LogType::Warning);
+  CLog::Info("info line");
+  CLog::Trace("trace line");
+  engine::Debug::Log("engine line");
+  engine::LogFilter::Minimum(LogType::Log);
+  EXPECT_TRUE(capture_.Contains("info line"));
+  EXPECT_FALSE(capture_.Contains("trace line")) << "the logger's level still holds";
+  EXPECT_FALSE(capture_.Contains("engine line"));
 }
 
 TEST_F(CLogTest, CategoryFilterAndPrefix) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "core/device/CAnimatorState_Random.h"
 #include "core/device/CPixelPerfectCamera.h"
 #include "core/device/CanvasScaleController.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/testing/EngineFixture.h"
@@ -146,6 +149,54 @@ TEST_F(ScreenAdaptTest, TemplatesPlaceTheHelpersWithTheirFields) {
   EXPECT_EQ(canvas->scaleFactor(), 2.0f);
   for (const char* behaviour : {"CAnimatorState_Random", "CAnimatorState_RandomLength"})
     EXPECT_TRUE(engine::StateMachineBehaviour::IsRegistered(behaviour)) << behaviour;
+}
+
+// The main camera of every scene a player sees keeps the design's aspect: the lobby's, the
+// battle's, the result's and the two draws'. (The boot's camera is made by code with it.)
+TEST_F(ScreenAdaptTest, TheShippedMainCamerasKeepTheDesignAspect) {
+  struct Case {
+    const char* file;
+    const char* camera;
+  };
+  const Case cases[] = {
+      {"bundles/scenes_lobby/TarnwickA_001 v7.scene.yaml", "Eye"},
+      {"builtin/battle/_BattleSystem.template.yaml", "Camera"},
+      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Main Camera"},
+      {"bundles/scenes_lottery/LotteryCharacterPage.scene.yaml", "Main Camera"},
+      {"bundles/scenes_lottery/LotteryWeaponPage.scene.yaml", "Main Camera"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(CLIENT_CONTENT_DIR) + "/" + c.file;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::vector<std::shared_ptr<engine::ObjectTemplate>> trees;
+    if (std::string(c.file).ends_with(".scene.yaml")) {
+      auto scene = engine::SceneAsset::Parse(c.file, text.str(), path, error);
+      ASSERT_NE(scene, nullptr) << error;
+      trees = scene->roots();
+    } else {
+      auto tpl = engine::ObjectTemplate::Parse(c.file, text.str(), path, error);
+      ASSERT_NE(tpl, nullptr) << error;
+      trees.push_back(tpl);
+    }
+    int cameras = 0;
+    for (const auto& tree : trees)
+      for (const auto& node : tree->nodes()) {
+        if (node.name != c.camera) continue;
+        bool camera = false, correction = false;
+        for (const auto& component : node.components) {
+          camera |= component.typeName == "Camera";
+          correction |= component.typeName == "CScreenResCorrection";
+        }
+        if (!camera) continue;
+        ++cameras;
+        EXPECT_TRUE(correction) << c.camera;
+      }
+    EXPECT_EQ(cameras, 1) << c.camera;
+  }
 }
 
 TEST_F(ScreenAdaptTest, RandomStateBehaviours) {

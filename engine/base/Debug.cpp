@@ -1,5 +1,8 @@
 #include "engine/base/Debug.h"
 
+#include "engine/base/LogFilter.h"
+#include "engine/base/ResetRegistry.h"
+
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -8,6 +11,9 @@ namespace engine {
 namespace {
 std::atomic<bool> g_echo{true};
 std::atomic<int> g_silencers{0};
+std::atomic<LogType> g_lowest{LogType::Log};
+// Set while a writer that keeps its own level writes.
+thread_local bool t_pastFilter = false;
 std::map<int, Debug::Handler>& Handlers() {
   static std::map<int, Debug::Handler> handlers;
   return handlers;
@@ -33,7 +39,18 @@ void Debug::LogWarning(std::string_view m) { Write(LogType::Warning, m); }
 void Debug::LogError(std::string_view m) { Write(LogType::Error, m); }
 void Debug::LogException(std::string_view m) { Write(LogType::Exception, m); }
 
+LogType LogFilter::Minimum() { return g_lowest.load(std::memory_order_relaxed); }
+void LogFilter::Minimum(LogType lowest) { g_lowest.store(lowest, std::memory_order_relaxed); }
+
+void LogFilter::WritePastFilter(LogType type, std::string_view message) {
+  const bool was = t_pastFilter;
+  t_pastFilter = true;
+  Debug::Write(type, message);
+  t_pastFilter = was;
+}
+
 void Debug::Write(LogType type, std::string_view message) {
+  if (!t_pastFilter && static_cast<int32_t>(type) < static_cast<int32_t>(g_lowest.load(std::memory_order_relaxed))) return;
   LogEntry entry{type, std::string(message)};
   std::lock_guard<std::mutex> lock(Mutex());
   if (g_echo && g_silencers == 0) {
@@ -101,5 +118,9 @@ void LogCapture::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   entries_.clear();
 }
+
+namespace {
+const ResetRegistry::Registration kReset_LogFilter{"engine.LogFilter", [] { LogFilter::Minimum(LogType::Log); }};
+}  // namespace
 
 }  // namespace engine

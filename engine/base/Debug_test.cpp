@@ -4,6 +4,9 @@
 
 #include <thread>
 
+#include "engine/base/LogFilter.h"
+#include "engine/base/ResetRegistry.h"
+
 using engine::Debug;
 using engine::LogCapture;
 using engine::LogType;
@@ -34,4 +37,22 @@ TEST(Debug, CaptureEndsWithItsScopeAndSeesOtherThreads) {
   Debug::Log("after inner");
   EXPECT_TRUE(outer->Contains("after inner"));
   EXPECT_EQ(outer->Entries().size(), 2u);
+}
+
+TEST(Debug, TheFilterDropsLowerEntriesButNotThoseWrittenPastItAndANewWorldLiftsIt) {
+  LogCapture capture;
+  engine::LogFilter::Minimum(LogType::Warning);
+  Debug::Log("hidden");
+  Debug::LogWarning("warn");
+  Debug::LogError("err");
+  engine::LogFilter::WritePastFilter(LogType::Log, "own level");
+  Debug::Log("hidden again");
+  EXPECT_EQ(capture.Count(LogType::Log), 1u);
+  EXPECT_TRUE(capture.Contains("own level"));
+  EXPECT_FALSE(capture.Contains("hidden"));
+  EXPECT_EQ(capture.Count(LogType::Warning, "warn") + capture.Count(LogType::Error, "err"), 2u);
+  engine::ResetRegistry::ResetAll();
+  EXPECT_EQ(engine::LogFilter::Minimum(), LogType::Log);
+  Debug::Log("shown");
+  EXPECT_TRUE(capture.Contains("shown"));
 }

@@ -1,5 +1,9 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
+
+#include "engine/render/Mesh.h"
+
 #include "engine/assets/ComponentRegistry.h"
 
 // Effect templates carry particle systems and their renderers by these names.
@@ -54,6 +58,35 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
   return Color(c.r * materialColor_.r, c.g * materialColor_.g, c.b * materialColor_.b, c.a * materialColor_.a);
 }
 
+bool ParticleSystem::MeshStart(Vector3& world) {
+  if (shape.shapeType == ShapeType::Default || !shape.mesh) return false;
+  Renderer* renderer = shape.renderer.Get();
+  const std::vector<Vector3>& vertices = shape.mesh->vertices();
+  if (!renderer || !renderer->transform() || vertices.empty()) return false;
+  const auto pickIndex = [this](size_t n) { return std::min(n - 1, static_cast<size_t>(NextRandom() * static_cast<float>(n))); };
+  const std::vector<int32_t>& triangles = shape.mesh->triangles();
+  auto vertex = [&](int32_t index) { return vertices[static_cast<size_t>(index) % vertices.size()]; };
+  Vector3 local;
+  if (shape.meshShapeType == MeshShapeType::Vertex || triangles.size() < 3) {
+    local = vertices[pickIndex(vertices.size())];
+  } else {
+    const size_t tri = pickIndex(triangles.size() / 3) * 3;
+    const Vector3 a = vertex(triangles[tri]), b = vertex(triangles[tri + 1]), c = vertex(triangles[tri + 2]);
+    if (shape.meshShapeType == MeshShapeType::Edge) {
+      local = a + (b - a) * NextRandom();
+    } else {
+      float u = NextRandom(), v = NextRandom();
+      if (u + v > 1.0f) {
+        u = 1.0f - u;
+        v = 1.0f - v;
+      }
+      local = a + (b - a) * u + (c - a) * v;
+    }
+  }
+  world = renderer->transform()->TransformPoint(local);
+  return true;
+}
+
 void ParticleSystem::Emit(int32_t count, Vector3 from, Vector3 to) {
   const Transform* t = transform();
   for (int32_t i = 0; i < count && static_cast<int32_t>(particles_.size()) < std::max(0, maxParticles); ++i) {
@@ -65,7 +98,17 @@ void ParticleSystem::Emit(int32_t count, Vector3 from, Vector3 to) {
     Particle p;
     const Vector3 localStart = out * shapeRadius;
     const Vector3 localVelocity = out * (startSpeed * startSpeedMultiplier);
-    if (simulationSpace == SimulationSpace::World && t) {
+    Vector3 onMesh;
+    if (MeshStart(onMesh)) {
+      // Born on the renderer's surface, flying out as from the system's own place.
+      if (simulationSpace == SimulationSpace::World && t) {
+        p.position = onMesh;
+        p.velocity = t->rotation() * Vector3(localVelocity.x * t->lossyScale().x, localVelocity.y * t->lossyScale().y, 0.0f);
+      } else {
+        p.position = t ? t->InverseTransformPoint(onMesh) : onMesh;
+        p.velocity = localVelocity;
+      }
+    } else if (simulationSpace == SimulationSpace::World && t) {
       p.position = at + t->rotation() * Vector3(localStart.x * t->lossyScale().x, localStart.y * t->lossyScale().y, 0.0f);
       p.velocity = t->rotation() * Vector3(localVelocity.x * t->lossyScale().x, localVelocity.y * t->lossyScale().y, 0.0f);
     } else {

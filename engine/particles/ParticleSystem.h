@@ -6,6 +6,7 @@
 // after the late updates, in game time (or real time), from a fixed seed, so the same frames give
 // the same particles. Particles live in world space, or move with the object in local space.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/anim/Gradient.h"
@@ -16,6 +17,8 @@
 #include "engine/object/Behaviour.h"
 
 namespace engine {
+
+class Mesh;
 
 class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
  public:
@@ -109,9 +112,12 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   // Where particles start: the system's own shape, or the surface of a renderer's mesh.
   enum class ShapeType : int32_t { Default = 0, MeshRenderer = 1, SkinnedMeshRenderer = 2 };
   enum class MeshShapeType : int32_t { Vertex = 0, Edge = 1, Triangle = 2 };
+  // With a renderer's shape and its mesh, particles start on the mesh where the renderer draws it:
+  // at a vertex, on an edge or on a triangle; without a mesh the system's own shape is used.
   struct Shape {
     ShapeType shapeType = ShapeType::Default;
     Ref<Renderer> renderer;
+    std::shared_ptr<Mesh> mesh;
     MeshShapeType meshShapeType = MeshShapeType::Vertex;
     // The emitter's size (an edge or box emitter's width is its x).
     Vector3 scale{1.0f, 1.0f, 1.0f};
@@ -159,6 +165,8 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
  private:
   void Emit(int32_t count, Vector3 from, Vector3 to);
   float NextRandom();
+  // A start point on the shape's mesh in world space; false when the shape has no usable mesh.
+  bool MeshStart(Vector3& world);
   std::vector<Particle> particles_;
   float time_ = 0.0f;
   float owedParticles_ = 0.0f;

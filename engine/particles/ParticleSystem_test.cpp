@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {
@@ -182,6 +186,54 @@ components:
   EXPECT_EQ(ps->startColor().colorMax, Color(1, 1, 1, 0.8f));
   EXPECT_TRUE(ps->colorOverLifetimeEnabled);
   EXPECT_EQ(ps->colorOverLifetime.alphaKeys.size(), 2u);
+}
+
+// A system shaped by a renderer's mesh starts each particle on that mesh where the renderer
+// draws it: at a vertex, or on a triangle of it; without a mesh it keeps its own shape.
+TEST_F(ParticleSystemTest, ARenderersMeshShapesWhereParticlesStart) {
+  GameObject* weapon = GameObject::Create("Weapon");
+  weapon->transform()->position(Vector3(10.0f, 0.0f, 0.0f));
+  auto* renderer = weapon->AddComponent<MeshRenderer>();
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(0, 2, 0)});
+  mesh->SetTriangles({0, 1, 2});
+  struct Case {
+    const char* what;
+    ParticleSystem::MeshShapeType type;
+    bool withMesh;
+  };
+  for (const Case& c : {Case{"vertices", ParticleSystem::MeshShapeType::Vertex, true},
+                        Case{"triangles", ParticleSystem::MeshShapeType::Triangle, true},
+                        Case{"no mesh", ParticleSystem::MeshShapeType::Vertex, false}}) {
+    SCOPED_TRACE(c.what);
+    ParticleSystem* ps = Make(c.what);
+    ps->simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps->bursts = {{0.0f, 12}};
+    ps->startLifetime(5.0f);
+    ps->shape.shapeType = ParticleSystem::ShapeType::MeshRenderer;
+    ps->shape.renderer = Ref<Renderer>(renderer);
+    ps->shape.meshShapeType = c.type;
+    if (c.withMesh) ps->shape.mesh = mesh;
+    ps->Simulate(0.0f);
+    ASSERT_EQ(ps->particles().size(), 12u);
+    for (const auto& p : ps->particles()) {
+      const Vector3 at = ps->WorldPositionOf(p);
+      if (!c.withMesh) {
+        EXPECT_LT(std::abs(at.x), 1e-3f) << "at the system's own place";
+        continue;
+      }
+      const Vector3 local = at - Vector3(10.0f, 0.0f, 0.0f);
+      EXPECT_NEAR(local.z, 0.0f, 1e-4f);
+      EXPECT_GE(local.x, -1e-4f);
+      EXPECT_GE(local.y, -1e-4f);
+      EXPECT_LE(local.x + local.y, 2.0f + 1e-4f) << "on the triangle";
+      if (c.type == ParticleSystem::MeshShapeType::Vertex) {
+        const bool corner = (std::abs(local.x) < 1e-4f || std::abs(local.x - 2.0f) < 1e-4f) &&
+                            (std::abs(local.y) < 1e-4f || std::abs(local.y - 2.0f) < 1e-4f);
+        EXPECT_TRUE(corner) << local.x << ", " << local.y;
+      }
+    }
+  }
 }
 
 }  // namespace
