@@ -101,8 +101,6 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the recommended pack's card lays its item slots over its name and expiry date"},
     {"Lobby/BundleStore", "overlap", "bs_simple_01/Content/Card2/Name", "",
      "the third bundle card's name runs into its paid-token amount"},
-    {"Lobby/Guild/GuildCreate", "cut", "Lobby_GuildPage/TitleBar/", "",
-     "the guild creation panel lies over the title bar's tab labels"},
     {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",
      "the guild creation panel's coin icon and emblem button are drawn without their sprites"},
     {"Lobby/PlayerInfo/TitleSelect", "cut", "Lobby_PlayerInfoPage/Frame/", "",
