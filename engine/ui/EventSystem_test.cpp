@@ -221,6 +221,8 @@ TEST_F(UIToolkitTest, ControlsTakeClicksDragsAndValues) {
 
   GameObject* sg = Box("slider", nullptr, {200, 20}, {0, -150});
   auto* slider = sg->AddComponent<Slider>();
+  auto* handle = dynamic_cast<RectTransform*>(Box("handle", sg->transform(), {20, 30}, {0, 0})->transform());
+  slider->handleRect = Ref<RectTransform>(handle);
   slider->maxValue(10.0f);
   slider->wholeNumbers(true);
   std::vector<float> values;
@@ -228,6 +230,14 @@ TEST_F(UIToolkitTest, ControlsTakeClicksDragsAndValues) {
   es_->Drag(0, {450, 100}, {560, 100}, 2);  // from 2.5 to 8
   EXPECT_EQ(slider->value(), 8.0f);
   EXPECT_EQ(values.front(), 2.0f);
+  EXPECT_FLOAT_EQ(handle->anchorMin().x, 0.8f) << "the handle stands at the value";
+  EXPECT_FLOAT_EQ(handle->anchorMax().x, 0.8f);
+  slider->direction(Slider::Direction::BottomToTop);
+  slider->value(3.0f);
+  EXPECT_FLOAT_EQ(handle->anchorMin().y, 0.3f) << "along the slider's direction";
+  EXPECT_FLOAT_EQ(handle->anchorMin().x, 0.8f);
+  slider->direction(Slider::Direction::LeftToRight);
+  slider->value(8.0f);
   sg->AddComponent<CanvasGroup>()->interactable(false);
   es_->Tap(sg);
   EXPECT_EQ(slider->value(), 8.0f) << "a group that is not interactable blocks it";

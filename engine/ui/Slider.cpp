@@ -27,9 +27,20 @@ void Slider::Set(float v, bool notify) {
 }
 
 void Slider::UpdateFill() {
+  const float n = normalizedValue();
+  if (RectTransform* handle = handleRect.Get()) {
+    const bool reversed = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    const float at = reversed ? 1.0f - n : n;
+    Vector2 lo = handle->anchorMin(), hi = handle->anchorMax();
+    if (direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft)
+      lo.x = hi.x = at;
+    else
+      lo.y = hi.y = at;
+    handle->anchorMin(lo);
+    handle->anchorMax(hi);
+  }
   RectTransform* fill = fillRect.Get();
   if (!fill) return;
-  const float n = normalizedValue();
   Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
   switch (direction_) {
     case Direction::LeftToRight: lo.x = 0.0f, hi.x = n; break;

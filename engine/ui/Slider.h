@@ -34,8 +34,10 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   Event<float> onValueChanged;
   // The filled part of the bar: its horizontal (or vertical) anchors follow the value.
   Ref<RectTransform> fillRect;
+  // The handle: its anchors stand at the value along the slider's direction.
+  Ref<RectTransform> handleRect;
 
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Slider, fillRect)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Slider, fillRect), CLIENT_FIELD(Slider, handleRect)}; }
 
  protected:
   void Awake() override;

@@ -484,6 +484,18 @@ TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
   ASSERT_TRUE(page);
   EXPECT_TRUE(page->gameObject()->activeInHierarchy());
 
+  // A page opened over the news leaves the news page shown under it; the web view, which lies over
+  // every page, hides until the news is the current page again.
+  RunUntil([&] { return panel->WebView() && panel->WebView()->GetVisibility(); });
+  ASSERT_TRUE(panel->WebView()->GetVisibility());
+  CUI_URL::Go("Lobby/Mission", nullptr);
+  StepFrames(10);
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(panel->WebView()->GetVisibility()) << "the news article would lie over the mission page";
+  CLobbyManager::Instance()->UrlBack();
+  RunUntil([&] { return panel->WebView()->GetVisibility(); });
+  EXPECT_TRUE(panel->WebView()->GetVisibility()) << "back on the news, its article shows again";
+
   // Left with the back key, the page's own frame goes with the panel.
   CLobbyManager::Instance()->UrlBack();
   RunUntil([&] { return !panel->IsShow(); });

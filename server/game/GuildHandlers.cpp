@@ -243,7 +243,8 @@ constexpr const char* kSampleRivalFavUnit = "_Unit_Cael";
 constexpr const char* kSampleMemberFavUnit = "_Unit_Bram";
 
 // The sample game's own guild, so a new player finds one to join: led by the arena's sample
-// rival, with one more member. Made once, the first time guilds are recommended.
+// rival, with one more member, public and open to join at once. Made once, the first time guilds
+// are recommended.
 void EnsureSampleGuild(Tx& t) {
   const int64_t now = NowMs();
   const int64_t rival = PvpStore::EnsureSampleRival(t, now);
@@ -279,7 +280,7 @@ void EnsureSampleGuild(Tx& t) {
   if (MembershipOf(t, member)) return;
   t.Prepare(
        "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
-       "VALUES (?, ?, ?, 0, 1, ?, ?, ?, ?, ?)")
+       "VALUES (?, ?, ?, 1, 1, ?, ?, ?, ?, ?)")
       .Bind(1, std::string(kSampleGuildName))
       .Bind(2, std::string("Friendly explorers"))
       .Bind(3, std::string("Welcome! We clear the weekly stages together."))

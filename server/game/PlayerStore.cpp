@@ -35,6 +35,8 @@ struct Starting {
 constexpr Starting kStartingItems[] = {
     {"_Item_GCoin_001", "item", 10000}, {"_Item_Herb", "item", 5},         {"_Item_Iron", "item", 5},
     {"_Item_StaminaPotion_001", "item", 3}, {"_Item_Title_Hero", "item", 1}, {"_Item_FriendPoint", "item", 0},
+    // The title every account wears at first, so that the title list holds it beside the others.
+    {"_Item_Ttl_Default", "item", 1},
     // Enough for a first forge request, and the blueprint of the repair recipe.
     {"_Item_Crystal", "item", 1}, {"_Item_Blueprint_Gwen", "item", 1},
 };

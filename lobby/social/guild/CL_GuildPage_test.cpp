@@ -513,9 +513,9 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(labels, (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
   ASSERT_TRUE(lobby->_styleToggleGroup);
   EXPECT_EQ(lobby->_styleToggleGroup->GetActiveValues(), (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
-  // The join settings as two-state buttons: it asks for approval and is public.
+  // The join settings as two-state buttons: it takes newcomers at once and is public.
   ASSERT_TRUE(lobby->_autoAcceptButton && lobby->_publicButton);
-  EXPECT_EQ(lobby->_autoAcceptButton->ActiveIndex(), 1);
+  EXPECT_EQ(lobby->_autoAcceptButton->ActiveIndex(), 0);
   EXPECT_EQ(lobby->_publicButton->ActiveIndex(), 0);
   // The top menu's resources bar counts the shown guild's members.
   CL_ResourcesBar* bar = CLobbyManager::Instance()->TopMenu->ResourcesBar.Get();

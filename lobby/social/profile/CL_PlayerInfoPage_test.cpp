@@ -376,13 +376,13 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   // The held titles in the item table's order, whatever order they were given in.
   std::vector<std::string> ids;
   for (const auto& item : select->Items()) ids.push_back(item->TitleData.TitleId);
-  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Silver", "_Item_Title_Gold",
-                                           "_Item_Title_Sage", "_Item_Title_Wanderer"}))
-      << "a new player holds the hero's title";
+  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Ttl_Default", "_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Silver",
+                                           "_Item_Title_Gold", "_Item_Title_Sage", "_Item_Title_Wanderer"}))
+      << "a new player holds the title they wear and the hero's title";
   EXPECT_EQ(select->HeldTitleIds(), ids);
   CL_PlayerInfoPage_TitleScrollView* list = select->titleScrollView.Get();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->SlotCount(), 6) << "every held title has its place in the list";
+  EXPECT_EQ(list->SlotCount(), 7) << "every held title has its place in the list";
   // The live item showing a title, once the list has laid it out.
   auto itemOf = [&](const std::string& id) -> CL_PlayerInfoPage_TitleItem* {
     for (const auto& ref : list->ScrollViewItems())
