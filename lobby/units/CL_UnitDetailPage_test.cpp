@@ -658,13 +658,13 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   CL_UnitDetail* panel = page->UnitDetail.Get();
   ASSERT_EQ(panel->UnitId(), "_Unit_Aria");
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
-  // The sample board: two turn starts, the fixed voices (some missing), two favorability voices
+  // The sample board: two turn starts, the joining line, the fixed voices (some missing), two favorability voices
   // that need favorability 1 and 5.
   std::vector<std::string> shown;
   for (const auto& ref : panel->voiceButtons)
     if (CL_UnitDetail_VoiceButton* b = ref.Get(); b && b->gameObject()->activeSelf())
       shown.push_back(b->Label() + (b->IsLocked() ? " locked" : "") + (b->Button->IsEnabled() ? "" : " off"));
-  EXPECT_EQ(shown, (std::vector<std::string>{"Turn start 1", "Turn start 2", "Healed off", "Ultimate off", "Foe down off",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Turn start", "Turn start, second", "Joining", "Healed off", "Ultimate off", "Foe down off",
                                              "Defeated", "Revived off", "Victory", "Level up", "Journey off", "Bond Lv 1",
                                              "Bond Lv 5 locked"}));
   const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
