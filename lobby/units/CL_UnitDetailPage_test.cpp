@@ -671,9 +671,9 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   panel->voiceButtons[1]->Press();
   ASSERT_TRUE(voice.LastOneShot());
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2");
-  panel->voiceButtons[11]->Press();
+  panel->voiceButtons[12]->Press();
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2") << "a locked favorability voice stays silent";
-  panel->voiceButtons[10]->Press();
+  panel->voiceButtons[11]->Press();
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_bond1");
   // Over the 2D art the line shows in the panel's bubble with the unit's name and its subtitle.
   panel->show2D(false);
@@ -698,7 +698,7 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
   size_t active = 0;
   for (const auto& ref : panel->voiceButtons) active += ref->gameObject()->activeSelf() ? 1 : 0;
-  EXPECT_EQ(active, 9u) << "one turn start and the eight fixed voices";
+  EXPECT_EQ(active, 10u) << "one turn start, the joining line and the eight fixed voices";
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {
