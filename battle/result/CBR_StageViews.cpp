@@ -10,6 +10,7 @@
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_LevelData.h"
+#include "data/CLocalizationManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/Time.h"
@@ -48,12 +49,23 @@ void SetActive(engine::GameObject* go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
 }
 
+// The difficulty in the player's language, as the stage map's difficulty labels name it.
+std::string StageViewsDifficultyText(EStageLevelName level) {
+  switch (level) {
+    case EStageLevelName::NORMAL: return CLocalizationManager::GetString(std::string_view("StageMap.Normal"));
+    case EStageLevelName::HARD: return CLocalizationManager::GetString(std::string_view("StageMap.Hard"));
+    case EStageLevelName::LUNATIC: return CLocalizationManager::GetString(std::string_view("StageMap.Lunatic"));
+    case EStageLevelName::SIDE_QUEST: return CLocalizationManager::GetString(std::string_view("StageMap.Side"));
+    default: return std::string();
+  }
+}
+
 }  // namespace
 
 void CBR_LevelDataView::SetLevelData(const std::shared_ptr<CB_LevelData>& level, const std::shared_ptr<CB_ChapterStageData>& stage) {
   (void)level;
   if (!stage) return;
-  SetText(PartOf<engine::Text>(this, "Difficulty"), std::string(enumnames::NameOf(stage->m_stageLevelName).value_or("")));
+  SetText(PartOf<engine::Text>(this, "Difficulty"), StageViewsDifficultyText(stage->m_stageLevelName));
   for (const StageDifficultySpritePair& pair : StageDifficultySpritePairs) {
     if (pair.levelName != stage->m_stageLevelName) continue;
     if (CUI_UGUIAtlasSpriteAssigner* icon = StageIcon.Get()) icon->SetSpriteByName(pair.iconSpriteName);

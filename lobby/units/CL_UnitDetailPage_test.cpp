@@ -658,22 +658,22 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   CL_UnitDetail* panel = page->UnitDetail.Get();
   ASSERT_EQ(panel->UnitId(), "_Unit_Aria");
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
-  // The sample board: two turn starts, the fixed voices (some missing), two favorability voices
+  // The sample board: two turn starts, the joining line, the fixed voices (some missing), two favorability voices
   // that need favorability 1 and 5.
   std::vector<std::string> shown;
   for (const auto& ref : panel->voiceButtons)
     if (CL_UnitDetail_VoiceButton* b = ref.Get(); b && b->gameObject()->activeSelf())
       shown.push_back(b->Label() + (b->IsLocked() ? " locked" : "") + (b->Button->IsEnabled() ? "" : " off"));
-  EXPECT_EQ(shown, (std::vector<std::string>{"Turn start 1", "Turn start 2", "Healed off", "Ultimate off", "Foe down off",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Turn start", "Turn start, second", "Joining", "Healed off", "Ultimate off", "Foe down off",
                                              "Defeated", "Revived off", "Victory", "Level up", "Journey off", "Bond Lv 1",
                                              "Bond Lv 5 locked"}));
   const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
   panel->voiceButtons[1]->Press();
   ASSERT_TRUE(voice.LastOneShot());
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2");
-  panel->voiceButtons[11]->Press();
+  panel->voiceButtons[12]->Press();
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2") << "a locked favorability voice stays silent";
-  panel->voiceButtons[10]->Press();
+  panel->voiceButtons[11]->Press();
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_bond1");
   // Over the 2D art the line shows in the panel's bubble with the unit's name and its subtitle.
   panel->show2D(false);
@@ -698,7 +698,7 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
   size_t active = 0;
   for (const auto& ref : panel->voiceButtons) active += ref->gameObject()->activeSelf() ? 1 : 0;
-  EXPECT_EQ(active, 9u) << "one turn start and the eight fixed voices";
+  EXPECT_EQ(active, 10u) << "one turn start, the joining line and the eight fixed voices";
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {
