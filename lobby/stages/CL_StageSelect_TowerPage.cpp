@@ -79,6 +79,21 @@ void CL_StageSelect_TowerPage::Show(bool show, bool anim) {
   SetUIState_Main(anim);
 }
 
+void CL_StageSelect_TowerPage::OnEnable() {
+  if (CL_StageSelect_TowerPage_TowerManager* view = towerManager.Get(); view && view->Detached() && view->IsShow())
+    view->gameObject()->SetActive(true);
+}
+
+void CL_StageSelect_TowerPage::OnDisable() {
+  if (CL_StageSelect_TowerPage_TowerManager* view = towerManager.Get(); view && view->Detached())
+    view->gameObject()->SetActive(false);
+}
+
+void CL_StageSelect_TowerPage::OnDestroy() {
+  if (CL_StageSelect_TowerPage_TowerManager* view = towerManager.Get(); view && view->Detached())
+    engine::Object::Destroy(view->gameObject());
+}
+
 void CL_StageSelect_TowerPage::SetUIState_Main(bool anim) {
   CL_StageSelectPage* page = StageSelectPage();
   if (!page) return;

@@ -50,6 +50,13 @@ class CL_StageSelect_TowerPage : public IL_StageSelect_SubPageBase {
   const std::shared_ptr<CB_ChapterData>& TowerChapter() const { return _chapter; }
   const URLParam& Param() const { return _param; }
 
+ protected:
+  // The tower view stands at the scene's root (see the view's set-up): it goes and comes with the
+  // page, and is destroyed with it.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
  private:
   int32_t IndexOf(const std::string& stageId) const;
 

@@ -16,6 +16,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/tween/TweenManager.h"
 #include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
@@ -140,6 +141,13 @@ engine::IEnumerator CL_StageSelect_TowerPage_TowerManager::Setup(std::shared_ptr
   engine::Ref<CL_StageSelect_TowerPage_TowerManager> self(this);
   Bind();
   _callback = std::move(callback);
+  // The view is a scene of its own that its camera draws: under the page's canvas its floors would
+  // be drawn as the canvas's elements, so it stands at the scene's root, at the world origin, and
+  // its camera sees only its own layer (not the lobby's scene around the same origin).
+  if (!detached_ && transform()->parent() && gameObject()->GetComponentInParent<engine::Canvas>()) {
+    transform()->SetParent(nullptr, false);
+    detached_ = true;
+  }
   transform()->position(engine::Vector3::zero());
   _ChapterData = std::move(chapterData);
   if (CB_ObjectPool* pool = towerPool.Get()) pool->SpawnPool();
@@ -294,6 +302,8 @@ void CL_StageSelect_TowerPage_TowerManager::SpawnTower() {
     const bool cleared = isStage && _ChapterData->m_stage[static_cast<size_t>(i)] &&
                          _ChapterData->m_stage[static_cast<size_t>(i)]->IsCleared();
     floor->SetUp(i, cleared, IsBossTemplate(templateId), _ChapterData, this);
+    // The floor, its digits and marks on the view's layer, which its camera draws.
+    if (engine::Transform* c = content.Get()) SetLayerOnTree(floor->transform(), c->gameObject()->layer());
     floor->DarkenUI(i != _towerIndex);
     // A pooled floor may have been the locked room before: its lock shows only where it belongs.
     floor->ShowLock(i >= count);

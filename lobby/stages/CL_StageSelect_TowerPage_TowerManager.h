@@ -72,6 +72,8 @@ class CL_StageSelect_TowerPage_TowerManager : public engine::MonoBehaviour, publ
   // Prepares the view for the chapter and places the player's current team; run once.
   engine::IEnumerator Setup(std::shared_ptr<CB_ChapterData> chapterData, Callback callback);
   bool IsShow() const override { return isShow_; }
+  // True once the set-up has moved the view out of the page's canvas to the scene's root.
+  bool Detached() const { return detached_; }
   void Show(bool show, bool anim) override;
 
   void MoveToIndex(int32_t index, bool anim);
@@ -143,6 +145,7 @@ class CL_StageSelect_TowerPage_TowerManager : public engine::MonoBehaviour, publ
   Callback _callback;
   std::shared_ptr<CB_ChapterData> _ChapterData;
   bool isShow_ = false;
+  bool detached_ = false;
   bool bound_ = false;
   int32_t downHandle_ = 0;
   int32_t upHandle_ = 0;

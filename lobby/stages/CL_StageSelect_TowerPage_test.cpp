@@ -11,6 +11,10 @@
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelect_TowerPage_LayerManager.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -339,6 +343,39 @@ TEST_F(TowerPageTest, ChoosingAFloorOpensItsStageDetailOverTheStillVisibleTower)
   EXPECT_TRUE(view->isStageDetail);
   EXPECT_TRUE(view->IsShow());
   ASSERT_NE(Page()->StageDetail.Get(), nullptr);
+}
+
+TEST_F(TowerPageTest, TheTowerIsAPictureOfItsOwnFloorsAndTeamOutsideThePagesCanvas) {
+  ClearFloors(1);
+  CL_StageSelect_TowerPage_TowerManager* view = OpenTower();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !view->SpawnedTower().empty(); }));
+  // Under the page's canvas its floors would be drawn as the canvas's elements, not by its camera.
+  EXPECT_EQ(view->gameObject()->GetComponentInParent<engine::Canvas>(), nullptr);
+  EXPECT_EQ(view->transform()->position(), engine::Vector3::zero());
+  // Its camera draws its floors, their digits and its team, and not the lobby's scene that stands
+  // around the same origin (on the default layer).
+  engine::Camera* camera = view->Camera.Get();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(engine::LayerMask::Contains(camera->cullingMask(), 0));
+  size_t drawn = 0;
+  for (const auto& [i, floor] : view->SpawnedTower())
+    for (engine::SpriteRenderer* r : floor->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+      EXPECT_TRUE(engine::LayerMask::Contains(camera->cullingMask(), r->gameObject()->layer())) << i << " " << r->gameObject()->name();
+      ++drawn;
+    }
+  EXPECT_GT(drawn, 0u);
+  for (const auto& model : view->TeamModels())
+    if (model) EXPECT_TRUE(engine::LayerMask::Contains(camera->cullingMask(), model->layer()));
+  // It goes with the page: away while the page is switched off, and destroyed with it.
+  Tower()->gameObject()->SetActive(false);
+  EXPECT_FALSE(view->gameObject()->activeSelf());
+  Tower()->gameObject()->SetActive(true);
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  engine::Ref<CL_StageSelect_TowerPage_TowerManager> held(view);
+  engine::Object::Destroy(Tower()->gameObject());
+  Step();
+  EXPECT_FALSE(held);
 }
 
 TEST_F(TowerPageTest, ATowerWithoutItsChapterShowsAnEmptyView) {
