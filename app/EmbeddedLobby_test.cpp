@@ -55,6 +55,10 @@
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
 #include "lobby/pages/CNewsPage.h"
+#include "lobby/pages/CL_LobbyBanner.h"
+#include "lobby/pages/CL_LobbyBannerController.h"
+#include "engine/ui/HorizontalScrollSnap.h"
+#include "engine/ui/WebImageCache.h"
 #include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
@@ -1237,6 +1241,73 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   EXPECT_GT(talking, 0) << "the mouth talks while the line sounds";
   EXPECT_TRUE(shapeShown);
   EXPECT_EQ(face->currentMouthMode, Mouth::None);
+}
+
+TEST_F(EmbeddedLobbyTest, TheLobbysBannersShowThePicturesOfTheirAddressesAndTurnOnASwipe) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto carousels = engine::GameObject::FindObjectsOfType<CL_LobbyBannerController>(true);
+  ASSERT_EQ(carousels.size(), 1u);
+  CL_LobbyBannerController* carousel = carousels.front();
+  auto pictured = [&] {
+    if (carousel->Views().size() < 2) return false;
+    for (const auto& view : carousel->Views())
+      if (!view || !view->ShowsAddressPicture()) return false;
+    return true;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && pictured() && carousel->gameObject()->activeInHierarchy(); },
+                       std::chrono::seconds(30)))
+      << carousel->Views().size() << " banners";
+  for (const auto& view : carousel->Views()) {
+    const std::string& url = view->Model().ImageUrl;
+    EXPECT_EQ(url.rfind(servers_.ContentUrl(), 0), 0u) << "the list names this network's pictures: " << url;
+    EXPECT_TRUE(std::filesystem::exists(engine::WebImageCache::CachePath(url))) << url;
+    const auto& sprite = view->_image->sprite();
+    ASSERT_TRUE(sprite && sprite->texture) << url;
+    EXPECT_GT(sprite->texture->width(), 0);
+  }
+
+  // A swipe to the left on the shown banner turns to the next one; the dots follow.
+  engine::HorizontalScrollSnap* snap = carousel->_scrollSnap.Get();
+  ASSERT_NE(snap, nullptr);
+  auto* frame = dynamic_cast<engine::RectTransform*>(carousel->transform());
+  engine::EventSystem* pointer = engine::EventSystem::current();
+  if (!pointer) pointer = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  // The banner's middle, where the panel stands now (it moves as the lobby's menus settle).
+  engine::Rect at;
+  engine::Vector2 centre;
+  auto locate = [&] {
+    at = engine::CanvasLayout::ScreenRectOf(frame);
+    centre = {at.x + at.width / 2.0f, at.y + at.height / 2.0f};
+  };
+  // The lobby's offers and boxes over it are passed first, as a player would.
+  auto topmost = [&]() -> std::string {
+    std::vector<engine::RaycastResult> hits;
+    engine::Canvas::ForceUpdateCanvases();
+    locate();
+    pointer->RaycastAll(centre, hits);
+    return hits.empty() || !hits.front().gameObject ? std::string() : hits.front().gameObject->name();
+  };
+  // The news opens over the lobby at the day's first login: a tap beside its frame leaves it.
+  RunUntil(
+      [&] {
+        if (PassPackOffers()) return false;
+        const std::string top = topmost();
+        if (top == "Block") pointer->Click(centre);
+        return top == "Banner";
+      },
+      std::chrono::seconds(20));
+  ASSERT_EQ(topmost(), "Banner") << "nothing over the home page takes the banner's press";
+  carousel->SetPageIndexAndView(0);
+  Step();
+  locate();
+  pointer->Drag(0, centre, {centre.x - at.width / 2.0f, centre.y}, 6);
+  Step();
+  EXPECT_EQ(snap->CurrentPage(), 1);
+  EXPECT_EQ(carousel->PageIndex(), 1) << "the carousel hears the page the swipe settled on";
+  EXPECT_TRUE(carousel->Views()[1]->gameObject()->activeSelf());
 }
 
 }  // namespace

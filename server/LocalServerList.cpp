@@ -30,11 +30,11 @@ std::string LocalServerList::Document(const GameApiServer& game, const ContentSe
   return list.dump();
 }
 
-// The news pages a folder's news list names on the web are written against "https://localhost/",
-// since the set's port is known only once it runs: the list is served with that address turned into
-// the lobby folder of this content network, where the pages lie.
-void LocalServerList::PublishNewsList(ContentServer& content, const std::string& contentDir) {
-  const std::filesystem::path file = std::filesystem::path(contentDir) / kLobbyFolder / "news_list.json";
+// The news pages and banner pictures a folder's lists name on the web are written against
+// "https://localhost/", since the set's port is known only once it runs: each list is served with
+// that address turned into the lobby folder of this content network, where the pages and pictures lie.
+void LocalServerList::PublishLobbyList(ContentServer& content, const std::string& contentDir, const std::string& name) {
+  const std::filesystem::path file = std::filesystem::path(contentDir) / kLobbyFolder / name;
   std::ifstream in(file, std::ios::binary);
   if (!in) return;
   std::ostringstream text;
@@ -44,14 +44,17 @@ void LocalServerList::PublishNewsList(ContentServer& content, const std::string&
   const std::string served = "\"" + content.BaseUrl() + kLobbyFolder + "/";
   for (size_t at = list.find(placeholder); at != std::string::npos; at = list.find(placeholder, at + served.size()))
     list.replace(at, placeholder.size(), served);
-  content.PutFile(std::string(kLobbyFolder) + "/news_list.json", list);
+  content.PutFile(std::string(kLobbyFolder) + "/" + name, list);
 }
 
 void LocalServerList::Publish(GameApiServer& game, ContentServer& content, const std::string& contentDir) {
   std::error_code ec;
   const bool lobbyLists = !contentDir.empty() && std::filesystem::is_directory(std::filesystem::path(contentDir) / kLobbyFolder, ec);
   content.PutFile(kVersionDocument, R"({"Result":"ok","Mess":{"MinAppVersion":0,"MinBundleVersion":0}})");
-  if (lobbyLists) PublishNewsList(content, contentDir);
+  if (lobbyLists) {
+    PublishLobbyList(content, contentDir, "news_list.json");
+    PublishLobbyList(content, contentDir, "banner_list.json");
+  }
   game.SetServerList(Document(game, content, lobbyLists));
 }
 

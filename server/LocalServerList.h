@@ -19,7 +19,7 @@ class LocalServerList {
   // The folder of the lobby's documents in a content network folder.
   static constexpr const char* kLobbyFolder = "lobby";
 
-  // The host the folder's news list writes its web pages under.
+  // The host the folder's news and banner lists write their web pages and pictures under.
   static constexpr const char* kSampleWebHost = "https://localhost/";
 
   // Puts the version-check document on the content network and gives the game server its list.
@@ -31,7 +31,8 @@ class LocalServerList {
   static std::string Document(const GameApiServer& game, const ContentServer& content, bool lobbyLists);
 
  private:
-  static void PublishNewsList(ContentServer& content, const std::string& contentDir);
+  // Serves the folder's list with the sample host turned into the lobby folder of this network.
+  static void PublishLobbyList(ContentServer& content, const std::string& contentDir, const std::string& name);
 };
 
 }  // namespace server

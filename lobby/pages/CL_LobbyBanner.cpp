@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Debug.h"
 #include "engine/assets/Asset.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/WebImageCache.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LobbyBanner);
 
@@ -29,19 +31,56 @@ std::string CL_LobbyBanner::ImageAssetId(const std::string& url) {
   return "banner_" + name;
 }
 
-engine::IEnumerator CL_LobbyBanner::LoadImage(engine::Ref<CL_LobbyBanner> self, std::string id) {
-  auto loader = std::make_shared<CAssetLoader::ObjectLoader<engine::SpriteAsset>>();
-  co_yield loader->GetAsset(id, true);
+namespace {
+
+// The banner, while it still shows the address.
+CL_LobbyBanner* BannerShowing(const engine::Ref<CL_LobbyBanner>& self, const std::string& url) {
   CL_LobbyBanner* banner = self.Get();
-  if (!banner || banner->imageId_ != id) {
+  return banner && banner->Model().ImageUrl == url ? banner : nullptr;
+}
+
+}  // namespace
+
+engine::IEnumerator CL_LobbyBanner::LoadImage(engine::Ref<CL_LobbyBanner> self, std::string url) {
+  using SpriteLoader = CAssetLoader::ObjectLoader<engine::SpriteAsset>;
+  std::shared_ptr<const engine::Sprite> placeholder;
+  if (CL_LobbyBanner* banner = BannerShowing(self, url); banner && !banner->_loadingTexture.empty()) {
+    auto loading = std::make_shared<SpriteLoader>();
+    co_yield loading->GetAsset(banner->_loadingTexture.id, true);
+    banner = BannerShowing(self, url);
+    if (!banner) {
+      loading->Unload();
+      co_return;
+    }
+    if (loading->obj) placeholder = loading->obj->sprite();
+    banner->heldLoading_ = std::shared_ptr<void>(loading.get(), [loading](void*) { loading->Unload(); });
+  }
+  if (!BannerShowing(self, url)) co_return;
+  if (IsWebAddress(url)) {
+    // Named before the yield: no temporary of the yielded expression outlives its statement.
+    std::function<void(bool)> heard = [self, url](bool ok) {
+      if (CL_LobbyBanner* banner = BannerShowing(self, url)) banner->fromAddress_ = ok;
+    };
+    engine::IEnumerator load = engine::WebImageCache::Load(url, self->_image, placeholder, true, std::move(heard));
+    co_yield std::move(load);
+  }
+  CL_LobbyBanner* banner = BannerShowing(self, url);
+  if (!banner || banner->fromAddress_) co_return;
+  // The address gave no picture: the bundle's picture of that name, when it has one.
+  const std::string id = ImageAssetId(url);
+  if (id.empty()) co_return;
+  auto loader = std::make_shared<SpriteLoader>();
+  co_yield loader->GetAsset(id, true);
+  banner = BannerShowing(self, url);
+  if (!banner) {
     loader->Unload();
     co_return;
   }
   if (!loader->obj) {
-    engine::Debug::LogWarning("[CL_LobbyBanner] no picture " + id + " for " + banner->_bannerModel.ImageUrl);
+    engine::Debug::LogWarning("[CL_LobbyBanner] no picture " + id + " for " + url);
     co_return;
   }
-  if (engine::Image* image = banner->_image.Get()) image->sprite(loader->obj->sprite());
+  if (engine::Image* target = banner->_image.Get()) target->sprite(loader->obj->sprite());
   banner->heldImage_ = std::shared_ptr<void>(loader.get(), [loader](void*) { loader->Unload(); });
 }
 
@@ -57,14 +96,14 @@ void CL_LobbyBanner::OnDestroy() {
 void CL_LobbyBanner::SetData(const BannerModel& model) {
   _bannerModel = model;
   // The picture is loaded on the global manager: a banner waits inactive until its page shows.
-  const std::string id = ImageAssetId(model.ImageUrl);
-  if (id != imageId_) {
-    imageId_ = id;
+  if (model.ImageUrl != imageUrl_) {
+    imageUrl_ = model.ImageUrl;
+    fromAddress_ = false;
     heldImage_.reset();
     if (engine::Image* image = _image.Get()) image->sprite(nullptr);
-    if (!id.empty())
+    if (!imageUrl_.empty())
       if (CGlobalManager* global = CGlobalManager::Instance())
-        global->StartCoroutine(LoadImage(engine::Ref<CL_LobbyBanner>(this), id));
+        global->StartCoroutine(LoadImage(engine::Ref<CL_LobbyBanner>(this), imageUrl_));
   }
   CL_BottomMenu_MenuBtn* menu = _menuButton.Get();
   if (!menu) return;

@@ -1,11 +1,15 @@
 #pragma once
-// One banner of the carousel: its picture, loaded through the asset loader by the name of the
-// image address's file ("…/winter.png" is the sprite "banner_winter"), and what a press opens: a
-// web address in the system's browser (http and https only) or a lobby page through its menu button.
+// One banner of the carousel: its picture, fetched from the image address through the on-disk image
+// cache with the loading picture in its place meanwhile (when the address gives no picture, the
+// bundled sprite named after the address's file stands in: "…/winter.png" is "banner_winter"), and
+// what a press opens: a web address in the system's browser (http and https only) or a lobby page
+// through its menu button.
 #include <memory>
 #include <string>
 #include <tuple>
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
@@ -18,11 +22,14 @@
 class CL_LobbyBanner : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Image> _image;
+  // Shown while the picture comes.
+  engine::AssetRef<engine::SpriteAsset> _loadingTexture;
   engine::Ref<CL_BottomMenu_MenuBtn> _menuButton;
   engine::Ref<IUI_Button> _button;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_LobbyBanner, _image), CLIENT_FIELD(CL_LobbyBanner, _menuButton),
+    return record::FieldList{CLIENT_FIELD(CL_LobbyBanner, _image), CLIENT_FIELD(CL_LobbyBanner, _loadingTexture),
+                             CLIENT_FIELD(CL_LobbyBanner, _menuButton),
                       CLIENT_FIELD(CL_LobbyBanner, _button)};
   }
 
@@ -36,6 +43,8 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
   void SetData(const BannerModel& model);
   const BannerModel& Model() const { return _bannerModel; }
   void OnPressed();
+  // Whether the picture shown came from the image address (not the loading picture or the bundle).
+  bool ShowsAddressPicture() const { return fromAddress_; }
 
  protected:
   void Start() override;
@@ -43,10 +52,12 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
 
  private:
   // Loads the picture and shows it on the banner, unless the banner shows another by then.
-  static engine::IEnumerator LoadImage(engine::Ref<CL_LobbyBanner> self, std::string id);
+  static engine::IEnumerator LoadImage(engine::Ref<CL_LobbyBanner> self, std::string url);
 
   BannerModel _bannerModel;
   int subscription_ = 0;
-  std::string imageId_;
-  std::shared_ptr<void> heldImage_;  // the loaded picture's loader, released with the banner
+  std::string imageUrl_;
+  bool fromAddress_ = false;
+  std::shared_ptr<void> heldImage_;    // the bundled picture's loader, released with the banner
+  std::shared_ptr<void> heldLoading_;  // the loading picture's loader
 };

@@ -9,6 +9,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/WebImageCache.h"
 #include "net/CGameServer.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
@@ -77,7 +78,8 @@ void CL_LobbyBannerController::RefreshFilteredBannerList() {
   _shouldShow = true;
   BindViews();
   Show(_show);
-  scrollPage_ = _pageIndex;
+  if (engine::HorizontalScrollSnap* snap = _scrollSnap.Get()) snap->UpdateLayout();
+  ScrollTo(_pageIndex);
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(_pageIndex, static_cast<int32_t>(_filteredBannerModels.size()));
   ShowPageView();
@@ -109,6 +111,14 @@ void CL_LobbyBannerController::ShowPageView() {
       v->gameObject()->SetActive(static_cast<int32_t>(i) == (_pageIndex % static_cast<int32_t>(count)));
 }
 
+void CL_LobbyBannerController::ScrollTo(int32_t index) {
+  scrollPage_ = index;
+  if (engine::HorizontalScrollSnap* snap = _scrollSnap.Get()) {
+    snap->GoToScreen(index);
+    snap->StartingScreen = index;
+  }
+}
+
 void CL_LobbyBannerController::Show(bool show) {
   engine::GameObject* go = gameObject();
   if (!go) return;
@@ -119,7 +129,7 @@ void CL_LobbyBannerController::Show(bool show) {
 
 void CL_LobbyBannerController::SetPageIndexAndView(int32_t index) {
   _pageIndex = index;
-  scrollPage_ = index;
+  ScrollTo(index);
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(index, static_cast<int32_t>(_filteredBannerModels.size()));
   _time = 0.0;
@@ -136,7 +146,7 @@ void CL_LobbyBannerController::SetPageIndex(int32_t index) {
 
 void CL_LobbyBannerController::SetPageView(int32_t index) {
   _pageIndex = index;
-  scrollPage_ = index;
+  ScrollTo(index);
   _time = 0.0;
   ShowPageView();
 }
@@ -157,6 +167,12 @@ void CL_LobbyBannerController::Update() {
 }
 
 void CL_LobbyBannerController::Start() {
+  // Pictures of banners long gone leave the device.
+  engine::WebImageCache::DeleteOutdated();
+  if (engine::HorizontalScrollSnap* snap = _scrollSnap.Get()) {
+    snapSubscription_ = snap->OnSelectionPageChangedEvent.Add([this](int32_t i) { SetPageIndex(i); });
+    if (snap->CurrentPage() != _pageIndex) ScrollTo(_pageIndex);
+  }
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dotSubscription_ = dots->OnPressed.Add([this](int32_t i) { SetPageView(i); });
   if (CUI_Utility* ui = CGlobalManager::UIUtility())
@@ -165,6 +181,9 @@ void CL_LobbyBannerController::Start() {
 
 void CL_LobbyBannerController::OnDestroy() {
   if (CUI_PageIndicator* dots = _pageIndicator.Get(); dots && dotSubscription_) dots->OnPressed.Remove(dotSubscription_);
+  if (engine::HorizontalScrollSnap* snap = _scrollSnap.Get(); snap && snapSubscription_)
+    snap->OnSelectionPageChangedEvent.Remove(snapSubscription_);
+  snapSubscription_ = 0;
   if (languageSubscription_)
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnLanguageChanged.Remove(languageSubscription_);
   languageSubscription_ = dotSubscription_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The carousel of lobby banners in the player panel: the list of the player's language, filtered
-// by display window and versions, paged automatically and by its dots: one banner view per banner,
-// copied from the template's view, the page's view shown.
+// by display window and versions, paged automatically, by its dots and by a swipe: one banner view
+// per banner, copied from the template's view, laid out side by side by the scroll snap, the page's
+// view shown.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/HorizontalScrollSnap.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/BannerModel.h"
 #include "ui/widgets/CUI_PageIndicator.h"
@@ -19,6 +21,7 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
  public:
   static constexpr int64_t ZeroTime = 0;
 
+  engine::Ref<engine::HorizontalScrollSnap> _scrollSnap;
   engine::Ref<CUI_PageIndicator> _pageIndicator;
   float _timePerSlide = 8.0f;
   // The view every banner is shown in (kept inactive) and the parent of the copies.
@@ -26,7 +29,8 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> _bannerRoot;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
+    return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _scrollSnap),
+                             CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
                              CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide),
                              CLIENT_FIELD(CL_LobbyBannerController, _bannerTemplate),
                              CLIENT_FIELD(CL_LobbyBannerController, _bannerRoot)};
@@ -75,6 +79,9 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   void BindViews();
   // Only the view of the page on display is active.
   void ShowPageView();
+  // Sends the scroll snap to the page and makes it the starting page.
+  void ScrollTo(int32_t index);
   int languageSubscription_ = 0;
   int dotSubscription_ = 0;
+  int snapSubscription_ = 0;
 };

@@ -159,6 +159,8 @@ engine::IEnumerator Master::FullPresentation(Mode mode) {
   if (!wasBlurring) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
   if (auto* darken = bottomJustDarkenGraphics.Get()) {
     darken->enabled(true);
+    // While the book is open the lobby beneath takes no press.
+    darken->raycastTarget(true);
     // The darkening is a black full-screen sprite shown untinted. Images here draw their tint and
     // no sprite pixels, so the tint itself is the black: a white one would lay a white veil over
     // the lobby instead of dimming it.
@@ -193,6 +195,8 @@ engine::IEnumerator Master::FullPresentation(Mode mode) {
   if (auto* book = bookRenderer.Get()) co_yield book->playOuttroAnim();
 
   SetActive(allRoot, false);
+  // The faded darkening stays over the lobby: it takes no more presses once the book has closed.
+  if (auto* darken = bottomJustDarkenGraphics.Get()) darken->raycastTarget(false);
   if (auto* stamp = stampRenderer.Get()) stamp->CleanUp();
   isRunning = false;
   if (vetoHandle_)

@@ -246,6 +246,7 @@ TEST_F(DailyLoginTest, TheCheckingModeLeafsThroughThePagesAndTheBookLeavesOnce) 
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(m->isRunning);
   EXPECT_FALSE(m->allRoot->activeSelf());
+  EXPECT_FALSE(m->bottomJustDarkenGraphics->raycastTarget()) << "the faded darkening takes the lobby's presses";
   EXPECT_NEAR(book->transform()->localPosition().y, 2000.0f, 1e-3f);
   Run(1.0f);
   EXPECT_EQ(finished, 1);
