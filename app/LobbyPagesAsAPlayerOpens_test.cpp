@@ -36,7 +36,11 @@
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/social/friends/CL_FriendPage.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage.h"
@@ -188,6 +192,41 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
   };
   EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
   EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
+}
+
+// The social hub's three buttons stand in the column its list's group makes, at the spacing the
+// list gives three buttons: each plate below the one before, none over another, all inside the list.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheSocialHubsButtonsStandInItsColumn) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Friend", "Friend"));
+  StepPageFrames(30);
+  CL_FriendPage* hub = CL_FriendPage::Instance();
+  ASSERT_NE(hub, nullptr);
+  CL_SubPageList* list = hub->SubPageList.Get();
+  ASSERT_NE(list, nullptr);
+  CUI_VerticalLayoutGroup* group = list->layoutGroup.Get();
+  ASSERT_NE(group, nullptr) << "the list's column is bound";
+  EXPECT_EQ(group->spacing(), -220.0f);
+  auto rectOf = [](engine::Transform* t) {
+    return engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(t));
+  };
+  const engine::Rect area = rectOf(list->transform());
+  ASSERT_EQ(list->ButtonList.size(), 3u);
+  float above = area.yMax() + 0.5f;
+  for (const auto& ref : list->ButtonList) {
+    CL_SubPageList_SubPageButton* button = ref.Get();
+    ASSERT_NE(button, nullptr);
+    engine::Transform* plate = button->transform()->Find("Base");
+    ASSERT_NE(plate, nullptr) << button->gameObject()->name();
+    const engine::Rect r = rectOf(plate);
+    SCOPED_TRACE(button->gameObject()->name());
+    EXPECT_LE(r.yMax(), above) << "below the plate before it";
+    EXPECT_GE(r.yMin(), area.yMin() - 0.5f) << "inside the list";
+    EXPECT_NEAR(r.xMin(), area.xMin(), 0.5f) << "as wide as the list";
+    EXPECT_NEAR(r.xMax(), area.xMax(), 0.5f);
+    EXPECT_GT(r.height, 100.0f);
+    above = r.yMin();
+  }
 }
 
 }  // namespace

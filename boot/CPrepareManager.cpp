@@ -13,6 +13,8 @@
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/NumberText.h"
 #include "engine/app/CrashReportHandler.h"
+#include "engine/base/Debug.h"
+#include "engine/base/LogFilter.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -93,6 +95,11 @@ void CPrepareManager::RecordPatchVersion() {
 }
 
 void CPrepareManager::Awake() {
+  // The engine's own chatter is for development: a player's log keeps only its warnings and
+  // worse. The client's logger keeps its own level (--log-level), so the lines it writes, the
+  // ones the runs and their checks read, are not filtered here.
+  engine::Debug::Log("Environment is PROD. Disable non warning logging.");
+  engine::LogFilter::Minimum(engine::LogType::Warning);
   if (DownloadPage) return;
   // The scene is built by code: its download page comes from its built-in template (the page
   // shows before any bundle), each character's picture from the built-in full pictures.

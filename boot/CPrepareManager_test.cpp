@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "core/app/GlobalTestSupport.h"
+#include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
@@ -154,6 +157,19 @@ TEST_F(PatchVersionTest, ThePatchVersionInUseFollowsTheSettledTargetOrKeepsTheBu
   CPrepareManager::RecordPatchVersion();
   EXPECT_EQ(CPlayerPrefs::GetDevicePrefs("CAssetBundleManager", "PatchVersionNumber", int32_t{-1}), 42);
   EXPECT_EQ(CPlayerPrefs::GetDevicePrefs("CAssetBundleManager", "PatchVersionPlatform", std::string()), "Linux");
+}
+
+TEST_F(PatchVersionTest, ThePrepareSceneLeavesTheEngineLogItsWarningsButTheClientLoggerItsOwnLevel) {
+  ASSERT_NE(Boot(), nullptr);
+  engine::LogCapture capture;
+  engine::GameObject::Create("CPrepareManager")->AddComponent<CPrepareManager>();
+  EXPECT_TRUE(capture.Contains("Environment is PROD. Disable non warning logging."));
+  engine::Debug::Log("engine chatter");
+  engine::Debug::LogWarning("engine warning");
+  CLog::Info("Boot: a line the runs read");
+  EXPECT_FALSE(capture.Contains("engine chatter"));
+  EXPECT_TRUE(capture.Contains("engine warning"));
+  EXPECT_TRUE(capture.Contains("Boot: a line the runs read"));
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ void PutUnitIntoFirstTeamFirstPlace(const std::string& unitId) {
   }
   team->Units[0]->UnitInvId = unit->InvId();
   info->TeamFormation()->SetTeam(*team);
+  // The server keeps the player's teams: a change made here alone would be undone by the next
+  // fetch of the formation, and the lesson's unit would leave the team it was put in.
   std::vector<CPlayerInfo::CTeamFormation::TeamFormationInfo> saved;
   if (auto record = info->TeamFormation()->GetRawData()) saved = record->Teams;
   CB_Coroutine::StartNewCoroutine(UploadTeams(std::move(saved)));

@@ -47,6 +47,7 @@
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
 #include "ui/widgets/CLocalization_Switchers.h"
+#include "ui/widgets/CUI_TextViewAsset.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"
 #include "engine/anim/AnimatorController.h"
 #include "graphics/accessories/AccessoryView.h"
@@ -97,7 +98,7 @@ constexpr Suffix kSuffixes[] = {
 // a picture with its named points (the story and the login events load one by id), a story's
 // background (its picture and resting zoom), a unit's
 // sound board, a sprite board (a buff's icons), a per-language sprite asset, a sprite text's glyph
-// asset, a top-rarity unit's cut-in placement, a face with its eye mask, a chapter's quick-clear
+// asset (on the canvas or in the scene), a top-rarity unit's cut-in placement, a face with its eye mask, a chapter's quick-clear
 // scenery, an exploration house's chapter look and a
 // model's spring-bone set, each read back
 // as the client reads it.
@@ -128,6 +129,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CLocalizationSprite::FromDataAsset(d) != nullptr; }},
     {".textview.yaml", "textview", "the sprite text's glyph asset",
      [](const engine::DataAsset& d) { return CUI_UGUITextViewAsset::FromDataAsset(d) != nullptr; }},
+    {".spritetext.yaml", "spritetext", "the scene sprite text's glyph asset",
+     [](const engine::DataAsset& d) { return CUI_TextViewAsset::FromDataAsset(d) != nullptr; }},
     {".offset.yaml", "offset", "the accessory offset",
      [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
     {".quickclear.yaml", "stage", "the quick-clear scenery",

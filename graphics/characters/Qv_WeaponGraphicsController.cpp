@@ -1,5 +1,7 @@
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 
+#include "graphics/scene/Qv_RendererExtension.h"
+
 #include "assets/CAssetLoader.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
@@ -51,6 +53,8 @@ void Qv_WeaponGraphicsController::spawnParticle() {
   particles->shape.shapeType =
       skinned ? engine::ParticleSystem::ShapeType::SkinnedMeshRenderer : engine::ParticleSystem::ShapeType::MeshRenderer;
   particles->shape.renderer = engine::Ref<engine::Renderer>(renderer);
+  // The burst comes off the weapon's own surface.
+  particles->shape.mesh = Qv_RendererExtension::ExtractSharedMesh(renderer);
   particles->Play();
 }
 

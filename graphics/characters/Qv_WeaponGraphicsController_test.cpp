@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,8 +41,17 @@ class WeaponSwitchTest : public engine::testing::EngineFixture {
     auto* root = engine::GameObject::Create("Weapon");
     auto* mesh = engine::GameObject::Create("Mesh");
     mesh->transform()->SetParent(root->transform(), false);
-    if (skinned) mesh->AddComponent<engine::SkinnedMeshRenderer>();
-    else mesh->AddComponent<engine::MeshRenderer>();
+    // Each renderer holds its shape as the engine keeps it: a skinned renderer its own mesh, a
+    // plain renderer the mesh of its object's filter.
+    auto shape = std::make_shared<engine::Mesh>();
+    shape->SetVertices({engine::Vector3(0, 0, 0), engine::Vector3(1, 0, 0), engine::Vector3(0, 1, 0)});
+    meshes_.push_back(shape);
+    if (skinned) {
+      mesh->AddComponent<engine::SkinnedMeshRenderer>()->sharedMesh = shape;
+    } else {
+      mesh->AddComponent<engine::MeshFilter>()->mesh = shape;
+      mesh->AddComponent<engine::MeshRenderer>();
+    }
     auto* look = root->AddComponent<Qv_WeaponGraphicsController>();
     look->spawnWeaponParticle.id = "fx_TestBurst";
     return look;
@@ -50,6 +64,7 @@ class WeaponSwitchTest : public engine::testing::EngineFixture {
     return n;
   }
   engine::TempDir dir_;
+  std::vector<std::shared_ptr<engine::Mesh>> meshes_;
 };
 
 TEST_F(WeaponSwitchTest, OneBurstAtATimeEmittedFromTheWeaponsOwnRenderer) {
@@ -63,6 +78,7 @@ TEST_F(WeaponSwitchTest, OneBurstAtATimeEmittedFromTheWeaponsOwnRenderer) {
     EXPECT_EQ(look->spawnedParticle->shape.shapeType, skinned ? engine::ParticleSystem::ShapeType::SkinnedMeshRenderer
                                                                  : engine::ParticleSystem::ShapeType::MeshRenderer);
     EXPECT_EQ(look->spawnedParticle->shape.renderer.Get(), look->rendererComponent.Get());
+    EXPECT_EQ(look->spawnedParticle->shape.mesh, meshes_.back()) << "the burst comes off the weapon's mesh";
     EXPECT_EQ(look->spawnedParticle->transform()->localPosition(), engine::Vector3());
     look->enabled(false);
     EXPECT_EQ(Bursts(look), 0) << "put away, the weapon takes its burst with it";

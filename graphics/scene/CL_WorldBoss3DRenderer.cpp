@@ -74,7 +74,8 @@ engine::IEnumerator CL_WorldBoss3DRenderer::work() {
   }
   ReEnableMovableRoot();
 
-  // The environment first: it brings the scene graphics the rest is drawn with.
+  // The environment first: it brings the scene graphics the rest is drawn with. Each slot stands
+  // alone: an unchanged environment does not hold back a new camera rig or a new boss.
   if (lastestPerSceneSettingOverride)
     if (QvPerSceneSettingManager* manager = QvPerSceneSettingManager::Instance())
       manager->overrideSceneSetting = lastestPerSceneSettingOverride;

@@ -249,8 +249,13 @@ const std::vector<std::string>& CUI_GameSetting::availableDisplayModes() {
   return modes;
 }
 
+const std::shared_ptr<CLogger>& CUI_GameSetting::logger() {
+  static const std::shared_ptr<CLogger> named = CLogManager::GetLogger("CUI_GameSetting", CLog::LogLevel::Debug);
+  return named;
+}
+
 void CUI_GameSetting::SetDisplayMode(const std::string& mode, int32_t width, int32_t height) {
-  CLog::Warn("Setting display mode to " + mode, "CUI_GameSetting");
+  logger()->Warn("Setting display mode to " + mode);
   if (mode == FullscreenMode) {
     engine::Screen::fullScreen(true);
   } else if (mode == WindowedMode) {

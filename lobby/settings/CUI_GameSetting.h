@@ -3,6 +3,7 @@
 // on/off game settings listed under their titles, and the language buttons. While shown it answers
 // the UI utility's back action.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Slider.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "core/base/CLog.h"
 #include "battle/hud/IBUI_SettingPanel.h"
 #include "lobby/settings/GameSettingScrollViewItem.h"
 #include "ui/popups/IBackable.h"
@@ -93,6 +95,8 @@ class CUI_GameSetting : public engine::MonoBehaviour,
   // Auto play is held while the panel is shown in battle.
   bool StopAutoMode() override { return true; }
 
+  // The panel's own log lines, under its name.
+  static const std::shared_ptr<CLogger>& logger();
   // The desktop window's modes, in the order of the mode choice.
   static const std::vector<std::string>& availableDisplayModes();
   // Resolution choices of the display tab, which this client does not offer: they stay empty.

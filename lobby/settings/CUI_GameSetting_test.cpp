@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
@@ -31,11 +32,15 @@ TEST_F(DisplayHelpersTest, TheModeSetsFullScreenAndTheIndexFollowsTheStoredMode)
     bool fullScreenAfter;
   };
   engine::Screen::fullScreen(false);
+  engine::LogCapture log;
   for (const Case& c : {Case{"FullscreenMode", true}, Case{"WindowedMode", false}, Case{"FullscreenMode", true},
                         Case{"BorderlessWindowedMode", false}, Case{"Stretched", false}}) {
     CUI_GameSetting::SetDisplayMode(c.mode, 1280, 720);
     EXPECT_EQ(engine::Screen::fullScreen(), c.fullScreenAfter) << c.mode;
+    // Each change is written by the panel's own named logger, at Warn level.
+    EXPECT_EQ(log.Messages(engine::LogType::Warning).back(), std::string("[CUI_GameSetting] Setting display mode to ") + c.mode);
   }
+  EXPECT_EQ(CUI_GameSetting::logger()->Category(), "CUI_GameSetting");
 
   engine::Screen::fullScreen(true);
   CPlayerSetting::DisplayMode("BorderlessWindowedMode");

@@ -86,6 +86,8 @@ void QvStory_PrefabMasterController::Init(std::shared_ptr<CB_StoryData> storyDat
       if (!c.m_name.view().empty()) c.finalNameStringAfterLocalization = text(std::string(c.m_name.view()));
     for (auto& line : allConcreteDialogs)
       if (line->isTitleIDDefined()) line->m_TitleString = text(line->m_TitleString);
+    // "Clear" is the command that clears an override name, not a text key: looked up, it would
+    // become the empty text and the speaker would show no name instead of their own.
     for (auto& line : allConcreteDialogs)
       if (line->m_CharAction.isOverrideNameNeeded() && line->m_CharAction.OverrideName != "Clear")
         line->m_CharAction.OverrideName = text(line->m_CharAction.OverrideName);

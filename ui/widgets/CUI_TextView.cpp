@@ -1,5 +1,6 @@
 #include "ui/widgets/CUI_TextView.h"
 
+#include "assets/CAssetLoader.h"
 #include "core/text/Utf16.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -8,8 +9,15 @@ CLIENT_REGISTER_COMPONENT(CUI_TextView);
 
 void CUI_TextView::SetText(const std::string& text) {
   _text = text;
+  if (!_TextAsset && !_TextAssetId.empty()) {
+    _TextAsset = CAssetLoader::GetAsset<CUI_TextViewAsset>(_TextAssetId.id);
+    // An id that names nothing is looked up once; the loader has logged it.
+    if (!_TextAsset) _TextAssetId.id.clear();
+    _charSpriteMap.reset();
+  }
   if (!_charSpriteMap) {
     _charSpriteMap = std::make_shared<std::unordered_map<char16_t, std::shared_ptr<const engine::Sprite>>>();
+    if (_TextAsset) _TextAsset->ResolveSprites();
     if (_TextAsset)
       for (const auto& c : _TextAsset->Characters) (*_charSpriteMap)[c.character] = c.sprite;
   }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
@@ -21,6 +22,9 @@ class CUI_TextView : public engine::Cloneable<CUI_TextView, engine::MonoBehaviou
 
   // The glyph renderers; the first is the template of the others.
   std::vector<engine::Ref<engine::SpriteRenderer>> Digit;
+
+  // The glyph asset a template names by id; read when the text is first set.
+  engine::AssetRef<CUI_TextViewAsset> _TextAssetId;
 
   const std::shared_ptr<CUI_TextViewAsset>& TextAsset() const { return _TextAsset; }
   void TextAsset(std::shared_ptr<CUI_TextViewAsset> value) {
@@ -40,7 +44,8 @@ class CUI_TextView : public engine::Cloneable<CUI_TextView, engine::MonoBehaviou
 
   static constexpr auto Fields() {
     using C = CUI_TextView;
-    return record::FieldList{CLIENT_FIELD(C, Digit), CLIENT_FIELD(C, _align), CLIENT_FIELD(C, _ccolor)};
+    return record::FieldList{CLIENT_FIELD(C, _TextAssetId).Key("_TextAsset"), CLIENT_FIELD(C, Digit), CLIENT_FIELD(C, _align),
+                             CLIENT_FIELD(C, _ccolor)};
   }
 
  protected:

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/app/Resources.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/testing/TempDir.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Image.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
@@ -157,6 +164,72 @@ TEST_F(UGUITextTest, AMissingGlyphIsLookedUpAgainOnceTheAtlasHasIt) {
   ASSERT_NE(asset_->GetSprite(u'9'), nullptr) << "the holder that missed fetches again";
   EXPECT_EQ(asset_->GetSprite(u'9')->name, "num_9");
   EXPECT_EQ(asset_->GetSprite(u'2')->name, "num_2");
+}
+
+// A stored glyph asset, read by the client's own reader from the built-in resources: a template's
+// scene text names it by id and draws each character with the sprite of the atlas it names.
+class StoredSpriteTextTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    // The shipped score atlas beside the glyph asset.
+    std::filesystem::copy_file(std::string(CLIENT_RESOURCES_DIR) + "/_atlas_ScoreDigits.asset",
+                               dir_.path() + "/_atlas_ScoreDigits.asset");
+    Write("_spritetext_Test",
+          "SpriteAtlas: _atlas_ScoreDigits\nTextSpace: 48\n"
+          "Characters:\n  - {character: \"1\", sprite: Score_1}\n  - {character: \"2\", sprite: Score_2}\n"
+          "  - {character: \"0\", sprite: Score_0}\n  - {character: \"9\", sprite: Score_Missing}\n");
+    engine::Resources::SetRoot(dir_.path());
+    engine::Resources::ClearCache();
+  }
+  void TearDown() override {
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+  void Write(const std::string& id, const std::string& text) {
+    engine::DataAsset asset{id, {}};
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"spritetext", text}));
+    std::ofstream(dir_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+  }
+  engine::TempDir dir_;
+};
+
+TEST_F(StoredSpriteTextTest, ATemplatesTextDrawsTheGlyphsItsStoredAssetNames) {
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(
+      "Damage",
+      "name: Damage\n"
+      "components: [{type: CUI_TextView, fields: {_TextAsset: _spritetext_Test, Digit: [Glyph], _align: Left}}]\n"
+      "children: [{name: Glyph, components: [{type: SpriteRenderer}]}]\n",
+      "test", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  auto* view = tpl->Instantiate()->GetComponent<CUI_TextView>();
+  ASSERT_NE(view, nullptr);
+  engine::LogCapture log;
+  view->SetText("1209");
+  ASSERT_NE(view->TextAsset(), nullptr);
+  EXPECT_FLOAT_EQ(view->TextAsset()->TextSpace, 48.0f);
+  ASSERT_EQ(view->Digit.size(), 4u);
+  // Slots run from the last character to the first; a name the atlas lacks leaves a gap.
+  EXPECT_FALSE(view->Digit[0]->gameObject()->activeSelf()) << "9 names no sprite of the atlas";
+  ASSERT_NE(view->Digit[1]->sprite(), nullptr);
+  EXPECT_EQ(view->Digit[1]->sprite()->name, "Score_0");
+  EXPECT_EQ(view->Digit[2]->sprite()->name, "Score_2");
+  EXPECT_EQ(view->Digit[3]->sprite()->name, "Score_1");
+  EXPECT_FLOAT_EQ(view->Digit[3]->transform()->localPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(view->Digit[1]->transform()->localPosition().x, 96.0f);
+}
+
+TEST_F(StoredSpriteTextTest, AGlyphOfMoreThanOneCharacterOrNoSpriteIsRefused) {
+  for (const char* glyphs : {"  - {character: \"12\", sprite: Score_1}\n", "  - {character: \"1\"}\n"}) {
+    engine::DataAsset asset{"bad", {}};
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(
+        engine::TextAsset{"spritetext", std::string("SpriteAtlas: _atlas_ScoreDigits\nCharacters:\n") + glyphs}));
+    engine::LogCapture log;
+    EXPECT_EQ(CUI_TextViewAsset::FromDataAsset(asset), nullptr) << glyphs;
+    EXPECT_EQ(log.Count(engine::LogType::Error, "a glyph must be one character"), 1u);
+  }
 }
 
 }  // namespace

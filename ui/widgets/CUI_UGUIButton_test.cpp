@@ -8,6 +8,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/testing/EngineFixture.h"
@@ -164,6 +165,28 @@ TEST_F(UGUIButtonTest, PressLockRefusesFrameZeroAndTheFrameAfterAPress) {
   a->SetEnable(false);
   a->SimulateClickOnce();
   EXPECT_EQ(pressed, 5) << "a simulated click skips the lock and the enable test";
+}
+
+TEST_F(UGUIButtonTest, ANewWorldStartsThePressLockAfresh) {
+  for (int i = 0; i < 3; ++i) Step();
+  CUI_UGUIButton* a = MakeButton("a", {0, 0});
+  int pressed = 0;
+  a->OnPressed.Add([&](IUI_Button*) { ++pressed; });
+  es_->Tap(a->gameObject());
+  ASSERT_EQ(pressed, 1);
+  ASSERT_EQ(IUI_Button::OnPressFrameLock, 3);
+  // The next world counts its frames from 0 again: its first press on frame 3 must go through.
+  engine::ResetRegistry::ResetAll();
+  EXPECT_EQ(IUI_Button::OnPressFrameLock, -1);
+  EXPECT_EQ(IUI_Button::OnHoldFrameLock, -1);
+  es_ = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  canvas_ = engine::GameObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
+  engine::Screen::SetResolution(1000, 500);
+  for (int i = 0; i < 3; ++i) Step();
+  CUI_UGUIButton* b = MakeButton("b", {0, 0});
+  b->OnPressed.Add([&](IUI_Button*) { ++pressed; });
+  es_->Tap(b->gameObject());
+  EXPECT_EQ(pressed, 2);
 }
 
 TEST_F(UGUIButtonTest, HoldLockDelaysASecondHoldAndSingleTouchIgnoresSecondFingers) {

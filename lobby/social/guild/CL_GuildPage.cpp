@@ -187,8 +187,12 @@ void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::sh
     GuildURLParam param;
     param.Animated = animated;
     GoToEditGuildIconPage(param);
-  } else if (first == GuildLobbyURL && guildId != 0) {
-    GoToGuildLobbyPage(guildId, animated);
+  } else if (first == GuildLobbyURL && (guildId != 0 || PageCson()->GetBoolean("ReloadIconOnly", false))) {
+    GuildURLParam param;
+    param.Animated = animated;
+    param.GuildId = guildId;
+    param.ReloadIconOnly = PageCson()->GetBoolean("ReloadIconOnly", false);
+    GoToGuildLobbyPage(param);
   } else {
     // The lobby of no named guild is the player's own: asked of the server first, so a player in
     // no guild lands on the join page rather than on a guild that cannot be loaded.
@@ -260,24 +264,28 @@ engine::IEnumerator CL_GuildPage::CoDefaultPage(int64_t guildId, bool navigation
       }
   p->Show(true, animated);
   if (guildId != 0 || ac.IsInAGuild()) {
-    p->GoToGuildLobbyPage(guildId, animated);
+    GuildURLParam param;
+    param.Animated = animated;
+    param.GuildId = guildId;
+    p->GoToGuildLobbyPage(param);
   } else {
     p->GoToJoinGuildPage(navigationIsBack, animated);
   }
 }
 
-void CL_GuildPage::GoToGuildLobbyPage(int64_t guildId, bool animated) {
+void CL_GuildPage::GoToGuildLobbyPage(const GuildURLParam& param) {
   settled_ = false;
   HideForms();
-  Show(true, animated);
-  if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, animated);
+  Show(true, param.Animated);
+  if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, param.Animated);
   CL_GuildPage_GuildLobby* lobby = _guildLobbyPage.Get();
   if (!lobby) {
     CLog::Error("The guild page has no lobby", "Guild");
     settled_ = true;
     return;
   }
-  lobby->GoToThisPage(guildId);
+  // The whole record: the lobby redraws only the icon when asked to.
+  lobby->GoToThisPage(param);
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
     global->StartCoroutine(CoShowLobbyWhenReady());
   PauseBlur();

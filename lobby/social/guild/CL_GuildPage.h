@@ -62,9 +62,10 @@ class CL_GuildPage : public CLobbyPageBase {
 
   void GoToJoinGuildPage(bool navigationIsBack, bool animated);
   void GoToDefaultGuildPage(int64_t guildId, bool navigationIsBack, bool animated);
-  // The guild's lobby (0: the player's own), shown once it has loaded; a lobby that fails to load
-  // ends the wait too, and no guild is shown.
-  void GoToGuildLobbyPage(int64_t guildId, bool animated);
+  // The parameter's guild lobby (0: the player's own), shown once it has loaded, or only its icon
+  // redrawn when the parameter asks for the icon alone; a lobby that fails to load ends the wait
+  // too, and no guild is shown.
+  void GoToGuildLobbyPage(const GuildURLParam& param);
   // The create form (no guild in the parameter) or the manage form of the parameter's guild.
   void GoToCreateGuildPage(const GuildURLParam& param);
   // The icon editor over the other guild frames, editing the parameter's icon record.

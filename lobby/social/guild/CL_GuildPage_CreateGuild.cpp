@@ -569,7 +569,10 @@ void CL_GuildPage_CreateGuild::OnIconEdit() {
 }
 
 void CL_GuildPage_CreateGuild::GoToLobby(int64_t guildId) {
-  if (CL_GuildPage* page = GuildPage.Get()) page->GoToGuildLobbyPage(guildId, true);
+  CL_GuildPage_GuildURLParam param;
+  param.Animated = true;
+  param.GuildId = guildId;
+  if (CL_GuildPage* page = GuildPage.Get()) page->GoToGuildLobbyPage(param);
 }
 
 void CL_GuildPage_CreateGuild::InstallHooks() {

@@ -704,11 +704,20 @@ TEST_F(GuildPageTest, TheLobbyReloadsOnlyItsIconWhenAskedAndOpensAMembersDetails
   ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
   ASSERT_TRUE(lobby->_guildIcon && lobby->_guildIcon->_flagImage);
   ASSERT_NE(lobby->_guildIcon->_flagImage->color(), blue);
-  lobby->GoToThisPage(param);
+  // Asked through the router, as the pages that edit the icon ask.
+  page->GoToGuildLobbyPage(param);
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
   StepFrames(5);
   EXPECT_EQ(srv_.Requests().size(), sent) << "nothing is loaded";
   EXPECT_EQ(lobby->_guildIcon->_flagImage->color(), blue);
+  EXPECT_TRUE(page->Settled());
+  // The same through the lobby's address.
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("ReloadIconOnly", true);
+  CUI_URL::Go("Lobby/Guild/GuildLobby", cson);
+  StepFrames(5);
+  EXPECT_EQ(srv_.Requests().size(), sent) << "nothing is loaded";
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
 
   lobby->ShowDetail(others[0]);
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("PlayerInfo") != std::string::npos, true)
