@@ -54,6 +54,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 RectTransform* GameObject::AddRectTransform() {
   if (auto* rt = dynamic_cast<RectTransform*>(transform_)) return rt;
+  detail::TouchHierarchy();
   auto rt = std::make_unique<RectTransform>();
   Transform* old = transform_;
   rt->gameObject_ = this;

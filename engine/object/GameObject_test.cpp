@@ -10,6 +10,7 @@
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/ObjectsOfType.h"
 #include "engine/object/RectTransform.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/SceneManager.h"
@@ -438,6 +439,64 @@ TEST_F(ObjectModelTest, FindObjectsOfTypeReachesTheSurvivingObjectsAndInactiveOn
   const auto all = GameObject::FindObjectsOfType<Plain>(true);
   EXPECT_EQ(all.size(), 2u);
   EXPECT_NE(std::find(all.begin(), all.end(), inactive), all.end());
+}
+
+// A hook that gathers the kept list while its object is going away.
+class GathersOnDestroy : public MonoBehaviour {
+ protected:
+  void OnDestroy() override { gathered = detail::KeptObjectsOfType<Plain>().size(); }
+
+ public:
+  static inline size_t gathered = 0;
+};
+
+TEST_F(ObjectModelTest, KeptObjectsOfTypeFollowEveryChangeOfTheHierarchy) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  GameObject* c = GameObject::Create("c");
+  Plain* onA = a->AddComponent<Plain>();
+  b->AddComponent<Plain>();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"a component added", [&] { c->AddComponent<Plain>(); }},
+      {"an object made with one", [&] { GameObject::Create("d")->AddComponent<Plain>(); }},
+      {"a parent changed", [&] { c->transform()->SetParent(a->transform()); }},
+      {"a root moved first", [&] { b->transform()->SetAsFirstSibling(); }},
+      {"a child moved first", [&] {
+         GameObject* e = GameObject::Create("e");
+         e->AddComponent<Plain>();
+         e->transform()->SetParent(a->transform());
+         e->transform()->SetAsFirstSibling();
+       }},
+      {"an object switched off", [&] { b->SetActive(false); }},
+      {"a component removed", [&] { Object::DestroyImmediate(onA); }},
+      {"a copy made", [&] { Object::Instantiate(a); }},
+      {"an object kept across loads", [&] { Object::DontDestroyOnLoad(b); }},
+      {"an object destroyed", [&] { Object::DestroyImmediate(c); }},
+      {"an object destroyed at the end of the frame", [&] {
+         Object::Destroy(a);
+         Step();
+       }},
+  };
+  for (const Case& k : cases) {
+    detail::KeptObjectsOfType<Plain>();  // gathered before the change
+    k.act();
+    EXPECT_EQ(detail::KeptObjectsOfType<Plain>(), GameObject::FindObjectsOfType<Plain>(true)) << k.what;
+  }
+}
+
+TEST_F(ObjectModelTest, KeptObjectsOfTypeGatheredByADestroyHookLoseTheDestroyedObject) {
+  GameObject* go = GameObject::Create("going");
+  go->AddComponent<Plain>();
+  go->AddComponent<GathersOnDestroy>();
+  GameObject::Create("staying")->AddComponent<Plain>();
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(GathersOnDestroy::gathered, 2u) << "the hook ran while the object was still there";
+  EXPECT_EQ(detail::KeptObjectsOfType<Plain>(), GameObject::FindObjectsOfType<Plain>(true));
+  EXPECT_EQ(detail::KeptObjectsOfType<Plain>().size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,15 @@
 
 namespace engine::detail {
 
+namespace {
+uint64_t g_hierarchyVersion = 0;
+}  // namespace
+
+uint64_t HierarchyVersion() { return g_hierarchyVersion; }
+void TouchHierarchy() { ++g_hierarchyVersion; }
+
 GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
+  TouchHierarchy();
   SceneData* scene = scenes_.FindScene(sceneHandle);
   if (!scene || !scene->loaded) scene = scenes_.FindScene(scenes_.TargetSceneHandle());
   auto* go = new GameObject(std::move(name), rect);
@@ -61,9 +69,11 @@ void ObjectRegistry::Compact() {
 }
 
 void ObjectRegistry::Attach(GameObject* go, std::unique_ptr<Component> component, bool runHooks) {
+  TouchHierarchy();
   Component* c = component.get();
   c->gameObject_ = go;
   go->components_.push_back(std::move(component));
+  TouchHierarchy();  // again: the hooks below may gather lists
   auto* mb = dynamic_cast<MonoBehaviour*>(c);
   if (!mb) return;
   Register(mb);
@@ -183,6 +193,7 @@ void ObjectRegistry::RemoveRoot(GameObject* go) {
 }
 
 void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
+  TouchHierarchy();
   if (objects_.erase(go) == 0) return;  // already being destroyed
   if (go->activeInHierarchy_) Deactivate(go);
   for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -213,9 +224,11 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
       Unregister(mb);
     }
   delete go;
+  TouchHierarchy();  // again: the hooks above may have gathered lists that hold it
 }
 
 void ObjectRegistry::DestroyComponent(Component* c) {
+  TouchHierarchy();
   GameObject* go = c->gameObject();
   if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
     if (mb->destroyed_) return;
@@ -233,12 +246,14 @@ void ObjectRegistry::DestroyComponent(Component* c) {
     if (it->get() == c) {
       auto owned = std::move(*it);
       list.erase(it);
+      TouchHierarchy();  // again: the hooks above may have gathered lists that hold it
       return;
     }
   }
 }
 
 void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
+  TouchHierarchy();
   GameObject* go = dynamic_cast<GameObject*>(obj);
   if (!go)
     if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
@@ -260,6 +275,7 @@ void ObjectRegistry::SetSceneRecursive(GameObject* go, int32_t handle) {
 
 GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle,
                                       std::vector<std::pair<const GameObject*, GameObject*>>& made) {
+  TouchHierarchy();
   auto* srcRect = dynamic_cast<const RectTransform*>(src->transform());
   GameObject* go;
   if (parent) {
@@ -334,6 +350,7 @@ GameObject* ObjectRegistry::Clone(const GameObject* original, Transform* parent)
 }
 
 void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
+  TouchHierarchy();
   Transform* t = go->transform_;
   if (Transform* old = t->parent_) {
     auto& siblings = old->children_;
@@ -353,6 +370,7 @@ void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
     SetSceneRecursive(go, scene->handle);
     scene->roots.push_back(go);
   }
+  TouchHierarchy();
   RefreshActive(go);
 }
 
@@ -404,12 +422,14 @@ void ObjectRegistry::DestroyIfLive(GameObject* go) {
 }
 
 void ObjectRegistry::MoveToScene(GameObject* go, int32_t sceneHandle) {
+  TouchHierarchy();
   RemoveRoot(go);
   SetSceneRecursive(go, sceneHandle);
   scenes_.FindScene(sceneHandle)->roots.push_back(go);
 }
 
 void ObjectRegistry::Reset() {
+  TouchHierarchy();
   for (MonoBehaviour* mb : behaviours_)
     if (mb) mb->slot_ = static_cast<size_t>(-1);
   behaviours_.clear();

@@ -23,6 +23,12 @@ namespace engine::detail {
 class SceneRegistry;
 class TaskScheduler;
 
+// Counts the changes a walk of the loaded scenes' objects would see: objects made, moved,
+// reordered or destroyed, components added or removed, scenes made or unloaded. A list gathered
+// by such a walk stays true while the count is the same.
+uint64_t HierarchyVersion();
+void TouchHierarchy();
+
 class ObjectRegistry {
  public:
   // Objects live in the scenes' root lists; a behaviour's step tasks stop with it.

@@ -1,9 +1,11 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/ObjectRegistry.h"
 #include "engine/object/World.h"
 
 namespace engine {
@@ -93,6 +95,7 @@ void MoveTo(V& list, T item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+  detail::TouchHierarchy();
   if (parent_) {
     MoveTo(parent_->children_, this, index);
   } else if (auto* roots = RootList(this)) {
@@ -102,7 +105,45 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+namespace {
+
+// A transform's world position, rotation and scale, composed down from its root in one walk (the
+// same products, in the same order, as composing each up the parents on its own, which walks the
+// chain again at every level for a position).
+struct TransformWorldPose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+
+TransformWorldPose WorldPoseOf(const Transform* t) {
+  constexpr int kKept = 64;
+  const Transform* kept[kKept];
+  std::vector<const Transform*> more;
+  int n = 0;
+  for (const Transform* at = t; at; at = at->parent()) {
+    if (n < kKept)
+      kept[n++] = at;
+    else
+      more.push_back(at);
+  }
+  // The root is the last one met.
+  auto nth = [&](size_t i) { return i < more.size() ? more[more.size() - 1 - i] : kept[n - 1 - static_cast<int>(i - more.size())]; };
+  const size_t count = more.size() + static_cast<size_t>(n);
+  const Transform* root = nth(0);
+  TransformWorldPose pose{root->localPosition(), root->localRotation(), root->localScale()};
+  for (size_t i = 1; i < count; ++i) {
+    const Transform* c = nth(i);
+    pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, c->localPosition());
+    pose.rotation = pose.rotation * c->localRotation();
+    pose.scale = Vector3::Scale(pose.scale, c->localScale());
+  }
+  return pose;
+}
+
+}  // namespace
+
+Vector3 Transform::position() const { return parent_ ? WorldPoseOf(this).position : localPosition_; }
 
 void Transform::position(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -119,7 +160,8 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  const TransformWorldPose pose = WorldPoseOf(this);
+  return pose.position + pose.rotation * Vector3::Scale(pose.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

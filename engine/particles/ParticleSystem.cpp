@@ -15,12 +15,15 @@ CLIENT_REGISTER_COMPONENT_AS(engine::ParticleSystemRenderer, "ParticleSystemRend
 
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 
 namespace engine {
 
 void ParticleSystem::UpdateAll() {
-  for (ParticleSystem* ps : GameObject::FindObjectsOfType<ParticleSystem>(true)) {
+  // A copy: a system's step may add or remove objects.
+  const std::vector<ParticleSystem*> all = detail::KeptObjectsOfType<ParticleSystem>();
+  for (ParticleSystem* ps : all) {
     if (!ps->isActiveAndEnabled()) {
       // An object switched off shows nothing, and starts a new cycle when it is on again.
       if (ps->wasOn_) {

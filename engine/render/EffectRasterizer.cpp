@@ -5,6 +5,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
+#include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -197,11 +198,11 @@ void EffectRasterizer::DrawCameraEffects(const Camera& camera, const CameraView&
     const auto& m = r ? r->sharedMaterial() : nullptr;
     return m && m->renderQueue() >= 0 ? m->renderQueue() : 3000;
   };
-  for (LineRenderer* l : GameObject::FindObjectsOfType<LineRenderer>()) {
+  for (LineRenderer* l : detail::KeptObjectsOfType<LineRenderer>()) {
     if (!l->isActiveAndEnabled() || l->positionCount() < 2 || !drawn(*l)) continue;
     draws.push_back({queueOf(l), l->sortingOrder(), l->transform() ? view.ToView(l->transform()->position()).z : 0.0f, l, nullptr});
   }
-  for (ParticleSystem* s : GameObject::FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* s : detail::KeptObjectsOfType<ParticleSystem>()) {
     if (!s->isActiveAndEnabled() || s->particles().empty() || !drawn(*s)) continue;
     const ParticleSystemRenderer* r = s->gameObject()->GetComponent<ParticleSystemRenderer>();
     draws.push_back({queueOf(r), r ? r->sortingOrder() : 0, s->transform() ? view.ToView(s->transform()->position()).z : 0.0f,

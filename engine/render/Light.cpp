@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 
 // Scenes carry their sun by this name.
@@ -17,7 +18,7 @@ Vector3 Light::direction() const {
 
 Light* Light::MainLight() {
   Light* best = nullptr;
-  for (Light* l : GameObject::FindObjectsOfType<Light>()) {
+  for (Light* l : detail::KeptObjectsOfType<Light>()) {
     if (!l->isActiveAndEnabled() || l->type() != LightType::Directional) continue;
     if (!best || l->intensity() > best->intensity()) best = l;
   }

@@ -7,6 +7,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
+#include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectRasterizer.h"
@@ -163,8 +164,8 @@ void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, De
 void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth,
                         bool depthOnly = false) {
   std::vector<Renderer*> renderers;
-  for (MeshRenderer* r : GameObject::FindObjectsOfType<MeshRenderer>()) renderers.push_back(r);
-  for (SkinnedMeshRenderer* r : GameObject::FindObjectsOfType<SkinnedMeshRenderer>()) renderers.push_back(r);
+  for (MeshRenderer* r : detail::KeptObjectsOfType<MeshRenderer>()) renderers.push_back(r);
+  for (SkinnedMeshRenderer* r : detail::KeptObjectsOfType<SkinnedMeshRenderer>()) renderers.push_back(r);
   if (renderers.empty()) return;
   CameraView view = CameraView::Of(camera, viewport);
   view.depthOnly = depthOnly;
@@ -301,7 +302,7 @@ void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, De
     PipelineDrawMeshes(camera, px, viewport, depth);
     std::vector<PipelineSpriteDraw> sprites;
     const Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3();
-    for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>()) {
+    for (SpriteRenderer* r : detail::KeptObjectsOfType<SpriteRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
       if (!LayerMask::Contains(camera.cullingMask(), r->gameObject()->layer())) continue;
       // A canvas draws the sprite renderers it holds among its own elements.

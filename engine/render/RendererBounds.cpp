@@ -30,11 +30,15 @@ std::optional<Bounds> RendererWorldBounds(Renderer& renderer) {
   Transform* t = renderer.transform();
   if (!local || t == nullptr) return std::nullopt;
   const Vector3 half = local->size * 0.5f;
+  // The world pose once for the eight corners, applied as TransformPoint applies it.
+  const Vector3 at = t->position();
+  const Quaternion turn = t->rotation();
+  const Vector3 scale = t->lossyScale();
   Vector3 lo, hi;
   for (int corner = 0; corner < 8; ++corner) {
-    const Vector3 p = t->TransformPoint({local->center.x + ((corner & 1) ? half.x : -half.x),
-                                         local->center.y + ((corner & 2) ? half.y : -half.y),
-                                         local->center.z + ((corner & 4) ? half.z : -half.z)});
+    const Vector3 p = at + turn * Vector3::Scale(scale, {local->center.x + ((corner & 1) ? half.x : -half.x),
+                                                         local->center.y + ((corner & 2) ? half.y : -half.y),
+                                                         local->center.z + ((corner & 4) ? half.z : -half.z)});
     if (corner == 0) {
       lo = hi = p;
       continue;

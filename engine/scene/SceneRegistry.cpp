@@ -38,6 +38,7 @@ int32_t SceneRegistry::TargetSceneHandle() {
 }
 
 int32_t SceneRegistry::CreateScene(std::string name, int32_t buildIndex) {
+  TouchHierarchy();
   auto scene = std::make_unique<SceneData>();
   scene->handle = nextSceneHandle_++;
   scene->name = std::move(name);
@@ -56,10 +57,12 @@ void SceneRegistry::SetActiveSceneHandle(int32_t handle) {
 }
 
 void SceneRegistry::UnloadScene(SceneData* scene) {
+  TouchHierarchy();
   auto roots = scene->roots;
   for (GameObject* go : roots) objects_.DestroyIfLive(go);
   scene->roots.clear();
   scene->loaded = false;
+  TouchHierarchy();
   Guarded([&] { sceneUnloaded_.Invoke(Scene(scene->handle)); });
 }
 
@@ -131,6 +134,7 @@ void SceneRegistry::UpdateSceneLoads() {
 }
 
 void SceneRegistry::Reset() {
+  TouchHierarchy();
   loads_.clear();
   buildScenes_.clear();
   scenes_.clear();
