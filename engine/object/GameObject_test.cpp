@@ -499,5 +499,27 @@ TEST_F(ObjectModelTest, KeptObjectsOfTypeGatheredByADestroyHookLoseTheDestroyedO
   EXPECT_EQ(detail::KeptObjectsOfType<Plain>().size(), 1u);
 }
 
+// A chain deeper than the walk keeps on its stack, each link turned, scaled and moved: every
+// world value equals, to the bit, the one composed from its parent's.
+TEST_F(ObjectModelTest, WorldValuesOfADeepChainAreComposedFromTheParents) {
+  std::vector<Transform*> chain;
+  for (int i = 0; i < 80; ++i) {
+    Transform* t = GameObject::Create("link")->transform();
+    if (!chain.empty()) t->SetParent(chain.back(), false);
+    t->localPosition({0.5f + 0.01f * i, -0.25f, 0.125f * (i % 3)});
+    t->localRotation(Quaternion::Euler({3.0f * i, 7.0f, -1.5f * i}));
+    t->localScale({1.01f, 0.99f, 1.0f + 0.002f * i});
+    chain.push_back(t);
+  }
+  auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (size_t i = 1; i < chain.size(); ++i) {
+    const Transform* t = chain[i];
+    const Transform* p = chain[i - 1];
+    EXPECT_TRUE(same(t->position(), p->position() + p->rotation() * Vector3::Scale(p->lossyScale(), t->localPosition())))
+        << "link " << i;
+    EXPECT_TRUE(same(p->TransformPoint(t->localPosition()), t->position())) << "link " << i;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -88,14 +88,17 @@ template <class V, class T>
 void MoveTo(V& list, T item, int index) {
   auto it = std::find(list.begin(), list.end(), item);
   if (it == list.end()) return;
+  const size_t from = static_cast<size_t>(it - list.begin());
+  const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1));
+  // An object already in its place leaves the order, and the lists gathered in it, as they are.
+  if (at == from) return;
+  detail::TouchHierarchy();
   list.erase(it);
-  size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
 }
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
-  detail::TouchHierarchy();
   if (parent_) {
     MoveTo(parent_->children_, this, index);
   } else if (auto* roots = RootList(this)) {
