@@ -81,6 +81,8 @@ void CB_Buff_Channel_Helper::OnDestroy() {
 }
 
 void CB_Buff_Channel_Helper::ShowAllGraphics(bool show) {
+  // Hidden with the field overlays is not parked: the helper stays to show the area again.
+  hidingWithOverlays_ = !show;
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
 }
 
@@ -170,4 +172,6 @@ void CB_Buff_Channel_Helper::Redraw() {
   view->SetView(unit, _actionNode, false);
 }
 
-void CB_Buff_Channel_Helper::OnDisable() { engine::Object::Destroy(this); }
+void CB_Buff_Channel_Helper::OnDisable() {
+  if (!hidingWithOverlays_) engine::Object::Destroy(this);
+}

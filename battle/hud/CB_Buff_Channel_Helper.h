@@ -4,7 +4,7 @@
 // target is healthy), so the area walks with a walking unit rather than jumping to where the unit
 // will stop; in a preview world it reads the units' places in that world. The area is scaled away
 // while the unit's view is hidden. It is one of the battle HUD's field overlays, so it is hidden
-// with them, and it goes when its area view is parked in the pool.
+// with them (and shown again), and it goes when its area view is parked in the pool.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,4 +57,5 @@ class CB_Buff_Channel_Helper : public engine::MonoBehaviour, public IBFI_Compone
   std::vector<Cached> PositionCache;
   bool activeCache_ = true;
   bool registered_ = false;
+  bool hidingWithOverlays_ = false;
 };

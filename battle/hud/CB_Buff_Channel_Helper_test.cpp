@@ -12,6 +12,7 @@
 #include "core/math/CGridVector.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CDatabase.h"
+#include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -74,9 +75,21 @@ TEST_F(ChannelHelperTest, TheAreaFollowsTheWalkingViewAndGoesWhileTheViewIsHidde
   EXPECT_TRUE(helper->activeCache());
   EXPECT_FLOAT_EQ(helper->transform()->localScale().x, 1.0f);
 
-  // Hidden with the field overlays.
+  // Hidden with the field overlays, and back with them, still following.
+  engine::Ref<CB_Buff_Channel_Helper> kept(helper);
   helper->ShowAllGraphics(false);
   EXPECT_FALSE(area->gameObject()->activeSelf());
+  Step();
+  ASSERT_TRUE(kept) << "hiding is not parking";
+  helper->ShowAllGraphics(true);
+  EXPECT_TRUE(area->gameObject()->activeSelf());
+  view->localPosition(CGridVector(3.0f, 0.0f).ToVector3());
+  Step();
+  EXPECT_EQ(area->drawnAt, CGridVector(4.0f, 0.0f));
+  // Parked in the pool, it goes.
+  area->gameObject()->SetActive(false);
+  Step();
+  EXPECT_FALSE(kept);
 }
 
 }  // namespace
