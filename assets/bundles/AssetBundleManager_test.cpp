@@ -366,6 +366,33 @@ TEST_F(FrontEndTest, TheLobbyReleasesOnlyTheBundleOfAStageSceneFromBundles) {
   EXPECT_EQ(AssetBundleManager::Instance().CacheABNum(), 0);
 }
 
+// An asset loaded through the bundle map holds its bundle until its own unload; an unload with no
+// load behind it, or one more than there were loads, gives back nothing, so another holder of the
+// same bundle (a model still shown from it) keeps it.
+TEST_F(FrontEndTest, AnAssetFromTheBundleMapGivesBackOnlyTheReferenceItsLoadTook) {
+  PublishWithIdList(net);
+  ASSERT_TRUE(Run(abm->Initialize(true)));
+  ASSERT_TRUE(abm->proxyMap);
+  const std::string path = "Assets/Poses/Own.prefab";
+  abm->proxyMap->Set(path, "scenes/title");
+  auto shown = AssetBundleManager::Instance().GetBundleAsync("scenes/title");
+  ASSERT_TRUE(RunUntil([&] { return shown->IsDone(); }));
+  ASSERT_EQ(AssetBundleManager::Instance().References("scenes/title"), 1);
+  abm->UnloadAssetFromAbMap(path);
+  EXPECT_EQ(AssetBundleManager::Instance().References("scenes/title"), 1) << "nothing was loaded for the path";
+  bool answered = false;
+  ASSERT_TRUE(Run(abm->LoadAssetFromAbMap(path, [&](std::shared_ptr<engine::Asset>) { answered = true; })));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(abm->AbMapReferences(path), 1);
+  EXPECT_EQ(AssetBundleManager::Instance().References("scenes/title"), 2);
+  for (int i = 0; i < 2; ++i) abm->UnloadAssetFromAbMap(path);
+  EXPECT_EQ(abm->AbMapReferences(path), 0);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(AssetBundleManager::Instance().References("scenes/title"), 1) << "the other holder keeps the bundle";
+  EXPECT_FALSE(AssetBundleManager::Instance().IsWaitingForUnload("scenes/title"));
+  shown->Unload();
+}
+
 TEST_F(FrontEndTest, AManifestThatFailsItsChecksLetsEveryWaitingLoadGiveUpAtOnce) {
   PublishWithIdList(net);
   // The manifest's body no longer matches the CRC the map lists for it.

@@ -118,6 +118,7 @@ engine::IEnumerator CAssetBundleManager::Initialize(bool forceReinitialize) {
       engine::Resources::UnloadUnusedAssets();
       co_yield nullptr;
       core.UnloadAllAssetBundle(false, true);
+      abMapHeld_.clear();  // every bundle went, the references these loads held with them
       co_yield nullptr;
     }
     SpriteAtlasExManager::Instance()->ClearInstance();
@@ -336,6 +337,7 @@ int64_t CAssetBundleManager::GetAssetIdDownloadSize(const std::string& assetId) 
 }
 bool CAssetBundleManager::UnloadAllAssetBundle(bool unloadAllObjects, bool force) {
   AssetBundleManager::Instance().UnloadAllAssetBundle(unloadAllObjects, force);
+  if (force) abMapHeld_.clear();
   return true;
 }
 
@@ -372,10 +374,12 @@ engine::IEnumerator CAssetBundleManager::LoadAssetFromAbMap(std::string assetPat
   auto handle = AssetBundleManager::Instance().GetBundleAsync(*name);
   co_yield engine::IEnumerator(handle);
   std::shared_ptr<engine::Asset> asset;
-  if (const auto& bundle = handle->AssetBundle())
+  if (const auto& bundle = handle->AssetBundle()) {
+    ++abMapHeld_[assetPath];
     asset = bundle->LoadAsset(assetPath);
-  else
+  } else {
     CLog::Debug("[LoadByProxy] load ab failed : " + *name);
+  }
   if (callback) callback(asset);
 }
 
@@ -437,6 +441,12 @@ void CAssetBundleManager::RestartProxies() {
 }
 
 void CAssetBundleManager::UnloadAssetFromAbMap(const std::string& assetPath) {
+  auto held = abMapHeld_.find(assetPath);
+  if (held == abMapHeld_.end()) {
+    CLog::Debug("[UnloadAssetFromAbMap] " + assetPath + " holds no bundle");
+    return;
+  }
+  if (--held->second <= 0) abMapHeld_.erase(held);
   if (!proxyMap) return;
   if (auto name = proxyMap->GetAbName(assetPath)) AssetBundleManager::Instance().UnloadBundle(*name, true);
 }

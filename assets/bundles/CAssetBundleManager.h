@@ -218,7 +218,14 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   // the reference taken until UnloadAssetFromAbMap with the same path.
   engine::IEnumerator LoadAbFromAbMap(std::string assetPath, std::function<void(std::shared_ptr<engine::AssetBundle>)> callback);
   engine::IEnumerator LoadAssetFromAbMap(std::string assetPath, std::function<void(std::shared_ptr<engine::Asset>)> callback);
+  // Gives back one reference that LoadAssetFromAbMap took for the path; a path with none left (never
+  // loaded, or unloaded as often) gives back nothing, so the bundle's other holders keep what they use.
   void UnloadAssetFromAbMap(const std::string& assetPath);
+  // The references LoadAssetFromAbMap holds for the path.
+  int32_t AbMapReferences(const std::string& assetPath) const {
+    auto it = abMapHeld_.find(assetPath);
+    return it == abMapHeld_.end() ? 0 : it->second;
+  }
   // Loads a proxy's template from the bundle its proxy map names (at most MaxLoadingProxyNum
   // at a time) and hands it, or null, to the proxy's SetPrefab. The bundle keeps the reference
   // until UnloadProxy.
@@ -262,6 +269,8 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   int64_t _patchVersionNumber = 0;
   std::string _patchVersionPlatform;
   int32_t _loadingProxyNum = 0;
+  // By asset path, the bundle references its loads through the proxy map took and still hold.
+  std::unordered_map<std::string, int32_t> abMapHeld_;
   bool stopped_ = false;
   std::shared_ptr<engine::AssetBundle> shaderVariantsBundle_;
   std::vector<std::shared_ptr<engine::ShaderVariantCollection>> shaderVariants_;

@@ -39,6 +39,10 @@ class CB_BuffStepRecorder {
     // The unit's standing pose chosen again from its statuses (fainted, near death), as a status
     // that held it has just gone.
     StandingPose = 13,
+    // The battle camera brought to the unit's view (waited for), or made to follow the view (number
+    // 1) and let go again (number 0).
+    CameraFocus = 14,
+    CameraFollow = 15,
   };
 
   // How a move is shown: after `delay`, a slide over `time` with `ease` and the turn over the same
@@ -92,8 +96,8 @@ class CB_BuffStepRecorder {
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
   // The same with the number's damage type and source (the values of EB_DamageType, EB_EffectSource).
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, int32_t damageType, int32_t source);
-  // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView,
-  // ActionIdle, StandingPose).
+  // A number shown over the unit (TimeChange, SkillCharge), a change of its view (HideView, ShowView,
+  // ActionIdle, StandingPose) or the camera on it (CameraFocus, CameraFollow).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
   static void Move(int32_t unitId, float x, float y, float turnDegrees);

@@ -4,6 +4,7 @@
 
 #include "battle/hud/CB_AnimationHelper_PositionLimiter.h"
 #include "battle/views/CB_AnimationHelper.h"
+#include "core/base/CLog.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
@@ -62,21 +63,23 @@ TEST_F(StateEndHelperTest, LeavingEarlyGivesTheNotice) {
 
 namespace {
 
-// The position limiter holds the state's own motion off while the state plays, says "Moving" each
-// frame of it, and gives the animator its motion back on leaving.
-TEST_F(StateEndHelperTest, ThePositionLimiterHoldsTheStatesMotionOffUntilItIsLeft) {
-  engine::LogCapture log;
+// The position limiter takes its state's motion over: the state walks nowhere whatever its clip,
+// and each update says "Moving" at the trace level.
+TEST_F(StateEndHelperTest, ThePositionLimiterTakesItsStatesMotionOverAndOnlySaysMoving) {
   CB_AnimationHelper_PositionLimiter limiter;
-  animator->applyRootMotion = true;
-  limiter.OnStateEnter(*animator, info, 0);
-  EXPECT_FALSE(animator->applyRootMotion);
-  limiter.OnStateUpdate(*animator, info, 0);
-  limiter.OnStateUpdate(*animator, info, 0);
-  EXPECT_EQ(log.Count(engine::LogType::Log, "Moving"), 2u);
-  EXPECT_FALSE(animator->applyRootMotion);
-  limiter.OnStateExit(*animator, info, 0);
-  EXPECT_TRUE(animator->applyRootMotion);
+  EXPECT_TRUE(limiter.TakesOverStateMove());
   EXPECT_TRUE(engine::StateMachineBehaviour::IsRegistered("CB_AnimationHelper_PositionLimiter"));
+  const CLog::LogLevel level = CLog::CurrentLogLevel();
+  for (CLog::LogLevel shown : {CLog::LogLevel::Trace, CLog::LogLevel::Info}) {
+    CLog::CurrentLogLevel(shown);
+    engine::LogCapture log;
+    const engine::Vector3 at = go->transform()->localPosition();
+    limiter.OnStateMove(*animator, info, 0);
+    limiter.OnStateMove(*animator, info, 0);
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Moving"), shown == CLog::LogLevel::Trace ? 2u : 0u);
+    EXPECT_EQ(go->transform()->localPosition(), at) << "it applies no motion of its own";
+  }
+  CLog::CurrentLogLevel(level);
 }
 
 }  // namespace

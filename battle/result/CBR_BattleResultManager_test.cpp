@@ -277,6 +277,24 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     ASSERT_TRUE(view) << "icon " << i;
     ASSERT_TRUE(view->UnitData()) << "icon " << i;
     EXPECT_EQ(view->UnitData()->m_id, scene->TeamUnits()[i].m_unitId);
+    // And the heart of its favourability level: its own three images, each named by its prefix and
+    // the level the count starts at.
+    CBR_UnitIcon* icon = scene->CbrUnitIconsView->UnitIcons[i];
+    const std::string level = std::to_string(icon->_favLastLv);
+    struct Heart {
+      CUI_UGUIAtlasSpriteAssigner* image;
+      std::string sprite;
+    };
+    for (const Heart& heart : {Heart{icon->FavorabilityHeartImage.Get(), "UI_Result_FavorHeart" + level},
+                               Heart{icon->FavorabilityHeartBarImage.Get(), "UI_Result_FavorHeartFill" + level},
+                               Heart{icon->FavorabilityHeartLightImage.Get(), "UI_Result_FavorHeartGlow" + level}}) {
+      ASSERT_TRUE(heart.image) << "icon " << i << " " << heart.sprite;
+      EXPECT_EQ(heart.image->SpriteName(), heart.sprite) << "icon " << i;
+      EXPECT_TRUE(heart.image->transform()->IsChildOf(icon->transform())) << "icon " << i << ": its own heart";
+      EXPECT_TRUE(heart.image->AtlasCache) << "looked up in an atlas";
+    }
+    EXPECT_GE(icon->HeartFill(), 0.0f);
+    EXPECT_LE(icon->HeartFill(), 1.0f);
   }
   EXPECT_TRUE(scene->CbrCrownController->Earned(1));
   EXPECT_FALSE(scene->CbrCrownController->Earned(2));

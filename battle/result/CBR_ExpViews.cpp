@@ -29,6 +29,8 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/assets/Asset.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_PlayerExpView);
 CLIENT_REGISTER_COMPONENT(CBR_UnitIcon);
@@ -208,6 +210,7 @@ void CBR_UnitIcon::Set(int32_t index, const std::string& unitId, int32_t expfrom
     SetText(TextAt("Wrap/Lv"), "Lv. " + std::to_string(level));
     _favLastLv = CPlayerInfo::GetFavorabilityLevelFromFavorability(favExpFrom);
     SetText(TextAt("Wrap/Favorability/Lv"), std::to_string(_favLastLv));
+    ShowHeart(_favLastLv, true);
     Display(level, _favLastLv);
   } else {
     SetActive(ObjectAt("Wrap"), false);
@@ -253,9 +256,26 @@ void CBR_UnitIcon::Display(int32_t level, int32_t favLevel) {
   const int32_t c = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(favLevel);
   const int32_t d = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(favLevel + 1);
   const float heart = favLevel == _favLvMax ? 1.0f : (d > c ? (_favExpNow - static_cast<float>(c)) / static_cast<float>(d - c) : 1.0f);
-  if (auto* fill = PartOf<engine::Image>(this, "Wrap/Favorability/Fill")) fill->fillAmount(std::clamp(heart, 0.0f, 1.0f));
+  if (CUI_UGUIAtlasSpriteAssigner* bar = FavorabilityHeartBarImage.Get())
+    if (engine::Image* fill = bar->Target()) fill->fillAmount(std::clamp(heart, 0.0f, 1.0f));
   SetActive(ObjectAt("Wrap/RemainExp"), !atMax);
   SetActive(ObjectAt("Wrap/ExpTip"), !atMax);
+}
+
+void CBR_UnitIcon::ShowHeart(int32_t favLevel, bool withLight) {
+  // The hearts' sprites are in the common atlas; the icons share one cache of it.
+  static std::shared_ptr<CUI_SpriteAtlasCache> hearts;
+  const auto show = [favLevel](CUI_UGUIAtlasSpriteAssigner* image, const std::string& prefix) {
+    if (!image || prefix.empty()) return;
+    if (!image->AtlasCache) {
+      if (!hearts) hearts = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+      image->AtlasCache = hearts;
+    }
+    image->SetSpriteByName(prefix + std::to_string(favLevel));
+  };
+  show(FavorabilityHeartImage.Get(), HeartImagePrefix);
+  show(FavorabilityHeartBarImage.Get(), HeartBarImagePrefix);
+  if (withLight) show(FavorabilityHeartLightImage.Get(), HeartLightImagePrefix);
 }
 
 void CBR_UnitIcon::Play() {
@@ -279,6 +299,7 @@ void CBR_UnitIcon::LateUpdate() {
     const int32_t fav = CPlayerInfo::GetFavorabilityLevelFromFavorability(static_cast<int32_t>(_favExpNow));
     if (engine::Animator* heart = FavorabilityAnim.Get()) heart->enabled(fav != _favLastLv);
     SetText(TextAt("Wrap/Favorability/Lv"), std::to_string(fav));
+    ShowHeart(fav, false);
     Display(level, fav);
     SetText(TextAt("Wrap/ExpGain"),
             level == lvmax ? CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "TeamFormation", "MaxLevel"})
@@ -319,7 +340,8 @@ float CBR_UnitIcon::BarWidth() const {
   return bar ? bar->sizeDelta().x : 0.0f;
 }
 float CBR_UnitIcon::HeartFill() const {
-  auto* fill = PartOf<engine::Image>(this, "Wrap/Favorability/Fill");
+  CUI_UGUIAtlasSpriteAssigner* bar = FavorabilityHeartBarImage.Get();
+  engine::Image* fill = bar ? bar->Target() : nullptr;
   return fill ? fill->fillAmount() : 0.0f;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class CUI_UGUIButton;
 namespace engine {
@@ -79,8 +80,25 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   // the shown favourability level differs from the one the count started at.
   engine::AssetRef<engine::AudioClip> sfx;
   engine::Ref<engine::Animator> FavorabilityAnim;
+  // The heart of the favourability level: each image shows the sprite named by its prefix and the
+  // level; the fill's fill amount is the progress within the level, and the glow keeps the sprite
+  // of the level the count started at.
+  std::string HeartImagePrefix;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> FavorabilityHeartImage;
+  std::string HeartBarImagePrefix;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> FavorabilityHeartBarImage;
+  std::string HeartLightImagePrefix;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> FavorabilityHeartLightImage;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CBR_UnitIcon, sfx), CLIENT_FIELD(CBR_UnitIcon, FavorabilityAnim)};
+    using C = CBR_UnitIcon;
+    return record::FieldList{CLIENT_FIELD(C, sfx),
+                             CLIENT_FIELD(C, HeartImagePrefix),
+                             CLIENT_FIELD(C, FavorabilityHeartImage),
+                             CLIENT_FIELD(C, HeartBarImagePrefix),
+                             CLIENT_FIELD(C, FavorabilityHeartBarImage),
+                             CLIENT_FIELD(C, HeartLightImagePrefix),
+                             CLIENT_FIELD(C, FavorabilityHeartLightImage),
+                             CLIENT_FIELD(C, FavorabilityAnim)};
   }
   // How many ticks the icon played.
   int32_t TickCount() const { return _ticks; }
@@ -106,6 +124,8 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
 
  private:
   void Display(int32_t level, int32_t favLevel);
+  // The heart's images of a favourability level (the glow too with withLight).
+  void ShowHeart(int32_t favLevel, bool withLight);
   engine::Text* TextAt(const char* path) const;
   engine::GameObject* ObjectAt(const char* path) const;
   void BindButton();

@@ -6,6 +6,7 @@
 #include "battle/units/CB_Weapon.h"
 #include "engine/render/Renderer.h"
 #include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
 #include "data/CB_UnitData.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "battle/views/CB_AnimationHelper.h"
@@ -158,6 +159,7 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     spawn.ShouldForceHighestQualityLOD = true;
     spawn.ShouldReduceCharFaceAreaEdgeOutlineArtifact = true;
     spawn.ShouldFixCharOutlineByVertexTextureRead = true;
+    spawn.SkinnedMeshRenderQuality = engine::SkinnedMeshRenderer::SkinQuality::Auto;
     spawn.AnimationMode = CB_UnitSpawner::EAnimationMode::NONE;
     auto spawner = CB_UnitSpawner::GetUnitSpawner(spawn);
     co_yield spawner->LoadAllAsset();
@@ -201,7 +203,25 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     std::shared_ptr<CB_UnitViewAsset> asset = ref->UnitViewAsset;
     std::shared_ptr<engine::ObjectTemplate> poseTpl;
     const bool ownPose = asset && !asset->VictoryPosePerfabPath.empty();
-    {
+    // The unit's own pose comes from the bundle its path maps to, which is held while the pose
+    // stands; a path the map does not know is an asset id, loaded through the cache.
+    if (ownPose)
+      if (CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager()) {
+        const std::string path = asset->VictoryPosePerfabPath;
+        const int32_t held = bundles->AbMapReferences(path);
+        auto out = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+        co_yield bundles->LoadAssetFromAbMap(path, [out](std::shared_ptr<engine::Asset> loaded) {
+          *out = std::dynamic_pointer_cast<engine::ObjectTemplate>(loaded);
+        });
+        const bool took = bundles->AbMapReferences(path) > held;
+        if (!self) {
+          if (took) bundles->UnloadAssetFromAbMap(path);
+          co_return;
+        }
+        if (took) m_ownPoseFromAbMap = path;
+        poseTpl = *out;
+      }
+    if (!poseTpl) {
       auto out = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
       co_yield LoadTemplate(ownPose ? asset->VictoryPosePerfabPath : DefaultVictoryPose, out);
       if (!self) co_return;
@@ -449,4 +469,11 @@ void CBR_VictoryPoseController::RestoreGraphicSetting() {
   m_graphicsChanged = false;
 }
 
-void CBR_VictoryPoseController::OnDestroy() { RestoreGraphicSetting(); }
+void CBR_VictoryPoseController::OnDestroy() {
+  RestoreGraphicSetting();
+  // Only the reference this pose took goes back: the bundle's other holders (a model of the same
+  // bundle still shown) keep it loaded.
+  if (!m_ownPoseFromAbMap.empty())
+    if (CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager()) bundles->UnloadAssetFromAbMap(m_ownPoseFromAbMap);
+  m_ownPoseFromAbMap.clear();
+}

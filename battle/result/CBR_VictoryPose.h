@@ -85,6 +85,8 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
   CB_UnitViewRef* UnitViewRef() const;
   CBR_VictoryPose* Pose() const;
   engine::GameObject* Weapon() const { return m_weapon.Get(); }
+  // The own pose's path whose bundle the controller holds, or empty.
+  const std::string& OwnPoseFromAbMap() const { return m_ownPoseFromAbMap; }
   bool Staged() const { return m_staged; }
   bool GraphicsChanged() const { return m_graphicsChanged; }
 
@@ -101,6 +103,9 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
   engine::Ref<CBR_VictoryPose> _victoryPose;
   engine::Ref<engine::GameObject> _victoryPoseGO;
   engine::Ref<engine::GameObject> m_weapon;
+  // The unit's own pose as loaded through the bundle map (its bundle is held until the controller
+  // goes); empty when the pose came from the asset cache or is the default one.
+  std::string m_ownPoseFromAbMap;
   float _victoryVoiceLength = 0.5f;
   // What the close-up changed, to be put back when it ends.
   std::optional<float> m_charTexBiasBefore;

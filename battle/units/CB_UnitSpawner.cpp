@@ -216,6 +216,11 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
       if (!weapon) continue;
       CTransformExtension::Reset(weapon->transform());
       CB_WeaponAttachment::ApplyAll(weapon);
+      // A skinned weapon may be asked to keep deforming while its camera does not frame it.
+      if (param_.UpdateWeaponWhenOffscreen)
+        if (auto* held = weapon->GetComponent<CB_Weapon>())
+          if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(held->WeaponRenderer()))
+            skinned->updateWhenOffscreen = *param_.UpdateWeaponWhenOffscreen;
       if (auto* look = weapon->GetComponent<Qv_WeaponGraphicsController>()) {
         if (param_.WeaponIgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.WeaponIgnoreLightProbePercentage;
         if (param_.WeaponIgnoreVertexLightPercentage)
@@ -246,18 +251,38 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
       animator->updateMode = static_cast<engine::AnimatorUpdateMode>(*param_.AnimatorUpdateMode);
   if (param_.LayerMask) SetLayer(model, LayerFromMask(*param_.LayerMask));
 
-  if (Qv_CharGraphicsController* look = view->graphicController.Get()) {
-    if (param_.IgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.IgnoreLightProbePercentage;
-    if (param_.IgnoreVertexLightPercentage) look->ignoreVertexLightPercentage = *param_.IgnoreVertexLightPercentage;
-  }
   if (!_replaceAnimClip.empty())
     if (const auto& apply = ApplyAnimationClips()) apply(*model, _replaceAnimClip);
+
+  Qv_CharGraphicsController* look = view->graphicController.Get();
+  if (look) {
+    if (param_.IgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.IgnoreLightProbePercentage;
+    if (param_.ShouldReduceCharFaceAreaEdgeOutlineArtifact)
+      look->shouldReduceCharFaceAreaEdgeOutlineArtifact = *param_.ShouldReduceCharFaceAreaEdgeOutlineArtifact;
+    if (param_.ShouldFixCharOutlineByVertexTextureRead)
+      look->shouldFixCharOutlineByVertexTextureRead = *param_.ShouldFixCharOutlineByVertexTextureRead;
+    if (param_.IgnoreVertexLightPercentage) look->ignoreVertexLightPercentage = *param_.IgnoreVertexLightPercentage;
+  }
+  if (param_.SkinnedMeshRenderQuality)
+    if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(view->rendererComponent.Get()))
+      skinned->quality = *param_.SkinnedMeshRenderQuality;
+
+  // The model starts from its controller's first pose, and its look and face are right from its
+  // first frame rather than after their first update.
+  if (const auto& reset = ResetAnimator()) reset(*model);
+  if (look) look->UpdateNow();
+  if (Qv_CharFaceAnimationController* face = view->faceController()) face->UpdateNow();
   return model;
 }
 
 CB_UnitSpawner::AccessoryAttach& CB_UnitSpawner::AttachAccessory() {
   static AccessoryAttach attach;
   return attach;
+}
+
+std::function<void(engine::GameObject&)>& CB_UnitSpawner::ResetAnimator() {
+  static std::function<void(engine::GameObject&)> reset;
+  return reset;
 }
 
 std::function<void(engine::GameObject&, const CB_UnitSpawner::ClipOverrides&)>& CB_UnitSpawner::ApplyAnimationClips() {

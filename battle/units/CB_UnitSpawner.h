@@ -16,6 +16,7 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/render/Renderer.h"
 #include "graphics/characters/CSpringBoneSetting.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
     std::optional<bool> ShouldReduceCharFaceAreaEdgeOutlineArtifact;
     std::optional<bool> ShouldFixCharOutlineByVertexTextureRead;
     std::optional<float> IgnoreVertexLightPercentage;
+    std::optional<engine::SkinnedMeshRenderer::SkinQuality> SkinnedMeshRenderQuality;
     std::optional<float> WeaponIgnoreVertexLightPercentage;
     std::optional<float> WeaponIgnoreLightProbePercentage;
     std::optional<bool> ShouldForceHighestQualityLOD;
@@ -75,6 +77,8 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   // Puts a spawned model's own clips in place of its controller's placeholders; the unit views
   // install it, since the model's animation component is theirs.
   static std::function<void(engine::GameObject& model, const ClipOverrides& clips)>& ApplyAnimationClips();
+  // Starts a spawned model's animation component afresh from its controller (installed with it).
+  static std::function<void(engine::GameObject& model)>& ResetAnimator();
   // Puts an accessory on a spawned model's part through the model's animation component, which
   // keeps it with the model's attachments; false when the model has none (the spawner then puts
   // it on the part itself). Installed by the unit views.

@@ -352,6 +352,9 @@ const bool kSpawnerClips = [] {
     if (!helper) return;
     for (const auto& [key, clip] : clips) helper->SetAction(key, std::optional<std::string>(clip), true);
   };
+  CB_UnitSpawner::ResetAnimator() = [](engine::GameObject& model) {
+    if (CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true)) helper->ResetAnimator(true);
+  };
   CB_UnitSpawner::AttachAccessory() = [](engine::GameObject& model, const std::string& part,
                                          const std::shared_ptr<engine::ObjectTemplate>& accessory,
                                          const std::string& unitId, const std::optional<std::string>& skinId) {

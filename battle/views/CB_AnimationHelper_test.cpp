@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "assets/CAssetLoader.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "core/base/CLog.h"
 #include "data/CDatabase.h"
+#include "engine/base/Debug.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -271,6 +274,85 @@ TEST_F(AnimationHelperTest, ACharacterModelFromTheSpawnerPlaysTheUnitsOwnClips) 
   const size_t before = helper->AttachedAccessories().size();
   EXPECT_TRUE(CB_UnitSpawner::AttachAccessory()(*model, part, feather, "_Unit_Aria", std::nullopt));
   EXPECT_EQ(helper->AttachedAccessories().size(), before + 1);
+}
+
+// The spawner dresses a model with what its caller asks of the look (the victory pose asks for all
+// of it): the skinned weapon keeps deforming off screen, the body's outline fixes and skin quality
+// are set, and the model starts with its animator rebuilt and its look already updated once.
+TEST_F(AnimationHelperTest, ASpawnedModelTakesItsRendererFlagsAndStartsWithItsAnimatorReset) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  // The model and its weapon are in the scene's cache, which the spawner loads through.
+  if (!CPerSceneCache::Current()) engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  for (const char* id : {"_prefab_Unit_Bram", "_wp_Shield"}) {
+    ASSERT_TRUE(Template(id)) << id;
+    CPerSceneCache::SetObject<engine::ObjectTemplate>(id, Template(id));
+  }
+  struct Case {
+    bool flags;
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.flags);
+    CB_UnitSpawner::SpawnParam param;
+    param.UnitData = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Bram", nullptr);
+    ASSERT_TRUE(param.UnitData);
+    param.SpawnWeapon = true;
+    if (c.flags) {
+      param.UpdateWeaponWhenOffscreen = true;
+      param.ShouldReduceCharFaceAreaEdgeOutlineArtifact = true;
+      param.ShouldFixCharOutlineByVertexTextureRead = true;
+      param.SkinnedMeshRenderQuality = engine::SkinnedMeshRenderer::SkinQuality::Bone2;
+    }
+    auto spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+    CB_Coroutine::StartNewCoroutine(spawner->LoadAllAsset());
+    for (int i = 0; i < 600 && !spawner->IsLoadAllOver(); ++i) Step();
+    ASSERT_TRUE(spawner->IsLoadSucceed());
+    engine::GameObject* spawned = spawner->Spawn();
+    ASSERT_TRUE(spawned);
+    auto* ref = spawned->GetComponent<CB_UnitViewRef>();
+    ASSERT_TRUE(ref && ref->graphicController);
+    Qv_CharGraphicsController* look = ref->graphicController.Get();
+    EXPECT_EQ(look->shouldReduceCharFaceAreaEdgeOutlineArtifact, c.flags);
+    EXPECT_EQ(look->shouldFixCharOutlineByVertexTextureRead, c.flags);
+    EXPECT_GE(look->updatesRun, 1) << "the look is updated at once";
+    auto* own = spawned->GetComponentInChildren<CB_AnimationHelper>(true);
+    ASSERT_TRUE(own);
+    EXPECT_GE(own->OverrideBuilds(), 1) << "the animator is reset at once";
+    auto* held = spawned->GetComponentInChildren<CB_Weapon>(true);
+    ASSERT_TRUE(held) << "the shield is in the hand";
+    auto* skin = dynamic_cast<engine::SkinnedMeshRenderer*>(held->WeaponRenderer());
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->updateWhenOffscreen, c.flags);
+    // The stand-in body is a plain mesh: a skin quality has no skinned body to go to.
+    EXPECT_FALSE(dynamic_cast<engine::SkinnedMeshRenderer*>(ref->rendererComponent.Get()));
+    engine::Object::DestroyImmediate(spawned);
+  }
+}
+
+// The shipped controller keeps a model on its place through its action poses, whose clips (the
+// unit's own) the battle does not let carry it off; its walk still carries it.
+TEST_F(AnimationHelperTest, TheShippedModelsActionPosesKeepItOnItsPlaceAndItsWalkCarriesIt) {
+  engine::Animator* shipped = nullptr;
+  for (engine::Animator* a : model->GetComponents<engine::Animator>())
+    if (a != animator) shipped = a;
+  ASSERT_TRUE(shipped && shipped->runtimeAnimatorController());
+  ASSERT_TRUE(shipped->applyRootMotion);
+  const CLog::LogLevel level = CLog::CurrentLogLevel();
+  CLog::CurrentLogLevel(CLog::LogLevel::Trace);
+  {
+    engine::LogCapture log;
+    const engine::Vector3 at = model->transform()->localPosition();
+    shipped->SetTrigger(CB_AnimationHelper::ACTION);
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(shipped->currentStateName(), "Action");
+    EXPECT_GE(log.Count(engine::LogType::Log, "Moving"), 3u);
+    EXPECT_EQ(model->transform()->localPosition(), at);
+  }
+  CLog::CurrentLogLevel(level);
+  shipped->SetTrigger(CB_AnimationHelper::MOVE);
+  const engine::Vector3 before = model->transform()->localPosition();
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_EQ(shipped->currentStateName(), "Moving");
+  EXPECT_GT((model->transform()->localPosition() - before).magnitude(), 0.05f) << "the walk's root motion";
 }
 
 TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {

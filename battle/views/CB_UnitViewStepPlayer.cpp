@@ -12,12 +12,14 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/buffs/CB_Buff_General.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "core/math/CGridVector.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_UnitQueue.h"
+#include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -40,7 +42,7 @@
 
 using Kind = CB_BuffStepRecorder::EKind;
 CLIENT_ENUM(CB_BuffStepRecorder::EKind, Effect, HudRefresh, BuffText, Hit, Death, TimeChange, SkillCharge, HideView,
-            ShowView, ActionAnimation, UnitReset, ActionIdle, Move, StandingPose);
+            ShowView, ActionAnimation, UnitReset, ActionIdle, Move, StandingPose, CameraFocus, CameraFollow);
 
 namespace {
 
@@ -461,6 +463,23 @@ engine::IEnumerator Play(Prepared p) {
       }
       break;
     }
+    case Kind::CameraFocus: {
+      Note(who, true);
+      CB_Camera* rig = CB_Camera::Instance();
+      if (!rig) break;
+      // The focus move has its own bound (five seconds at most).
+      for (engine::IEnumerator focus = rig->FocusCenterPointCoroutine(view->transform()->position(), 6.0f, 0.1f);
+           focus.MoveNext();)
+        co_yield focus.Current();
+      break;
+    }
+    case Kind::CameraFollow:
+      if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) {
+        if (step.number != 0) control->CameraStartFollows(view->transform());
+        else control->CameraStopFollows();
+      }
+      Note(who + " " + std::to_string(step.number), true);
+      break;
     case Kind::ActionAnimation:
     case Kind::UnitReset: break;
   }

@@ -11,10 +11,15 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/damage/CB_DamageEffect.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "core/device/CPlayerSetting.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitViewStepPlayer.h"
+#include "battle/units/UnitTestSupport.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -372,6 +377,67 @@ TEST_F(StepPlayerTest, AHideAndAShowSwitchTheModelAndTheHudAndTheShowStandsTheVi
   EXPECT_TRUE(model->activeSelf());
   EXPECT_TRUE(ViewOf(unit)->hud()->Shown());
   EXPECT_NEAR(ViewOf(unit)->transform()->position().x, CGridVector(4.0f, 1.0f).ToVector3().x, 1e-4f);
+}
+
+// The camera steps of a ride: the battle camera comes to the unit's view (and the step waits for
+// it), then the player's camera control follows the view until the step that lets it go.
+TEST_F(StepPlayerTest, ACameraStepBringsTheCameraToTheViewAndFollowsItUntilLetGo) {
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  auto* control = engine::GameObject::Create("ViewControl")->AddComponent<CBUI_ViewControl>();
+  ASSERT_EQ(CBUI_ViewControl::Instance(), control);
+  auto unit = Spawn("R", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && ViewOf(unit));
+  Drain();
+  engine::Transform* view = ViewOf(unit)->transform();
+  view->position({6.0f, 0.0f, -4.0f});
+  Recorder::Show(Kind::CameraFocus, unit->m_id);
+  Drain();
+  EXPECT_NEAR(rig->transform()->position().x, 6.0f, 1e-3f);
+  EXPECT_NEAR(rig->transform()->position().z, -4.0f, 1e-3f);
+  Recorder::Show(Kind::CameraFollow, unit->m_id, 1);
+  Drain();
+  EXPECT_EQ(control->followTrs.Get(), view);
+  Recorder::Show(Kind::CameraFollow, unit->m_id, 0);
+  Drain();
+  EXPECT_FALSE(control->followTrs.Get());
+}
+
+// A summoner the player steers brings the camera to its new units only when the player lets the
+// camera follow the turns; any other summoner brings it there whatever the setting.
+TEST_F(StepPlayerTest, ASummonersCameraVisitFollowsThePlayersAutoCameraSetting) {
+  const std::string text =
+      "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
+      "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]}]\n"
+      "  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
+  std::string error;
+  auto field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
+  ASSERT_TRUE(field && field->Instantiate()) << error;
+  auto* rig = engine::GameObject::Create("Rig")->AddComponent<CB_Camera>();
+  struct Case {
+    IB_UnitView::EBehaviourType behaviour;
+    bool autoCamera;
+    bool visits;
+  };
+  using B = IB_UnitView::EBehaviourType;
+  const bool before = CPlayerSetting::GameSetting::AutoCameraInPlayerTurn();
+  int n = 0;
+  for (const Case& c : {Case{B::MANUAL, true, true}, Case{B::MANUAL, false, false}, Case{B::NONE, false, true}}) {
+    SCOPED_TRACE(n);
+    CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(c.autoCamera);
+    auto summoner = Spawn("Summoner" + std::to_string(n), EB_Team::Enemy, c.behaviour, kPlain);
+    ASSERT_TRUE(summoner);
+    summoner->m_position = CGridVector(static_cast<float>(4 * n + 3), 5.0f);
+    ++n;
+    Drain();
+    rig->MoveCenterPoint(engine::Vector3());
+    summoner->AttachBuff(summoner, "Summon", unittest::Params(R"({"Units":[{"Id":"_Enemy_Slime","Count":1}]})"));
+    Drain();
+    const float moved = rig->transform()->position().magnitude();
+    if (c.visits) EXPECT_GT(moved, 1.0f) << "the camera came to the new unit";
+    else EXPECT_LT(moved, 1e-3f) << "the camera stayed where the player put it";
+  }
+  CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(before);
 }
 
 }  // namespace

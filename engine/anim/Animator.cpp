@@ -429,9 +429,22 @@ void Animator::AdvanceLayer(int32_t layerIndex, float deltaTime) {
   // Copies: a listener or behaviour may change the machine (even swap the controller).
   const std::shared_ptr<const AnimationClip> clip = state.clip;
   auto behaviours = state.behaviours;
-  if (clip && applyRootMotion && layerIndex == 0 && clip->averageSpeed != Vector3())
+  const bool motionTaken = std::any_of(behaviours.begin(), behaviours.end(), [](const auto& b) { return b->TakesOverStateMove(); });
+  if (motionTaken) {
+    const AnimatorStateInfo moving = InfoOf(*layer);
+    const Ref<Animator> self(this);
+    for (auto& b : behaviours)
+      if (b->TakesOverStateMove()) {
+        b->OnStateMove(*this, moving, layerIndex);
+        if (!self.Get()) return;
+      }
+    if (static_cast<size_t>(layerIndex) >= layers_.size()) return;
+    layer = &layers_[static_cast<size_t>(layerIndex)];
+    if (layer->current < 0) return;
+  } else if (clip && applyRootMotion && layerIndex == 0 && clip->averageSpeed != Vector3()) {
     if (Transform* t = gameObject() ? transform() : nullptr)
       t->localPosition(t->localPosition() + t->localRotation() * (clip->averageSpeed * step));
+  }
   if (clip && !clip->events.empty() && clip->length > 0.0f && step > 0.0f) {
     // Events in (before, after], cycle by cycle for a looping clip; a clip that has played out
     // raises nothing more.

@@ -44,6 +44,11 @@ class StateMachineBehaviour {
   virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int32_t layerIndex) {}
   virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int32_t layerIndex) {}
   virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int32_t layerIndex) {}
+  // A behaviour that takes over its state's motion says so here: while such a state plays, the
+  // animator applies none of its clip's root motion and calls OnStateMove at each update instead,
+  // which may move the object as it likes (or not at all).
+  virtual bool TakesOverStateMove() const { return false; }
+  virtual void OnStateMove(Animator& animator, const AnimatorStateInfo& stateInfo, int32_t layerIndex) {}
 
   using Factory = std::function<std::shared_ptr<StateMachineBehaviour>()>;
   // Behaviours that controllers name, by type name: one registration line beside each class.

@@ -22,6 +22,17 @@ struct Counter : StateMachineBehaviour {
 };
 CLIENT_REGISTER_STATE_BEHAVIOUR(Counter);
 
+// Takes over the motion of its state: the state's root motion is not applied, the behaviour is
+// asked instead at every update.
+struct StillFeet : StateMachineBehaviour {
+  static inline int moves = 0;
+  bool TakesOverStateMove() const override { return true; }
+  void OnStateMove(Animator&, const AnimatorStateInfo& info, int32_t) override {
+    if (info.name == "Moving") ++moves;
+  }
+};
+CLIENT_REGISTER_STATE_BEHAVIOUR(StillFeet);
+
 // Answers the walk's "Step" events as a component of the animated object.
 struct FootSounds : MonoBehaviour {
   int steps = 0;
@@ -66,6 +77,11 @@ layers:
       - {name: Empty}
       - {name: Action, motion: placeholder}
 )";
+
+const std::string& kWalkText() {
+  static const std::string text = kWalk;
+  return text;
+}
 
 std::shared_ptr<AnimatorController> Read(const std::string& text, const std::string& name = "walk_ctrl") {
   DataAsset asset{name, {std::make_shared<TextAsset>(TextAsset{"controller", text})}};
@@ -125,6 +141,36 @@ TEST_F(AnimatorControllerTest, AControllerWalksOnItsClipsEndsAndRootMotion) {
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo(1).name, "Action") << "a state of the second layer, at once";
   a->Play(Animator::StringToHash("Moving"), 1, 0.0f);
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo(1).name, "Action") << "that layer has no such state";
+}
+
+// A state whose behaviour takes over its motion stands still under a clip that walks, and the
+// behaviour hears each update; the same state without it walks on.
+TEST_F(AnimatorControllerTest, ABehaviourThatTakesOverItsStatesMotionKeepsTheModelWhereItIs) {
+  std::string still = kWalk;
+  const std::string plain = "{name: Moving, motion: walk, speedParameter: Pace}";
+  ASSERT_NE(still.find(plain), std::string::npos);
+  still.replace(still.find(plain), plain.size(), "{name: Moving, motion: walk, speedParameter: Pace, behaviours: [StillFeet]}");
+  struct Case {
+    const std::string* text;
+    float distance;
+    int moves;
+  };
+  for (const Case& c : {Case{&kWalkText(), 1.0f, 0}, Case{&still, 0.0f, 5}}) {
+    SCOPED_TRACE(c.moves);
+    auto controller = Read(*c.text, c.moves ? "still_ctrl" : "walk_ctrl");
+    ASSERT_TRUE(controller);
+    Animator* a = Make(controller);
+    a->applyRootMotion = true;
+    a->Advance(0.0f);
+    a->SetTrigger("Move");
+    for (int i = 0; i < 4; ++i) a->Advance(0.1f);
+    ASSERT_EQ(a->currentStateName(), "Moving");
+    const Vector3 from = a->transform()->localPosition();
+    const int before = StillFeet::moves;
+    for (int i = 0; i < 5; ++i) a->Advance(0.1f);
+    EXPECT_NEAR((a->transform()->localPosition() - from).magnitude(), c.distance, 1e-4f);
+    EXPECT_EQ(StillFeet::moves - before, c.moves);
+  }
 }
 
 TEST_F(AnimatorControllerTest, AnOverrideSwapsClipsWithoutRestartingTheMachine) {

@@ -40,11 +40,6 @@ UnitPtr UnitById(int32_t id) {
   return world ? world->GetUnitObject(id) : nullptr;
 }
 
-// The action a node's card performs.
-std::shared_ptr<CB_Action> ActionOf(const CB_ActionNode& node) {
-  return node.actionContainer ? CB_Action::Get(node.actionContainer->m_actionData) : nullptr;
-}
-
 // Where a re-aimed node points: a following area keeps its offset from the unit's start, a
 // single-target action aims at its first target while that target is healthy.
 void ReAim(const CB_ActionNode& origin, CB_ActionNode& node, bool single, CB_Buff_Channel::EChannelFollowType follow) {
@@ -60,50 +55,10 @@ void ReAim(const CB_ActionNode& origin, CB_ActionNode& node, bool single, CB_Buf
 
 }  // namespace
 
-// ---- The helper ----
-
-void CB_Buff_Channel_Helper::Setup(const UnitPtr& unit, const NodePtr& node, CB_ActionNodeView* view,
-                                   EChannelFollowType follow) {
-  if (!unit || !node || !view || !view->gameObject()) return;
-  _unitId = unit->m_id;
-  _actionNode = node->Clone();
-  _actionNodeOrigin = node->Clone();
-  _actionNodeView = view;
-  _follow = follow;
-  PositionCache.clear();
-  // The sentinel place matches no real one, so the next frame counts as a change.
-  const CGridVector sentinel(9999.0f, 9999.0f);
-  PositionCache.push_back(Cached{unit->m_id, sentinel});
-  if (IsSingle(ActionOf(*_actionNode)) && !_actionNode->m_TargetUnitIds.empty())
-    PositionCache.push_back(Cached{_actionNode->m_TargetUnitIds.front(), sentinel});
-  Redraw();
+CB_Buff_Channel::AreaFollower& CB_Buff_Channel::FollowArea() {
+  static AreaFollower follower;
+  return follower;
 }
-
-void CB_Buff_Channel_Helper::Update() {
-  if (!CB_Manager::Instance() || _unitId < 0 || !_actionNode) return;
-  bool changed = false;
-  for (Cached& entry : PositionCache) {
-    UnitPtr unit = UnitById(entry.unitId);
-    if (!unit) continue;
-    if ((unit->m_position - entry.position).sqrMagnitudeFloat() >= 1e-10f) changed = true;
-    entry.position = unit->m_position;
-  }
-  if (!changed) return;
-  if (UnitPtr unit = UnitById(_unitId)) _actionNode->m_posUnitStart = unit->m_position;
-  ReAim(*_actionNodeOrigin, *_actionNode, IsSingle(ActionOf(*_actionNode)), _follow);
-  Redraw();
-}
-
-void CB_Buff_Channel_Helper::Redraw() {
-  CB_ActionNodeView* view = _actionNodeView.Get();
-  UnitPtr unit = UnitById(_unitId);
-  if (!view || !unit || !_actionNode) return;
-  if (std::shared_ptr<CB_Action> action = view->action()) action->ProcessActionNode(unit, nullptr, _actionNode);
-  view->SetLocationAvailable(true);
-  view->SetView(unit, _actionNode, false);
-}
-
-void CB_Buff_Channel_Helper::OnDisable() { engine::Object::Destroy(this); }
 
 // ---- The buff ----
 
@@ -162,9 +117,7 @@ void CB_Buff_Channel::DrawArea() {
   anv_ = view.get();
   view->SetView(owner, actionNode_, false);
   view->SetLocationAvailable(true);
-  CB_Buff_Channel_Helper* helper = view->gameObject()->AddComponent<CB_Buff_Channel_Helper>();
-  anvHelper_ = helper;
-  helper->Setup(owner, actionNode_, view.get(), buffInfo_.Follow);
+  if (const AreaFollower& follow = FollowArea()) anvHelper_ = follow(*view, owner, actionNode_, buffInfo_.Follow);
 }
 
 void CB_Buff_Channel::ParkAreaView(bool queued) {
@@ -225,7 +178,7 @@ engine::IEnumerator CB_Buff_Channel::OnSelfTurnEnd() {
       if (std::shared_ptr<CB_Action> action = Action()) action->ProcessActionNode(owner, nullptr, actionNode_);
     }
   }
-  if (CB_Buff_Channel_Helper* helper = anvHelper_.Get()) helper->Setup(owner, actionNode_, anv_.Get(), buffInfo_.Follow);
+  if (anvHelper_ && anv_ && FollowArea()) anvHelper_ = FollowArea()(*anv_.Get(), owner, actionNode_, buffInfo_.Follow);
 }
 
 engine::IEnumerator CB_Buff_Channel::OnSelfTurnStart() {

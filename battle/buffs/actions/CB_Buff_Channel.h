@@ -9,6 +9,7 @@
 // The action's area is shown with the action time "DELAY_IN_FEILD": the buff changes its own copy
 // of the action row for that, never the row every unit shares.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,41 +25,17 @@
 class CB_Action;
 class CB_ActionNodeView;
 
-// Keeps a channel's drawn area in step with its unit (and, for a single-target action, with the
-// target while it is healthy) frame by frame. It reads the units' places in the battle world and
-// redraws only when one of them moved; it goes when its area view is parked in the pool.
-class CB_Buff_Channel_Helper : public engine::MonoBehaviour {
- public:
-  enum class EChannelFollowType : int32_t { None = 0, UnitPosition = 1 };
-  using UnitPtr = std::shared_ptr<CB_UnitObject>;
-  using NodePtr = std::shared_ptr<CB_ActionNode>;
-
-  // (Re)binds the helper; does nothing when the unit, the node or the view is missing.
-  void Setup(const UnitPtr& unit, const NodePtr& node, CB_ActionNodeView* view, EChannelFollowType follow);
-  void Update() override;
-  void OnDisable() override;
-
-  const NodePtr& workingNode() const { return _actionNode; }
-
- private:
-  struct Cached {
-    int32_t unitId = -1;
-    CGridVector position;
-  };
-  void Redraw();
-
-  NodePtr _actionNode;
-  NodePtr _actionNodeOrigin;
-  engine::Ref<CB_ActionNodeView> _actionNodeView;
-  int32_t _unitId = -1;
-  EChannelFollowType _follow = EChannelFollowType::None;
-  std::vector<Cached> PositionCache;
-};
-
 class CB_Buff_Channel : public CB_Buff_General, public IB_ModePresentation::IAreaPreviewer {
  public:
   ~CB_Buff_Channel() override;
-  using EChannelFollowType = CB_Buff_Channel_Helper::EChannelFollowType;
+  enum class EChannelFollowType : int32_t { None = 0, UnitPosition = 1 };
+
+  // Puts (or binds again) the presentation's follower on a drawn area: the component that keeps the
+  // area in step with the unit's view frame by frame. The battle's presentation installs it; unset,
+  // an area stays where it was drawn.
+  using AreaFollower = std::function<engine::MonoBehaviour*(CB_ActionNodeView& view, const UnitPtr& unit,
+                                                            const NodePtr& node, EChannelFollowType follow)>;
+  static AreaFollower& FollowArea();
 
   struct BuffInfo {
     std::string ActionId;
@@ -104,10 +81,10 @@ class CB_Buff_Channel : public CB_Buff_General, public IB_ModePresentation::IAre
   NodePtr actionNode_;
   std::shared_ptr<CB_ActionData> row_;
   engine::Ref<CB_ActionNodeView> anv_;
-  engine::Ref<CB_Buff_Channel_Helper> anvHelper_;
+  engine::Ref<engine::MonoBehaviour> anvHelper_;
   bool previewerRegistered_ = false;
 };
 
-CLIENT_ENUM(CB_Buff_Channel_Helper::EChannelFollowType, None, UnitPosition);
+CLIENT_ENUM(CB_Buff_Channel::EChannelFollowType, None, UnitPosition);
 
 CLIENT_REGISTER_BUFF(CB_Buff_Channel, "Channel");

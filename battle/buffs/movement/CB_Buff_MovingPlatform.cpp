@@ -114,9 +114,12 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
     snap.delay = 0.0f;
     for (const UnitPtr& u : carried)
       if (u) CB_BuffStepRecorder::Move(u->m_id, start.x.unit, start.y.unit, 0.0f, snap);
+    // ... while the camera comes to the platform ...
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::CameraFocus, platform->m_id);
     nextStep();
-    // ... then ride with the platform leg by leg: along the leaving station's path of field areas,
-    // or straight to the station, each leg lasting its length over the platform's speed.
+    // ... then ride with the platform leg by leg, the camera following it: along the leaving
+    // station's path of field areas, or straight to the station, each leg lasting its length over
+    // the platform's speed.
     std::vector<CGridVector> legs;
     if (leaving && previous >= 0 && !unitSetting->Station[static_cast<size_t>(previous)].Path.empty()) {
       CBS_Manager* scene = CBS_Manager::Instance();
@@ -127,6 +130,7 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
       legs.push_back(station->m_position);
     }
     CGridVector at = start;
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::CameraFollow, platform->m_id, 1);
     for (const CGridVector& leg : legs) {
       CB_BuffStepRecorder::MoveLook ride;
       ride.time = CGridVector::Distance(at, leg).unit / Speed;
@@ -137,6 +141,8 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
       nextStep();
       at = leg;
     }
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::CameraFollow, platform->m_id, 0);
+    nextStep();
   }
   const auto attach = [&](const char* key, const std::vector<UnitPtr>& units) {
     if (std::shared_ptr<CSON> list = ParamArray(key); list && !units.empty()) AttachBuffToTargets(units, list);

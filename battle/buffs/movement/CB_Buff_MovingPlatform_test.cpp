@@ -106,6 +106,16 @@ TEST_F(MovingPlatformTest, TheRideSnapsThePassengersAndThenLastsItsLengthOverThe
   EXPECT_FLOAT_EQ(moves[1].look.time, leg);
   EXPECT_EQ(moves[2].unitId, rider->m_id);
   EXPECT_FLOAT_EQ(moves[2].look.time, leg);
+  // The camera comes to the platform during the snap, follows it over the ride, and is let go
+  // once the last leg is done.
+  using Kind = CB_BuffStepRecorder::EKind;
+  std::vector<std::string> order;
+  for (const auto& step : CB_BuffStepRecorder::Steps())
+    if (step.kind == Kind::Move || step.kind == Kind::CameraFocus || step.kind == Kind::CameraFollow)
+      order.push_back((step.kind == Kind::Move ? "move " : step.kind == Kind::CameraFocus ? "focus " : "follow " +
+                       std::to_string(step.number) + " ") + (step.unitId == platform->m_id ? "platform" : "rider"));
+  EXPECT_EQ(order, (std::vector<std::string>{"move rider", "focus platform", "follow 1 platform", "move platform",
+                                             "move rider", "follow 0 platform"}));
 }
 
 TEST_F(MovingPlatformTest, AResumedPlatformKeepsItsStation) {

@@ -10,6 +10,7 @@
 #include "data/CB_UnitData.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Utility.h"
+#include "core/device/CPlayerSetting.h"
 #include "core/math/CRotation.h"
 #include "battle/field/CBS_FieldAreaData.h"
 #include "battle/field/CBS_FieldMarker.h"
@@ -207,17 +208,21 @@ void CB_Buff_Summon::OnAttach() {
   // and one that died while it was spawned goes again.
   const bool shown = manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && CB_Coroutine::Instance();
   const bool camera = ParamBool("CameraAnimation", true) && summoner && summoner->m_team != EB_Team::Player1;
+  // A summoner the player steers keeps the camera where the player put it unless the player lets
+  // the camera follow the turn; the setting is read when the step plays, as it may change meanwhile.
+  const bool playerSteered = summoner && summoner->IsPlayerControlable();
   const auto next = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
   for (int32_t id : spawnedUnits) {
     UnitPtr unit = world ? world->GetUnitObject(id) : nullptr;
     if (shown && camera && unit) {
       next();
-      CB_Coroutine_Utility::Next([](engine::Vector3 at) -> engine::IEnumerator {
+      CB_Coroutine_Utility::Next([](engine::Vector3 at, bool steered) -> engine::IEnumerator {
+        if (steered && !CPlayerSetting::GameSetting::AutoCameraInPlayerTurn()) co_return;
         if (CB_Camera* rig = CB_Camera::Instance()) {
           engine::IEnumerator focus = rig->FocusCenterPointCoroutine(at, 6.0f, 0.1f);
           while (focus.MoveNext()) co_yield focus.Current();
         }
-      }(unit->m_position.ToVector3()));
+      }(unit->m_position.ToVector3(), playerSteered));
     }
     if (shown) next();
     CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::ShowView, id);

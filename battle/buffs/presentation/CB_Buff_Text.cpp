@@ -241,8 +241,8 @@ void CB_Buff_ShowArea::Anim() {
   anv_ = view.get();
   view->SetView(owner, actionNode, false);
   view->SetLocationAvailable(true);
-  CB_Buff_Channel_Helper* helper = view->gameObject()->AddComponent<CB_Buff_Channel_Helper>();
-  helper->Setup(owner, actionNode, view.get(), CB_Buff_Channel_Helper::EChannelFollowType::UnitPosition);
+  if (const CB_Buff_Channel::AreaFollower& follow = CB_Buff_Channel::FollowArea())
+    follow(*view, owner, actionNode, CB_Buff_Channel::EChannelFollowType::UnitPosition);
   if (IsDead()) {
     // Detached before its view existed: the view goes back once it is drawn.
     engine::Ref<CB_ActionNodeView> ref(view.get());

@@ -17,7 +17,6 @@
 
 class CB_Action;
 class CB_ActionNodeView;
-class CB_Buff_Channel_Helper;
 
 class CB_Buff_Dialog : public CB_Buff {
  public:
