@@ -123,6 +123,10 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the event's key icons are drawn without their sprites"},
     {"Lobby/StageSelect/EventPass", "no picture", "_EventPassItem_Winter/Purchase/MagicBar/Icon", "",
      "the event pass's price icon is drawn without its sprite"},
+    {"Lobby/Message", "unreadable", "Lobby_MessagePage/Count", "",
+     "the mailbox's unread count stands outside its frame, dark on the top strip"},
+    {"Lobby/News", "unreadable", "Lobby_NewsPage/Heading", "",
+     "the news heading is read on the mission page still sliding away under the news panel"},
 };
 
 class EveryPageReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {

@@ -372,17 +372,34 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const Shown* plate = nullptr;  // the last opaque image drawn under the text's middle
     for (size_t j = 0; j < i; ++j) {
       const Shown& p = shown[j];
-      if (p.text || p.canvas != t.canvas || !Drawn(*p.e) || IsUnder(p.e->gameObject, t.e->gameObject)) continue;
-      const Rect at = Intersection(p.e->rect, p.e->clip);
+      if (p.text || !Drawn(*p.e) || IsUnder(p.e->gameObject, t.e->gameObject)) continue;
+      // The plate may be on a canvas drawn before the text's (a panel under a page's heading).
+      const float ps = p.canvas->scaleFactor() > 0.0f ? p.canvas->scaleFactor() : 1.0f;
+      const float ts = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+      Rect at = Intersection(p.e->rect, p.e->clip);
+      at = Rect{at.x * ps / ts, at.y * ps / ts, at.width * ps / ts, at.height * ps / ts};
       const bool underMiddle = middle.x >= at.x && middle.x <= at.x + at.width && middle.y >= at.y && middle.y <= at.y + at.height;
       if (underMiddle && p.e->alpha * p.e->graphic->color().a >= 0.9f) plate = &p;
+      if (p.canvas != t.canvas) continue;
       const Image* picture = PictureOf(*p.e);
-      if (!picture || !StandsForAPicture(p.e->gameObject->name()) || IsUnder(t.e->gameObject, p.e->gameObject) ||
+      // A bar's entry names its shown icon "Sprite".
+      const std::string& name = p.e->gameObject->name();
+      if (!picture || !(StandsForAPicture(name) || name == "Sprite") || IsUnder(t.e->gameObject, p.e->gameObject) ||
           p.e->alpha * picture->color().a < 0.5f)
         continue;
       const Rect over = Intersection(Intersection(PreserveAspect::DrawnRect(*picture, p.e->rect), p.e->clip), t.glyphBox);
-      if (over.width * over.height > 0.1f * whole)
-        fault("over icon", t.e->gameObject, "laid over the picture " + PathOf(p.e->gameObject));
+      if (over.width * over.height <= 0.1f * whole) continue;
+      // A picture hidden there by an opaque plate drawn after it (a popup's panel, a tag's own
+      // plate under its text) is not what the text is read on.
+      bool hidden = false;
+      for (size_t k = j + 1; k < i && !hidden; ++k) {
+        const Shown& q = shown[k];
+        if (q.text || q.canvas != t.canvas || !Drawn(*q.e) || q.e->alpha * q.e->graphic->color().a < 0.9f ||
+            IsUnder(q.e->gameObject, p.e->gameObject))
+          continue;
+        hidden = Contains(Intersection(q.e->rect, q.e->clip), over, 0.5f, 0.5f);
+      }
+      if (!hidden) fault("over icon", t.e->gameObject, "laid over the picture " + PathOf(p.e->gameObject));
     }
     if (!plate || PictureOf(*plate->e) || dynamic_cast<const RawImage*>(plate->e->graphic) ||
         t.e->gameObject->GetComponent<Outline>())

@@ -157,11 +157,17 @@ TEST_F(ReadCheckTest, AnItemTileKeepsItsIconsAspectAndItsCountBesideTheIconInACo
   whiteCount->color(Color::white());
   auto [icon, overCount] = tile("Covered", {300, 0});
   dynamic_cast<RectTransform*>(overCount->transform())->anchoredPosition({0, 0});
+  // A resources bar's entry too narrow for its count: the count's first digits on its icon.
+  GameObject* entry = Node("Entry", nullptr, {160, 60}, {0, -200});
+  Image* coin = Node("Sprite", entry->transform(), {56, 56}, {-40, 0})->AddComponent<Image>();
+  coin->sprite(square);
+  Label("Count", entry->transform(), {200, 50}, {0, 0}, "10100");
   auto faults = testing::CheckReadable({});
   std::set<std::pair<std::string, std::string>> got;
   for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
   EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{
-                     {"stretched", "Stretched/Icon"}, {"unreadable", "Stretched/Count"}, {"over icon", "Covered/Count"}}))
+                     {"stretched", "Stretched/Icon"}, {"unreadable", "Stretched/Count"}, {"over icon", "Covered/Count"},
+                     {"over icon", "Entry/Count"}}))
       << testing::Describe(faults);
 }
 
