@@ -166,8 +166,24 @@ inline float Lightness(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.
 inline bool StandsForAPicture(const std::string& name) {
   for (const char* panel : {"Background", "Bg", "Back", "Base", "Frame", "Mask", "Shadow", "Glow", "Dark", "Plate"})
     if (name.find(panel) != std::string::npos) return false;
-  for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag"})
+  for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag",
+                              "Avatar", "Cover"})
     if (name.find(picture) != std::string::npos) return true;
+  // A star mark: "Star", "Star0", "Star1", ...
+  if (name.rfind("Star", 0) == 0 && name.find_first_not_of("0123456789", 4) == std::string::npos) return true;
+  return false;
+}
+
+// An image an item, card or tile shows as its picture: named for one, or the plain "Image" or
+// "Art" of an element whose own name says it is an item, a card, a tile or a slot.
+inline bool ShowsAPicture(const GameObject* go) {
+  if (StandsForAPicture(go->name())) return true;
+  if (go->name() != "Image" && go->name() != "Art") return false;
+  const Transform* parent = go->transform()->parent();
+  if (!parent) return false;
+  const std::string& owner = parent->gameObject()->name();
+  for (const char* view : {"Item", "Card", "Tile", "Slot"})
+    if (owner.find(view) != std::string::npos) return true;
   return false;
 }
 
@@ -426,7 +442,7 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
   for (const Shown& p : shown) {
     if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
     auto* image = dynamic_cast<Image*>(p.e->graphic);
-    if (!image || image->sprite() || !StandsForAPicture(p.e->gameObject->name())) continue;
+    if (!image || image->sprite() || !ShowsAPicture(p.e->gameObject)) continue;
     bool plate = false;
     for (Image* over : p.e->gameObject->GetComponentsInChildren<Image>(false))
       if (over != image && over->sprite() && over->isActiveAndEnabled() && over->color().a > 0.0f) plate = true;

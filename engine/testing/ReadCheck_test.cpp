@@ -101,8 +101,12 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
   // A strip laid over the middle of a button.
   ButtonAt("Start", {200, 100}, {300, -120});
   Node("Strip", nullptr, {400, 30}, {300, -120})->AddComponent<Image>();
-  // A picture without its sprite.
+  // A picture without its sprite, a star mark and a card's art without theirs.
   Node("ItemIcon", nullptr, {64, 64}, {100, -200})->AddComponent<Image>();
+  Node("Star2", nullptr, {30, 30}, {200, -200})->AddComponent<Image>();
+  GameObject* card = Node("StageCard", nullptr, {80, 80}, {400, -200});
+  Node("Art", card->transform(), {60, 60}, {0, 0})->AddComponent<Image>();
+  Node("Start", nullptr, {30, 30}, {-450, -220})->AddComponent<Image>();  // a plain plate
 
   EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
                                                                       {"cut", "Lines"},
@@ -110,7 +114,9 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
                                                                       {"language", "Greeting"},
                                                                       {"label", "Label"},
                                                                       {"covered", "Start"},
-                                                                      {"no picture", "ItemIcon"}}))
+                                                                      {"no picture", "ItemIcon"},
+                                                                      {"no picture", "Star2"},
+                                                                      {"no picture", "Art"}}))
       << testing::Describe(testing::CheckReadable({}));
 }
 
