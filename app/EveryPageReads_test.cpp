@@ -93,8 +93,6 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the season rewards' rows are laid over one another"},
     {"Lobby/Arena/ArenaPvP/RankingPage", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
      "the season rewards' rows are laid over one another"},
-    {"Lobby", "overlap", "TopMenu/PlayerInfo/Wrap/TeamStamina/MainView/Member/", "",
-     "the team panel's member name runs into its stamina number"},
     {"Lobby/Store", "cut", "StorePacks/Content/Row/Card/", "",
      "the recommended pack's card lays its item slots over its name and expiry date"},
     {"Lobby/Store", "overlap", "StorePacks/Content/Row/Card/", "",
