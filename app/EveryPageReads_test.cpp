@@ -84,13 +84,6 @@ struct ReadKnownFault {
   const char* why;
 };
 const ReadKnownFault kReadKnownFaults[] = {
-    // Seen since the page canvases draw at the PC's reduced UI scale.
-    {"Lobby/Arena/ArenaPvP", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
-     "the season rewards' rows are laid over one another"},
-    {"Lobby/Arena/ArenaPvP/RankingPage", "overlap", "RankingPage/Frame/Rewards/Rows/Row0", "",
-     "the season rewards' rows are laid over one another"},
-    {"Lobby", "overlap", "TopMenu/PlayerInfo/Wrap/TeamStamina/MainView/Member/", "",
-     "the team panel's member name runs into its stamina number"},
     {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",
      "the guild creation panel's coin icon and emblem button are drawn without their sprites"},
     {"Lobby/PlayerInfo/TitleSelect", "cut", "Lobby_PlayerInfoPage/Frame/", "",
@@ -109,8 +102,10 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the event stage list's stage numbers are partly covered by the row's art"},
     {"Lobby/StageSelect/Event", "overlap", "_Chapter_Event/Viewport/Content/Item", "",
      "the event stage list's battle count runs into the row beside it"},
-    {"Lobby/StageSelect/Event", "no picture", "StageListOverlayRoot/Overlay/Keys/", "",
-     "the event's key icons are drawn without their sprites"},
+    {"Lobby/Message", "unreadable", "Lobby_MessagePage/Count", "",
+     "the mailbox's unread count stands outside its frame, dark on the top strip"},
+    {"Lobby/News", "unreadable", "Lobby_NewsPage/Heading", "",
+     "the news heading is read on the mission page still sliding away under the news panel"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

@@ -53,6 +53,7 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
     {"spills", "BattleHUD/FieldHUD/", "a unit's health number is wider than the box over its gauge"},
     {"language", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel shows the unit table's name, not the localised one"},
+    {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

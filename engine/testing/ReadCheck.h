@@ -14,7 +14,12 @@
 //   "covered"      a drawn image of another element of its canvas lies over part of a pressable button, so
 //                  the press at the button's middle goes to that element (a button as large as
 //                  half the screen is the backdrop of what lies over it);
-//   "no picture"   an image named for a picture (icon, portrait, ...) shown without a sprite.
+//   "no picture"   an image named for a picture (icon, portrait, ...) shown without a sprite;
+//   "stretched"    a picture drawn with another aspect than its sprite's (a round coin drawn as
+//                  an oval);
+//   "over icon"    a shown text laid over a picture drawn before it that is not its own
+//                  ancestor (an amount over the icon it counts, rather than beside or under it);
+//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white).
 // Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
 // that overflow their box on purpose inside a mask (a running ticker).
 #include <algorithm>
@@ -34,6 +39,8 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/PreserveAspect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -146,11 +153,37 @@ inline std::string ScriptFault(const std::string& utf8, const ReadCheckOptions& 
   return {};
 }
 
+// The sprite of a shown picture image, and where it is drawn in its element's rectangle.
+inline const Image* PictureOf(const UIElement& e) {
+  auto* image = dynamic_cast<const Image*>(e.graphic);
+  if (!image || !image->sprite() || image->sprite()->rect.width <= 0.0f || image->sprite()->rect.height <= 0.0f) return nullptr;
+  return image;
+}
+
+// How dark or light a colour reads (0 black .. 1 white).
+inline float Lightness(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
 inline bool StandsForAPicture(const std::string& name) {
   for (const char* panel : {"Background", "Bg", "Back", "Base", "Frame", "Mask", "Shadow", "Glow", "Dark", "Plate"})
     if (name.find(panel) != std::string::npos) return false;
-  for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag"})
+  for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag",
+                              "Avatar", "Cover"})
     if (name.find(picture) != std::string::npos) return true;
+  // A star mark: "Star", "Star0", "Star1", ...
+  if (name.rfind("Star", 0) == 0 && name.find_first_not_of("0123456789", 4) == std::string::npos) return true;
+  return false;
+}
+
+// An image an item, card or tile shows as its picture: named for one, or the plain "Image" or
+// "Art" of an element whose own name says it is an item, a card, a tile or a slot.
+inline bool ShowsAPicture(const GameObject* go) {
+  if (StandsForAPicture(go->name())) return true;
+  if (go->name() != "Image" && go->name() != "Art") return false;
+  const Transform* parent = go->transform()->parent();
+  if (!parent) return false;
+  const std::string& owner = parent->gameObject()->name();
+  for (const char* view : {"Item", "Card", "Tile", "Slot"})
+    if (owner.find(view) != std::string::npos) return true;
   return false;
 }
 
@@ -346,12 +379,70 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     }
   }
 
+  // Texts over pictures, and texts in their plate's colour.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Shown& t = shown[i];
+    if (!t.text || !inRoots(t.e->gameObject)) continue;
+    const float whole = t.glyphBox.width * t.glyphBox.height;
+    const Vector2 middle{t.glyphBox.x + t.glyphBox.width * 0.5f, t.glyphBox.y + t.glyphBox.height * 0.5f};
+    const Shown* plate = nullptr;  // the last opaque image drawn under the text's middle
+    for (size_t j = 0; j < i; ++j) {
+      const Shown& p = shown[j];
+      if (p.text || !Drawn(*p.e) || IsUnder(p.e->gameObject, t.e->gameObject)) continue;
+      // The plate may be on a canvas drawn before the text's (a panel under a page's heading).
+      const float ps = p.canvas->scaleFactor() > 0.0f ? p.canvas->scaleFactor() : 1.0f;
+      const float ts = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+      Rect at = Intersection(p.e->rect, p.e->clip);
+      at = Rect{at.x * ps / ts, at.y * ps / ts, at.width * ps / ts, at.height * ps / ts};
+      const bool underMiddle = middle.x >= at.x && middle.x <= at.x + at.width && middle.y >= at.y && middle.y <= at.y + at.height;
+      if (underMiddle && p.e->alpha * p.e->graphic->color().a >= 0.9f) plate = &p;
+      if (p.canvas != t.canvas) continue;
+      const Image* picture = PictureOf(*p.e);
+      // A bar's entry names its shown icon "Sprite".
+      const std::string& name = p.e->gameObject->name();
+      if (!picture || !(StandsForAPicture(name) || name == "Sprite") || IsUnder(t.e->gameObject, p.e->gameObject) ||
+          p.e->alpha * picture->color().a < 0.5f)
+        continue;
+      const Rect over = Intersection(Intersection(PreserveAspect::DrawnRect(*picture, p.e->rect), p.e->clip), t.glyphBox);
+      if (over.width * over.height <= 0.1f * whole) continue;
+      // A picture hidden there by an opaque plate drawn after it (a popup's panel, a tag's own
+      // plate under its text) is not what the text is read on.
+      bool hidden = false;
+      for (size_t k = j + 1; k < i && !hidden; ++k) {
+        const Shown& q = shown[k];
+        if (q.text || q.canvas != t.canvas || !Drawn(*q.e) || q.e->alpha * q.e->graphic->color().a < 0.9f ||
+            IsUnder(q.e->gameObject, p.e->gameObject))
+          continue;
+        hidden = Contains(Intersection(q.e->rect, q.e->clip), over, 0.5f, 0.5f);
+      }
+      if (!hidden) fault("over icon", t.e->gameObject, "laid over the picture " + PathOf(p.e->gameObject));
+    }
+    if (!plate || PictureOf(*plate->e) || dynamic_cast<const RawImage*>(plate->e->graphic) ||
+        t.e->gameObject->GetComponent<Outline>())
+      continue;
+    const Color ink = t.text->color(), under = plate->e->graphic->color();
+    if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f)
+      fault("unreadable", t.e->gameObject, "its colour is nearly that of " + PathOf(plate->e->gameObject) + " under it");
+  }
+
+  // Pictures drawn with another aspect than their sprite's.
+  for (const Shown& p : shown) {
+    if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e) || !StandsForAPicture(p.e->gameObject->name())) continue;
+    const Image* picture = PictureOf(*p.e);
+    if (!picture) continue;
+    const Rect drawn = PreserveAspect::DrawnRect(*picture, p.e->rect);
+    if (drawn.width <= 1.0f || drawn.height <= 1.0f) continue;
+    const float want = picture->sprite()->rect.width / picture->sprite()->rect.height, got = drawn.width / drawn.height;
+    if (std::max(want, got) / std::min(want, got) > 1.25f)
+      fault("stretched", p.e->gameObject, "its sprite is drawn at another aspect than its own");
+  }
+
   // Pictures drawn as plain blocks: an image named for a picture, shown without a sprite, and not
   // the plate under a picture drawn over it.
   for (const Shown& p : shown) {
     if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
     auto* image = dynamic_cast<Image*>(p.e->graphic);
-    if (!image || image->sprite() || !StandsForAPicture(p.e->gameObject->name())) continue;
+    if (!image || image->sprite() || !ShowsAPicture(p.e->gameObject)) continue;
     bool plate = false;
     for (Image* over : p.e->gameObject->GetComponentsInChildren<Image>(false))
       if (over != image && over->sprite() && over->isActiveAndEnabled() && over->color().a > 0.0f) plate = true;

@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PreserveAspect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -100,8 +101,12 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
   // A strip laid over the middle of a button.
   ButtonAt("Start", {200, 100}, {300, -120});
   Node("Strip", nullptr, {400, 30}, {300, -120})->AddComponent<Image>();
-  // A picture without its sprite.
+  // A picture without its sprite, a star mark and a card's art without theirs.
   Node("ItemIcon", nullptr, {64, 64}, {100, -200})->AddComponent<Image>();
+  Node("Star2", nullptr, {30, 30}, {200, -200})->AddComponent<Image>();
+  GameObject* card = Node("StageCard", nullptr, {80, 80}, {400, -200});
+  Node("Art", card->transform(), {60, 60}, {0, 0})->AddComponent<Image>();
+  Node("Start", nullptr, {30, 30}, {-450, -220})->AddComponent<Image>();  // a plain plate
 
   EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
                                                                       {"cut", "Lines"},
@@ -109,7 +114,9 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
                                                                       {"language", "Greeting"},
                                                                       {"label", "Label"},
                                                                       {"covered", "Start"},
-                                                                      {"no picture", "ItemIcon"}}))
+                                                                      {"no picture", "ItemIcon"},
+                                                                      {"no picture", "Star2"},
+                                                                      {"no picture", "Art"}}))
       << testing::Describe(testing::CheckReadable({}));
 }
 
@@ -129,6 +136,45 @@ TEST_F(ReadCheckTest, AnOpaqueStripOverPartOfATextCutsItAndTheRootsLimitTheCheck
   testing::ReadCheckOptions other;
   other.roots = {Node("Elsewhere", nullptr, {10, 10}, {0, 0})};
   EXPECT_TRUE(Faults(other).empty()) << "only what is under the roots is checked";
+}
+
+TEST_F(ReadCheckTest, AnItemTileKeepsItsIconsAspectAndItsCountBesideTheIconInAColourThatReads) {
+  auto square = std::make_shared<Sprite>();
+  square->rect = Rect(0, 0, 64, 64);
+  // A tile as an item view draws it: a light plate, a square icon that keeps its aspect in a tall
+  // box, its count in a dark colour under the icon.
+  auto tile = [&](const char* name, Vector2 pos) {
+    GameObject* t = Node(name, nullptr, {100, 160}, pos);
+    t->AddComponent<Image>()->color(Color(0.95f, 0.95f, 0.9f, 1.0f));
+    Image* icon = Node("Icon", t->transform(), {80, 110}, {0, 20})->AddComponent<Image>();
+    icon->sprite(square);
+    icon->gameObject()->AddComponent<PreserveAspect>();
+    Text* count = Label("Count", t->transform(), {100, 30}, {0, -60}, "x 10");
+    count->color(Color(0.2f, 0.12f, 0.1f, 1.0f));
+    return std::pair{icon, count};
+  };
+  tile("Good", {-300, 0});
+  EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{})) << testing::Describe(testing::CheckReadable({}));
+
+  // The same tile's faults: the icon stretched over its tall box, the count white on the white
+  // tile, and the count moved up over the icon.
+  auto [stretchedIcon, whiteCount] = tile("Stretched", {0, 0});
+  Object::DestroyImmediate(stretchedIcon->gameObject()->GetComponent<PreserveAspect>());
+  whiteCount->color(Color::white());
+  auto [icon, overCount] = tile("Covered", {300, 0});
+  dynamic_cast<RectTransform*>(overCount->transform())->anchoredPosition({0, 0});
+  // A resources bar's entry too narrow for its count: the count's first digits on its icon.
+  GameObject* entry = Node("Entry", nullptr, {160, 60}, {0, -200});
+  Image* coin = Node("Sprite", entry->transform(), {56, 56}, {-40, 0})->AddComponent<Image>();
+  coin->sprite(square);
+  Label("Count", entry->transform(), {200, 50}, {0, 0}, "10100");
+  auto faults = testing::CheckReadable({});
+  std::set<std::pair<std::string, std::string>> got;
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{
+                     {"stretched", "Stretched/Icon"}, {"unreadable", "Stretched/Count"}, {"over icon", "Covered/Count"},
+                     {"over icon", "Entry/Count"}}))
+      << testing::Describe(faults);
 }
 
 TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {

@@ -23,6 +23,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PreserveAspect.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -439,13 +440,13 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       float fill = 1.0f;
       if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
       const Color tint = Tint(g->color(), e.alpha);
-      const Rect pixels(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
-      const std::optional<PainterCorners> corners = PainterCornersOf(*g, pixels);
+      const Rect whole(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
+      const std::optional<PainterCorners> corners = PainterCornersOf(*g, whole);
       if (auto* raw = dynamic_cast<RawImage*>(g); raw && (raw->renderTexture() || raw->texture())) {
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
         PixelBuffer blended;
         const bool fading = PainterCrossFade(*raw, shown, blended);
-        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, PainterFinalMul(*raw, tint),
+        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), whole, clip, PainterFinalMul(*raw, tint),
                             corners ? &*corners : nullptr);
         continue;
       }
@@ -454,6 +455,8 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         const Sprite& sprite = *image->sprite();
         const PixelBuffer& shown = sprite.texture->buffer();
         const Rect uv = PainterSpriteUv(sprite, shown);
+        // An icon that keeps its aspect is drawn in the part of its rectangle that fits it.
+        const Rect pixels = corners ? whole : PreserveAspect::DrawnRect(*image, whole);
         // A picture turned in the screen's plane (the art viewer lays one on its side) turns
         // about its pivot.
         if (const float turn = PainterTurnDegrees(e); turn != 0.0f) {

@@ -7,6 +7,7 @@
 #include "data/CDatabase.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/PreserveAspect.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -14,6 +15,17 @@
 CLIENT_REGISTER_COMPONENT(CItemView);
 
 namespace {
+
+// An item's icon keeps its picture's aspect in whatever box the view's template gives it (a coin
+// stays round in a tall slot).
+void KeepIconAspect(engine::Image* icon) {
+  if (!icon->gameObject()->GetComponent<engine::PreserveAspect>()) icon->gameObject()->AddComponent<engine::PreserveAspect>();
+}
+
+void ShowIcon(engine::Image* icon, std::shared_ptr<const engine::Sprite> sprite) {
+  KeepIconAspect(icon);
+  icon->sprite(std::move(sprite));
+}
 
 void SetAlpha(engine::Graphic* g, float alpha) {
   if (!g) return;
@@ -50,6 +62,7 @@ void CItemView::ShowFrame(int32_t rarity) {
 void CItemView::ClearIcon() {
   engine::Image* icon = ItemImageUGUI.Get();
   if (!icon) return;
+  KeepIconAspect(icon);
   icon->sprite(nullptr);
   engine::TweenManager::Kill(icon);
   SetAlpha(icon, 0.0f);
@@ -85,7 +98,7 @@ void CItemView::Set(const std::shared_ptr<CItemData>& item) {
   loader_.value = std::make_shared<IconLoader>(item->m_iconId(), [icon](std::shared_ptr<engine::SpriteAsset> asset) {
     engine::Image* image = icon.Get();
     if (!image) return;
-    image->sprite(asset ? asset->sprite() : nullptr);
+    ShowIcon(image, asset ? asset->sprite() : nullptr);
     engine::DOFade(image, 1.0f, 0.3f);
   });
   loader_.value->Load();
@@ -96,7 +109,7 @@ void CItemView::Set(const CItemViewData& data) {
   // The icon is given: a load still running must not replace it.
   ReleaseLoader();
   if (engine::Image* icon = ItemImageUGUI.Get()) {
-    icon->sprite(data.Icon);
+    ShowIcon(icon, data.Icon);
     engine::TweenManager::Kill(icon);
     icon->color(engine::Color::white());
   }

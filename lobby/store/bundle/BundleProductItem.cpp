@@ -35,8 +35,9 @@ void CardShow(const engine::Ref<engine::GameObject>& go, bool show) {
 }  // namespace
 
 void BundleItemView::Awake() {
-  // Each copy subscribes to its own button.
+  // Each copy subscribes to its own button and takes its own graphics' colours.
   previewSubscription_ = 0;
+  _madeColours.clear();
   engine::Ref<BundleItemView> self(this);
   if (IUI_Button* b = _previewButton.Get())
     previewSubscription_ = b->OnPressed.Add([self](IUI_Button*) {
@@ -103,12 +104,16 @@ void BundleItemView::SetItemExist(bool owned) {
   if (engine::Text* got = _gotMessage.Get()) got->gameObject()->SetActive(owned);
   CItemView* view = _itemView.Get();
   if (!view) return;
+  if (_madeColours.empty())
+    for (engine::Graphic* g : view->gameObject()->GetComponentsInChildren<engine::Graphic>(true))
+      _madeColours.emplace_back(engine::Ref<engine::Graphic>(g), g->color());
   const float s = owned ? 0.5f : 1.0f;
-  for (engine::Image* image : view->gameObject()->GetComponentsInChildren<engine::Image>(true)) {
-    const engine::Color c = image->color();
-    image->color(engine::Color(s, s, s, c.a));
-  }
-  for (engine::Text* text : view->gameObject()->GetComponentsInChildren<engine::Text>(true)) text->color(engine::Color(s, s, s, 1));
+  for (const auto& [ref, made] : _madeColours)
+    if (engine::Graphic* g = ref.Get()) {
+      // The alpha is the view's own (an icon fades in as it loads).
+      const engine::Color now = g->color();
+      g->color(engine::Color(made.r * s, made.g * s, made.b * s, now.a));
+    }
 }
 
 void BundleProductItem::Awake() {

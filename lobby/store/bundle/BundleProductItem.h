@@ -38,7 +38,8 @@ class BundleItemView : public engine::Cloneable<BundleItemView, engine::MonoBeha
 
   void Set(const std::string& itemId);
   void SetText(const std::string& text);
-  // Owned: the owned text shows and the item is dimmed to half brightness.
+  // Owned: the owned text shows and the item is dimmed to half its own brightness (each image and
+  // text keeps its colour's hue, so a count reads on its tile either way).
   void SetItemExist(bool owned);
   void SetAccessoryPreview(engine::Ref<CAccessoryPreview> preview) { _accessoryPreview = std::move(preview); }
   void SetAccessoryPreviewActive(bool enable);
@@ -63,6 +64,8 @@ class BundleItemView : public engine::Cloneable<BundleItemView, engine::MonoBeha
   bool _enable = false;
   bool _owned = false;
   int32_t previewSubscription_ = 0;
+  // The view's graphics and the colours they were made with, taken before the first dimming.
+  std::vector<std::pair<engine::Ref<engine::Graphic>, engine::Color>> _madeColours;
 };
 
 class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::MonoBehaviour> {

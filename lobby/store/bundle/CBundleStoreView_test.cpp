@@ -21,6 +21,8 @@
 #include "engine/testing/TempDir.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PreserveAspect.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -38,6 +40,7 @@
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "data/CUnitLevel.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/ScrollRect.h"
@@ -221,11 +224,21 @@ TEST_F(BundleStoreTest, ACardMarksAndDimsTheHeldItemsTheSaleNamesToCheck) {
     ASSERT_EQ(slot->ItemId(), c.itemId);
     EXPECT_EQ(slot->Owned(), c.marked);
     EXPECT_EQ(slot->_gotMessage->gameObject()->activeSelf(), c.marked);
+    // Dimmed to half its own colours: the tile stays the template's dark plate and the count its
+    // dark ink on the light card under the tile (never white on a white tile), and the icon
+    // keeps its picture's aspect in the tall slot.
     const float brightness = c.marked ? 0.5f : 1.0f;
-    for (engine::Image* image : slot->_itemView->gameObject()->GetComponentsInChildren<engine::Image>(true))
-      EXPECT_EQ(image->color().r, brightness) << image->gameObject()->name();
-    EXPECT_EQ(slot->_itemView->count->color().r, brightness);
+    CItemView* view = slot->_itemView.Get();
+    EXPECT_FLOAT_EQ(view->gameObject()->GetComponent<engine::Image>()->color().r, 0.3f * brightness);
+    EXPECT_FLOAT_EQ(view->count->color().r, 0.2f * brightness);
+    EXPECT_FLOAT_EQ(view->ItemImageUGUI->color().r, brightness);
+    EXPECT_NE(view->ItemImageUGUI->gameObject()->GetComponent<engine::PreserveAspect>(), nullptr);
   }
+  // Shown again after the mark goes, each colour is the template's own once more.
+  BundleItemView* gold = pack->_itemViews[0].Get();
+  gold->SetItemExist(false);
+  EXPECT_FLOAT_EQ(gold->_itemView->gameObject()->GetComponent<engine::Image>()->color().r, 0.3f);
+  EXPECT_FLOAT_EQ(gold->_itemView->count->color().r, 0.2f);
 }
 
 TEST_F(BundleStoreTest, AnAccessoryInAPackOffersAPreviewOfAUnitWearingIt) {
