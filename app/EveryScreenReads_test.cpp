@@ -52,7 +52,6 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
     {"spills", "BattleHUD/FieldHUD/", "a unit's health number is wider than the box over its gauge"},
-    {"language", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel shows the unit table's name, not the localised one"},
     {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
 };
 

@@ -440,8 +440,12 @@ void CBUI_PlayerTurnPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
 
 void CBUI_PlayerTurnPanel::SetChar(const std::shared_ptr<CB_UnitObject>& unit) {
   _Unit = unit;
-  if (engine::Text* name = CBUI_Utility::Part<engine::Text>(this, "CharIcon/Name"))
-    name->text(unit ? CBUI_Utility::UnitLabel(*unit) : std::string());
+  // The unit's name in the player's language; a unit whose row names none shows its label.
+  if (engine::Text* name = CBUI_Utility::Part<engine::Text>(this, "CharIcon/Name")) {
+    std::string shown = unit && unit->unitData ? unit->unitData->m_name() : std::string();
+    if (shown.empty() && unit) shown = CBUI_Utility::UnitLabel(*unit);
+    name->text(shown);
+  }
   if (CUI_UGUIAtlasSpriteAssigner* portrait = CharIcon.Get()) {
     // The large thumbnail comes with the battle's unit resources; a unit without one shows none.
     std::shared_ptr<CB_UnitAsset> asset = unit ? unit->UnitAsset() : nullptr;

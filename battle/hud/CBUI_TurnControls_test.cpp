@@ -147,7 +147,7 @@ TEST_F(TurnControlsLookTest, ThePanelFollowsTheStateAndShowsTheUnit) {
   EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   EXPECT_TRUE(Part(hud, "PlayerTurnPanel/Block")->activeSelf());
   panel->SetChar(unit);
-  EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CharIcon/Name")->text(), CBUI_Utility::UnitLabel(*unit));
+  EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CharIcon/Name")->text(), unit->unitData->m_name());
   const bool hasSkill = !unit->m_skill.empty() && unit->m_skill.front();
   EXPECT_EQ(Part(hud, "PlayerTurnPanel/SkillBarGameObject")->activeSelf(), hasSkill);
 
