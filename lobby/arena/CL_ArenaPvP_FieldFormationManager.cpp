@@ -61,6 +61,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "battle/modes/CB_FieldBuff_ArenaPVP.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_OverlayManager.h"
@@ -580,6 +581,13 @@ int32_t CL_ArenaPvP_FieldFormationManager::SpawnDefender(const std::string& unit
   sud.position = at;
   sud.team = EB_Team::Player1;
   sud.behaviour = IB_UnitView::EBehaviourType::NONE;
+  // The side and behaviour the level's spawn record gives the defence (the stronghold's own, or
+  // a defence unit's); without a record the defence is the player's and stands still.
+  if (const std::shared_ptr<CSON>& record = name.empty() ? StrongHoldUnitTemplate : DefenseUnitTemplate) {
+    const CB_FieldBuff_General::UnitInfo info = CB_FieldBuff_General::UnitInfo::FromCSON(record->Clone());
+    sud.team = info.info.Team;
+    sud.behaviour = info.info.Behaviour;
+  }
   sud.Ownership = CPlayerInfo::EOwnership::SELF;
   if (auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(name)) {
     sud.level = unit->GetLevel();
@@ -837,6 +845,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   if (ready) {
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EUIState::Setup, false);
     ReadFieldPlaces(*level);
+    ReadUnitTemplates(*level);
     UseBattleCollision();
     // What the defence's units and the stronghold need is in the asset cache before they stand,
     // eight loads at a time, under a silent loading box.
@@ -938,6 +947,29 @@ void CL_ArenaPvP_FieldFormationManager::Restore() {
 void CL_ArenaPvP_FieldFormationManager::DropOwnHud() {
   if (engine::GameObject* hud = _ownHud.Get()) engine::Object::Destroy(hud);
   _ownHud = engine::Ref<engine::GameObject>();
+}
+
+void CL_ArenaPvP_FieldFormationManager::ReadUnitTemplates(CB_LevelData& level) {
+  const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  // The defence as an arena level reads it: its stronghold at the player's account level.
+  auto stronghold = CSON::New();
+  stronghold->SetString("Id", control ? control->StrongHoldId() : std::string(CL_ArenaPvP_FieldFormationControl::kStrongHold2));
+  int32_t accountLevel = 1;
+  if (CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr)
+    if (auto account = player->AccountInfo()) accountLevel = account->PlayerLevel();
+  stronghold->SetInt("Level", accountLevel);
+  auto arena = CSON::New();
+  arena->SetObject("StrongHold", stronghold);
+  auto record = CSON::New();
+  record->SetObject("ArenaPVP", arena);
+  auto param = level.m_param()->Clone();
+  param->RepaceElement(*record);
+  const CB_FieldBuff_ArenaPVP::CLevelInfo info = CB_FieldBuff_ArenaPVP::LoadData(*param);
+  DefenseUnitTemplate = info.ArenaPVP.UnitTemplate;
+  StrongHoldUnitTemplate = info.ArenaPVP.StrongHold;
+  if (!DefenseUnitTemplate)
+    CLog::Warn("The defence field's level " + std::string(level.RowId()) + " gives no unit template: the defence stands as the player's",
+               kArenaFieldLog);
 }
 
 void CL_ArenaPvP_FieldFormationManager::ReadFieldPlaces(CB_LevelData& level) {

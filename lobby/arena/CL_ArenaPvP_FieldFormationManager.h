@@ -13,6 +13,7 @@
 // unit HUD's info panel, so they stand by the unit on screen, and the unit shows its info button.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,7 @@
 #include "graphics/scene/QvPerSceneSettingManager.h"
 
 class CB_LevelData;
+class CSON;
 class CB_Manager;
 class CL_ArenaPvP_FieldFormationControl;
 class CL_ArenaPvP_FieldFormationControl_StrongholdPanel;
@@ -121,6 +123,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // The battle unit standing for the placed unit, or -1.
   int32_t BattleUnitOf(const std::string& unitInvId) const;
   int32_t StrongHoldUnit() const { return _strongHold.second; }
+  const std::shared_ptr<CSON>& DefenseUnitRecord() const { return DefenseUnitTemplate; }
+  const std::shared_ptr<CSON>& StrongHoldUnitRecord() const { return StrongHoldUnitTemplate; }
   // Takes a battle unit off the field: its buffs detached, its hit points 0, killed; its view is
   // destroyed once the battle's queued steps have played.
   void KillUnitObject(int32_t unitId);
@@ -194,6 +198,9 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   void Restore();
   void PutLobbyViewsAside();
   void ReadFieldPlaces(CB_LevelData& level);
+  // The level's spawn records of the defence's units and of its stronghold, read as the arena
+  // reads a match's level, with the defence as it stands merged over the level's parameters.
+  void ReadUnitTemplates(CB_LevelData& level);
   void DropOwnHud();
   void BindMenu();
   void ApplyMenu();
@@ -225,6 +232,10 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // Placed unit inventory id to its battle unit, and the stronghold's id with its battle unit.
   std::unordered_map<std::string, int32_t> _units;
   std::pair<std::string, int32_t> _strongHold{std::string(), -1};
+  // The spawn records the level gives a defence unit and the stronghold (their side, behaviour
+  // and the stronghold's level); a unit is stood with them.
+  std::shared_ptr<CSON> DefenseUnitTemplate;
+  std::shared_ptr<CSON> StrongHoldUnitTemplate;
   bool _viewControlOn = false;
   bool _preloading = false;
   bool _syncAfterPreload = false;

@@ -63,6 +63,7 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -812,6 +813,30 @@ TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFoll
     EXPECT_EQ(now.cameraTrsPos, saved.cameraTrsPos);
     EXPECT_EQ(now.offsetTrsPos, saved.offsetTrsPos);
   }
+}
+
+// The field stands the defence with the spawn records its level gives a defence unit and the
+// stronghold, read as the arena reads a match's level: the player's side, standing still, the
+// stronghold at the player's account level.
+TEST_F(DefenceDeckEditorTest, TheFieldStandsTheDefenceWithItsLevelsSpawnRecords) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  FieldManager* battleField = FieldManager::Instance();
+  const std::shared_ptr<CSON>& unit = battleField->DefenseUnitRecord();
+  const std::shared_ptr<CSON>& keep = battleField->StrongHoldUnitRecord();
+  ASSERT_TRUE(unit && keep) << "the level's records were not read";
+  EXPECT_EQ(unit->GetString("Team", ""), "Player1");
+  EXPECT_EQ(unit->GetString("Behaviour", ""), "NONE");
+  EXPECT_EQ(unit->GetString("LocationId", ""), "spawnpoint_arena");
+  EXPECT_EQ(keep->GetString("Id", ""), field->Control()->StrongHoldId());
+  EXPECT_EQ(keep->GetString("Team", ""), "Player1") << "the stronghold takes its side from the unit record";
+  CB_Manager* battle = battleField->CbManager.Get();
+  ASSERT_TRUE(battle && battle->TrueWorldData());
+  auto object = battle->TrueWorldData()->GetUnitObject(battleField->StrongHoldUnit());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->m_team, EB_Team::Player1);
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo())
+    EXPECT_EQ(keep->GetInt("Level", 0), player->AccountInfo()->PlayerLevel());
 }
 
 // The battle units themselves take the pointer: a press on one picks it up (the camera's drag
