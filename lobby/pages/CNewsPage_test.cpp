@@ -574,7 +574,8 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   help->WebContentPlaceholder = engine::Ref<engine::RectTransform>(holder);
   help->Show(true, false);
   help->LoadUrlSafe("https://localhost/help/index.html");
-  StepFrames(3);
+  // A web page shows once whole, after the frames a new load gives the view to leave the last one.
+  StepFrames(CL_InstructionPage::kStalePageFrames + 3);
   ASSERT_TRUE(help->WebView().visible);
   EXPECT_EQ(help->NativeWebView()->GetMargins(), expected);
 
