@@ -32,11 +32,13 @@ class WebView : public Cloneable<WebView, Component> {
   bool MarginsRelative() const { return relative_; }
   int32_t MarginUpdates() const { return marginUpdates_; }
   // What a page asks of the view as it sets it up: the calls its scripts send back through the
-  // view's message bridge, a failed load, a finished load and a started load (each with the text
+  // view's message bridge, a failed load, an error status, a finished load and a started load (each with the text
   // or address), a transparent background and the newer system web engine where there is a choice.
   struct Callbacks {
     std::function<void(const std::string&)> message;
     std::function<void(const std::string&)> error;
+    // A page answered with an error status (its text names the status).
+    std::function<void(const std::string&)> httpError;
     std::function<void(const std::string&)> loaded;
     std::function<void(const std::string&)> started;
     bool transparent = false;
@@ -76,6 +78,7 @@ class WebView : public Cloneable<WebView, Component> {
   // The native side's reports, as the platform raises them (and tests do here).
   void RaiseMessage(const std::string& text) const { Raise(callbacks_.message, text); }
   void RaiseError(const std::string& text) const { Raise(callbacks_.error, text); }
+  void RaiseHTTPError(const std::string& text) const { Raise(callbacks_.httpError, text); }
   void RaiseLoaded(const std::string& url) const { Raise(callbacks_.loaded, url); }
   void RaiseStarted(const std::string& url) const { Raise(callbacks_.started, url); }
 

@@ -1,6 +1,10 @@
 // The banner lists as the local content server serves them from the sample content, through the
 // client's own web client and banner reader, with the 2-minute reuse on the device clock.
 #include "lobby/events/CLobbyBannerManager.h"
+#include "core/device/CPlayerPrefs.h"
+#include "lobby/pages/CL_LobbyBannerController.h"
+#include "lobby/shell/CL_TopPlayerInfo.h"
+#include "engine/object/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,22 @@ TEST_F(LobbyBannerTest, AMissingAddressAFailedDownloadOrAnUnreadableDocumentDoNo
     ASSERT_TRUE(Fetch().has_value());
     EXPECT_EQ(Downloads(), before + 1);
   }
+}
+
+TEST_F(LobbyBannerTest, ThePanelsCarouselShowsItsBannersThoughNoPageHasShownThePanelYet) {
+  // The panel starts shown; the lobby's home may never set it again before the banners come.
+  engine::GameObject* panel = engine::GameObject::CreateUI("PlayerInfo");
+  auto* info = panel->AddComponent<CL_TopPlayerInfo>();
+  auto* carousel = engine::GameObject::CreateUI("Banners", panel->transform())->AddComponent<CL_LobbyBannerController>();
+  info->Banner = engine::Ref<CL_LobbyBannerController>(carousel);
+  ASSERT_TRUE(info->IsShowed());
+  // The device has taken a patch, so the permanent banners pass the version check.
+  CPlayerPrefs::SetDevicePrefs("CAssetBundleManager", "PatchVersionNumber", int64_t{1});
+  info->RefreshBanners();
+  EXPECT_TRUE(StepUntil([&] { return !carousel->Filtered().empty(); }));
+  EXPECT_TRUE(carousel->gameObject()->activeSelf());
+  info->Show(false, false);
+  EXPECT_FALSE(carousel->gameObject()->activeSelf());
 }
 
 }  // namespace

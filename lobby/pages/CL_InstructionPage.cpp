@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/app/CGlobalManager.h"
+#include "lobby/pages/CNewsPage.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Application.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -115,9 +116,30 @@ engine::IEnumerator CL_InstructionPage::SetUp() {
   if (IUI_Button* b = ExitButton.Get()) exitSubscription_ = b->OnPressed.Add(back);
   if (IUI_Button* b = BlockButton.Get()) blockSubscription_ = b->OnPressed.Add(back);
   SetupTabObjects();
+  InitWebView();
   UpdateWebViewMargin();
   ShowWebview(true);
   co_return;
+}
+
+void CL_InstructionPage::InitWebView() {
+  nativeView_.Placeholder(WebContentPlaceholder.Get());
+  engine::WebView* view = nativeView_.View(gameObject());
+  if (!view) return;
+  const engine::Ref<engine::WebView> ref(view);
+  engine::WebView::Callbacks callbacks;
+  callbacks.message = [](const std::string& text) { engine::Debug::Log("CallFromJS[" + text + "]"); };
+  callbacks.error = [](const std::string& text) { engine::Debug::Log("CallOnError[" + text + "]"); };
+  callbacks.httpError = [](const std::string& text) { engine::Debug::Log("CallOnHTTPError[" + text + "]"); };
+  callbacks.loaded = [ref](const std::string& url) {
+    engine::Debug::Log("CallOnLoaded[" + url + "]");
+    // The page tells which browser shows it, through the same bridge as its other calls.
+    if (engine::WebView* v = ref.Get()) v->EvaluateJS(CNewsPage::kUserAgentScript);
+  };
+  callbacks.started = [](const std::string& url) { engine::Debug::Log("CallOnStarted[" + url + "]"); };
+  callbacks.transparent = true;
+  callbacks.enableNewerWebEngine = true;
+  view->Init(std::move(callbacks));
 }
 
 void CL_InstructionPage::SetupTabObjects() {
@@ -198,11 +220,7 @@ engine::IEnumerator CL_InstructionPage::LoadURL(std::string url) {
     if (!IsWebAddress(url)) {
       engine::Debug::LogWarning("[CL_InstructionPage] not a web address, not loaded: " + url);
     } else {
-      ShowWebview(false);
-      co_yield nullptr;
-      webView_.loadedUrl = Blanks(url);
-      ShowWebview(true);
-      _loadedOnce = true;
+      co_yield Loading(url);
     }
   } else if (!IsPackagedPathSafe(url, true)) {
     engine::Debug::LogWarning("[CL_InstructionPage] help page refused: " + url);
@@ -222,6 +240,28 @@ engine::IEnumerator CL_InstructionPage::LoadURL(std::string url) {
     }
   }
   _coroutine = engine::Coroutine();
+}
+
+engine::IEnumerator CL_InstructionPage::Loading(std::string url) {
+  ShowWebview(false);
+  _progress = 0;
+  co_yield nullptr;
+  webView_.loadedUrl = Blanks(url);
+  engine::Ref<engine::WebView> view(nativeView_.View(gameObject()));
+  if (engine::WebView* v = view.Get()) v->LoadURL(webView_.loadedUrl);
+  auto progress = [&view] {
+    engine::WebView* v = view.Get();
+    return v ? v->Progress() : 100;
+  };
+  // The view may still report the previous page whole for a few frames.
+  for (int32_t frame = 0; frame < kStalePageFrames && progress() >= 100; ++frame) co_yield nullptr;
+  while (progress() < 100) {
+    _progress = progress();
+    co_yield nullptr;
+  }
+  _progress = 100;
+  ShowWebview(true);
+  _loadedOnce = true;
 }
 
 void CL_InstructionPage::ShowWebview(bool show) {

@@ -113,13 +113,20 @@ class CL_InstructionPage : public CLobbyPageBase {
   // Places the web view over the placeholder rectangle.
   void UpdateWebViewMargin();
   const std::string& CurrentUrl() const { return _url; }
+  int32_t LoadProgress() const { return _progress; }
+  // Frames a new load waits for the view to stop reporting the previous page whole.
+  static constexpr int32_t kStalePageFrames = 15;
 
  protected:
   void Update() override;
 
  private:
   void SetupTabObjects();
+  // Gives the web view its reports (logged), its user-agent script and its look.
+  void InitWebView();
   engine::IEnumerator LoadURL(std::string url);
+  // A web page: the view hidden while it loads, shown once it is whole.
+  engine::IEnumerator Loading(std::string url);
   void ShowWebview(bool show);
 
   std::vector<engine::Ref<CUI_InstructionPage_TabObject>> tabObjects;
@@ -128,6 +135,8 @@ class CL_InstructionPage : public CLobbyPageBase {
   std::string _defaultUrl = kDefaultUrl;
   bool _forceStopped = false;
   bool _loadedOnce = false;
+  // The load's progress in percent.
+  int32_t _progress = 0;
   engine::Ref<CUI_InstructionPage_TabObject> _CurrentSelectedMainTab;
   engine::Ref<CUI_InstructionPage_TabItem> _currentSelectedTab;
   WebViewState webView_;

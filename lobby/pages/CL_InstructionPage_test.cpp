@@ -1,4 +1,7 @@
 #include "lobby/pages/CL_InstructionPage.h"
+#include "lobby/pages/CNewsPage.h"
+#include "engine/native/WebView.h"
+#include "engine/base/Debug.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,33 @@ TEST_F(InstructionPageTest, SetUpCopiesEveryLanguageAndLoadsThePlayersLanguage) 
   EXPECT_FALSE(Tab("Battle")->tabOpen());  // the category of the selected page closed first
   EXPECT_FALSE(Tab("Battle")->isSelected);
   EXPECT_TRUE(Tab("Menu")->isSelected);
+}
+
+TEST_F(InstructionPageTest, AWebPageShowsOnceWholeAndTheViewsReportsAreLogged) {
+  engine::WebView* view = page->NativeWebView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Initialised()) << "set-up gives the view its reports";
+  EXPECT_TRUE(view->GetCallbacks().transparent);
+  EXPECT_TRUE(view->GetCallbacks().enableNewerWebEngine);
+
+  engine::LogCapture log;
+  page->OpenPage("Battle", "Online");
+  StepFrames(3);
+  EXPECT_EQ(view->Url(), "https://help.example.org/online");
+  // The view answers at once with a whole page, which may be the last one: the page waits.
+  EXPECT_FALSE(page->WebView().visible) << "shown before its page was whole";
+  StepFrames(CL_InstructionPage::kStalePageFrames + 2);
+  EXPECT_TRUE(page->WebView().visible);
+  EXPECT_EQ(page->LoadProgress(), 100);
+  EXPECT_TRUE(log.Contains("CallOnStarted[https://help.example.org/online]"));
+  EXPECT_TRUE(log.Contains("CallOnLoaded[https://help.example.org/online]"));
+  ASSERT_FALSE(view->EvaluatedScripts().empty());
+  EXPECT_EQ(view->EvaluatedScripts().back(), CNewsPage::kUserAgentScript) << "the page tells its browser";
+  view->RaiseMessage("ua=Test");
+  view->RaiseError("offline");
+  view->RaiseHTTPError("404");
+  for (const char* line : {"CallFromJS[ua=Test]", "CallOnError[offline]", "CallOnHTTPError[404]"})
+    EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 TEST_F(InstructionPageTest, TabsToggleAndClosingTheSelectedOneReturnsToTheDefaultPage) {

@@ -11,13 +11,28 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/loop/YieldInstruction.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/CNewsPage.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_NewsPage);
 
 engine::IEnumerator CL_NewsPage::PreSetUp() {
+  if (CNewsPage::Instance()) co_return;
+  // Making the panel takes a few frames: a loading box comes up should they run long. The panel
+  // is made at once: the router shows the page before this preparation ends, and the page finds
+  // its panel then or never sets up.
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  co_yield CreateInstance();
+  co_yield engine::WaitForSeconds(kCreateWait);
+  if (CUI_Utility* now = CGlobalManager::UIUtility()) now->DismissLoadingBox(box);
+}
+
+engine::IEnumerator CL_NewsPage::CreateInstance() {
   if (CNewsPage::Instance()) co_return;
   // The panel lives under the lobby's upper canvas, so it goes with the lobby scene.
   engine::Transform* parent = nullptr;
@@ -29,8 +44,18 @@ engine::IEnumerator CL_NewsPage::PreSetUp() {
     go = engine::GameObject::CreateUI(CNewsPage::kTemplateId, parent);
   }
   if (!go->GetComponent<CNewsPage>()) go->AddComponent<CNewsPage>();
+  // Far outside every camera until it is hidden: its first frames show nothing.
+  engine::Ref<engine::GameObject> made(go);
+  go->transform()->localPosition({kFarAway, kFarAway, 0.0f});
   co_yield nullptr;
+  co_yield engine::WaitForEndOfFrame();
+  if (engine::GameObject* panel = made.Get()) {
+    panel->transform()->localPosition({0.0f, 0.0f, 0.0f});
+    panel->transform()->localRotation(engine::Quaternion::identity());
+    panel->transform()->localScale({1.0f, 1.0f, 1.0f});
+  }
   if (CNewsPage* panel = CNewsPage::Instance()) panel->Show(false, false);
+  co_yield engine::WaitForEndOfFrame();
 }
 
 std::pair<std::string, int32_t> CL_NewsPage::ParseUrl(const std::string& subUrl) {

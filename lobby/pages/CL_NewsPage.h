@@ -23,6 +23,11 @@ class CL_NewsPage : public CLobbyPageBase {
 
   // Runs before the page's template is loaded: makes the news panel when none exists.
   static engine::IEnumerator PreSetUp();
+  // Makes the one news panel under the lobby's upper canvas, hidden; nothing when one exists.
+  static engine::IEnumerator CreateInstance();
+  // The wait after the panel's making, in seconds.
+  static constexpr float kCreateWait = 0.15f;
+  static constexpr float kFarAway = 90000.0f;
   // The tab title and item index of the page-relative address ("<tab title>/<item index>"); the index is
   // 0 when missing or not a decimal number.
   static std::pair<std::string, int32_t> ParseUrl(const std::string& subUrl);

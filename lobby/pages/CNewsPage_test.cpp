@@ -207,6 +207,37 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
 // The shipped panel template: its tab buttons show the tabs with their bubbles, its list one item
 // view per visible item of the tab, the loading indicator while the list comes, and a press on a
 // tab, an item or the exit button does what the player asks.
+TEST_F(LobbyContentTest, ThePanelIsMadeOnceUnderTheUpperCanvasAndHidden) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  CLobbyManager* manager = EnterLobby();
+  ASSERT_TRUE(manager && manager->UpperCanvasWrap);
+  ASSERT_EQ(CNewsPage::Instance(), nullptr);
+  bool done = false;
+  manager->StartCoroutine([](bool* d) -> engine::IEnumerator {
+    co_yield CL_NewsPage::PreSetUp();
+    *d = true;
+  }(&done));
+  // Made at once (the router shows the page before this ends), far outside every camera.
+  ASSERT_NE(CNewsPage::Instance(), nullptr);
+  EXPECT_EQ(CNewsPage::Instance()->transform()->localPosition().x, CL_NewsPage::kFarAway);
+  RunUntil([&] { return done; });
+  CNewsPage* panel = CNewsPage::Instance();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->transform()->parent(), manager->UpperCanvasWrap.Get());
+  EXPECT_EQ(panel->transform()->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f)) << "back in place once hidden";
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  // A second call makes nothing.
+  done = false;
+  manager->StartCoroutine([](bool* d) -> engine::IEnumerator {
+    co_yield CL_NewsPage::PreSetUp();
+    *d = true;
+  }(&done));
+  Step();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(CNewsPage::Instance(), panel);
+}
+
 TEST_F(LobbyContentTest, ThePanelFromItsTemplateShowsTabsItemsAndItsExits) {
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   engine::Resources::ClearCache();
@@ -586,7 +617,8 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   help->WebContentPlaceholder = engine::Ref<engine::RectTransform>(holder);
   help->Show(true, false);
   help->LoadUrlSafe("https://localhost/help/index.html");
-  StepFrames(3);
+  // A web page shows once whole, after the frames a new load gives the view to leave the last one.
+  StepFrames(CL_InstructionPage::kStalePageFrames + 3);
   ASSERT_TRUE(help->WebView().visible);
   EXPECT_EQ(help->NativeWebView()->GetMargins(), expected);
 

@@ -151,7 +151,11 @@ void CL_TopPlayerInfo::RefreshBanners() {
   banners->FetchLobbyBanner([self](const BannerModel::Lists& lists) {
     CL_TopPlayerInfo* info = self.Get();
     if (!info) return;
-    if (CL_LobbyBannerController* carousel = info->Banner.Get()) carousel->Setup(lists);
+    // The carousel follows the panel's own visibility, whether or not a page has set it since.
+    if (CL_LobbyBannerController* carousel = info->Banner.Get()) {
+      carousel->Show(info->IsShowed());
+      carousel->Setup(lists);
+    }
     info->_bannerSetuped = true;
   });
 }

@@ -13,6 +13,7 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -23,6 +24,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
+#include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -83,6 +85,7 @@ void CL_StageSelect_StageDetail::Bind() {
     if (auto* t = TemplateViews::On<engine::Text>(root, "GoStamina/Text")) StaminaNeededTexts.emplace_back(t);
   if (GoCountTexts.empty())
     if (auto* t = TemplateViews::On<engine::Text>(root, "GoCount/Text")) GoCountTexts.emplace_back(t);
+  if (!bannerImage && root->Find("Title/Banner")) TemplateViews::Bind(bannerImage, root, "Title/Banner");
   TemplateViews::Bind(stageNumber, root, "Title/StageNumber");
   TemplateViews::Bind(stageName, root, "Title/StageName");
   static const char* const kLevels[4] = {"Normal", "Hard", "Lunatic", "SideQuest"};
@@ -134,6 +137,49 @@ void CL_StageSelect_StageDetail::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  // The skip's presentation may stand outside the page by now: it goes with the page.
+  if (CL_StageQuickClearFullScreenUGUIMasterPrefabController* quick = StageQuickClearController.Get())
+    if (!quick->transform()->IsChildOf(transform())) engine::Object::Destroy(quick->gameObject());
+  ReleaseBanner();
+}
+
+void CL_StageSelect_StageDetail::ReleaseBanner() {
+  if (bannerLoader) bannerLoader->Unload();
+  bannerLoader.reset();
+}
+
+void CL_StageSelect_StageDetail::SetBanner(const CB_ChapterData& chapter) {
+  engine::Image* image = bannerImage.Get();
+  if (image) image->sprite(nullptr);
+  bannerId_.clear();
+  const std::string format = chapter.m_param() ? chapter.m_param()->GetString("Banner", "") : std::string();
+  if (!image || format.empty()) return;
+  image->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+  ReleaseBanner();
+  CLanguageManager* language = CGlobalManager::IsInstanceExist() ? CGlobalManager::Language() : nullptr;
+  const std::optional<std::string> id = CompositeFormat::TryFormat(
+      format, std::vector<CompositeFormat::Value>{language ? language->CurrentLanguage() : CLocalizationManager::GetDefaultLanguage()});
+  if (!id) {
+    CLog::Warn("[StageDetail] banner format of " + chapter.m_id + " does not format: " + format);
+    return;
+  }
+  bannerId_ = *id;
+  engine::Ref<engine::Image> target(image);
+  engine::Ref<CL_StageSelect_StageDetail> self(this);
+  const std::string wanted = bannerId_;
+  bannerLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      wanted, [target, self, wanted](std::shared_ptr<engine::SpriteAsset> asset) {
+        CL_StageSelect_StageDetail* page = self.Get();
+        engine::Image* banner = target.Get();
+        // A page set up for another stage meanwhile keeps that stage's banner.
+        if (!page || !banner || page->bannerId_ != wanted || !asset || !asset->sprite()) return;
+        const std::shared_ptr<const engine::Sprite>& sprite = asset->sprite();
+        banner->sprite(sprite);
+        banner->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(banner->transform()))
+          rect->sizeDelta(BannerSize(sprite->rect.width, sprite->rect.height));
+      });
+  bannerLoader->Load();
 }
 
 engine::IEnumerator CL_StageSelect_StageDetail::SetUp() {
@@ -228,6 +274,7 @@ bool CL_StageSelect_StageDetail::Set(const std::string& chapterStageId) {
   _chapterStageData = stage;
   _levelId = std::string(stage->m_levelId.view());
 
+  SetBanner(*chapter);
   const bool event = chapter->m_type == CB_ChapterData::TYPE_EVENT;
   if (engine::Text* t = stageNumber.Get()) {
     t->gameObject()->SetActive(!event);

@@ -12,10 +12,12 @@
 #include <tuple>
 #include <vector>
 
+#include "assets/loading/CLoadHelper.h"
 #include "data/CB_ChapterData.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/stages/CL_StageSelect_StageDetail_Lists.h"
@@ -47,6 +49,10 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   std::vector<engine::Ref<engine::Text>> TotalSkipCountTexts;
   std::vector<engine::Ref<engine::Text>> GoCountTexts;
   std::vector<engine::Ref<engine::Text>> StaminaNeededTexts;
+  // The chapter's banner picture, fitted over a 740 x 212 box.
+  engine::Ref<engine::Image> bannerImage;
+  // The loader of the banner shown, released with the next one and with the page.
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> bannerLoader;
   engine::Ref<engine::Text> stageNumber;
   engine::Ref<engine::Text> stageName;
   std::array<engine::Ref<engine::GameObject>, 4> TitleDifficultyBackground;
@@ -125,6 +131,8 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
     skipRunning_ = false;
   }
   bool IsShow() const { return shown_; }
+  // The sprite id of the banner asked for last; empty for none.
+  const std::string& BannerId() const { return bannerId_; }
 
  protected:
   void Awake() override { Bind(); }
@@ -148,6 +156,9 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   inline static bool skipRunning_ = false;
   URLParam _param;
   bool shown_ = false;
+  std::string bannerId_;
+  void SetBanner(const CB_ChapterData& chapter);
+  void ReleaseBanner();
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int32_t>> subscriptions_;
 };

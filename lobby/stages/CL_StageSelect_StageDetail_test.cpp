@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/CDatabase.h"
+
 #include <string>
 #include <vector>
 
@@ -83,6 +85,28 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
   GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({}));
   EXPECT_EQ(detail->ChapterStageData()->m_id, "_Stage_C3S5");
   EXPECT_EQ(CL_StageSelect_StageDetail::CachedChapterStageId(), "_Stage_C3S5");
+}
+
+TEST_F(StageDetailTest, TheTitleAsksForTheChaptersBannerInThePlayersLanguageAndClearsItForAChapterWithout) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->bannerImage, nullptr) << "the template gives the title its banner";
+  EXPECT_EQ(detail->BannerId(), "");
+  EXPECT_EQ(detail->bannerImage->sprite(), nullptr);
+
+  // The tables are loaded afresh for every test, so the chapter's parameters may be changed here.
+  auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S2");
+  ASSERT_TRUE(stage && stage->ChapterData());
+  stage->ChapterData()->m_param()->SetString("Banner", "banner_chapter_{0}");
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S2"}}));
+  EXPECT_EQ(detail->BannerId(), "banner_chapter_en");
+  EXPECT_FLOAT_EQ(detail->bannerImage->color().a, 0.0f) << "hidden until the picture comes";
+  ASSERT_NE(detail->bannerLoader, nullptr);
+
+  // A stage of a chapter without a banner shows none.
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C3S5"}}));
+  EXPECT_EQ(detail->BannerId(), "");
+  EXPECT_EQ(detail->bannerImage->sprite(), nullptr);
 }
 
 TEST_F(StageDetailTest, StartGoesThroughTeamFormationAndAnAcceptedEntryLeavesTheStageListInTheHistory) {
