@@ -54,6 +54,7 @@
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
+#include "boot/CPrepareManager.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "publish/kits/CPublishManager.h"
@@ -335,6 +336,11 @@ bool ApplyLogOptions(const Options& o) {
     }
     CLog::CurrentLogLevel(level);
   }
+  // A run the developer's options drive (a check's run, a look at a page) keeps the engine's whole
+  // log; a player's plain run leaves it to the prepare scene, which keeps only warnings and worse.
+  CPrepareManager::KeepEngineLog = o.fast || o.frames >= 0 || !o.logLevel.empty() || !o.screenshots.empty() ||
+                                   !o.untilScene.empty() || !o.lobbyUrls.empty() || !o.playStages.empty() ||
+                                   !o.drawPool.empty() || o.debugConsole || !o.autoEnter;
   if (!o.logCategories.empty()) {
     std::unordered_set<std::string> set;
     size_t start = 0;

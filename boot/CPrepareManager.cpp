@@ -15,6 +15,7 @@
 #include "engine/app/CrashReportHandler.h"
 #include "engine/base/Debug.h"
 #include "engine/base/LogFilter.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -96,10 +97,12 @@ void CPrepareManager::RecordPatchVersion() {
 
 void CPrepareManager::Awake() {
   // The engine's own chatter is for development: a player's log keeps only its warnings and
-  // worse. The client's logger keeps its own level (--log-level), so the lines it writes, the
-  // ones the runs and their checks read, are not filtered here.
-  engine::Debug::Log("Environment is PROD. Disable non warning logging.");
-  engine::LogFilter::Minimum(engine::LogType::Warning);
+  // worse. The client's logger keeps its own level (--log-level), so the lines it writes are not
+  // filtered here, and a run the developer drives keeps the engine's lines its checks read.
+  if (!KeepEngineLog) {
+    engine::Debug::Log("Environment is PROD. Disable non warning logging.");
+    engine::LogFilter::Minimum(engine::LogType::Warning);
+  }
   if (DownloadPage) return;
   // The scene is built by code: its download page comes from its built-in template (the page
   // shows before any bundle), each character's picture from the built-in full pictures.
@@ -256,3 +259,7 @@ engine::IEnumerator CPrepareManager::CoCloseDownloadPage(engine::Ref<CDownloadPa
   co_yield engine::WaitForSeconds(1.0f);
   if (page) engine::Object::Destroy(page->gameObject());
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset_CPrepareManager{"CPrepareManager", [] { CPrepareManager::KeepEngineLog = false; }};
+}  // namespace

@@ -29,6 +29,9 @@ class CPrepareManager : public engine::MonoBehaviour {
   static EVersionVerdict JudgeVersionDocument(const std::string& text, const std::string& buildVersion);
   // Copies the settled patch version into the preferences the title reads back.
   static void RecordPatchVersion();
+  // A run driven by the developer's options (a test's or a developer's run of the client) keeps
+  // the engine's whole log; a player's run keeps only its warnings and worse.
+  static inline bool KeepEngineLog = false;
 
   engine::Ref<CDownloadPage> DownloadPage;
   const std::optional<bool>& versionCheckPassed() const { return _versionCheckPassed; }

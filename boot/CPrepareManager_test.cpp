@@ -9,6 +9,7 @@
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/base/Debug.h"
+#include "engine/base/LogFilter.h"
 #include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
 #include "engine/net/WebRequest.h"
@@ -170,6 +171,15 @@ TEST_F(PatchVersionTest, ThePrepareSceneLeavesTheEngineLogItsWarningsButTheClien
   EXPECT_FALSE(capture.Contains("engine chatter"));
   EXPECT_TRUE(capture.Contains("engine warning"));
   EXPECT_TRUE(capture.Contains("Boot: a line the runs read"));
+
+  // A run the developer drives keeps the engine's whole log.
+  engine::LogFilter::Minimum(engine::LogType::Log);
+  capture.Clear();
+  CPrepareManager::KeepEngineLog = true;
+  engine::GameObject::Create("CPrepareManager")->AddComponent<CPrepareManager>();
+  engine::Debug::Log("engine chatter");
+  EXPECT_TRUE(capture.Contains("engine chatter"));
+  EXPECT_FALSE(capture.Contains("Environment is PROD"));
 }
 
 }  // namespace

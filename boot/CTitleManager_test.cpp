@@ -705,7 +705,7 @@ TEST_F(TitleTest, NewsFromTheServerListsAddressAndSettingsOpenOnceAndTheBackKeyH
   for (int i = 0; i < title->transform()->childCount(); ++i)
     pages += title->transform()->GetChild(i)->gameObject()->GetComponent<CUI_GameSetting>() != nullptr;
   EXPECT_EQ(pages, 1);
-  EXPECT_TRUE(title->GameSettingPage->musicVolume && !title->GameSettingPage->GameSettingRows.empty())
+  EXPECT_TRUE(title->GameSettingPage->musicVolume && title->GameSettingPage->GameSettingScrollViewLayout)
       << "the panel is the one the lobby shows, with its sliders and rows";
 
   title->ToggleManagementPage();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "battle/core/CB_Manager.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
@@ -118,19 +120,33 @@ TEST_F(MenuBarTest, TheShippedSettingsPanelHasItsControlsAndItsBackButtonBringsT
   for (engine::Slider* slider : {panel->musicVolume.Get(), panel->voiceVolume.Get(), panel->sfxVolume.Get()})
     EXPECT_NE(slider, nullptr);
   ASSERT_TRUE(panel->BackBtn);
+  // The rows below the list's viewport are bound once scrolled to.
+  const int32_t count = static_cast<int32_t>(panel->RowModels().size());
+  std::map<int32_t, std::string> seen;
+  auto collect = [&] {
+    for (int32_t i = 0; i < count; ++i)
+      if (GameSettingScrollViewItem* row = panel->RowAt(i); row && !seen.count(i))
+        seen[i] = row->IsTitle ? "#" + row->TitleText->UIText->text() : row->GameSettingText->UIText->text();
+  };
+  collect();
+  ASSERT_NE(panel->GameSettingScrollViewLayout.Get(), nullptr);
+  panel->GameSettingScrollViewLayout->ScrollToBottom(false);
+  Step();
+  Step();
+  collect();
   std::vector<std::string> shown;
-  for (const auto& row : panel->GameSettingRows) {
-    ASSERT_TRUE(row);
-    if (!row->gameObject()->activeSelf()) continue;
-    shown.push_back(row->IsTitle ? "#" + row->TitleText->UIText->text() : row->GameSettingText->UIText->text());
-  }
+  for (const auto& [index, label] : seen) shown.push_back(label);
   ASSERT_EQ(shown.size(), 12u);
   EXPECT_EQ(shown.front(), "#" + CLocalizationManager::GetString("GameSetting.Control"));
   EXPECT_EQ(shown.back(), CLocalizationManager::GetString("GameSetting.AutoCameraInPlayerTurn"));
   for (const std::string& label : shown) EXPECT_FALSE(label.empty() || label == "#");
 
   // A row writes its setting at once.
-  GameSettingScrollViewItem* confirm = panel->GameSettingRows[1].Get();
+  panel->GameSettingScrollViewLayout->ScrollToTop(false);
+  Step();
+  Step();
+  GameSettingScrollViewItem* confirm = panel->RowAt(1);
+  ASSERT_NE(confirm, nullptr);
   ASSERT_FALSE(confirm->Toggle->isOn());
   confirm->Toggle->isOn(true);
   EXPECT_TRUE(CPlayerSetting_GameSetting::AutoMoveConfirm());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/events/QvGlobalEventListener_ComponentBase.h"
-#include "engine/base/Event.h"
+#include "engine/object/PersistentEvent.h"
 
 class QvGlobalEventListener_EngineEvent : public QvGlobalEventListener_ComponentBase {
  public:
@@ -13,9 +13,11 @@ class QvGlobalEventListener_EngineEvent : public QvGlobalEventListener_Component
                        const std::any& parameter) override;
 
   std::vector<std::string> EventFilter;
-  engine::Event<> ActionToDoOnCorrectEvent;
+  // The template names the calls (objects of its tree and their methods); code may add more.
+  engine::PersistentEvent ActionToDoOnCorrectEvent;
 
-  // The filter comes with the template; the action's calls are added by the code that owns the
-  // scene object (a template cannot name a function).
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvGlobalEventListener_EngineEvent, EventFilter)}; }
+  static constexpr auto Fields() {
+    using C = QvGlobalEventListener_EngineEvent;
+    return record::FieldList{CLIENT_FIELD(C, EventFilter), CLIENT_FIELD(C, ActionToDoOnCorrectEvent)};
+  }
 };

@@ -11,6 +11,7 @@
 #include "core/events/QvGlobalEventBroadcaster_UGUIButton.h"
 #include "core/events/QvGlobalEventListener_EngineEvent.h"
 #include "core/app/CScriptUpdater.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/Button.h"
@@ -39,6 +40,19 @@ class Recorder : public QvGlobalEventListener_ComponentBase {
   int lastParameter = 0;
   std::function<void()> onEvent;
 };
+
+// A door a listener's template calls by name.
+class EventBusDoor : public engine::MonoBehaviour {
+ public:
+  void Open() { g_heard.push_back(gameObject()->name() + ":opened"); }
+};
+
+}  // namespace
+
+CLIENT_REGISTER_COMPONENT(EventBusDoor);
+CLIENT_REGISTER_METHOD(EventBusDoor, Open);
+
+namespace {
 
 class EventBusTest : public engine::testing::EngineFixture {
  protected:
@@ -134,8 +148,8 @@ TEST_F(EventBusTest, ButtonBroadcasterSendsOnEachPressWhileEnabled) {
   testsupport::CheckButtonBroadcaster<QvGlobalEventBroadcaster_UGUIButton, engine::Button>([](engine::Button* b) { b->Click(); });
 }
 
-// A scene's template holds the bus, a button that sends its ids and a listener that filters them,
-// and an updater: the pieces are registered with their fields.
+// A scene's template holds the bus, a button that sends its ids and a listener that filters them
+// and names the call its event runs, and an updater: the pieces are registered with their fields.
 TEST_F(EventBusTest, ATemplateHoldsTheBusItsBroadcastersListenersAndAnUpdater) {
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("Scene",
@@ -145,7 +159,15 @@ TEST_F(EventBusTest, ATemplateHoldsTheBusItsBroadcastersListenersAndAnUpdater) {
                                            "  - name: OpenButton\n"
                                            "    components: [{type: Button}, {type: QvGlobalEventBroadcaster_UGUIButton, fields: {EventIDList: [open]}}]\n"
                                            "  - name: Door\n"
-                                           "    components: [{type: QvGlobalEventListener_EngineEvent, fields: {EventFilter: [open, close]}}]\n",
+                                           "    components:\n"
+                                           "      - type: QvGlobalEventListener_EngineEvent\n"
+                                           "        fields:\n"
+                                           "          EventFilter: [open, close]\n"
+                                           "          ActionToDoOnCorrectEvent:\n"
+                                           "            calls:\n"
+                                           "              - {target: Door/Leaf, component: EventBusDoor, method: Open}\n"
+                                           "              - {target: Door/Leaf, component: EventBusDoor, method: Slam}\n"
+                                           "    children: [{name: Leaf, components: [{type: EventBusDoor}]}]\n",
                                            "test", error);
   ASSERT_NE(tpl, nullptr) << error;
   GameObject* scene = tpl->Instantiate();
@@ -159,8 +181,14 @@ TEST_F(EventBusTest, ATemplateHoldsTheBusItsBroadcastersListenersAndAnUpdater) {
   door->ActionToDoOnCorrectEvent.Add([&] { ++opened; });
   auto* button = scene->transform()->Find("OpenButton")->gameObject()->GetComponent<engine::Button>();
   ASSERT_NE(button, nullptr);
+  LogCapture log;
   button->Click();
-  EXPECT_EQ(opened, 1);
+  button->Click();
+  // The named call runs on each press, then the code's handler; the call to a method nobody
+  // offers is skipped and reported once.
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"Leaf:opened", "Leaf:opened"}));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(log.Count(LogType::Warning, "EventBusDoor.Slam skipped"), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "debug/console/OpenDebugConsole.h"
 
+#include "boot/CPrepareManager.h"
+
 #include "debug/console/CConsoleSetup.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleTabs.h"
@@ -9,12 +11,17 @@
 #include "debug/tests/NestedScrollTestTab.h"
 #include "debug/tests/SocketIOTestTab.h"
 #include "debug/tools/ProfilerPopup.h"
+#include "engine/base/LogFilter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 
 CDebugConsoleKit* OpenDebugConsole() {
+  // The console is the developer's: its log shows the engine's whole log, and so does every later
+  // boot of this run.
+  CPrepareManager::KeepEngineLog = true;
+  engine::LogFilter::Minimum(engine::LogType::Log);
   if (CDebugConsoleKit* kit = CDebugConsoleKit::Instance()) {
     kit->SetVisible(true);
     return kit;

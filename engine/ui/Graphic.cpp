@@ -4,6 +4,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
@@ -20,3 +21,5 @@ Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetCompone
 
 // Templates and scenes carry images by this name.
 CLIENT_REGISTER_COMPONENT_AS(engine::Image, "Image");
+// A scrolled list's viewport clips its rows.
+CLIENT_REGISTER_COMPONENT_AS(engine::Mask, "Mask");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -243,6 +244,57 @@ TEST_F(SettingPageTest, AGiftCodeGrantsItsRewardsOnceAndTheServersRefusalsAreSho
   EXPECT_FALSE(success.empty());
 }
 
+// The rows are the list's pooled items: in a viewport too low for them all, only the rows in view
+// are live, and scrolling to the end binds the camera rows into recycled items, which show the
+// stored values, write none of them, and write only their own setting when pressed.
+TEST_F(SettingPageTest, TheGameSettingRowsScrollThroughPooledItemsThatWriteOnlyTheirOwnSetting) {
+  ASSERT_NE(Open(), nullptr);
+  CUI_URL::Go("Lobby/Setting/GameSetting", nullptr);
+  CUI_GameSetting* panel = nullptr;
+  ASSERT_TRUE(Until([&] {
+    panel = page->GameSettingPage ? page->GameSettingPage->GameSetting() : nullptr;
+    return panel && panel->IsShow() && panel->gameObject()->activeInHierarchy();
+  }));
+  StepFrames(2);
+  auto* list = panel->GameSettingScrollViewLayout.Get();
+  ASSERT_NE(list, nullptr) << "the template gives the panel its scroll list";
+  ASSERT_TRUE(list->Viewport && list->ScrollView);
+  list->Viewport->sizeDelta({list->Viewport->sizeDelta().x, 250.0f});
+  list->RefreshView();
+  StepFrames(2);
+  const int32_t count = static_cast<int32_t>(panel->RowModels().size());
+  ASSERT_EQ(count, 12);
+  auto visibleIds = [&] {
+    std::vector<int32_t> ids;
+    for (const auto* slot : list->VisibleSlot()) ids.push_back(slot->Id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  ASSERT_FALSE(visibleIds().empty());
+  EXPECT_EQ(visibleIds().front(), 0);
+  EXPECT_LT(visibleIds().back(), count - 1) << "the last row is out of view";
+
+  list->ScrollToBottom(false);
+  StepFrames(3);
+  GameSettingScrollViewItem* last = panel->RowAt(count - 1);
+  ASSERT_NE(last, nullptr) << "scrolled to the end, the camera rows are live";
+  EXPECT_EQ(visibleIds().back(), count - 1);
+  EXPECT_GT(visibleIds().front(), 0) << "the first rows are out of view";
+  EXPECT_FALSE(last->IsTitle);
+  EXPECT_EQ(last->GameSettingText->UIText->text(), CLocalizationManager::GetString("GameSetting.AutoCameraInPlayerTurn"));
+  EXPECT_EQ(last->Toggle->isOn(), CPlayerSetting::GameSetting::AutoCameraInPlayerTurn());
+  for (const char* name : {"AutoMoveConfirm", "AutoMove", "SnapNearestTarget", "ZoomOutOnCardSelect"})
+    EXPECT_FALSE(CPlayerPrefs::HasDevicePrefs("GameSetting", name)) << "binding wrote " << name;
+  const bool autoMoveConfirm = CPlayerSetting_GameSetting::AutoMoveConfirm();
+  GameSettingScrollViewItem* zoom = panel->RowAt(count - 2);
+  ASSERT_NE(zoom, nullptr);
+  const bool zoomWas = CPlayerSetting_GameSetting::ZoomOutOnCardSelect();
+  zoom->Toggle->isOn(!zoom->Toggle->isOn());
+  EXPECT_NE(CPlayerSetting_GameSetting::ZoomOutOnCardSelect(), zoomWas);
+  EXPECT_EQ(CPlayerSetting_GameSetting::AutoMoveConfirm(), autoMoveConfirm) << "a recycled row keeps no earlier row's setter";
+  EXPECT_FALSE(CPlayerPrefs::HasDevicePrefs("GameSetting", "AutoMoveConfirm"));
+}
+
 TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSettingsAndBackReturns) {
   ASSERT_NE(Open(), nullptr);
   CUI_URL::Go("Lobby/Setting/GameSetting", nullptr);
@@ -253,17 +305,20 @@ TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSet
   }));
   StepFrames(2);
   std::vector<std::string> rows;
-  for (const auto& model : panel->RowModels()) rows.push_back(model.IsTitle ? "#" + model.TitleName : model.GameSettingItem_.Name);
+  for (const auto& model : panel->RowModels()) rows.push_back(model->IsTitle ? "#" + model->TitleName : model->GameSettingItem_.Name);
   EXPECT_EQ(rows, (std::vector<std::string>{"#Control", "AutoMoveConfirm", "AutoMove", "SnapNearestTarget", "AutoUseSkill",
                                             "#UI", "WeaponInfoShow", "PlayActiveAnim", "ReduceUIScale", "#Camera",
                                             "ZoomOutOnCardSelect", "AutoCameraInPlayerTurn"}));
-  ASSERT_EQ(panel->GameSettingRows.size(), rows.size());
+  ASSERT_NE(panel->GameSettingScrollViewLayout.Get(), nullptr);
+  EXPECT_EQ(panel->GameSettingScrollViewLayout->SlotCount(), static_cast<int32_t>(rows.size()));
   // Binding showed the stored values and wrote none of them.
-  GameSettingScrollViewItem* autoMove = panel->GameSettingRows[2].Get();
+  GameSettingScrollViewItem* autoMove = panel->RowAt(2);
+  ASSERT_NE(autoMove, nullptr);
   EXPECT_EQ(autoMove->GameSettingText->UIText->text(), CLocalizationManager::GetString("GameSetting.AutoMove"));
   EXPECT_TRUE(autoMove->Toggle->isOn());
   EXPECT_FALSE(CPlayerPrefs::HasDevicePrefs("GameSetting", "AutoMove"));
-  EXPECT_EQ(panel->GameSettingRows[0]->TitleText->UIText->text(), CLocalizationManager::GetString("GameSetting.Control"));
+  ASSERT_NE(panel->RowAt(0), nullptr);
+  EXPECT_EQ(panel->RowAt(0)->TitleText->UIText->text(), CLocalizationManager::GetString("GameSetting.Control"));
   autoMove->Toggle->isOn(false);
   EXPECT_FALSE(CPlayerSetting_GameSetting::AutoMove());
   EXPECT_TRUE(CPlayerPrefs::HasDevicePrefs("GameSetting", "AutoMove"));

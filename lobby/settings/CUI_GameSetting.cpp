@@ -11,6 +11,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -69,42 +70,31 @@ void CUI_GameSetting::SetupGameSettingUI() {
   for (const GameSettingItem& item : gameSettingItems)
     if (std::find(groups.begin(), groups.end(), item.Group) == groups.end()) groups.push_back(item.Group);
   for (const std::string& group : groups) {
-    gameSettingScrollViewModel.emplace_back(group);
+    gameSettingScrollViewModel.push_back(std::make_shared<GameSettingScrollViewModel>(group));
     for (const GameSettingItem& item : gameSettingItems)
-      if (item.Group == group) gameSettingScrollViewModel.emplace_back(item);
+      if (item.Group == group) gameSettingScrollViewModel.push_back(std::make_shared<GameSettingScrollViewModel>(item));
   }
 }
 
 void CUI_GameSetting::BindRows() {
-  if (GameSettingRows.empty() || !GameSettingRows.front()) return;
-  // Every row is made before any is bound, so a copy never carries a bound row's listener.
-  while (GameSettingRows.size() < gameSettingScrollViewModel.size()) {
-    engine::Transform* parent = RowContent ? RowContent.Get() : GameSettingRows.front()->transform()->parent();
-    engine::GameObject* made = engine::Object::Instantiate(GameSettingRows.front()->gameObject(), parent);
-    auto* row = made ? made->GetComponent<GameSettingScrollViewItem>() : nullptr;
-    if (!row) break;
-    GameSettingRows.push_back(engine::Ref<GameSettingScrollViewItem>(row));
+  ::GameSettingScrollViewLayout* list = GameSettingScrollViewLayout.Get();
+  if (!list) return;
+  if (!list->Prefab) {
+    BindToParentViewport<GameSettingScrollViewItem>(*list);
+    // The content grows with the rows, so that every setting can be scrolled to.
+    list->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
   }
-  float y = 0.0f;
-  for (size_t i = 0; i < GameSettingRows.size(); ++i) {
-    GameSettingScrollViewItem* row = GameSettingRows[i].Get();
-    if (!row) continue;
-    const bool used = i < gameSettingScrollViewModel.size();
-    row->gameObject()->SetActive(used);
-    if (!used) continue;
-    const float height = gameSettingScrollViewModel[i].SlotHeight() * RowScale;
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform())) {
-      rect->sizeDelta({rect->sizeDelta().x, height});
-      rect->anchoredPosition({rect->anchoredPosition().x, y});
-    }
-    y -= height;
-    row->OnSetData(gameSettingScrollViewModel[i], static_cast<int32_t>(i));
-  }
+  list->SetData(gameSettingScrollViewModel);
+}
+
+GameSettingScrollViewItem* CUI_GameSetting::RowAt(int32_t index) const {
+  return GameSettingScrollViewLayout ? GameSettingScrollViewLayout->TryGetViewItem(index) : nullptr;
 }
 
 void CUI_GameSetting::Start() {
   started_ = true;
-  BindRows();
+  SetupGameSettingUI();
+  // Refreshing hands the rows to the list.
   RefreshSettings();
   engine::Ref<CUI_GameSetting> self(this);
   auto back = [self](IUI_Button*) {

@@ -48,11 +48,9 @@ class CUI_GameSetting : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> LangTabContent;
   engine::Ref<CUI_TabButton> DisplayTabButton;
   engine::Ref<engine::GameObject> DisplayTabContent;
-  // The rows of the game settings: item 0 is the template of the others, made under RowContent.
-  std::vector<engine::Ref<GameSettingScrollViewItem>> GameSettingRows;
-  engine::Ref<engine::Transform> RowContent;
-  // The rows stand at their slot heights times this factor, one below the other.
-  float RowScale = 1.0f;
+  // The scrolled list of the game settings, laid out on its own object inside its viewport; its
+  // first row is the template of the pooled rows.
+  engine::Ref<::GameSettingScrollViewLayout> GameSettingScrollViewLayout;
   engine::Ref<IUI_Button> ZhTw;
   engine::Ref<IUI_Button> ZhCn;
   engine::Ref<IUI_Button> En;
@@ -71,8 +69,7 @@ class CUI_GameSetting : public engine::MonoBehaviour,
                              CLIENT_FIELD(CUI_GameSetting, Tabs),           CLIENT_FIELD(CUI_GameSetting, LangTabButton),
                              CLIENT_FIELD(CUI_GameSetting, LangTabContent), CLIENT_FIELD(CUI_GameSetting, DisplayTabButton),
                              CLIENT_FIELD(CUI_GameSetting, DisplayTabContent),
-                             CLIENT_FIELD(CUI_GameSetting, GameSettingRows), CLIENT_FIELD(CUI_GameSetting, RowContent),
-                             CLIENT_FIELD(CUI_GameSetting, RowScale),
+                             CLIENT_FIELD(CUI_GameSetting, GameSettingScrollViewLayout),
                              CLIENT_FIELD(CUI_GameSetting, ZhTw),           CLIENT_FIELD(CUI_GameSetting, ZhCn),
                              CLIENT_FIELD(CUI_GameSetting, En),             CLIENT_FIELD(CUI_GameSetting, Jp),
                              CLIENT_FIELD(CUI_GameSetting, musicVolume),    CLIENT_FIELD(CUI_GameSetting, voiceVolume),
@@ -114,7 +111,9 @@ class CUI_GameSetting : public engine::MonoBehaviour,
   // The settings rows in list order, and the row models built from them: each group's title, then
   // its settings.
   const std::vector<GameSettingItem>& GameSettingItems() const { return gameSettingItems; }
-  const std::vector<GameSettingScrollViewModel>& RowModels() const { return gameSettingScrollViewModel; }
+  const std::vector<std::shared_ptr<GameSettingScrollViewModel>>& RowModels() const { return gameSettingScrollViewModel; }
+  // The live row that shows the model at the index, or null when that row is out of view.
+  GameSettingScrollViewItem* RowAt(int32_t index) const;
   const std::set<std::string>& CurrentSupportedLanguages() const { return currentSupportedLanguages; }
   // Sets the sliders from the stored volumes, then the language buttons.
   void RefreshSettings();
@@ -134,7 +133,7 @@ class CUI_GameSetting : public engine::MonoBehaviour,
   CUI_AnimatorController* Anim();
 
   std::vector<GameSettingItem> gameSettingItems;
-  std::vector<GameSettingScrollViewModel> gameSettingScrollViewModel;
+  std::vector<std::shared_ptr<GameSettingScrollViewModel>> gameSettingScrollViewModel;
   std::set<std::string> currentSupportedLanguages;
   bool shown_ = false;
   bool started_ = false;

@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 
 CLIENT_REGISTER_COMPONENT(GameSettingScrollViewItem);
+CLIENT_REGISTER_COMPONENT(GameSettingScrollViewLayout);
 
 namespace {
 template <class F>
@@ -17,7 +18,9 @@ bool GameSettingScrollViewModel::GameSettingItem::operator==(const GameSettingIt
          SameTarget(Getter, other.Getter);
 }
 
-void GameSettingScrollViewItem::OnSetData(const GameSettingScrollViewModel& model, int32_t) {
+void GameSettingScrollViewItem::OnSetData(const std::shared_ptr<GameSettingScrollViewModel>& bound, int32_t) {
+  if (!bound) return;
+  const GameSettingScrollViewModel& model = *bound;
   IsTitle = model.IsTitle;
   if (Title) Title->SetActive(IsTitle);
   if (Setting) Setting->SetActive(!IsTitle);

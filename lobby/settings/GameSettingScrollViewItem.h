@@ -1,6 +1,7 @@
 #pragma once
 // One row of the in-game settings panel's list: a group title, or a setting with its on/off switch.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/RecordFields.h"
@@ -9,10 +10,13 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "ui/widgets/BaseItemModel.h"
+#include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CLocalization_UIText.h"
+#include "ui/widgets/CUI_ScrollViewLayout.h"
 
-// The model of one row.
-class GameSettingScrollViewModel {
+// The model of one row: a title row's slot is taller than a setting row's.
+class GameSettingScrollViewModel : public BaseItemModel {
  public:
   // A setting of the list: its name (the last part of its label id), its group (the title it is
   // listed under) and how it reads and writes the stored setting. Equal when all four are equal
@@ -35,9 +39,12 @@ class GameSettingScrollViewModel {
   bool IsTitle = false;
   std::string TitleName;
   float SlotHeight() const { return IsTitle ? kTitleHeight : kSettingHeight; }
+  engine::Vector2 SlotSize() const override { return {kWidth, SlotHeight()}; }
+  SlotSizeMode SizeMode() const override { return SlotSizeMode::CustomRectSize; }
 };
 
-class GameSettingScrollViewItem : public engine::MonoBehaviour {
+class GameSettingScrollViewItem
+    : public engine::Cloneable<GameSettingScrollViewItem, BaseScrollViewItem<GameSettingScrollViewModel>> {
  public:
   engine::Ref<engine::Toggle> Toggle;
   engine::Ref<CLocalization_UIText> GameSettingText;
@@ -54,7 +61,7 @@ class GameSettingScrollViewItem : public engine::MonoBehaviour {
 
   // Binds the row to a model: the switch shows the stored value before the new listener is
   // attached, so binding never writes a setting, and the previous row's listener is dropped.
-  void OnSetData(const GameSettingScrollViewModel& model, int32_t slotId);
+  void OnSetData(const std::shared_ptr<GameSettingScrollViewModel>& model, int32_t slotId) override;
 
  protected:
   void OnDestroy() override;
@@ -62,3 +69,8 @@ class GameSettingScrollViewItem : public engine::MonoBehaviour {
  private:
   int onValueChanged_ = 0;
 };
+
+// The panel's scrolled list of settings rows: only the rows in view are live, from its pool.
+class GameSettingScrollViewLayout
+    : public engine::Cloneable<GameSettingScrollViewLayout,
+                               CUI_ScrollViewLayout<GameSettingScrollViewItem, GameSettingScrollViewModel>> {};
