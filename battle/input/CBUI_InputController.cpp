@@ -10,6 +10,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/device/CInputManager.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 
@@ -61,13 +62,25 @@ void CBUI_InputController::OnDestroy() {
   }
 }
 
+// The menu key opens the battle menu only where the bar offers it (a field without a battle's bar,
+// such as the arena's defence field, has none), and a press a popup outside the battle took this
+// frame stays with that popup; an open menu closes where the key reaches it.
+static bool InputControllerMenuKeyReachesBar(const CBUI_MenuBar& bar) {
+  if (bar.IsMenuShowing()) return true;
+  if (CGlobalManager::IsInstanceExist())
+    if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay(); overlay && overlay->HasOverlayItemThisFrame())
+      return false;
+  return bar.IsShowing() && bar.IsMenuEnable();
+}
+
 void CBUI_InputController::Update() {
   CInputManager* input = CGlobalManager::InputManager();
   if (!input) return;
   CB_Manager* manager = CB_Manager::Instance();
   CBUI_Manager* ui = CBUI_Manager::Instance();
   if (input->IsActionPerformedThisFrame(ActionMenu) && ui)
-    if (CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) menu->ShowMenu(!menu->IsMenuShowing(), true);
+    if (CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true); menu && InputControllerMenuKeyReachesBar(*menu))
+      menu->ShowMenu(!menu->IsMenuShowing(), true);
   if (input->IsActionPerformedThisFrame(ActionShowUnitDetail) && ui) {
     // The key toggles the full information of the unit whose turn it is; closing needs no unit.
     if (ui->IsUnitInfoShowing())

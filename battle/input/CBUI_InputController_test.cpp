@@ -130,6 +130,22 @@ TEST_F(InputControllerTest, MenuKeyOpensTheBattleMenu) {
   EXPECT_TRUE(menu->IsMenuShowing());
 }
 
+// A field that hides the bar (the arena's defence field, set up and not played) keeps its battle
+// menu shut however often the key goes: the key that passes a lobby popup on opens nothing behind
+// it, and the bar's hidden state is not held up by a menu waiting to close.
+TEST_F(InputControllerTest, MenuKeyOpensNoMenuOfAHiddenBar) {
+  CBUI_MenuBar* menu = CBUI_Manager::Instance()->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true);
+  ASSERT_TRUE(menu);
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::Setup, false);
+  ASSERT_FALSE(menu->IsShowing());
+  Tap("escape");
+  EXPECT_FALSE(menu->IsMenuShowing());
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  EXPECT_TRUE(menu->IsShowing());
+  Tap("escape");
+  EXPECT_TRUE(menu->IsMenuShowing());
+}
+
 TEST_F(InputControllerTest, CancellingADiscardKeepsTheSameClickFromMovingAndTheDetailKeyOpensTheTurnsUnit) {
   StartTurn();
   CBUI_CardBar::Cards hand{CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true)};

@@ -1074,6 +1074,7 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreviewObject.h"
 #include "lobby/arena/CL_ArenaPvP_RewardObject.h"
+#include "lobby/arena/CL_ArenaPvP_PlayerRankingObject.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -1096,6 +1097,8 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
   int64_t rival = 0;
   OnServer([&](server::GameDatabase::Transaction& t) {
     rival = server::PvpStore::EnsureSampleRival(t, 0);
+    // The sample's stored player leads a board a newcomer looks at: not below where it starts.
+    EXPECT_GE(server::PvpStore::LoadRecord(t, rival, server::PvpStore::kSeason).score, server::PvpStore::kStartScore);
     server::PvpStore::Record mine{id, server::PvpStore::kSeason};
     mine.score = 1500;
     server::PvpStore::StoreRecord(t, mine);
@@ -1140,6 +1143,14 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     auto user = users->GetUserInCache(*data[i].UserId, false);
     ASSERT_TRUE(user && user->AccountInfo);
     const std::string unitId = user->AccountInfo->FavoriteUnit();
+    // The row's face is the player's favourite unit, and each podium place has where to stand.
+    auto* row = rows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_PlayerRankingObject>();
+    ASSERT_TRUE(row && row->unitThumb);
+    EXPECT_TRUE(podium->charTransforms[i]) << "the podium's place has its anchor";
+    if (CDatabase::Unit().GetData(unitId)) {
+      ASSERT_TRUE(row->unitThumb->UnitData());
+      EXPECT_EQ(row->unitThumb->UnitData()->m_id, unitId);
+    }
     if (!CDatabase::Unit().GetData(unitId)) {
       EXPECT_FALSE(podium->units[i].has_value());
       continue;

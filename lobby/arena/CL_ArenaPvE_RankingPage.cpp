@@ -110,6 +110,14 @@ const char* CL_ArenaPvE_RankingPage::TicketItemId(std::optional<int32_t> todayCo
   return todayCount && *todayCount >= freePerDay ? ITEM_WANTED_BOSS_TICKET_PAID : ITEM_WANTED_BOSS_TICKET_FREE;
 }
 
+std::string CL_ArenaPvE_RankingPage::TicketLine(const std::string& ticketName, std::optional<int32_t> todayCount,
+                                                int32_t freePerDay, int32_t paidHeld) {
+  if (std::string(TicketItemId(todayCount, freePerDay)) == ITEM_WANTED_BOSS_TICKET_PAID)
+    return ticketName + "  x" + std::to_string(std::max(0, paidHeld));
+  const int32_t free = std::max(0, freePerDay);
+  return ticketName + "  " + std::to_string(std::clamp(free - todayCount.value_or(0), 0, free)) + "/" + std::to_string(free);
+}
+
 int64_t CL_ArenaPvE_RankingPage::TierRank(const std::string& tierName) {
   if (tierName.empty()) return 0;
   char* end = nullptr;
@@ -671,7 +679,13 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   }
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
   LoadTicketIcon();
-  ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
+  int32_t paidHeld = 0;
+  if (player && player->Inventory())
+    paidHeld = player->Inventory()->ItemCount(ITEM_WANTED_BOSS_TICKET_PAID, CPlayerInfo::CInventory::EItemType::item,
+                                              CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  ArenaRows::SetText(root, "Frame/Ticket",
+                     TicketLine(CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}), today,
+                                DailyFreeBossTickets(), paidHeld));
   ShowExtraTargets(*event);
   ShowBonusUnits(*event);
 

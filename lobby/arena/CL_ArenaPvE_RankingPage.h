@@ -69,6 +69,10 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   // The ticket the next challenge takes: free while today's count is below the free number.
   static const char* TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay);
+  // The ticket's line beside the boss: its name with what the player has of it, the free
+  // challenges left of the day's ("2/2") or the bought tickets held ("x3").
+  static std::string TicketLine(const std::string& ticketName, std::optional<int32_t> todayCount, int32_t freePerDay,
+                                int32_t paidHeld);
   // A reward tier's name read as the last rank it holds; 0 for a name that is no whole number
   // (a percentage tier), which no rank reaches.
   static int64_t TierRank(const std::string& tierName);

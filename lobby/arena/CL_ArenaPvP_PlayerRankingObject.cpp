@@ -15,6 +15,7 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/views/CUI_PvpMedal.h"
+#include "lobby/arena/ArenaRankingViews.h"
 #include "ui/views/CUnitThumbView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_PlayerRankingObject);
@@ -32,6 +33,15 @@ void CL_ArenaPvP_PlayerRankingObject::Bind() {
   bind(pvpMedal, "Medal");
   bind(PlayerTitle, "Title");
   bind(RankImage, "RankImage");
+  // The row's face: the player's favourite unit, no level or bonus marks over it.
+  if (!unitThumb && root->Find("Thumb")) {
+    TemplateViews::Bind(unitThumb, root, "Thumb");
+    if (CUnitThumbView* thumb = unitThumb.Get()) {
+      if (!thumb->UnitIcon && root->Find("Thumb/Icon")) TemplateViews::Bind(thumb->UnitIcon, root, "Thumb/Icon");
+      thumb->ShowLevel(false);
+      thumb->ShowBonus(false);
+    }
+  }
 }
 
 std::string CL_ArenaPvP_PlayerRankingObject::ScoreText(double score) {
@@ -55,6 +65,13 @@ void CL_ArenaPvP_PlayerRankingObject::Setup(const PVP::PvpPlayerData* record) {
   if (engine::Text* label = nameLabel.Get()) label->text(account ? account->PlayerName() : std::string("--"));
   if (CPlayerTitle* title = PlayerTitle.Get())
     title->SetTitle(account ? account->Title : CPlayerInfo::CTitleData::FromTitleId(""));
+  if (CUnitThumbView* thumb = unitThumb.Get()) {
+    bool faced = false;
+    ArenaRankingViews::ShowMember(record->UserId.value_or(""), nullptr, nullptr, thumb, &faced);
+    thumb->ShowHappiness(false);
+    thumb->ShowLevel(false);
+    thumb->ShowBonus(false);
+  }
 }
 
 std::string CL_ArenaPvP_PlayerRankingObject::ShownText() const {

@@ -394,6 +394,12 @@ TEST(WantedBossPages, TheTicketAndTheMarkedRewardTier) {
     SCOPED_TRACE(t.count.value_or(-1));
     EXPECT_STREQ(Page::TicketItemId(t.count, 2), t.item);
   }
+  // The ticket's line carries its count: the free challenges left of the day's, then the bought
+  // tickets held once they are spent.
+  EXPECT_EQ(Page::TicketLine("Ticket", std::nullopt, 2, 5), "Ticket  2/2");
+  EXPECT_EQ(Page::TicketLine("Ticket", 1, 2, 5), "Ticket  1/2");
+  EXPECT_EQ(Page::TicketLine("Ticket", 2, 2, 5), "Ticket  x5");
+  EXPECT_EQ(Page::TicketLine("Ticket", 3, 2, 0), "Ticket  x0");
   std::vector<Manager::CRewardTier> tiers;
   for (const char* name : {"1", "3", "10", "50"}) tiers.push_back({name, {}});
   EXPECT_EQ(Page::MarkedTier(tiers, 5), 2u);

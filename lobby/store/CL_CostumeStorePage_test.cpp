@@ -118,6 +118,21 @@ TEST_F(CostumeStoreTest, EachKindsTabListsItsCostumesWithTheirTagsAndTheHeldOneA
   StepFrames(10);
   EXPECT_EQ(lobby->TopMenu->Title->text(), "Costumes");
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Aria: Summer Breeze 2D 3D icon2D", "Bram: Iron Knight bought 2D 3D icon2D"}));
+  // A costume for sale carries its price tag, the in-game currency with its icon; a held one its
+  // bought tag in the tag's place.
+  std::vector<std::string> prices;
+  for (const auto& item : Page()->_costumeListView->ScrollViewItems())
+    if (auto* e = dynamic_cast<CL_CostumeStore_CostumeItem*>(item.Get()); e && e->gameObject()->activeInHierarchy() && e->Data()) {
+      engine::Transform* tag = e->transform()->Find("Buy");
+      ASSERT_TRUE(tag);
+      if (!tag->gameObject()->activeSelf()) {
+        prices.push_back("-");
+        continue;
+      }
+      prices.push_back(tag->Find("Price")->gameObject()->GetComponent<engine::Text>()->text() +
+                       (tag->Find("PriceIcon")->gameObject()->activeSelf() ? " icon" : ""));
+    }
+  EXPECT_EQ(prices, (std::vector<std::string>{"300 icon", "-"}));
   Page()->_tab->Tabs[1]->OffStateButton->SimulateClickOnce();
   StepFrames(3);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Cael: Night Watch 3D", "Dara: Festival 3D"}));

@@ -70,7 +70,7 @@ void CL_CostumeStore_CostumeItem::OnDestroy() {
 }
 
 void CL_CostumeStore_CostumeItem::ReleaseLoaders() {
-  for (auto* loader : {&loader2d, &loader3d}) {
+  for (auto* loader : {&loader2d, &loader3d, &loaderPrice}) {
     if (*loader) (*loader)->Unload();
     loader->reset();
   }
@@ -115,5 +115,33 @@ void CL_CostumeStore_CostumeItem::OnSetData(const std::shared_ptr<CostumeItemDat
     if (engine::Transform* anchor = (both ? skin3D2DTrs : skin3DOnlyTrs).Get(); anchor && (both || only3D))
       icon->transform()->position(anchor->position());
   }
+  ShowPrice(*model);
   OnClicked = model->OnClicked;
+}
+
+// The row's price tag, where its layout has one: the price as the costume is sold, with the
+// currency's icon for an in-game price, in place of the bought tag while the costume is for sale.
+void CL_CostumeStore_CostumeItem::ShowPrice(const CostumeItemData& model) {
+  engine::Transform* tag = transform()->Find("Buy");
+  if (!tag) return;
+  tag->gameObject()->SetActive(model.isAvailable);
+  if (engine::Transform* price = tag->Find("Price"))
+    if (auto* text = price->gameObject()->GetComponent<engine::Text>()) text->text(model.priceAmount.value_or(std::string()));
+  engine::Transform* iconTrs = tag->Find("PriceIcon");
+  engine::Image* icon = iconTrs ? iconTrs->gameObject()->GetComponent<engine::Image>() : nullptr;
+  if (loaderPrice) loaderPrice->Unload();
+  loaderPrice.reset();
+  if (!icon) return;
+  CostumeIconClear(icon);
+  const bool inGame = model.priceItemId && !model.priceItemId->empty();
+  icon->gameObject()->SetActive(inGame);
+  if (!inGame) return;
+  engine::Ref<engine::Image> target(icon);
+  loaderPrice = std::make_shared<CLoadHelper<engine::SpriteAsset>>(*model.priceItemId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* image = target.Get();
+    if (!image || !asset) return;
+    image->sprite(asset->sprite());
+    image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  });
+  loaderPrice->Load();
 }

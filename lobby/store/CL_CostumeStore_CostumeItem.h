@@ -79,6 +79,9 @@ class CL_CostumeStore_CostumeItem
   std::shared_ptr<CostumeItemData::Action> OnClicked;
   std::shared_ptr<CostumeItemData> _costumeItemData;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader2d, loader3d;
+  // The icon of the in-game currency on the row's price tag.
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loaderPrice;
+  void ShowPrice(const CostumeItemData& model);
   int pressSubscription_ = 0;
   bool subscribed_ = false;
 };

@@ -70,12 +70,13 @@ class PvpStore {
 
   // The sample game's stored opponent: a player of its own (not one that logs in) with the
   // starting units, a saved defence of two of them with their weapons, and a season record a
-  // little below the starting score, so that stored players of the same standing are met first.
+  // little above the starting score, in the medal level a newcomer wears: the board's first stands
+  // where a new player is shown, and stored players of the same standing are still met first.
   // Made once, the first time a player looks for an opponent; answers its player id.
   static constexpr const char* kSampleRivalAccount = "sample:arena-rival";
   static constexpr const char* kSampleRivalName = "Rook";
   static constexpr const char* kSampleRivalTitle = "_Item_Title_Hero";
-  static constexpr double kSampleRivalScore = 900;
+  static constexpr double kSampleRivalScore = 1050;
   static int64_t EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs);
   static Json RecordJson(const Record& r, int64_t rank);
   static Json RecordJson(GameDatabase::Transaction& t, int64_t playerId, const std::string& season);
