@@ -12,6 +12,7 @@
 #include "core/device/CInputManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+#include "ui/popups/CUI_OverlayManager.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_InputController);
 
@@ -24,6 +25,15 @@ std::string CBUI_InputController::GetCardActionName(int32_t index) {
   if (index < 1) return ActionUltimate;
   return "Card" + std::to_string(index);
 }
+
+namespace {
+// A back key that a popup took this frame is that popup's.
+bool OverlayTookKeyThisFrame() {
+  if (!CGlobalManager::IsInstanceExist()) return false;
+  const CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+  return overlay && overlay->HasOverlayItemThisFrame();
+}
+}  // namespace
 
 bool CBUI_InputController::CanMoveThisFrame() const {
   if (const CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance(); selection && selection->IsMoving())
@@ -66,8 +76,12 @@ void CBUI_InputController::Update() {
   if (!input) return;
   CB_Manager* manager = CB_Manager::Instance();
   CBUI_Manager* ui = CBUI_Manager::Instance();
+  // The menu belongs to the shown bar: where the bar is put away (the set-up, the lobby's defence
+  // field) or offers no menu, or the key closed a popup this frame, the key opens nothing.
   if (input->IsActionPerformedThisFrame(ActionMenu) && ui)
-    if (CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) menu->ShowMenu(!menu->IsMenuShowing(), true);
+    if (CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true);
+        menu && (menu->IsMenuShowing() || (menu->IsShowing() && menu->IsMenuEnable() && !OverlayTookKeyThisFrame())))
+      menu->ShowMenu(!menu->IsMenuShowing(), true);
   if (input->IsActionPerformedThisFrame(ActionShowUnitDetail) && ui) {
     // The key toggles the full information of the unit whose turn it is; closing needs no unit.
     if (ui->IsUnitInfoShowing())

@@ -130,6 +130,21 @@ TEST_F(InputControllerTest, MenuKeyOpensTheBattleMenu) {
   EXPECT_TRUE(menu->IsMenuShowing());
 }
 
+// Where the HUD is put away (the set-up, the lobby's defence field that borrows the battle's HUD),
+// the bar is hidden and the back key that closes a popup there must not open its menu.
+TEST_F(InputControllerTest, MenuKeyOpensNothingWhileTheBarIsPutAway) {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true);
+  ASSERT_TRUE(menu);
+  ui->SetUIState(CBUI_Manager::EUIState::Setup, false, 0.0f);
+  Step();
+  ASSERT_FALSE(menu->IsShowing());
+  Tap("escape");
+  EXPECT_FALSE(menu->IsMenuShowing());
+  Step();
+  EXPECT_FALSE(menu->IsMenuShowing());
+}
+
 TEST_F(InputControllerTest, CancellingADiscardKeepsTheSameClickFromMovingAndTheDetailKeyOpensTheTurnsUnit) {
   StartTurn();
   CBUI_CardBar::Cards hand{CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true)};
