@@ -94,7 +94,6 @@ void CL_UnitBredPage::Bind() {
   }
   TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
-  TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) { CL_UnitRaisingPages::BindButton(ref, root, path); };
   button(UnitSlotBtn, "UnitSlot");
   button(beforeBtn, "Preview/Before");
@@ -264,13 +263,11 @@ void CL_UnitBredPage::SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extr
   }
   if (!unit || !unit->UnitData()) {
     V::SetText(UnitName, V::Text("UnitUpgrade", "SelectCharacter"));
-    V::SetText(UnitStars, "");
     return;
   }
   auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true);
+  // The stars are the slot's star pictures; a page without its slot names the unit only.
   V::SetText(UnitName, data ? data->m_name() : unit->UnitId);
-  const int32_t stars = std::clamp(unit->Star() + (extraStar ? 1 : 0), 1, 5);
-  V::SetText(UnitStars, V::Stars(stars));
 }
 
 bool CL_UnitBredPage::UnitCanShow(const std::string& unitInvId) {

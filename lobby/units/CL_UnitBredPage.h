@@ -84,7 +84,7 @@ class CL_UnitBredPage : public CLobbyPageBase {
   std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_BreakStone"};
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
-  engine::Ref<engine::Text> UnitName, UnitStars;
+  engine::Ref<engine::Text> UnitName;
   engine::Ref<IUI_Button> UnitSlotBtn, beforeBtn, afterBtn;
   std::vector<engine::Ref<IUI_Button>> TabButtons;
   std::vector<engine::Ref<UnitBredSubPage>> subBredPages;

@@ -380,6 +380,10 @@ TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePre
   CL_UnitUpgrade_UnitSlot* slot = page->gameObject()->GetComponentInChildren<CL_UnitUpgrade_UnitSlot>(true);
   ASSERT_TRUE(slot && !slot->StarGOs.empty()) << "the page carries its unit slot";
   EXPECT_TRUE(isStarPicture(slot->StarGOs.front()));
+  EXPECT_EQ(lit(slot->StarGOs), page->isPreviewingUnit ? 4 : 3) << "the slot's row shows the unit's stars, the previewed one with them";
+  // The stars are pictures only: no text of the page spells them out.
+  for (engine::Text* text : page->gameObject()->GetComponentsInChildren<engine::Text>(true))
+    EXPECT_EQ(text->text().find('*'), std::string::npos) << text->gameObject()->name() << ": " << text->text();
   ASSERT_TRUE(tab->leftRibbon && tab->rightRibbon);
   const struct {
     bool previewing;

@@ -32,12 +32,6 @@ std::string CL_UnitRaisingViews::ItemName(const std::string& itemId) {
   return name.empty() ? itemId : name;
 }
 
-std::string CL_UnitRaisingViews::Stars(int32_t count) {
-  std::string out;
-  for (int32_t i = 0; i < count; ++i) out += "*";
-  return out;
-}
-
 int32_t CL_UnitRaisingViews::IntParam(const CSON& cson, const char* key, int32_t defaultValue) {
   const int32_t number = cson.GetInt(key, INT_MIN);
   if (number != INT_MIN) return number;

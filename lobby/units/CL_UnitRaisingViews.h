@@ -33,5 +33,4 @@ struct CL_UnitRaisingViews {
   // A whole-number page parameter, also when the address carried it as text ("TabIndex=2").
   static int32_t IntParam(const CSON& cson, const char* key, int32_t defaultValue);
   // The unit's name and its stars as marks.
-  static std::string Stars(int32_t count);
 };

@@ -146,7 +146,6 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(ErrorText, root, "Error/Text");
   TemplateViews::BindObject(SubmitBtnDisabled, root, "Submit/Disabled");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
-  TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
   TemplateViews::Bind(beforeSkillText, root, "Levels/Before");
   TemplateViews::Bind(afterSkillText, root, "Levels/After");
   TemplateViews::Bind(NextLevelsText, root, "NextLevels");
@@ -342,7 +341,6 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
     slot->SetUpUnitInfo(_InvUnit, false);
   } else {
     UpViews::SetText(UnitName, plain ? plain->m_name() : UpViews::Text("UnitUpgrade", "SelectCharacter"));
-    UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
   }
   if (_InvUnit) {
     CLog::Info("Levels: " + UpgradeLevels(*_InvUnit));

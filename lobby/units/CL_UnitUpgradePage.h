@@ -164,7 +164,7 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   // The upgrade's materials; the items text serves a template without the list.
   engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
   engine::Ref<engine::GameObject> Unit3DWrap, QuestionMark, SelectCharHintRoot, PlaceHolderImage, ErrorTrs, SubmitBtnDisabled;
-  engine::Ref<engine::Text> UnitName, UnitStars, beforeSkillText, afterSkillText, CoinNeededText, ItemsText, ErrorText,
+  engine::Ref<engine::Text> UnitName, beforeSkillText, afterSkillText, CoinNeededText, ItemsText, ErrorText,
       NextLevelsText;
   // The page's show and hide: one state "Play" run backwards to show and forwards to hide.
   engine::Ref<engine::Animator> animator;

@@ -1,4 +1,6 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <gtest/gtest.h>
@@ -1020,11 +1022,34 @@ TEST_F(LotterySceneTest, WeaponCardsAreClonedForTheDrawPlacedInRowsAndPopInOneAf
     EXPECT_FLOAT_EQ(p.y, LotteryWeaponRunner::CardPosition(n, 7).y) << i;
     EXPECT_FLOAT_EQ(card(i)->transform()->localScale().x, 1.0f) << i;
   }
+  // The rarity is a row of star pictures of the common atlas, one lit for each grade; no text.
+  auto litStars = [&](size_t i) {
+    int32_t lit = 0;
+    for (int32_t s = 0; s < 6; ++s) {
+      engine::Transform* star = card(i)->transform()->Find("Rarity/Star" + std::to_string(s));
+      if (!star) {
+        ADD_FAILURE() << "card " << i << " has no star " << s;
+        continue;
+      }
+      if (!star->gameObject()->activeSelf()) continue;
+      ++lit;
+      auto* assigner = star->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+      EXPECT_TRUE(assigner && assigner->SelectedSpriteName == "UI_Star_On" && assigner->AtlasName == "common") << i;
+    }
+    EXPECT_EQ(card(i)->transform()->Find("Rarity")->gameObject()->GetComponent<engine::Text>(), nullptr) << i;
+    return lit;
+  };
   EXPECT_EQ(text(0, "Name"), "Slash");
-  EXPECT_EQ(text(0, "Rarity"), "***");
+  EXPECT_EQ(litStars(0), 3);
+  // The three lit stars stand centred on the plate.
+  auto starX = [&](int32_t s) {
+    return dynamic_cast<engine::RectTransform*>(card(0)->transform()->Find("Rarity/Star" + std::to_string(s)))->anchoredPosition().x;
+  };
+  EXPECT_FLOAT_EQ(starX(0) + starX(2), 0.0f);
+  EXPECT_FLOAT_EQ(starX(1), 0.0f);
   // A weapon the tables lack shows its id and no rarity.
   EXPECT_EQ(text(3, "Name"), "_Weapon_Missing3");
-  EXPECT_EQ(text(3, "Rarity"), "");
+  EXPECT_EQ(litStars(3), 0);
   EXPECT_FLOAT_EQ(scene->Weapon.Header->transform()->localPosition().y, 430.0f);
   EXPECT_FLOAT_EQ(scene->Weapon.Header->transform()->localScale().x, 1.0f);
   EXPECT_TRUE(Shown(scene->Weapon.ExitBtn) && Shown(scene->Weapon.RepeatDrawBtn));

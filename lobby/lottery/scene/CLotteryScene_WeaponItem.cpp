@@ -76,7 +76,15 @@ void CLotteryScene_WeaponItem::SetUnit(const std::string& actionId) {
   // The card's own plate under the view: the weapon's name and its rarity in stars.
   const std::string name = action ? action->m_name() : std::string();
   SetWeaponItemLabel(transform(), "Name", name.empty() ? actionId : name);
-  SetWeaponItemLabel(transform(), "Rarity", std::string(static_cast<size_t>(std::clamp(_rarityCache, 0, 6)), '*'));
+  // The lit stars stand centred on the plate, a star's width and a little apart.
+  const int32_t stars = std::clamp(_rarityCache, 0, 6);
+  for (int32_t s = 0; s < 6; ++s) {
+    engine::Transform* star = transform()->Find("Rarity/Star" + std::to_string(s));
+    if (!star) continue;
+    star->gameObject()->SetActive(s < stars);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(star); rect && s < stars)
+      rect->anchoredPosition(engine::Vector2((static_cast<float>(s) - static_cast<float>(stars - 1) / 2.0f) * 28.0f, 0.0f));
+  }
 }
 
 void CLotteryScene_WeaponItem::PlayStartAnim() {

@@ -188,12 +188,12 @@ void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, 
   CardShow(_soldOutMarker, !_available);
 
   if (engine::Text* counter = _productCount.Get()) {
-    // An unlimited stock has nothing to count with the plain format.
+    // An unlimited stock has nothing to count: "-1/-1" would read as a fault, in any format.
     const bool plain = _remainingCountFormatLocalizationId.empty();
     const std::string format = plain ? "{0}/{1}" : CLocalizationManager::GetString(_remainingCountFormatLocalizationId);
     const CompositeFormat::Value args[] = {_productData->stockRemaining, _productData->stockTotal, _productData->boughtCount};
     counter->text(CompositeFormat::FormatLenient(format, args));
-    counter->gameObject()->SetActive(!(plain && _productData->stockRemaining < 0));
+    counter->gameObject()->SetActive(_productData->stockRemaining >= 0);
   }
 
   std::vector<CPurchaseManager::Item> contents;

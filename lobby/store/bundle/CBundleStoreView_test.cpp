@@ -162,7 +162,7 @@ TEST_F(BundleStoreTest, TheStoreShowsTheRunningSaleWithACardPerProductAndItsCoun
   EXPECT_EQ(Card(0)->_name->text(), "Herbalist's bundle");
   EXPECT_EQ(Card(0)->_price->text(), "60");
   EXPECT_FALSE(Card(0)->_productCount->gameObject()->activeSelf()) << "an unlimited stock shows no counter";
-  EXPECT_EQ(Card(1)->_productCount->text(), "2/2");
+  EXPECT_EQ(Card(1)->_productCount->text(), "Limit 2/2") << "the counter says what it counts";
   EXPECT_TRUE(Card(1)->_productCount->gameObject()->activeSelf());
   EXPECT_TRUE(Card(2)->Available());
   EXPECT_FALSE(Card(3)->gameObject()->activeSelf()) << "a card past the product count is hidden";
@@ -195,7 +195,7 @@ TEST_F(BundleStoreTest, BuyingThroughACardRefreshesThePageUntilItsStockIsGone) {
     }));
   }
   EXPECT_FALSE(Card(1)->Available());
-  EXPECT_EQ(Card(1)->_productCount->text(), "0/2");
+  EXPECT_EQ(Card(1)->_productCount->text(), "Limit 0/2");
   EXPECT_EQ(Card(1)->_price->text(), "Sold out");
   EXPECT_TRUE(Card(1)->_soldOutMarker->activeSelf());
   EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_simple_01")) << "the tab stays selected";
