@@ -30,6 +30,9 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/pages/CL_BookshelfPage.h"
+#include "lobby/pages/CL_ItemInventoryPage.h"
+#include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
@@ -39,6 +42,8 @@
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
+#include "lobby/units/CL_UnitIndexPage.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -251,6 +256,41 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
   };
   EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
   EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
+}
+
+// Each field guide address opens its own page inside the warehouse, whether the warehouse opens
+// with it or stands open on its storage already; the storage and the hubs' menus stay hidden.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EachFieldGuideAddressOpensItsOwnPage) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct GuideAddress {
+    const char* address;
+    std::function<engine::GameObject*()> page;
+  };
+  const std::vector<GuideAddress> addresses = {
+      {"Lobby/Warehouse/FieldGuide/Bookshelf",
+       [] { auto* p = Shown<CL_BookshelfPage>(); return p ? p->gameObject() : nullptr; }},
+      {"Lobby/Warehouse/FieldGuide/WeaponFieldGuide",
+       [] { auto* p = Shown<CL_WeaponFieldGuidePage>(); return p ? p->gameObject() : nullptr; }},
+      {"Lobby/Warehouse/FieldGuide/UnitIndex",
+       [] { auto* p = Shown<CL_UnitIndexPage>(); return p ? p->gameObject() : nullptr; }},
+  };
+  for (const char* before : {"", "Lobby/Warehouse/ItemInventory"})
+    for (const GuideAddress& a : addresses) {
+      SCOPED_TRACE(std::string(before) + " then " + a.address);
+      if (*before) {
+        ASSERT_TRUE(Open(before, "Warehouse"));
+      }
+      ASSERT_TRUE(Open(a.address, "Warehouse"));
+      StepPageFrames(90);
+      EXPECT_NE(a.page(), nullptr) << "the address's own page is shown";
+      EXPECT_EQ(Shown<CL_ItemInventoryPage>(), nullptr) << "the storage page stays hidden";
+      auto* warehouse = dynamic_cast<CL_WarehousePage*>(lobby->getPage("Warehouse"));
+      ASSERT_TRUE(warehouse);
+      EXPECT_FALSE(warehouse->IsMainShown());
+      ASSERT_TRUE(warehouse->FieldGuidePage.Get());
+      EXPECT_FALSE(warehouse->FieldGuidePage.Get()->IsMainShown());
+    }
 }
 
 }  // namespace
