@@ -3,6 +3,7 @@
 // leaves no line in the log that names a row the sample lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,9 @@
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_ResourcesBar_Item.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
@@ -46,6 +50,7 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
@@ -291,6 +296,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EachFieldGuideAddressOpensItsOwnPage) {
       ASSERT_TRUE(warehouse->FieldGuidePage.Get());
       EXPECT_FALSE(warehouse->FieldGuidePage.Get()->IsMainShown());
     }
+}
+
+// The raising page's bar counts the break material a unit's break takes, which a new player holds
+// one of from the start.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheRaisingPagesBarCountsTheBreakMaterialThePlayerHolds) {
+  EnterTheLobby();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  ASSERT_TRUE(player);
+  auto units = player->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(units.empty());
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  auto material = units.front()->GetSkillUpMaterial(Unit::ESkillType::BREAK);
+  ASSERT_TRUE(material && !material->Items.empty()) << "the game settings name a break material";
+  const std::string breakItem = material->Items.front().ItemId;
+  EXPECT_EQ(breakItem, "_Item_Break") << "the material the bar shows";
+  using Inv = CPlayerInfo::CInventory;
+  const int32_t held = player->Inventory()->ItemCount(breakItem, Inv::EItemType::item, Inv::EInventoryType::REGULAR);
+  EXPECT_GE(held, 1) << "the starting gift holds the break material";
+
+  ASSERT_TRUE(Open("Lobby/Team/Bred", "Team"));
+  StepPageFrames(60);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ASSERT_TRUE(lobby->TopMenu.Get());
+  CL_ResourcesBar* bar = lobby->TopMenu.Get()->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  ASSERT_NE(std::find(bar->resourcesIds.begin(), bar->resourcesIds.end(), breakItem), bar->resourcesIds.end());
+  CL_ResourcesBar_Item* entry = bar->GetResources(breakItem);
+  ASSERT_TRUE(entry && entry->ItemCount.Get());
+  EXPECT_EQ(entry->ItemCount.Get()->text(), std::to_string(held));
 }
 
 }  // namespace
