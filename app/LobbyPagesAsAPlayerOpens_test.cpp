@@ -28,9 +28,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
@@ -296,6 +298,16 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EachFieldGuideAddressOpensItsOwnPage) {
       ASSERT_TRUE(warehouse->FieldGuidePage.Get());
       EXPECT_FALSE(warehouse->FieldGuidePage.Get()->IsMainShown());
     }
+  // The shelf's book draws its cover, the grey one of a book with no page found yet.
+  ASSERT_TRUE(Open("Lobby/Warehouse/FieldGuide/Bookshelf", "Warehouse"));
+  StepPageFrames(90);
+  CL_BookItem* book = Shown<CL_BookItem>();
+  ASSERT_TRUE(book) << "the sample's book stands on the shelf";
+  EXPECT_EQ(book->CoverSprite(), book->Book().PageSpriteId);
+  auto* cover = book->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(cover);
+  ASSERT_TRUE(cover->sprite()) << "a cover, not a plain block";
+  EXPECT_EQ(cover->sprite()->name, book->CoverSprite());
 }
 
 // The raising page's bar counts the break material a unit's break takes, which a new player holds
