@@ -164,7 +164,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Friend/FriendSupport", "Guild/GuildCreate", "PlayerInfo/TitleSelect",
                           "Setting/GameSetting", "Setting/UnitIndex", "Shop/CostumeStore", "Shop/Exchange", "Shop/Store",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
-                          "Team/Star", "Team/Upgrade",
+                          "Team/Star", "Team/Upgrade", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
                           // last: the next opponent's page holds the lobby's page loading a while after it shows
                           "Arena/ArenaPvP/NextOpponent"})
     addresses.push_back(sub);

@@ -3,6 +3,7 @@
 // leaves no line in the log that names a row the sample lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,9 +28,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/pages/CL_BookItem.h"
+#include "lobby/pages/CL_BookshelfPage.h"
+#include "lobby/pages/CL_ItemInventoryPage.h"
+#include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
@@ -37,14 +43,20 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/social/friends/CL_FriendPage.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_ResourcesBar_Item.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
+#include "lobby/units/CL_UnitIndexPage.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
@@ -227,6 +239,80 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheSocialHubsButtonsStandInItsColumn) {
     EXPECT_GT(r.height, 100.0f);
     above = r.yMin();
   }
+}
+
+// Each field guide address opens its own page inside the warehouse, whether the warehouse opens
+// with it or stands open on its storage already; the storage and the hubs' menus stay hidden.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EachFieldGuideAddressOpensItsOwnPage) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct GuideAddress {
+    const char* address;
+    std::function<engine::GameObject*()> page;
+  };
+  const std::vector<GuideAddress> addresses = {
+      {"Lobby/Warehouse/FieldGuide/Bookshelf",
+       [] { auto* p = Shown<CL_BookshelfPage>(); return p ? p->gameObject() : nullptr; }},
+      {"Lobby/Warehouse/FieldGuide/WeaponFieldGuide",
+       [] { auto* p = Shown<CL_WeaponFieldGuidePage>(); return p ? p->gameObject() : nullptr; }},
+      {"Lobby/Warehouse/FieldGuide/UnitIndex",
+       [] { auto* p = Shown<CL_UnitIndexPage>(); return p ? p->gameObject() : nullptr; }},
+  };
+  for (const char* before : {"", "Lobby/Warehouse/ItemInventory"})
+    for (const GuideAddress& a : addresses) {
+      SCOPED_TRACE(std::string(before) + " then " + a.address);
+      if (*before) {
+        ASSERT_TRUE(Open(before, "Warehouse"));
+      }
+      ASSERT_TRUE(Open(a.address, "Warehouse"));
+      StepPageFrames(90);
+      EXPECT_NE(a.page(), nullptr) << "the address's own page is shown";
+      EXPECT_EQ(Shown<CL_ItemInventoryPage>(), nullptr) << "the storage page stays hidden";
+      auto* warehouse = dynamic_cast<CL_WarehousePage*>(lobby->getPage("Warehouse"));
+      ASSERT_TRUE(warehouse);
+      EXPECT_FALSE(warehouse->IsMainShown());
+      ASSERT_TRUE(warehouse->FieldGuidePage.Get());
+      EXPECT_FALSE(warehouse->FieldGuidePage.Get()->IsMainShown());
+    }
+  // The shelf's book draws its cover, the grey one of a book with no page found yet.
+  ASSERT_TRUE(Open("Lobby/Warehouse/FieldGuide/Bookshelf", "Warehouse"));
+  StepPageFrames(90);
+  CL_BookItem* book = Shown<CL_BookItem>();
+  ASSERT_TRUE(book) << "the sample's book stands on the shelf";
+  EXPECT_EQ(book->CoverSprite(), book->Book().PageSpriteId);
+  auto* cover = book->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(cover);
+  ASSERT_TRUE(cover->sprite()) << "a cover, not a plain block";
+  EXPECT_EQ(cover->sprite()->name, book->CoverSprite());
+}
+
+// The raising page's bar counts the break material a unit's break takes, which a new player holds
+// one of from the start.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheRaisingPagesBarCountsTheBreakMaterialThePlayerHolds) {
+  EnterTheLobby();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  ASSERT_TRUE(player);
+  auto units = player->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(units.empty());
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  auto material = units.front()->GetSkillUpMaterial(Unit::ESkillType::BREAK);
+  ASSERT_TRUE(material && !material->Items.empty()) << "the game settings name a break material";
+  const std::string breakItem = material->Items.front().ItemId;
+  EXPECT_EQ(breakItem, "_Item_Break") << "the material the bar shows";
+  using Inv = CPlayerInfo::CInventory;
+  const int32_t held = player->Inventory()->ItemCount(breakItem, Inv::EItemType::item, Inv::EInventoryType::REGULAR);
+  EXPECT_GE(held, 1) << "the starting gift holds the break material";
+
+  ASSERT_TRUE(Open("Lobby/Team/Bred", "Team"));
+  StepPageFrames(60);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ASSERT_TRUE(lobby->TopMenu.Get());
+  CL_ResourcesBar* bar = lobby->TopMenu.Get()->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  ASSERT_NE(std::find(bar->resourcesIds.begin(), bar->resourcesIds.end(), breakItem), bar->resourcesIds.end());
+  CL_ResourcesBar_Item* entry = bar->GetResources(breakItem);
+  ASSERT_TRUE(entry && entry->ItemCount.Get());
+  EXPECT_EQ(entry->ItemCount.Get()->text(), std::to_string(held));
 }
 
 }  // namespace

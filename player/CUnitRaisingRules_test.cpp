@@ -19,7 +19,7 @@ const char* kConstants = R"({
   "UpgradeMaterial_Skill": [{"Coin": 500, "Items": [{"ItemByClass": "Manual", "Quantity": 1}]},
                             {"Coin": 1000, "Items": [{"ItemId": "_Item_Crystal", "Quantity": 2}]}],
   "UpgradeMaterial_ExtraStar": [{"Coin": 2000, "Items": [{"ItemId": "_Item_StarShard", "Quantity": 5}]}],
-  "UpgradeMaterial_Break": [{"Coin": 0, "Items": [{"ItemId": "_Item_BreakStone", "Quantity": 1}]}],
+  "UpgradeMaterial_Break": [{"Coin": 0, "Items": [{"ItemId": "_Item_Break", "Quantity": 1}]}],
   "UpgradeMaterial_Unit": {"_Unit_Own": {"Star": "OwnStar"}, "_Unit_Broken": {"Skill": "Missing"}},
   "UpgradeMaterial_Template": {"OwnStar": [{"Coin": 7, "Items": []}, {"Coin": 8, "Items": []}]}
 })";

@@ -5,7 +5,9 @@
 #include "core/app/CGlobalManager.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/TemplateViews.h"
+#include "assets/loading/SpriteAtlasExManager.h"
 #include "data/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -14,6 +16,7 @@ void CL_BookItem::BindViews() {
   bound_ = true;
   engine::Transform* root = transform();
   if (!_button) _button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "."));
+  if (!_bookSprite) _bookSprite = engine::Ref<engine::GameObject>(root->gameObject());
   TemplateViews::BindObject(_greyOverlay, root, "Grey");
   TemplateViews::BindObject(_counter, root, "Counter");
   TemplateViews::Bind(_bookName, root, "Name");
@@ -33,11 +36,23 @@ void CL_BookItem::SetData(const BookData& book) {
   _allCollected = _ownedCount == _totalCount;
   _redeemed = CL_BookshelfPage::Owns(book.Id);
   coverSprite_ = CoverOf(book, _redeemed);
+  ShowCover(_bookSprite.Get());
+  ShowCover(_greyOverlay.Get());
   if (engine::GameObject* grey = _greyOverlay.Get()) grey->SetActive(_ownedCount == 0);
   if (engine::GameObject* counter = _counter.Get()) counter->SetActive(_ownedCount > 0);
   if (engine::Text* t = _bookName.Get()) t->text(CLocalizationManager::GetString("BookShelf." + book.Id + ".Name"));
   if (engine::Text* t = _pageCount.Get())
     t->text(CUI_Utility::FormatText("{0}/{1}", {std::to_string(_ownedCount), std::to_string(_totalCount)}));
+}
+
+// The cover and its grey overlay draw the book's sprite of the item atlas; an object without a
+// sprite assigner keeps the plain colour its template gives.
+void CL_BookItem::ShowCover(engine::GameObject* go) {
+  auto* assigner = go ? go->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr;
+  if (!assigner || coverSprite_.empty()) return;
+  assigner->SelectedSpriteName = coverSprite_;
+  CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(go, coverAtlas_, SpriteAtlasExManager::ItemAtlasName.c_str());
+  assigner->SetSpriteByName(coverSprite_);
 }
 
 void CL_BookItem::OnPressed() {

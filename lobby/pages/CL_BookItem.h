@@ -1,6 +1,7 @@
 #pragma once
 // A book on the shelf: its cover, name and owned page count; grey while no page is owned. A press
 // opens the book, or tells that none of its pages was found yet.
+#include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_BookshelfPage;
+class CUI_SpriteAtlasCache;
 
 class CL_BookItem : public engine::Cloneable<CL_BookItem, engine::MonoBehaviour> {
  public:
@@ -23,7 +25,7 @@ class CL_BookItem : public engine::Cloneable<CL_BookItem, engine::MonoBehaviour>
   // given data first, as a row made under a list that is still hidden has not woken yet.
   void BindViews();
 
-  engine::Ref<engine::GameObject> _greyOverlay, _counter;
+  engine::Ref<engine::GameObject> _bookSprite, _greyOverlay, _counter;
   engine::Ref<IUI_Button> _button;
   engine::Ref<engine::Text> _bookName, _pageCount;
   engine::Ref<CL_BookshelfPage> _bookshelfPage;
@@ -48,6 +50,9 @@ class CL_BookItem : public engine::Cloneable<CL_BookItem, engine::MonoBehaviour>
 
   BookData _bookData;
   std::string coverSprite_;
+  // The item atlas the covers are drawn from, shared by the cover and its grey overlay.
+  std::shared_ptr<CUI_SpriteAtlasCache> coverAtlas_;
+  void ShowCover(engine::GameObject* go);
   bool _allCollected = false, _redeemed = false;
   int32_t _ownedCount = 0, _totalCount = 0;
   int pressSubscription_ = 0;

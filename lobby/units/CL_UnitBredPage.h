@@ -81,7 +81,7 @@ class CL_UnitBredPage : public CLobbyPageBase {
   // The shown tab's icon, one sprite of the common atlas per tab.
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> icon;
   std::vector<std::string> iconPrefix{"UI_UnitBred_Tab_Exp", "UI_UnitBred_Tab_Star", "UI_UnitBred_Tab_Break"};
-  std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_BreakStone"};
+  std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_Break"};
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName;

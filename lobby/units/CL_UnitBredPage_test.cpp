@@ -215,7 +215,7 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
     return item ? item->Quantity : 0;
   };
   const int32_t coins = held(Inv::COIN);
-  ASSERT_EQ(held("_Item_BreakStone"), 1);
+  ASSERT_EQ(held("_Item_Break"), 1);
   ASSERT_TRUE(tab->gameObject()->activeInHierarchy())
       << page->gameObject()->activeSelf() << page->gameObject()->activeInHierarchy() << tab->gameObject()->activeSelf()
       << page->CurrentTab();
@@ -243,7 +243,7 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   }));
   auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
   EXPECT_EQ(unit->BreakLevel(), 1);
-  EXPECT_EQ(held("_Item_BreakStone"), 0);
+  EXPECT_EQ(held("_Item_Break"), 0);
   EXPECT_EQ(held(Inv::COIN), coins) << "a break takes no coin";
   EXPECT_EQ(held("_Item_Blueprint_Aria"), 70);
   EXPECT_EQ(show->charIDCache, "_Unit_Aria");
@@ -511,7 +511,7 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   // The cost icon follows the tab: break stones here, coins on the experience tab.
   ASSERT_NE(page->costIcon.Get(), nullptr);
   ASSERT_NE(page->costIcon->Item(), nullptr);
-  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_BreakStone");
+  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_Break");
   page->TabButtons[0]->SimulateClickOnce();
   StepFrames(2);
   ASSERT_NE(page->costIcon->Item(), nullptr);

@@ -99,7 +99,7 @@ TEST_F(UnitRaisingHandlersTest, ForgedLevelUpsAreRefusedWithNothingChanged) {
       {"u1", R"([{"ItemId":"_Item_ExpPotion","Quantity":21}])", "ERROR_MATERIAL_NOT_ENOUGH"},
       {"u1", R"([{"ItemId":"_Item_ExpPotion","Quantity":15},{"ItemId":"_Item_ExpPotion","Quantity":6}])",
        "ERROR_MATERIAL_NOT_ENOUGH"},
-      {"u1", R"([{"ItemId":"_Item_BreakStone","Quantity":1}])", "ERROR_ITEM_NOT_FOUND"},
+      {"u1", R"([{"ItemId":"_Item_Break","Quantity":1}])", "ERROR_ITEM_NOT_FOUND"},
       {"u1", R"([{"ItemId":"_Item_ExpPotion","Quantity":0}])", "ERROR_BAD_FIELD"},
       {"u1", R"([{"ItemId":"_Item_ExpPotion","Quantity":-3}])", "ERROR_BAD_FIELD"},
       {"u1", R"([])", "ERROR_BAD_FIELD"},
@@ -179,7 +179,7 @@ TEST_F(UnitRaisingHandlersTest, ABreakTakesItsStoneNoCoinAndGrantsTheWeaponsPiec
   ASSERT_FALSE(r->isError()) << r->err;
   EXPECT_EQ(UnitValue("u1", "break_level"), 4);
   EXPECT_EQ(Item("_Item_GCoin_001"), coins);
-  EXPECT_EQ(Item("_Item_BreakStone"), 0);
+  EXPECT_EQ(Item("_Item_Break"), 0);
   // A break from level 3 grants 50 pieces, in the same reply.
   EXPECT_EQ(Item("_Item_Blueprint_Aria"), 50);
   // The reply carried the pieces: the client's inventory holds them without another fetch.
@@ -195,7 +195,7 @@ TEST_F(UnitRaisingHandlersTest, ABreakTakesItsStoneNoCoinAndGrantsTheWeaponsPiec
   std::string before = Holdings();
   EXPECT_EQ(SkillUp("u1", "break")->err, "ERROR_MATERIAL_NOT_ENOUGH");
   EXPECT_EQ(Holdings(), before);
-  SetItem("_Item_BreakStone", 3);
+  SetItem("_Item_Break", 3);
   SetUnit("u1", "break_level", 10);
   before = Holdings();
   EXPECT_EQ(SkillUp("u1", "break")->err, "ERROR_UNIT_LEVEL_MAX");

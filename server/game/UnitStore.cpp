@@ -40,7 +40,7 @@ constexpr const char* kSpareWeapons[] = {"_Action_Slash", "_Action_Shot"};
 constexpr int32_t kStartingExpPotions = 20;
 const std::pair<const char*, int32_t> kStartingMaterials[] = {
     {"_Item_ExpElixir", 5},      {"_Item_Manual_Sword", 1}, {"_Item_Manual_Shield", 1}, {"_Item_Manual_Bow", 1},
-    {"_Item_StarShard", 5},      {"_Item_BreakStone", 1}};
+    {"_Item_StarShard", 5},      {"_Item_Break", 1}};
 // Accessory copies beyond those the starting units wear: a second cape, free to put on another
 // unit, a head piece only Cael may wear and a frame of the unit's thumbnails.
 const std::pair<const char*, int32_t> kStartingAccessories[] = {
