@@ -23,7 +23,7 @@ std::string StorePath() {
   return (std::filesystem::path(Application::persistentDataPath()) / LocalNotifications::kStoreFile).string();
 }
 
-std::string Text(const nlohmann::json& j, const char* key) {
+std::string NotificationText(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -66,12 +66,12 @@ void LocalNotifications::Load() {
     PendingNotification p;
     Notification& n = p;
     n.Id = static_cast<int32_t>(id);
-    n.Title = Text(e, "title");
-    n.Body = Text(e, "body");
-    n.Group = Text(e, "group");
-    n.SubGroup = Text(e, "subGroup");
-    n.SmallIcon = Text(e, "smallIcon");
-    n.LargeIcon = Text(e, "largeIcon");
+    n.Title = NotificationText(e, "title");
+    n.Body = NotificationText(e, "body");
+    n.Group = NotificationText(e, "group");
+    n.SubGroup = NotificationText(e, "subGroup");
+    n.SmallIcon = NotificationText(e, "smallIcon");
+    n.LargeIcon = NotificationText(e, "largeIcon");
     if (auto t = e.find("deliveryTime"); t != e.end() && t->is_number_integer())
       n.DeliveryTime = LocalDateTime(std::chrono::milliseconds(t->get<int64_t>()));
     if (auto b = e.find("badge"); b != e.end() && b->is_number_integer()) {
