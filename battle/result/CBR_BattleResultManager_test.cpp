@@ -31,7 +31,10 @@
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Transform.h"
 #include "player/PlayerServerTestSupport.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
 
@@ -290,6 +293,13 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
   EXPECT_EQ(scene->CbrCrownController->CrownFlashes(), 2) << "each crown shown comes with its flash";
+  // A crown shown is drawn with the star picture, not as a plain block.
+  for (const char* crown : {"Crown0", "Crown1"}) {
+    engine::Transform* on = root->transform()->Find(std::string("Canvas/Page1/Crowns/") + crown + "/On");
+    auto* star = on ? on->gameObject()->GetComponent<engine::Image>() : nullptr;
+    ASSERT_TRUE(star && on->gameObject()->activeSelf()) << crown;
+    EXPECT_TRUE(star->sprite() && star->sprite()->name == "UI_Star_On") << crown;
+  }
   // The scene's three panels were frozen at their start, then played in at full speed.
   for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
     ASSERT_TRUE(panel);
@@ -326,6 +336,20 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  // The first-clear mark stands clear of its item's picture (both hang from the slot's top left).
+  int32_t firstMarks = 0;
+  for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
+    auto* mark = dynamic_cast<engine::RectTransform*>(slot->transform()->Find("FirstTimeReward"));
+    auto* picture = dynamic_cast<engine::RectTransform*>(slot->transform()->Find("ItemView"));
+    ASSERT_TRUE(mark && picture) << slot->getItemID();
+    if (!mark->gameObject()->activeSelf()) continue;
+    ++firstMarks;
+    const engine::Vector2 m = mark->anchoredPosition(), ms = mark->sizeDelta();
+    const engine::Vector2 v = picture->anchoredPosition(), vs = picture->sizeDelta();
+    EXPECT_TRUE(m.x >= v.x + vs.x || m.x + ms.x <= v.x || m.y <= v.y - vs.y || m.y - ms.y >= v.y)
+        << "the first-clear mark lies over the picture of " << slot->getItemID();
+  }
+  EXPECT_GT(firstMarks, 0) << "the stage's first clear shows its first-clear rewards";
   // Each slot flashed as it came, and the reveal has its two sounds.
   for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
     auto* flash = slot->gameObject()->GetComponentInChildren<QvUGUI_RectItemVfxPrefab>(true);
