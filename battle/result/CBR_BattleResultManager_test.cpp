@@ -11,6 +11,7 @@
 #include "engine/testing/TempDir.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
 #include "engine/anim/Animator.h"
 
@@ -34,7 +35,6 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "player/PlayerServerTestSupport.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
 
@@ -293,12 +293,14 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
   EXPECT_EQ(scene->CbrCrownController->CrownFlashes(), 2) << "each crown shown comes with its flash";
-  // A crown shown is drawn with the star picture, not as a plain block.
+  // A crown shown takes the star picture of the common atlas, not a plain block.
   for (const char* crown : {"Crown0", "Crown1"}) {
     engine::Transform* on = root->transform()->Find(std::string("Canvas/Page1/Crowns/") + crown + "/On");
-    auto* star = on ? on->gameObject()->GetComponent<engine::Image>() : nullptr;
-    ASSERT_TRUE(star && on->gameObject()->activeSelf()) << crown;
-    EXPECT_TRUE(star->sprite() && star->sprite()->name == "UI_Star_On") << crown;
+    ASSERT_TRUE(on && on->gameObject()->activeSelf()) << crown;
+    auto* star = on->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    ASSERT_TRUE(star) << crown;
+    EXPECT_EQ(star->SpriteName(), "UI_Star_On") << crown;
+    EXPECT_EQ(star->AtlasName, "common") << crown;
   }
   // The scene's three panels were frozen at their start, then played in at full speed.
   for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
