@@ -3,6 +3,8 @@
 // the team it shows holds only the player's own units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "battle/result/CBR_BattleResultManager.h"
@@ -12,6 +14,7 @@
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
+#include "core/device/CPlayerSetting.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
 #include "engine/anim/Animator.h"
 
@@ -239,6 +242,12 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
       engine::Resources::ClearCache();
     }
   } restoreRoot;
+  // Played in Chinese, so every label the scene writes is held to the player's language.
+  struct RestoreLanguage {
+    std::string before = CPlayerSetting::Language();
+    ~RestoreLanguage() { CPlayerSetting::Language(before); }
+  } restoreLanguage;
+  CPlayerSetting::Language("zh-cn");
   WinFirstStage();
   // The second extra target was met in an earlier clear: its crown flag is held.
   CSaveManager::Inventory_SaveFile::Item flag;
@@ -338,6 +347,12 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  // The confirm button of the reward page is written in the player's language.
+  ASSERT_TRUE(scene->NextButtonLabel);
+  const std::string confirm = scene->NextButtonLabel->text();
+  EXPECT_FALSE(confirm.empty());
+  EXPECT_TRUE(std::none_of(confirm.begin(), confirm.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      << "the Chinese reward page's confirm button reads \"" << confirm << "\"";
   // The first-clear mark stands clear of its item's picture (both hang from the slot's top left).
   int32_t firstMarks = 0;
   for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
