@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
@@ -294,6 +295,16 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(CDatabase::Recipe().GetByItemId("_Item_Blueprint_Aria")->m_id, "_Recipe_Blueprint_Aria");
   EXPECT_EQ(CDatabase::Branch().GetWorkSchemeData("_Work_Mountain_2")->Stamina, 10);
   EXPECT_EQ(CDatabase::Story().GetData("_Story_C1")->m_chars.size(), 2u);
+  // A choice has a line of its own after the spoken line that asks it: the choices of a line
+  // show at its start, so on a spoken line they would cover it while it is still being typed.
+  int32_t choices = 0;
+  for (const auto& story : CDatabase::Story().GetAllData())
+    for (const auto& line : story->m_dialogs) {
+      if (!line || !line->ContainsKey("SelectableDialog")) continue;
+      ++choices;
+      EXPECT_FALSE(line->ContainsKey("Dialog")) << story->m_id.view() << " asks a choice on a spoken line";
+    }
+  EXPECT_GT(choices, 0) << "the sample's stories ask no choice";
 
   // Texts come through the localisation table the registry handed over.
   CPlayerSetting::Language("en");

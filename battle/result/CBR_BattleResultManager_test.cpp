@@ -3,6 +3,8 @@
 // the team it shows holds only the player's own units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "battle/result/CBR_BattleResultManager.h"
@@ -11,6 +13,8 @@
 #include "engine/testing/TempDir.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
+#include "core/device/CPlayerSetting.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
 #include "engine/anim/Animator.h"
 
@@ -31,6 +35,8 @@
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Transform.h"
 #include "player/PlayerServerTestSupport.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
@@ -236,6 +242,12 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
       engine::Resources::ClearCache();
     }
   } restoreRoot;
+  // Played in Chinese, so every label the scene writes is held to the player's language.
+  struct RestoreLanguage {
+    std::string before = CPlayerSetting::Language();
+    ~RestoreLanguage() { CPlayerSetting::Language(before); }
+  } restoreLanguage;
+  CPlayerSetting::Language("zh-cn");
   WinFirstStage();
   // The second extra target was met in an earlier clear: its crown flag is held.
   CSaveManager::Inventory_SaveFile::Item flag;
@@ -308,6 +320,15 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
   EXPECT_EQ(scene->CbrCrownController->CrownFlashes(), 2) << "each crown shown comes with its flash";
+  // A crown shown takes the star picture of the common atlas, not a plain block.
+  for (const char* crown : {"Crown0", "Crown1"}) {
+    engine::Transform* on = root->transform()->Find(std::string("Canvas/Page1/Crowns/") + crown + "/On");
+    ASSERT_TRUE(on && on->gameObject()->activeSelf()) << crown;
+    auto* star = on->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    ASSERT_TRUE(star) << crown;
+    EXPECT_EQ(star->SpriteName(), "UI_Star_On") << crown;
+    EXPECT_EQ(star->AtlasName, "common") << crown;
+  }
   // The scene's three panels were frozen at their start, then played in at full speed.
   for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
     ASSERT_TRUE(panel);
@@ -344,6 +365,26 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  // The confirm button of the reward page is written in the player's language.
+  ASSERT_TRUE(scene->NextButtonLabel);
+  const std::string confirm = scene->NextButtonLabel->text();
+  EXPECT_FALSE(confirm.empty());
+  EXPECT_TRUE(std::none_of(confirm.begin(), confirm.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      << "the Chinese reward page's confirm button reads \"" << confirm << "\"";
+  // The first-clear mark stands clear of its item's picture (both hang from the slot's top left).
+  int32_t firstMarks = 0;
+  for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
+    auto* mark = dynamic_cast<engine::RectTransform*>(slot->transform()->Find("FirstTimeReward"));
+    auto* picture = dynamic_cast<engine::RectTransform*>(slot->transform()->Find("ItemView"));
+    ASSERT_TRUE(mark && picture) << slot->getItemID();
+    if (!mark->gameObject()->activeSelf()) continue;
+    ++firstMarks;
+    const engine::Vector2 m = mark->anchoredPosition(), ms = mark->sizeDelta();
+    const engine::Vector2 v = picture->anchoredPosition(), vs = picture->sizeDelta();
+    EXPECT_TRUE(m.x >= v.x + vs.x || m.x + ms.x <= v.x || m.y <= v.y - vs.y || m.y - ms.y >= v.y)
+        << "the first-clear mark lies over the picture of " << slot->getItemID();
+  }
+  EXPECT_GT(firstMarks, 0) << "the stage's first clear shows its first-clear rewards";
   // Each slot flashed as it came, and the reveal has its two sounds.
   for (CBR_RewardItem* slot : scene->RewardView->RewardItems) {
     auto* flash = slot->gameObject()->GetComponentInChildren<QvUGUI_RectItemVfxPrefab>(true);
