@@ -51,7 +51,6 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
-    {"spills", "BattleHUD/FieldHUD/", "a unit's health number is wider than the box over its gauge"},
 };
 
 class EveryScreenReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {
