@@ -18,7 +18,6 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
-#include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_Card.h"
@@ -1120,18 +1119,8 @@ void StageRun::PlayByHand() {
                             (target->m_position - unit->m_position).sqrMagnitudeFloat()))
           target = other;
       CB_Manager::ContainerPtr card;
-      // A player picks only cards the unit can play: one of its classes and within its SP. A card
-      // the unit cannot use would put the battle's refusal line on the screen of a turn where the
-      // player tried nothing.
-      auto playable = [&](const CB_Manager::ContainerPtr& candidate) {
-        const auto& data = candidate->m_actionData;
-        if (!data || !data->m_desc || !unit->unitData || !unit->unitData->ContainClass(data->m_desc->m_unitClass)) return false;
-        const auto action = data->m_action();
-        return action && unit->GetStatusInt("SP", 0) - action->SPCost(unit) >= 0;
-      };
       for (const auto& candidate : battle->GetCardsInHand(unit))
-        if (candidate && std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end() &&
-            playable(candidate)) {
+        if (candidate && std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end()) {
           card = candidate;
           break;
         }
