@@ -18,6 +18,7 @@
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "engine/ui/Text.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
@@ -51,7 +52,6 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
-    {"spills", "BattleHUD/FieldHUD/", "a unit's health number is wider than the box over its gauge"},
     {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
 };
 
@@ -94,6 +94,14 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   ASSERT_TRUE(RunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
   for (int i = 0; i < 60; ++i) Step();
   ScreenRead("battle");
+  // The chapter over the stage's name is written as a chapter, not as a bare figure.
+  if (CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr) {
+    engine::Transform* chapter = ui->transform()->Find("MenuBar/Bar/ChapterName");
+    ASSERT_TRUE(chapter);
+    const engine::Text* text = chapter->gameObject()->GetComponent<engine::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), std::string(GetParam()) == "en" ? "Chapter 1" : "第1章");
+  }
   if (CB_Manager* battle = CB_Manager::Instance()) battle->Win();
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
                              std::chrono::seconds(120)));

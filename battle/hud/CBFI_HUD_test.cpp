@@ -1,4 +1,5 @@
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_HitDamageEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -117,6 +119,49 @@ TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollows
   engine::Object::Destroy(field->gameObject());
   Step();
   EXPECT_FALSE(kept);
+}
+
+// The number and the buff row lie in front of the circle, under the unit's feet, so they stay off
+// the unit's body, off the looks of units standing behind, and off the damage that flies from the
+// unit's middle; a buff's name reads whole beside its icon.
+TEST_F(FieldHudLookTest, TheNumberAndTheBuffRowLieUnderTheFeetAndTheBuffNameFitsWhole) {
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  // A part's box (left, bottom, right, top) in the look's own units, measured from the point that
+  // stands on the unit's feet.
+  std::function<std::array<float, 4>(engine::Transform*)> within = [&](engine::Transform* t) -> std::array<float, 4> {
+    const auto* rt = dynamic_cast<engine::RectTransform*>(t);
+    if (t == piece->transform()) {
+      const engine::Vector2 size = rt->sizeDelta();
+      return {-size.x * rt->pivot().x, -size.y * rt->pivot().y, size.x * (1 - rt->pivot().x), size.y * (1 - rt->pivot().y)};
+    }
+    const std::array<float, 4> p = within(t->parent());
+    const float pw = p[2] - p[0], ph = p[3] - p[1];
+    const float ax0 = pw * rt->anchorMin().x, ax1 = pw * rt->anchorMax().x;
+    const float ay0 = ph * rt->anchorMin().y, ay1 = ph * rt->anchorMax().y;
+    const float w = ax1 - ax0 + rt->sizeDelta().x, h = ay1 - ay0 + rt->sizeDelta().y;
+    const float px = p[0] + ax0 + (ax1 - ax0) * rt->pivot().x + rt->anchoredPosition().x;
+    const float py = p[1] + ay0 + (ay1 - ay0) * rt->pivot().y + rt->anchoredPosition().y;
+    return {px - w * rt->pivot().x, py - h * rt->pivot().y, px + w * (1 - rt->pivot().x), py + h * (1 - rt->pivot().y)};
+  };
+  auto box = [&](const char* path) { return within(Part(piece, path)->transform()); };
+  const auto circle = box("Hud/Circle");
+  EXPECT_FLOAT_EQ(circle[1], 0.0f) << "the circle rises from the feet";
+  for (const char* below : {"HpNum", "HpNumBack", "Hud/Buffs/Buff0"}) {
+    const auto b = box(below);
+    EXPECT_LE(b[3], 0.0f) << below << " reaches above the feet";
+    EXPECT_LT(b[3], CBUI_HitDamageEffect::UNIT_CENTER_HEIGHT) << below << " lies where damage flies";
+  }
+  EXPECT_LE(box("Hud/Buffs/Buff0")[3], box("HpNumBack")[1]) << "the buff row lies under the number";
+  // The longest sample buff names on one line beside the icon.
+  auto* name = Part<engine::Text>(piece, "Hud/Buffs/Buff0/Text");
+  const auto icon = box("Hud/Buffs/Buff0");
+  const auto text = box("Hud/Buffs/Buff0/Text");
+  EXPECT_GE(text[0], icon[2]) << "the name is printed over its icon";
+  for (const char* written : {"Keen Mind", "Iron Skin", "Spell Ward", "Stout Heart", "Focus Lv.1"}) {
+    name->text(written);
+    EXPECT_LE(name->preferredWidth(), text[2] - text[0]) << written;
+  }
 }
 
 // The manager's hiding of the field overlays (for panels and cut-ins) takes the number and the buff
@@ -281,26 +326,31 @@ TEST_F(FieldHudLookTest, LooksOfUnitsStandingCloseTogetherAreLiftedApart) {
     return dynamic_cast<engine::RectTransform*>(h->ScreenPiece()->transform())->anchoredPosition();
   };
   auto rect = [](CBFI_HUD* h) { return h->ScreenRect().value_or(engine::Rect()); };
+  // The look hangs from its pivot over the unit's feet; its bottom edge is what is laid out.
+  auto bottom = [&](CBFI_HUD* h) {
+    const auto* rt = dynamic_cast<engine::RectTransform*>(h->ScreenPiece()->transform());
+    return rt->anchoredPosition().y - rect(h).height * rt->pivot().y;
+  };
   const engine::Rect mine = rect(field);
   ASSERT_GT(mine.height, 0.0f);
   EXPECT_EQ(rect(enemyHud), mine);
   // The same place: the first HUD keeps it, the other goes just above.
-  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
-  EXPECT_FLOAT_EQ(anchored(enemyHud).y, mine.y + mine.height + CBUI_Manager::kUnitHudGap);
+  EXPECT_FLOAT_EQ(bottom(field), mine.y);
+  EXPECT_FLOAT_EQ(bottom(enemyHud), mine.y + mine.height + CBUI_Manager::kUnitHudGap);
   EXPECT_FLOAT_EQ(anchored(enemyHud).x, anchored(field).x);
 
   // Far apart: no lift.
   root->transform()->position({-6.0f, 0.0f, 4.0f});
   Step();
-  EXPECT_FLOAT_EQ(anchored(enemyHud).y, rect(enemyHud).y);
-  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
+  EXPECT_FLOAT_EQ(bottom(enemyHud), rect(enemyHud).y);
+  EXPECT_FLOAT_EQ(bottom(field), mine.y);
 
   // A hidden look takes no room.
   root->transform()->position({3.0f, 0.0f, -2.0f});
   enemyHud->Show(false);
   Step();
   EXPECT_FALSE(enemyHud->ScreenRect());
-  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
+  EXPECT_FLOAT_EQ(bottom(field), mine.y);
 }
 
 // Several buff icons take turns on the look, one at a time for 1.5 s each, in slot order from

@@ -365,7 +365,11 @@ engine::IEnumerator CBUI_MenuBar::SetUpTask() {
   auto level = manager ? manager->levelData() : nullptr;
   SetText(TextAt("Bar/StageName"), stage ? stage->Name() : level ? level->m_name() : std::string());
   auto chapter = stage ? stage->ChapterData() : nullptr;
-  SetText(TextAt("Bar/ChapterName"), chapter ? chapter->ChapterNumber() : std::string());
+  // A bare chapter number over the stage's name reads as a stray figure: it is written as the
+  // stage lists write a chapter.
+  SetText(TextAt("Bar/ChapterName"),
+          chapter ? CLocalizationManager::GetFormattedString("Lobby.StageSelect.ChapterNumber", {chapter->ChapterNumber()})
+                  : std::string());
   CBUI_Utility::SetActive(ObjectAt("Bar/ChapterName"), stage && !IsEventChapter(stage));
   CBUI_Utility::SetActive(ObjectAt("MenuBlock"), false);
   CBUI_Utility::SetActive(info, false);
