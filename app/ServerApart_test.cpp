@@ -153,8 +153,10 @@ TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
     EXPECT_EQ(run.status, "exit 0") << run.log;
     EXPECT_TRUE(LogHas(run.log, "Run: battle ended: WIN after tick 113")) << run.log;
     EXPECT_TRUE(LogHas(run.log, "Loading news data: " + printed_["domain 0"] + "lobby/news_list.json")) << run.log;
-    // The news list's web pages are the ones this content network serves, under the port it runs on.
-    EXPECT_TRUE(LogHas(run.log, "Loading " + printed_["domain 0"] + "lobby/news/winter.html")) << run.log;
+    // The news list's web pages are the ones this content network serves, under the port it runs on,
+    // in the edition's language (the English edition's at the top, the Chinese ones' in their folder).
+    const std::string page = std::string(edition) == "VelmoraEN" ? "lobby/news/winter.html" : "lobby/news/zh-cn/winter.html";
+    EXPECT_TRUE(LogHas(run.log, "Loading " + printed_["domain 0"] + page)) << run.log;
     EXPECT_FALSE(LogHas(run.log, "Couldn't connect")) << run.log;
     EXPECT_EQ(ErrorLinesOf(run.log), "") << "no address is missing from the server's list";
   }
