@@ -337,10 +337,11 @@ bool ApplyLogOptions(const Options& o) {
     CLog::CurrentLogLevel(level);
   }
   // A run the developer's options drive (a check's run, a look at a page) keeps the engine's whole
-  // log; a player's plain run leaves it to the prepare scene, which keeps only warnings and worse.
+  // log; a player's plain run leaves it to the prepare scene, which keeps only warnings and worse. A
+  // run left on the title is a player's too: the title's own controls log in.
   CPrepareManager::KeepEngineLog = o.fast || o.frames >= 0 || !o.logLevel.empty() || !o.screenshots.empty() ||
                                    !o.untilScene.empty() || !o.lobbyUrls.empty() || !o.playStages.empty() ||
-                                   !o.drawPool.empty() || o.debugConsole || !o.autoEnter;
+                                   !o.drawPool.empty() || o.debugConsole;
   if (!o.logCategories.empty()) {
     std::unordered_set<std::string> set;
     size_t start = 0;
