@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/DrawRun.h"
-#include "app/EmbeddedServer.h"
+#include "app/LobbyRoadTestFixture.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -31,56 +31,16 @@
 
 namespace {
 
-class DrawRunRoadTest : public engine::testing::EngineFixture {
+class DrawRunRoadTest : public app_testing::LobbyRoadTestFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    ASSERT_TRUE(servers_.Start());
-    engine::ResetRegistry::ResetAll();
-    const std::string install = data_.path() + "/install";
-    std::filesystem::create_directories(install);
-    engine::Application::SetPersistentDataPath(install);
-    engine::PlayerPrefs::Reload();
-    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
-    CPlayerSetting::Language("zh-cn");
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-    BuildScenes::Register();
-    RuntimeServices::Install();
-    BuildScenes::StartBootstrap();
-  }
-  void TearDown() override {
-    engine::BackgroundWorker::StopAndJoinAll();
-    RuntimeServices::Shutdown();
-    servers_.Stop();
-    engine::WebRequest::SetTrustedCaFile("");
-    EngineFixture::TearDown();
+    LobbyRoadTestFixture::SetUp();
+    Boot(CPublisher::NoPublisher, "zh-cn");
   }
   // Steps the client, entering from the title as a player does, until the run ends.
   bool DrawRunUntilFinished(DrawRun& run, std::chrono::seconds limit) {
-    WaitBudget budget(limit);
-    while (!budget.Spent() && !run.Finished()) {
-      budget.Frame();
-      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
-        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
-      else
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-      Step();
-      run.Frame();
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
-      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (title && title->setup && title->serverData()) {
-        title->SetPrivateAgree(true);
-        title->PressEnter();
-        pressed_ = true;
-      }
-    }
-    return run.Finished();
+    return RunUntilWithRun([&run] { run.Frame(); }, [&run] { return run.Finished(); }, limit);
   }
-
-  engine::TempDir data_;
-  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
-  bool pressed_ = false;
 };
 
 // Each pool's single draw is drawn through its own button: the unit pool with the unit ticket,

@@ -72,6 +72,10 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
   // fast loop does: the run's steps, bounded in frames, then take the same frames on a busy
   // machine as on a free one.
   bool RunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
+    return RunUntilWithRun([run] { if (run) run->Frame(); }, done, limit);
+  }
+  // The same with any run's frame step after each frame.
+  bool RunUntilWithRun(const std::function<void()>& runFrame, const std::function<bool()>& done, std::chrono::seconds limit) {
     WaitBudget budget(limit);
     while (!budget.Spent()) {
       if (done()) return true;
@@ -81,7 +85,7 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
       else
         std::this_thread::sleep_for(std::chrono::microseconds(300));
       Step();
-      if (run) run->Frame();
+      runFrame();
       PressEnterOnTheTitle();
     }
     return done();
