@@ -57,6 +57,9 @@ const std::unordered_set<std::string> kDealsHealth = {"DamageOverTime", "Damage"
                                                       "Flame",          "Toxin",  "FlameTrigger"};
 // Buff kinds whose damage is the target's whole health or more.
 const std::unordered_set<std::string> kDealsAnyDamage = {"Kill", "SetHp"};
+// Buff kinds that give hit points back.
+const std::unordered_set<std::string> kHeals = {"Heal",    "HealPercent", "HealChange", "OverHeal",
+                                                "CB_Buff_Regen", "Regen",  "SetHp"};
 
 // The hit record's damage type names, in the type's order.
 int32_t DamageTypeOf(const std::string& name) {
@@ -126,9 +129,10 @@ struct HitBounds::Stats {
 };
 
 HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB_Database_Action> actions,
-                     const std::vector<std::string>& buffParamJson)
+                     const std::vector<std::string>& buffParamJson, const std::vector<std::string>& buffIds)
     : units_(std::move(units)), actions_(std::move(actions)) {
-  for (const std::string& text : buffParamJson) {
+  for (size_t index = 0; index < buffParamJson.size(); ++index) {
+    const std::string& text = buffParamJson[index];
     const Json row = Json::parse(text, nullptr, false);
     if (!row.is_object()) continue;
     const std::string type = row.value("Type", Json()).is_string() ? row["Type"].get<std::string>() : "";
@@ -172,6 +176,16 @@ HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB
       buffAmount_ = std::max(buffAmount_, Saturate(std::ceil(number("Damage"))));
     }
     if (kDealsAnyDamage.count(type)) buffAmount_ = kUnbounded;
+    if (index < buffIds.size() && !buffIds[index].empty()) {
+      BuffEffects& e = buffsById_[buffIds[index]];
+      if (type == "TimeChange") e.haste += std::max<int64_t>(0, static_cast<int64_t>(std::ceil(number("BaseStat"))));
+      if (type == "StatChangePercent" && text_("StatType") == "Delay" && number("Percent") < 0)
+        e.delayDown = std::max(0.0, 1.0 + number("Percent") / 100.0);
+      if (type == "EleShock") e.shockPerHit += 2 * Saturate(std::ceil(number("BaseStat")));
+      if (type == "Erosion") ++e.erosions;
+      if (kDealsHealth.count(type)) ++e.healthPerHit;
+      e.heals = kHeals.count(type) > 0;
+    }
   }
   if (takenDown_ <= 0.0 || attackDown_ <= 0.0) lowUnbounded_ = true;
 }
@@ -179,11 +193,15 @@ HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB
 std::shared_ptr<const HitBounds> HitBounds::Get() {
   std::lock_guard lock(SharedBounds().mutex);
   if (SharedBounds().bounds) return SharedBounds().bounds;
-  std::vector<std::string> buffs;
+  std::vector<std::string> buffs, ids;
   if (auto table = ReadTable<CB_Database_Buff>())
     for (const auto& row : table->AllRows)
-      if (row && row->m_buffData.Object()) buffs.push_back(row->m_buffData.Object()->ToJsonString());
-  SharedBounds().bounds = std::make_shared<HitBounds>(ReadTable<CB_Database_Unit>(), ReadTable<CB_Database_Action>(), buffs);
+      if (row && row->m_buffData.Object()) {
+        buffs.push_back(row->m_buffData.Object()->ToJsonString());
+        ids.push_back(row->RowId());
+      }
+  SharedBounds().bounds =
+      std::make_shared<HitBounds>(ReadTable<CB_Database_Unit>(), ReadTable<CB_Database_Action>(), buffs, ids);
   return SharedBounds().bounds;
 }
 
@@ -342,59 +360,143 @@ bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
   return text.find("\"" + action.RowId() + "\"") != std::string::npos;
 }
 
+HitBounds::BuffEffects HitBounds::EffectsOf(const Fighter& unit, const std::vector<CB_ActionData*>& actions) const {
+  BuffEffects out;
+  if (buffsById_.empty()) {
+    // A table without ids: every buff of it may be on every unit.
+    out.haste = haste_;
+    out.delayDown = Down("Delay");
+    out.shockPerHit = shockPerHit_;
+    out.healthPerHit = healthPerHit_;
+    out.erosions = erosions_;
+    out.heals = true;
+    return out;
+  }
+  std::vector<std::string> texts;
+  if (units_)
+    if (auto row = units_->Item(unit.unitId); row && row->m_param()) texts.push_back(row->m_param()->ToJsonString());
+  for (CB_ActionData* action : actions)
+    if (action && action->m_param()) texts.push_back(action->m_param()->ToJsonString());
+  for (const auto& [id, effects] : buffsById_) {
+    const std::string quoted = "\"" + id + "\"";
+    if (std::none_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(quoted) != std::string::npos; }))
+      continue;
+    out.haste += effects.haste;
+    out.delayDown = std::min(out.delayDown, effects.delayDown);
+    out.shockPerHit += effects.shockPerHit;
+    out.healthPerHit += effects.healthPerHit;
+    out.erosions += effects.erosions;
+    out.heals = out.heals || effects.heals;
+  }
+  return out;
+}
+
+bool HitBounds::MayHeal(const std::vector<Fighter>& side) const {
+  std::lock_guard lock(mutex_);
+  if (!actions_ || !units_) return true;
+  for (const Fighter& unit : side) {
+    std::vector<CB_ActionData*> usable;
+    for (const auto& action : actions_->AllRows) {
+      if (!action || !Usable(unit, *action)) continue;
+      usable.push_back(action.get());
+      auto effect = EffectOf(*action);
+      auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+      if (info && info->GetDamageType() == EB_DamageType::HEAL) return true;
+    }
+    if (EffectsOf(unit, usable).heals) return true;
+  }
+  return false;
+}
+
 int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const {
   std::lock_guard lock(mutex_);
   if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_) return kUnbounded;
-  // An erosion bursts only on a card hit of its own kind.
-  bool erodes = false;
-  for (const auto& action : actions_->AllRows) {
-    auto effect = action ? EffectOf(*action) : nullptr;
-    auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
-    erodes = erodes || (info && info->GetDamageType() == EB_DamageType::EROSION_DAMAGE);
-  }
-  // What each hit on a target may set off besides the blow itself.
-  double extras = 0.0;
+  // The targets' most health, and how many there are to hit.
+  double targetHealth = 0.0;
   size_t hitTargets = 0;
   for (const Fighter& target : targets) {
     const auto targetHi = StatsOf(target, true);
     if (!targetHi) continue;
     ++hitTargets;
-    extras += static_cast<double>(shockPerHit_) * attackUp_ * takenUp_ +
-              static_cast<double>(healthPerHit_ + (erodes ? erosions_ : 0)) * targetHi->Of("HpMax");
+    targetHealth += targetHi->Of("HpMax");
   }
-  // By unit: the shortest delay and the least SP of the damaging actions it can use.
+  // By unit: the shortest delay and the least SP of the damaging actions it can use, and what each
+  // of its hits may set off besides the blow.
   struct Pace {
     int64_t shortest = kUnbounded, cheapest = kUnbounded;
+    double extras = 0.0;
   };
   std::unordered_map<std::string, Pace> paces;
-  auto paceOf = [&](const Fighter& unit) -> const Pace& {
+  auto paceOf = [&](const Attacker& attacker) -> const Pace& {
+    const Fighter& unit = attacker.unit;
     auto [it, added] = paces.try_emplace(unit.unitId);
     if (!added) return it->second;
+    const std::string rowText = [&] {
+      auto row = units_->Item(unit.unitId);
+      return row && row->m_param() ? row->m_param()->ToJsonString() : std::string();
+    }();
+    std::vector<CB_ActionData*> usable;
+    std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
     for (const auto& action : actions_->AllRows) {
       if (!action) continue;
+      // With its cards known, a unit acts with them and with what its own row names.
+      if (!attacker.cards.empty() &&
+          std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
+          rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
+        continue;
+      if (!Usable(unit, *action)) continue;
+      usable.push_back(action.get());
       auto effect = EffectOf(*action);
       auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
-      if (!info || !Damaging(static_cast<int32_t>(info->GetDamageType())) || !Usable(unit, *action)) continue;
-      const double delay = std::floor(static_cast<double>(action->m_Delay) * Down("Delay")) - static_cast<double>(haste_);
+      if (info && Damaging(static_cast<int32_t>(info->GetDamageType()))) damaging.push_back({action.get(), info->GetDamageType()});
+    }
+    const BuffEffects buffs = EffectsOf(unit, usable);
+    bool erodes = false;
+    for (const auto& [action, type] : damaging) {
+      const double delay = std::floor(static_cast<double>(action->m_Delay) * buffs.delayDown) - static_cast<double>(buffs.haste);
       it->second.shortest = std::min<int64_t>(it->second.shortest, static_cast<int64_t>(delay));
       it->second.cheapest = std::min<int64_t>(it->second.cheapest, action->m_SP);
+      erodes = erodes || type == EB_DamageType::EROSION_DAMAGE;
     }
+    // An erosion bursts only on a card hit of its own kind.
+    it->second.extras = static_cast<double>(hitTargets) * static_cast<double>(buffs.shockPerHit) * attackUp_ * takenUp_ +
+                        static_cast<double>(buffs.healthPerHit + (erodes ? buffs.erosions : 0)) * targetHealth;
     return it->second;
   };
   const double maxSp = static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP");
-  double total = 0.0;
+  // The fight's ticks, every stretch counted (a stretch sent twice counts twice: more, never less).
+  int64_t fightTicks = 0;
   for (const Window& window : windows) {
     if (window.ticks < 0) return kUnbounded;
+    fightTicks += window.ticks;
+  }
+  // By unit, the stretches it dealt blows in: the most actions there and what each is worth.
+  struct Share {
+    double actions = 0.0, worth = 0.0;
+  };
+  std::unordered_map<std::string, std::vector<Share>> shares;
+  std::unordered_map<std::string, double> budgets;
+  for (const Window& window : windows)
     for (const Attacker& attacker : window.attackers) {
-      const Pace& pace = paceOf(attacker.unit);
+      const Pace& pace = paceOf(attacker);
       if (pace.shortest == kUnbounded) continue;  // it deals no card's damage
       if (pace.shortest < 1 || pace.cheapest < 1) return kUnbounded;
-      // Each action sets its unit back by its delay, so the actions of the stretch before its
-      // last turn there are no more than its ticks allow; that last turn holds what its SP pays for.
       const double lastTurn = std::floor(maxSp * Up("MaxSP") / static_cast<double>(pace.cheapest));
-      const double actions =
-          std::floor(static_cast<double>(window.ticks) / static_cast<double>(pace.shortest)) + lastTurn;
-      total += actions * (static_cast<double>(hitTargets) * static_cast<double>(std::max<int64_t>(attacker.largestHit, 0)) + extras);
+      const double shortest = static_cast<double>(pace.shortest);
+      budgets.try_emplace(attacker.unit.unitId, std::floor(static_cast<double>(fightTicks) / shortest) + lastTurn);
+      shares[attacker.unit.unitId].push_back(
+          {std::floor(static_cast<double>(window.ticks) / shortest) + lastTurn,
+           static_cast<double>(hitTargets) * static_cast<double>(std::max<int64_t>(attacker.largestHit, 0)) + pace.extras});
+    }
+  double total = 0.0;
+  for (auto& [unit, list] : shares) {
+    std::stable_sort(list.begin(), list.end(), [](const Share& a, const Share& b) { return a.worth > b.worth; });
+    double left = budgets[unit];
+    for (const Share& share : list) {
+      const double actions = std::min(share.actions, left);
+      total += actions * share.worth;
+      left -= actions;
+      if (left <= 0.0) break;
     }
   }
   return std::min<int64_t>(Saturate(total), kUnbounded);

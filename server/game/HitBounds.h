@@ -54,12 +54,20 @@ class HitBounds {
   // none when the design data lacks it. A blow at least this large fells it.
   std::optional<int64_t> MostHealth(const Fighter& unit) const;
 
+  // Whether any of the units can give hit points back to its side: an action of its classes or
+  // its own that heals, or a healing buff its row or those actions name. Without such a unit the
+  // blows a unit takes only add up, and past its most health they felled it.
+  bool MayHeal(const std::vector<Fighter>& side) const;
+
   // A unit of the player's side in a reported battle, and the largest blow the battle reported
   // of it over a stretch of the battle (every hit it dealt there is no larger: the recorder
   // reports each damager's largest of every upload).
+  // Its cards, when known (the weapons it entered with): it acts with those and with the
+  // actions its own row names, and no other; unknown cards leave it every action of its classes.
   struct Attacker {
     Fighter unit;
     int64_t largestHit = 0;
+    std::vector<std::string> cards;
   };
   // A stretch of the battle's world ticks and the units the report shows dealing blows in it,
   // each with its largest blow there (the recorder names every damager of an upload, so a unit
@@ -68,18 +76,22 @@ class HitBounds {
     int64_t ticks = 0;
     std::vector<Attacker> attackers;
   };
-  // The most damage the reported blows can add up to on the targets: in each stretch, each unit
-  // acts no more often than its actions' delays allow there (each sets it back by at least the
-  // shortest delay of the damaging actions its classes use, less what the buff table can take
-  // off) plus the last turn the SP of a turn pays for at its cheapest; each action hits every
-  // target once, no harder than the unit's largest blow of that stretch, and each such hit may
-  // set off the damage buffs of the table on its target besides. kUnbounded when the design lets
-  // a unit act without delay or SP.
+  // The most damage the reported blows can add up to on the targets. A unit's turn refills its SP
+  // and each action sets its next turn back by its delay, so over the whole fight a unit acts no
+  // more often than the fight's ticks allow at its shortest delay, plus the one last turn the SP
+  // of a turn pays for at its cheapest; and in each stretch no more often than that stretch's
+  // ticks allow the same way. Its actions go to the stretches of its hardest blows first. Each
+  // action hits every target once, no harder than the unit's largest blow of that stretch, and
+  // each such hit may set off the damage buffs the unit can apply besides. The shortest delay and
+  // the cheapest cost are of the damaging actions it can use (its cards, when known), less what
+  // the buffs it can apply take off. kUnbounded when the design lets a unit act without delay or SP.
   int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const;
 
-  // For tests: a design read from given tables.
+  // A design read from given tables (`Get`'s are the built-in ones). With the buffs' ids (one for each parameter
+  // text), a unit's pace and extra damage count only the buffs its row and its actions name;
+  // without them every buff of the table counts for every unit.
   HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB_Database_Action> actions,
-            const std::vector<std::string>& buffParamJson);
+            const std::vector<std::string>& buffParamJson, const std::vector<std::string>& buffIds = {});
   HitBounds() = default;
 
  private:
@@ -89,6 +101,14 @@ class HitBounds {
                                const Stats& targetHi, const Stats& targetLo) const;
   int64_t BuffHitHigh(const Fighter& attacker, const Stats& targetHi) const;
   bool Usable(const Fighter& unit, CB_ActionData& action) const;
+  // What the buffs a unit can apply (those its row or the given actions name) do to its pace and
+  // to the hits it deals.
+  struct BuffEffects {
+    int64_t haste = 0, shockPerHit = 0, healthPerHit = 0, erosions = 0;
+    double delayDown = 1.0;
+    bool heals = false;
+  };
+  BuffEffects EffectsOf(const Fighter& unit, const std::vector<CB_ActionData*>& actions) const;
   double Up(const std::string& stat) const;
   double Down(const std::string& stat) const;
   double FlatUp(const std::string& stat) const;
@@ -111,6 +131,8 @@ class HitBounds {
   int64_t erosions_ = 0;
   // The table's hastening of a turn, in ticks, summed.
   int64_t haste_ = 0;
+  // Each named buff's own effects, by its id (empty when the table came without ids).
+  std::unordered_map<std::string, BuffEffects> buffsById_;
 };
 
 }  // namespace server

@@ -119,11 +119,48 @@ TEST_F(HitBoundsTest, ReportedBlowsReachMoreOverLongerStretchesAndHarderBlowsAnd
   EXPECT_GT(reach({Window{300, {{kArcher, 200}}}}, boss), tenTicks) << "a longer stretch";
   EXPECT_EQ(reach({Window{10, {{kArcher, 400}}}}, boss), 2 * tenTicks) << "harder blows";
   EXPECT_EQ(reach({Window{10, {{kArcher, 200}}}}, {kGolem, kGolem}), 2 * tenTicks) << "every target hit by each action";
-  EXPECT_EQ(reach({Window{10, {{kArcher, 200}}}, Window{10, {}}, Window{10, {{kArcher, 200}}}}, boss), 2 * tenTicks)
-      << "a stretch with no blow adds nothing";
+  // Two stretches of blows: each at most as much as alone, but one turn's SP pays for one burst,
+  // not one in each summary; a quiet stretch between them adds ticks to act in, never a blow.
+  const int64_t twoStretches = reach({Window{10, {{kArcher, 200}}}, Window{10, {{kArcher, 200}}}}, boss);
+  EXPECT_GT(twoStretches, tenTicks);
+  EXPECT_LT(twoStretches, 2 * tenTicks) << "the last turn's burst counted in every summary";
+  EXPECT_EQ(reach({Window{20, {{kArcher, 200}}}}, boss), twoStretches) << "the same ticks in one summary";
+  const int64_t withQuiet = reach({Window{10, {{kArcher, 200}}}, Window{10, {}}, Window{10, {{kArcher, 200}}}}, boss);
+  EXPECT_GE(withQuiet, twoStretches);
+  EXPECT_LE(withQuiet, 2 * tenTicks) << "a stretch with no blow adds no blow of its own";
+  // A summary of a harder blow takes the actions first: a soft and a hard stretch reach what the
+  // hard one reaches, plus what the rest of the fight's actions deal softly.
+  EXPECT_LT(reach({Window{10, {{kArcher, 400}}}, Window{10, {{kArcher, 10}}}}, boss),
+            reach({Window{10, {{kArcher, 400}}}, Window{10, {{kArcher, 400}}}}, boss));
   EXPECT_EQ(reach({}, boss), 0);
   EXPECT_EQ(With({R"({"Type":"StatSet","Param":{"StatType":"Str"}})"}).Reachable({Window{10, {{kArcher, 200}}}}, boss),
             server::HitBounds::kUnbounded);
+}
+
+// A unit whose cards are known acts at their pace, not at the quickest of its classes; and only
+// the buffs its row or its actions name quicken it or add to its hits.
+TEST_F(HitBoundsTest, AUnitsPaceAndExtrasComeFromItsOwnCardsAndTheBuffsTheyApply) {
+  using Window = server::HitBounds::Window;
+  const std::vector<server::HitBounds::Fighter> boss = {kGolem};
+  const server::HitBounds plain = With({});
+  const auto withCards = [&](const server::HitBounds& bounds, std::vector<std::string> cards) {
+    return bounds.Reachable({Window{60, {{kArcher, 200, std::move(cards)}}}}, boss);
+  };
+  const int64_t anyCard = withCards(plain, {});
+  ASSERT_GT(anyCard, 0);
+  EXPECT_LE(withCards(plain, {"_Action_Shot"}), anyCard) << "its own weapon among all of its class";
+  // A haste of the table that no action of the archer names, with the buffs' ids known, and
+  // without them (every buff may be on every unit).
+  const std::string haste = R"({"Type":"TimeChange","BaseStat":3})";
+  const std::string shock = R"({"Type":"EleShock","BaseStat":500})";
+  const server::HitBounds named(units_, actions_, {haste, shock}, {"_Buff_TestHaste", "_Buff_TestShock"});
+  EXPECT_EQ(withCards(named, {"_Action_Shot"}), withCards(plain, {"_Action_Shot"}))
+      << "buffs the archer cannot apply add nothing";
+  EXPECT_GT(withCards(With({haste}), {"_Action_Shot"}), withCards(plain, {"_Action_Shot"})) << "a table without ids";
+  EXPECT_GT(withCards(With({shock}), {"_Action_Shot"}), withCards(plain, {"_Action_Shot"}));
+  // Heals: none of the sample's starting team gives hit points back; a staff of the sample does.
+  EXPECT_FALSE(named.MayHeal({kArcher, {"_Unit_Aria", CUnitLevel(1), true}}));
+  EXPECT_TRUE(named.MayHeal({kArcher, {"_Unit_Dara", CUnitLevel(1), true}}));
 }
 
 }  // namespace

@@ -94,13 +94,23 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
   static constexpr const char* kFought =
       R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002","team":"Enemy",)"
       R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":75,"tick":11}]}})";
+  // The defence units the entry hands the battle (the stronghold besides them).
+  static int64_t Defenders(const std::shared_ptr<CGameServer::ServerRespond>& entry) {
+    const Json units = Mess(entry)["ArenaPVP"].value("Units", Json::array());
+    return units.is_array() ? static_cast<int64_t>(units.size()) : 0;
+  }
+  // The result's section as the mode writes it: a win with the defenders the fight never reached
+  // still standing (the recorder's summary hurt the stronghold alone).
+  static std::string Section(bool won, int64_t standing) {
+    return Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", standing}}}}
+        .dump();
+  }
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
                                                      bool recorded = true, std::string status = "",
                                                      const std::string& summary = kFought) {
     // Refused, as it should be, once the attempt is closed.
     if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", summary}});
-    if (status.empty())
-      status = Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 0}}}}.dump();
+    if (status.empty()) status = Section(won, Defenders(entry));
     return Send("UserStage/API_result", {{"chapterStageId", StageDesign::kArenaStage},
                                          {"levelId", StageDesign::kArenaLevel},
                                          {"stagePass", Mess(entry).value("stagePass", "")},
@@ -332,11 +342,24 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                      {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", 11}}}}}}}
         .dump();
   };
+  // A genuine fight's hits on the match's first defender alone: its stronghold never hurt.
+  const auto onFirstDefender = [](const std::shared_ptr<CGameServer::ServerRespond>& entry) {
+    const Json unit = Mess(entry)["ArenaPVP"]["Units"][0];
+    return Json{{"tick", 12},
+                {"lastTick", 0},
+                {"unitDamage",
+                 {{"maxDamage",
+                   {{{"unitId", unit.value("Id", "")}, {"unitLevel", unit.value("Level", 1)}, {"team", "Enemy"},
+                     {"damagerId", "_Unit_Aria"}, {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", 11}}}}}}}
+        .dump();
+  };
   struct Case {
     const char* name;
     bool recorded;
     std::string status;
     std::string summary = kFought;
+    bool strongholdUnhurt = false;  // the summary hits the first defender, not the stronghold
+    int64_t standingShort = 0;      // the section leaves that many of the unhurt defenders out
   };
   for (const Case& c : {Case{"no recorder report", false, ""}, Case{"the section says lost", true, lost.dump()},
                         Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
@@ -348,13 +371,21 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                         Case{"the defence's stronghold at another level", true, "", onDefence("_EnUnit_ArenaStrongHold002", 7)},
                         Case{"a hit on the defence by a unit the attacker did not enter with", true, "",
                              R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
-                             R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"}}) {
+                             R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"},
+                        Case{"a win whose report never shows the stronghold hurt", true, "", "", true},
+                        Case{"a win that says a defender the report never shows hurt has fallen", true, "", kFought, false, 1},
+                        Case{"a win that says every defender has fallen, none shown hurt", true, "", kFought, false, 99}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();
     const int64_t match = NextMatch();
     auto entry = Enter(match);
     ASSERT_FALSE(entry->isError()) << entry->ToString();
-    auto result = Result(entry, true, c.recorded, c.status, c.summary);
+    std::string status = c.status;
+    if (c.standingShort > 0) {
+      ASSERT_GE(Defenders(entry), 1) << "a defence with units";
+      status = Section(true, std::max<int64_t>(0, Defenders(entry) - c.standingShort));
+    }
+    auto result = Result(entry, true, c.recorded, status, c.strongholdUnhurt ? onFirstDefender(entry) : c.summary);
     ASSERT_FALSE(result->isError()) << result->ToString();
     EXPECT_EQ(MatchRow(match).value("result", ""), "loss");
     EXPECT_EQ(Score(), before - PvpStore::kLossScore);

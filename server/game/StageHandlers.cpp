@@ -23,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -184,6 +185,7 @@ struct BattleReport {
   struct Hit {
     std::string damagerId, actionId, damageType, unitId;
     int64_t damagerLevel = 1, unitLevel = 1, damage = -1;
+    int64_t tick = -1;  // the world tick the recorder names (-1 when it names none)
   };
   std::vector<Hit> playerHits;
   // Every hit the player's side took from the other (damage -1 as above).
@@ -265,7 +267,8 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
       if (side == "Player1" && (damagerSide == "Enemy" || damagerSide == "Player2"))
         out.hitsTaken.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
                                  text(*hit, "unitId"), *damagerLevel, *unitLevel,
-                                 whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1)});
+                                 whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1),
+                                 whole(*hit, "tick", 0, *tick).value_or(-1)});
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2")) {
         out.playerHits.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
                                   text(*hit, "unitId"), *damagerLevel, *unitLevel,
@@ -345,6 +348,30 @@ std::map<std::string, CUnitLevel> TeamLevelsOf(GameDatabase::Transaction& t, int
   return out;
 }
 
+// The cards the attempt's own team units entered with: by unit id, the actions of the weapons the
+// unit carries and of those any of the player's teams gives it (its deck is one of them).
+std::map<std::string, std::vector<std::string>> TeamCardsOf(GameDatabase::Transaction& t, int64_t playerId,
+                                                            const std::string& pass) {
+  std::map<std::string, std::vector<std::string>> out;
+  const auto teams = TeamStore::Teams(t, playerId, false);
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  while (q.Step()) {
+    const std::string invId = q.Text(0);
+    auto unit = UnitStore::FindUnit(t, playerId, invId);
+    if (!unit) continue;
+    std::vector<std::string> weapons = unit->weaponInvIds;
+    for (const auto& team : teams)
+      for (const auto& place : team.units)
+        if (place.unitInvId == invId) weapons.insert(weapons.end(), place.weaponInvIds.begin(), place.weaponInvIds.end());
+    std::vector<std::string>& cards = out[unit->unitId];
+    for (const auto& weaponInvId : weapons)
+      if (auto weapon = UnitStore::FindWeapon(t, playerId, weaponInvId))
+        if (std::find(cards.begin(), cards.end(), weapon->actionId) == cards.end()) cards.push_back(weapon->actionId);
+  }
+  return out;
+}
+
 // The stage's wave unit a hit landed on, as a fighter at the level the hit names (a dungeon's
 // rooms field theirs at levels and breaks of their own).
 std::optional<HitBounds::Fighter> TargetOf(const StageDesign::Stage& stage, const std::string& unitId, int64_t level) {
@@ -406,6 +433,7 @@ constexpr int64_t kMaxArenaUnits = 32;
 struct ArenaDefence {
   std::vector<std::pair<std::string, int64_t>> units;
   size_t defenders = 0;  // the units besides the stronghold
+  std::optional<std::pair<std::string, int64_t>> strongHold;
 };
 ArenaDefence DefenceOf(const PvpStore::MatchRow& m) {
   ArenaDefence out;
@@ -415,8 +443,10 @@ ArenaDefence DefenceOf(const PvpStore::MatchRow& m) {
     auto level = u.find("Level");
     return level != u.end() && level->is_number_integer() ? level->get<int64_t>() : int64_t{1};
   };
-  if (auto hold = house.find("StrongHold"); hold != house.end() && hold->is_object() && hold->value("Id", Json()).is_string())
-    out.units.push_back({(*hold)["Id"].get<std::string>(), levelOf(*hold)});
+  if (auto hold = house.find("StrongHold"); hold != house.end() && hold->is_object() && hold->value("Id", Json()).is_string()) {
+    out.strongHold = {(*hold)["Id"].get<std::string>(), levelOf(*hold)};
+    out.units.push_back(*out.strongHold);
+  }
   if (auto units = house.find("Units"); units != house.end() && units->is_array())
     for (const auto& u : *units)
       if (u.is_object() && u.value("Id", Json()).is_string()) {
@@ -451,7 +481,15 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   const ArenaDefence defence = DefenceOf(match);
   for (const auto& hurt : report.enemyLevelsHurt)
     if (std::find(defence.units.begin(), defence.units.end(), hurt) == defence.units.end()) return false;
-  return arena->at("SurviveEnemy").get<int64_t>() <= static_cast<int64_t>(defence.defenders);
+  const int64_t standing = arena->at("SurviveEnemy").get<int64_t>();
+  if (standing > static_cast<int64_t>(defence.defenders)) return false;
+  // The win is the stronghold's fall: the report shows it hurt. A defender it never shows hurt
+  // cannot have fallen, so it is among those the result says are left standing.
+  if (!defence.strongHold || !report.enemyLevelsHurt.count(*defence.strongHold)) return false;
+  int64_t unhurt = 0;
+  for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
+    if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
+  return standing >= unhurt;
 }
 
 // The most a wanted boss's fight can score by its report: the damage its reported blows can add
@@ -462,13 +500,15 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
 int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                        const StageDesign::Stage& stage) {
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  const auto teamCards = TeamCardsOf(t, playerId, pass);
   std::vector<HitBounds::Window> windows;
   std::map<std::string, HitBounds::Attacker> fightLargest;
   std::vector<std::pair<int64_t, int64_t>> covered;
   for (const auto& w : report.windows) {
     HitBounds::Window window{w.tick - w.lastTick, {}};
     for (const auto& [unit, blow] : w.largest) {
-      const HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first};
+      HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
+      if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
       window.attackers.push_back(attacker);
       auto [it, added] = fightLargest.try_emplace(unit, attacker);
       if (attacker.largestHit > it->second.largestHit) it->second = attacker;
@@ -654,15 +694,32 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
   return static_cast<int32_t>(std::count(met.begin(), met.end(), true));
 }
 
-// How many units of the player's side the report shows falling: each took a blow at least as
-// large as the most health it can have (at the levels the server keeps for the team's own).
+// How many units of the player's side the report shows falling (at the levels the server keeps
+// for the team's own): each took a blow at least as large as the most health it can have, or,
+// when no unit of the side can give hit points back, blows that add up to that much. Each
+// summary names the largest blow the side took in its stretch, so the blows a unit is shown
+// taking are some of those it took; a blow sent again (a battle resumed after a crash sends its
+// stretch again) counts once.
 size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
   const auto bounds = HitBounds::Get();
+  std::vector<HitBounds::Fighter> side;
+  for (const auto& [unit, level] : report.playerLevels) side.push_back(AttackerOf(team, unit, level));
+  const bool heals = bounds->MayHeal(side);
+  std::set<std::tuple<std::string, std::string, std::string, int64_t, int64_t>> counted;
+  std::map<std::string, int64_t> taken;
   std::set<std::string> fallen;
   for (const auto& hit : report.hitsTaken) {
     if (hit.damage < 1 || fallen.count(hit.unitId)) continue;
     const auto health = bounds->MostHealth(AttackerOf(team, hit.unitId, hit.unitLevel));
-    if (health && hit.damage >= *health) fallen.insert(hit.unitId);
+    if (!health) continue;
+    if (hit.damage >= *health) {
+      fallen.insert(hit.unitId);
+      continue;
+    }
+    // A blow without its tick cannot be told from the same blow sent again.
+    if (heals || hit.tick < 0 || !counted.insert({hit.unitId, hit.damagerId, hit.actionId, hit.tick, hit.damage}).second)
+      continue;
+    if ((taken[hit.unitId] += hit.damage) >= *health) fallen.insert(hit.unitId);
   }
   return fallen.size();
 }

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <functional>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "net/CGameServer_Stage.h"
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/FriendStore.h"
+#include "server/game/HitBounds.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StageDesign.h"
 
@@ -502,6 +504,29 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
   };
   const std::vector<std::string> threeFell = {R"({"tick":10,"lastTick":0,)" + fought + "}", felled("_Unit_Aria", "@A@", 20),
                                               felled("_Unit_Bram", "@B@", 30), felled("_Unit_Cael", "@C@", 40)};
+  // A summary whose largest blow on the team takes three fifths of the most health the unit has
+  // (@HA@, @HB@ and @HC@, filled in as each summary is sent): two of them fell it, one does not.
+  auto wounded = [](const std::string& unit, const std::string& level, const std::string& blow, int tick) {
+    return R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) +
+           R"(,"unitDamage":{"buffs":[],"maxDamage":[],"maxBeingDamage":{"unitId":")" + unit + R"(","unitLevel":)" + level +
+           R"(,"team":"Player1","damagerId":"_Enemy_Wolf","damagerTeam":"Enemy","damage":)" + blow + R"(,"tick":)" +
+           std::to_string(tick - 1) + "}}}";
+  };
+  std::vector<std::string> threeWornDown = {R"({"tick":10,"lastTick":0,)" + fought + "}"};
+  int wornTick = 20;
+  for (auto [unit, level, blow] : {std::tuple{"_Unit_Aria", "@A@", "@HA@"}, std::tuple{"_Unit_Bram", "@B@", "@HB@"},
+                                   std::tuple{"_Unit_Cael", "@C@", "@HC@"}})
+    for (int n = 0; n < 2; ++n, wornTick += 10) threeWornDown.push_back(wounded(unit, level, blow, wornTick));
+  // The same blows, each sent twice (a battle resumed after a crash sends its stretch again): one
+  // blow on each unit, none felled.
+  std::vector<std::string> resentOnce = {R"({"tick":10,"lastTick":0,)" + fought + "}"};
+  wornTick = 20;
+  for (auto [unit, level, blow] : {std::tuple{"_Unit_Aria", "@A@", "@HA@"}, std::tuple{"_Unit_Bram", "@B@", "@HB@"},
+                                   std::tuple{"_Unit_Cael", "@C@", "@HC@"}}) {
+    resentOnce.push_back(wounded(unit, level, blow, wornTick));
+    resentOnce.push_back(wounded(unit, level, blow, wornTick));
+    wornTick += 10;
+  }
   std::vector<std::string> floods;
   for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   std::vector<std::string> quiet;
@@ -533,6 +558,9 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, false},
       {"the same battle without that crown", threeFell, {true, true, false}, true},
       {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true},
+      {"the crown for at most two falls, with three of the team worn down by blows each short of its health",
+       threeWornDown, {true, true, true}, false},
+      {"that crown with each of the three wounded once, each blow sent twice", resentOnce, {true, true, true}, true},
       {"summaries that continue a report the pass never began",
        {R"({"tick":30,"lastTick":20,)" + fought + "}", R"({"tick":40,"lastTick":30})"}, {}, false},
       {"a battle resumed after a crash, its last summary sent twice",
@@ -544,7 +572,15 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     ASSERT_FALSE(enter->isError()) << enter->ToString();
     const std::string pass = PassOf(enter);
     const auto levels = TeamLevels();
+    // Three fifths of the most health a team unit has at its level now.
+    const auto blowOf = [&levels](const char* unit) {
+      const int32_t level = levels.count(unit) ? levels.at(unit) : 1;
+      const auto health = server::HitBounds::Get()->MostHealth({unit, CUnitLevel(level), true});
+      return std::to_string(health ? *health * 3 / 5 : 0);
+    };
     for (std::string summary : c.summaries) {
+      for (auto [token, unit] : {std::pair{"@HA@", "_Unit_Aria"}, std::pair{"@HB@", "_Unit_Bram"}, std::pair{"@HC@", "_Unit_Cael"}})
+        for (size_t at; (at = summary.find(token)) != std::string::npos;) summary.replace(at, 4, blowOf(unit));
       for (auto [token, unit] : {std::pair{"@A@", "_Unit_Aria"}, std::pair{"@B@", "_Unit_Bram"}, std::pair{"@C@", "_Unit_Cael"}})
         for (size_t at; (at = summary.find(token)) != std::string::npos;)
           summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
@@ -828,6 +864,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"ten times the fight's own score", captured, "", n(10 * genuine), "invalid", 0},
                         Case{"six times the fight's own score, past what its reported blows add up to", captured, "",
                              n(6 * genuine), "invalid", 0},
+                        // A turn's SP pays for one burst of actions, however many summaries the
+                        // fight sends, and the team acts with the cards it entered with.
+                        Case{"four times the fight's own score", captured, "", n(4 * genuine), "invalid", 0},
                         Case{"ten times the fight's score from the report of its first blows alone", early, "",
                              n(10 * genuine), "invalid", 0},
                         Case{"blows no unit of the team deals", forged, "", n(genuine), "invalid", 0},
