@@ -26,6 +26,11 @@ void CB_ActionNodeView::OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIden
   Show(true);
 }
 
+void CB_ActionNodeView::OnReturnedToPool(CB_ObjectPool* pool) {
+  OnParked.Invoke();
+  CB_ObjectPoolComponent::OnReturnedToPool(pool);
+}
+
 void CB_ActionNodeView::Show(bool show) {
   if (gameObject()) gameObject()->SetActive(show);
 }

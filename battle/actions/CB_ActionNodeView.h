@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/core/CB_ObjectPool.h"
+#include "engine/base/Event.h"
 #include "data/CB_ActionData.h"
 
 class CB_Action;
@@ -25,6 +26,11 @@ class CB_ActionNodeView : public CB_ObjectPoolComponent {
   void SetUp(std::shared_ptr<CB_Action> action, int32_t areaIndex);
   void SetView(const UnitPtr& unit, const NodePtr& node, bool showControl);
   void OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) override;
+  // Raises OnParked, then parks the view.
+  void OnReturnedToPool(CB_ObjectPool* pool) override;
+  // Raised as the view goes back to its pool: what follows or dresses the view lets go of it,
+  // since its next user is another action (a hidden view is parked without being disabled).
+  engine::Event<> OnParked;
 
   virtual void OnSetUp() = 0;
   virtual void ShowPreview(bool show) = 0;

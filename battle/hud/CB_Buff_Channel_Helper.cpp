@@ -75,21 +75,46 @@ void CB_Buff_Channel_Helper::Awake() {
 }
 
 void CB_Buff_Channel_Helper::OnDestroy() {
+  Unbind();
   if (!registered_) return;
   registered_ = false;
   if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->RemoveBattleFIComponent(this);
 }
 
 void CB_Buff_Channel_Helper::ShowAllGraphics(bool show) {
-  // Hidden with the field overlays is not parked: the helper stays to show the area again.
+  // Hidden with the field overlays is not parked: the helper stays to show the area again. One
+  // whose view went back to the pool has nothing to show.
   hidingWithOverlays_ = !show;
+  if (!_actionNodeView) return;
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
+}
+
+void CB_Buff_Channel_Helper::Unbind() {
+  if (CB_ActionNodeView* view = _actionNodeView.Get(); view && parkedHandle_) view->OnParked.Remove(parkedHandle_);
+  parkedHandle_ = 0;
+  _actionNodeView.Reset();
+  _unitview.Reset();
+  _unitId = -1;
+  _actionNode.reset();
+  _actionNodeOrigin.reset();
+  PositionCache.clear();
+}
+
+void CB_Buff_Channel_Helper::OnViewParked() {
+  // A view parked while hidden with the overlays is never disabled on the way: without this the
+  // helper would wake with the view's next user and draw the old unit's area there.
+  Unbind();
+  engine::Object::Destroy(this);
 }
 
 void CB_Buff_Channel_Helper::Setup(const UnitPtr& unit, const NodePtr& node, CB_ActionNodeView* view,
                                    EChannelFollowType follow) {
   CB_UnitView* unitView = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
   if (!unit || !unitView || !unitView->gameObject() || !node || !view || !view->gameObject()) return;
+  if (_actionNodeView.Get() != view) {
+    if (CB_ActionNodeView* before = _actionNodeView.Get(); before && parkedHandle_) before->OnParked.Remove(parkedHandle_);
+    parkedHandle_ = view->OnParked.Add([this] { OnViewParked(); });
+  }
   _unitview = unitView;
   _unitId = unit->m_id;
   _actionNode = node->Clone();

@@ -47,6 +47,9 @@ class CB_Buff_Channel_Helper : public engine::MonoBehaviour, public IBFI_Compone
   void ResetCache();
   void Redraw();
   void ScaleTo(bool shown);
+  // The area view went back to its pool: the helper lets go of its unit and node and goes.
+  void OnViewParked();
+  void Unbind();
 
   NodePtr _actionNode;
   NodePtr _actionNodeOrigin;
@@ -58,4 +61,5 @@ class CB_Buff_Channel_Helper : public engine::MonoBehaviour, public IBFI_Compone
   bool activeCache_ = true;
   bool registered_ = false;
   bool hidingWithOverlays_ = false;
+  int parkedHandle_ = 0;
 };

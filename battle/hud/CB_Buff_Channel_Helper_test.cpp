@@ -8,6 +8,7 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/actions/CB_ActionNodeView.h"
+#include "battle/core/CB_ObjectPool.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/math/CGridVector.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -19,8 +20,6 @@
 
 namespace viewtest {
 namespace {
-
-class ChannelHelperTest : public ViewFixture {};
 
 // An area view that only notes where it was last drawn.
 class NotedAreaView : public CB_ActionNodeView {
@@ -37,24 +36,37 @@ class NotedAreaView : public CB_ActionNodeView {
   CGridVector drawnAt;
 };
 
+class ChannelHelperTest : public ViewFixture {
+ protected:
+  // A unit at the field's origin whose channel aims one cell ahead, drawn on an area view that
+  // the presentation's follower keeps in step with it.
+  void Follow() {
+    if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+    unit = Spawn("C", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE);
+    ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
+    auto row = CDatabase::Action().GetData("_Action_Slash");
+    ASSERT_TRUE(row);
+    area = engine::GameObject::Create("Area")->AddComponent<NotedAreaView>();
+    unit->m_position = CGridVector(0.0f, 0.0f);
+    view = ViewOf(unit)->transform();
+    view->localPosition(unit->m_position.ToVector3());
+    auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, true);
+    node->m_posUnitStart = CGridVector(0.0f, 0.0f);
+    node->m_actionPosition = CGridVector(1.0f, 0.0f);
+    ASSERT_TRUE(CB_Buff_Channel::FollowArea()) << "the presentation installs its follower";
+    helper = dynamic_cast<CB_Buff_Channel_Helper*>(
+        CB_Buff_Channel::FollowArea()(*area, unit, node, CB_Buff_Channel::EChannelFollowType::UnitPosition));
+    ASSERT_TRUE(helper);
+    Step();
+  }
+  std::shared_ptr<CB_UnitObject> unit;
+  NotedAreaView* area = nullptr;
+  engine::Transform* view = nullptr;
+  CB_Buff_Channel_Helper* helper = nullptr;
+};
+
 TEST_F(ChannelHelperTest, TheAreaFollowsTheWalkingViewAndGoesWhileTheViewIsHidden) {
-  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
-  auto unit = Spawn("C", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE);
-  ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
-  auto row = CDatabase::Action().GetData("_Action_Slash");
-  ASSERT_TRUE(row);
-  auto* area = engine::GameObject::Create("Area")->AddComponent<NotedAreaView>();
-  unit->m_position = CGridVector(0.0f, 0.0f);
-  engine::Transform* view = ViewOf(unit)->transform();
-  view->localPosition(unit->m_position.ToVector3());
-  auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, true);
-  node->m_posUnitStart = CGridVector(0.0f, 0.0f);
-  node->m_actionPosition = CGridVector(1.0f, 0.0f);
-  ASSERT_TRUE(CB_Buff_Channel::FollowArea()) << "the presentation installs its follower";
-  auto* helper = dynamic_cast<CB_Buff_Channel_Helper*>(
-      CB_Buff_Channel::FollowArea()(*area, unit, node, CB_Buff_Channel::EChannelFollowType::UnitPosition));
-  ASSERT_TRUE(helper);
-  Step();
+  ASSERT_NO_FATAL_FAILURE(Follow());
 
   // The battle has put the unit at its new place; its view is still walking there.
   unit->m_position = CGridVector(4.0f, 0.0f);
@@ -90,6 +102,33 @@ TEST_F(ChannelHelperTest, TheAreaFollowsTheWalkingViewAndGoesWhileTheViewIsHidde
   area->gameObject()->SetActive(false);
   Step();
   EXPECT_FALSE(kept);
+}
+
+// An area hidden with the field overlays and then parked in the pool is never disabled on the way
+// there: its follower still lets go of the unit, so the view's next user draws no old channel.
+TEST_F(ChannelHelperTest, AHiddenAreaParkedInThePoolLetsGoOfItsUnit) {
+  ASSERT_NO_FATAL_FAILURE(Follow());
+  auto* pool = engine::GameObject::Create("Pool")->AddComponent<CB_ObjectPool>();
+  const CB_ObjectPool::CPoolObjectIdentity identity{"_anv_test", engine::Ref<CB_ObjectPool>(pool),
+                                                    engine::Ref<engine::Component>(area)};
+  engine::Ref<CB_Buff_Channel_Helper> kept(helper);
+  helper->ShowAllGraphics(false);
+  Step();
+  pool->ReturnToPool(area, identity);
+  // The overlays come back before the follower is gone: a parked view is not shown for it.
+  helper->ShowAllGraphics(true);
+  EXPECT_FALSE(area->gameObject()->activeSelf());
+  Step();
+  EXPECT_FALSE(kept) << "the follower went with the parking";
+  // Handed out again, the view draws nothing of the old unit, wherever that unit walks.
+  area->OnSpawnedByFromPool(identity);
+  ASSERT_TRUE(area->gameObject()->activeSelf());
+  const CGridVector before = area->drawnAt;
+  view->localPosition(CGridVector(3.0f, 0.0f).ToVector3());
+  Step();
+  Step();
+  EXPECT_EQ(area->drawnAt, before);
+  EXPECT_FALSE(area->gameObject()->GetComponent<CB_Buff_Channel_Helper>());
 }
 
 }  // namespace

@@ -249,6 +249,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   } restoreLanguage;
   CPlayerSetting::Language("zh-cn");
   WinFirstStage();
+  // One unit of the team wears a skin: its portrait is the dressed unit's.
+  auto dressed = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+  ASSERT_TRUE(dressed);
+  dressed->AccessoryIds = {"_Skin2D_Aria_Summer"};
   // The second extra target was met in an earlier clear: its crown flag is held.
   CSaveManager::Inventory_SaveFile::Item flag;
   flag.InvId = "_Stage_C1S1_Star2#0";
@@ -289,6 +293,13 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     ASSERT_TRUE(view) << "icon " << i;
     ASSERT_TRUE(view->UnitData()) << "icon " << i;
     EXPECT_EQ(view->UnitData()->m_id, scene->TeamUnits()[i].m_unitId);
+    auto owned = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(view->UnitData()->m_id, true);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(view->UnitData(),
+              CDatabase::Unit().GetUnitDataWithLevelAndAccessories(owned->UnitId, &owned->AccessoryIds, nullptr, false))
+        << "icon " << i << ": the unit as it is dressed";
+    if (owned == dressed)
+      EXPECT_NE(view->UnitData(), CDatabase::Unit().GetUnitDataWithLevel(owned->UnitId, nullptr)) << "not the plain unit";
     // And the heart of its favourability level: its own three images, each named by its prefix and
     // the level the count starts at.
     CBR_UnitIcon* icon = scene->CbrUnitIconsView->UnitIcons[i];
@@ -307,6 +318,11 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     }
     EXPECT_GE(icon->HeartFill(), 0.0f);
     EXPECT_LE(icon->HeartFill(), 1.0f);
+    // The heart's own beat, still before the count.
+    engine::Animator* beat = icon->FavorabilityAnim.Get();
+    ASSERT_TRUE(beat) << "icon " << i;
+    EXPECT_TRUE(beat->transform()->IsChildOf(icon->transform())) << "icon " << i << ": its own animator";
+    EXPECT_FALSE(beat->enabled()) << "icon " << i;
   }
   EXPECT_TRUE(scene->CbrCrownController->Earned(1));
   EXPECT_FALSE(scene->CbrCrownController->Earned(2));
@@ -343,7 +359,37 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->VictorySceneName(), "victory_default");
   EXPECT_FALSE(scene->PreloadedIds().empty());
   ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::FavorabilityLevelUpDone; }));
-  for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) EXPECT_TRUE(icon->DonePlaying());
+  for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) {
+    EXPECT_TRUE(icon->DonePlaying());
+    const int32_t reached = CPlayerInfo::GetFavorabilityLevelFromFavorability(static_cast<int32_t>(icon->_favExpTo));
+    EXPECT_EQ(icon->FavorabilityAnim.Get()->enabled(), reached != icon->_favLastLv) << "a heart beats once it rose";
+  }
+  {
+    // A count that passes into the next favourability level: the heart beats from there on.
+    CBR_UnitIcon* icon = scene->CbrUnitIconsView->UnitIcons[0];
+    engine::Transform* heart = icon->transform()->Find("Wrap/Favorability/Heart");
+    ASSERT_TRUE(heart);
+    const int32_t next = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(icon->_favLastLv + 1);
+    auto* thumb = icon->transform()->Find("Wrap/Thumb")->gameObject()->GetComponent<CUnitThumbView>();
+    icon->Set(0, thumb->UnitData(), icon->expFrom, 0, next - 5, 10);
+    icon->Play();
+    float biggest = 0.0f;
+    bool beatBeforeTheLevel = false;
+    ASSERT_TRUE(StepUntil([&] {
+      biggest = std::max(biggest, heart->localScale().x);
+      if (icon->_favExpNow < static_cast<float>(next) && icon->FavorabilityAnim.Get()->enabled()) beatBeforeTheLevel = true;
+      return icon->timer <= 0.0f;
+    }));
+    EXPECT_FALSE(beatBeforeTheLevel);
+    EXPECT_TRUE(icon->FavorabilityAnim.Get()->enabled());
+    EXPECT_TRUE(icon->FavorabilityAnim.Get()->GetCurrentAnimatorStateInfo(0).IsName("Beat"));
+    for (int frame = 0; frame < 30; ++frame) {
+      Step();
+      biggest = std::max(biggest, heart->localScale().x);
+    }
+    biggest = std::max(biggest, heart->localScale().x);
+    EXPECT_GT(biggest, 1.1f) << "the heart swells as it beats";
+  }
   // The first icon ticks through its count; the others count silently.
   EXPECT_GT(scene->CbrUnitIconsView->UnitIcons[0]->TickCount(), 0);
   for (size_t i = 1; i < scene->CbrUnitIconsView->UnitIcons.size(); ++i)

@@ -9,6 +9,7 @@
 #include "core/base/CLog.h"
 #include "core/math/CMath.h"
 #include "data/CB_Database_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -184,25 +185,24 @@ float CBR_PlayerExpView::BarFill() const {
 engine::Text* CBR_UnitIcon::TextAt(const char* path) const { return PartOf<engine::Text>(this, path); }
 engine::GameObject* CBR_UnitIcon::ObjectAt(const char* path) const { return PartOf<engine::GameObject>(this, path); }
 
-void CBR_UnitIcon::Set(int32_t index, const std::string& unitId, int32_t expfrom, int32_t expAdd, int32_t favExpFrom,
-                       int32_t favExpAdd) {
+void CBR_UnitIcon::Set(int32_t index, const std::shared_ptr<CB_UnitData>& unitData, int32_t expfrom, int32_t expAdd,
+                       int32_t favExpFrom, int32_t favExpAdd) {
   _favExpNow = _favExpFrom = static_cast<float>(favExpFrom);
   _favExpTo = static_cast<float>(favExpFrom + favExpAdd);
   _index = index;
   expNow = static_cast<float>(expfrom);
   expFrom = expfrom;
   expTo = expfrom + expAdd;
-  _hasUnit = !unitId.empty();
+  _hasUnit = unitData != nullptr;
   int32_t level = 0;
   if (_hasUnit) {
     SetActive(ObjectAt("Wrap"), true);
-    auto owned = OwnedUnit(unitId);
+    auto owned = OwnedUnit(unitData->m_id);
     // The unit's portrait; a scene without one keeps the unit's name there.
     if (auto* thumb = PartOf<CUnitThumbView>(this, "Wrap/Thumb")) {
-      auto record = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
-      thumb->SetUnitData(record, owned, CUnitThumbView::EFrameSize::LARGE);
+      thumb->SetUnitData(unitData, owned, CUnitThumbView::EFrameSize::LARGE);
     } else {
-      SetText(TextAt("Wrap/Thumb/Name"), UnitName(unitId));
+      SetText(TextAt("Wrap/Thumb/Name"), UnitName(unitData->m_id));
     }
     SetText(TextAt("Wrap/ExpGain"), "");
     lvmax = owned ? owned->MaxLevel() : -1;
@@ -400,13 +400,16 @@ engine::IEnumerator CBR_UnitIconsView::SetUnitIcons(UnitIconsViewData data) {
                                              firstRt->anchoredPosition().y));
     UnitIcons.push_back(icon);
   }
-  for (size_t i = units; i < UnitIcons.size(); ++i) UnitIcons[i]->Set(static_cast<int32_t>(i), "", 0, 0, 0, 0);
+  for (size_t i = units; i < UnitIcons.size(); ++i) UnitIcons[i]->Set(static_cast<int32_t>(i), nullptr, 0, 0, 0, 0);
   _levelUpPanel.clear();
   for (size_t j = 0; j < units && j < UnitIcons.size(); ++j) {
     const std::string unitId = data.TeamUnits[j].m_unitId;
     auto owned = OwnedUnit(unitId);
     if (!owned || j >= _unitExpBefore.size()) continue;
-    UnitIcons[j]->Set(static_cast<int32_t>(j), unitId, _unitExpBefore[j], owned->TotalExp() - _unitExpBefore[j],
+    // The unit as it is dressed: the portrait takes the skins and frames it wears.
+    std::shared_ptr<CB_UnitData> record =
+        CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &owned->AccessoryIds, nullptr, false);
+    UnitIcons[j]->Set(static_cast<int32_t>(j), record, _unitExpBefore[j], owned->TotalExp() - _unitExpBefore[j],
                       _unitFavExpBefore[j], owned->Favorability() - _unitFavExpBefore[j]);
     engine::Ref<CBR_UnitIconsView> self(this);
     UnitIcons[j]->ShowLvUp = [self](int32_t index) {

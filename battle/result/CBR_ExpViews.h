@@ -23,6 +23,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
+class CB_UnitData;
 class CUI_UGUIButton;
 namespace engine {
 class GameObject;
@@ -106,8 +107,10 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   // Called with the icon's index when its level-up button is pressed.
   std::function<void(int32_t)> ShowLvUp;
 
-  // Fills the icon for a count-up; no unit hides it.
-  void Set(int32_t index, const std::string& unitId, int32_t expfrom, int32_t expAdd, int32_t favExpFrom, int32_t favExpAdd);
+  // Fills the icon for a count-up with the unit's record (dressed as the unit is, so its portrait
+  // shows what the unit wears); no record hides it.
+  void Set(int32_t index, const std::shared_ptr<CB_UnitData>& unitData, int32_t expfrom, int32_t expAdd,
+           int32_t favExpFrom, int32_t favExpAdd);
   void Play();
   engine::IEnumerator CoPlay();
   bool DonePlaying() const { return _donePlaying; }

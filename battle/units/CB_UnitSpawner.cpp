@@ -65,6 +65,7 @@ void CB_UnitSpawner::StartLoad(const std::string& id, std::function<void(Templat
 void CB_UnitSpawner::StopLoadAsset() {
   for (Load& load : loadingQueue) load.Stop();
   for (auto& load : springLoads_) load.Stop();
+  for (auto& load : clipLoads_) load.Stop();
   // Whatever the stopped loads still bring belongs to no run.
   ++run_;
 }
@@ -77,6 +78,7 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
   loadAllOver_ = false;
   loadingQueue.clear();
   springLoads_.clear();
+  clipLoads_.clear();
   _springBoneSetting.reset();
   template_.reset();
   generated_.reset();
@@ -94,19 +96,23 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
   StartLoad(param_.UnitData ? param_.UnitData->m_prefabId : std::string(),
             [this](TemplatePtr t) { template_ = std::move(t); });
 
-  // The unit's own clips, in list order, for the views that show the character as itself.
+  // The unit's own clips, loaded in list order, for the views that show the character as itself.
   if (param_.AnimationMode == EAnimationMode::CHARACTER && p->IndexOfKey("AnimationClip") >= 0)
     if (auto clips = p->GetArray("AnimationClip"))
       for (int32_t i = 0; i < clips->Count(); ++i) {
         auto entry = clips->Item(i);
         auto object = entry ? entry->Object() : nullptr;
         if (!object) continue;
-        const std::string clip = object->GetString("AnimationClip", "");
-        if (clip.empty()) {
-          engine::Debug::LogError(unitId + " load Animation failed");
-          continue;
-        }
-        _replaceAnimClip.emplace_back(object->GetString("Key", ""), clip);
+        std::weak_ptr<CB_UnitSpawner> weak = weak_from_this();
+        const int32_t run = run_;
+        clipLoads_.emplace_back(object->GetString("AnimationClip", ""),
+                                [weak, run, unitId, key = object->GetString("Key", "")](std::shared_ptr<engine::AnimationClip> loaded) {
+                                  auto spawner = weak.lock();
+                                  if (!spawner || spawner->run_ != run) return;
+                                  if (loaded) spawner->_replaceAnimClip.emplace_back(key, std::move(loaded));
+                                  else engine::Debug::LogError(unitId + " load Animation failed");
+                                });
+        clipLoads_.back().Load();
       }
 
   if (param_.SpawnWeapon)
@@ -164,6 +170,7 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
     bool ended = true;
     for (const Load& load : loadingQueue) ended = ended && load.IsLoadEnded();
     for (const auto& load : springLoads_) ended = ended && load.IsLoadEnded();
+    for (const auto& load : clipLoads_) ended = ended && load.IsLoadEnded();
     if (ended) break;
     if (waited >= kMaxLoadSeconds) {
       engine::Debug::LogError("[UnitSpawner] the loads of " + unitId + " did not end within " +

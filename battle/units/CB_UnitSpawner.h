@@ -14,6 +14,7 @@
 
 #include "data/CB_UnitData.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/render/Renderer.h"
@@ -71,8 +72,9 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   // mask of 0 or less.
   static int32_t LayerFromMask(int32_t mask);
 
-  // A unit's own clips by override key, as the CHARACTER mode takes them from its "AnimationClip" list.
-  using ClipOverrides = std::vector<std::pair<std::string, std::string>>;
+  // A unit's own clips by override key, as the CHARACTER mode loads them from its "AnimationClip"
+  // list, in the order their loads ended.
+  using ClipOverrides = std::vector<std::pair<std::string, std::shared_ptr<const engine::AnimationClip>>>;
   const ClipOverrides& ReplaceAnimClip() const { return _replaceAnimClip; }
   // Puts a spawned model's own clips in place of its controller's placeholders; the unit views
   // install it, since the model's animation component is theirs.
@@ -106,6 +108,7 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   ClipOverrides _replaceAnimClip;
   std::vector<Load> loadingQueue;
   std::vector<CPerSceneCacheQueueHelper<CSpringBoneSetting>> springLoads_;
+  std::vector<CPerSceneCacheQueueHelper<engine::AnimationClip>> clipLoads_;
   // A run's number: results of an older or stopped run are dropped.
   int32_t run_ = 0;
   bool loadAllOver_ = false;

@@ -173,8 +173,23 @@ int32_t CB_AnimationHelper::GetCurrentAnimatorState() const {
 
 void CB_AnimationHelper::SetAction(const std::string& key, const std::optional<std::string>& clip, bool resetAnimator) {
   if (!key.empty()) {
+    replaceClipLoaded_.erase(key);
     if (clip && !clip->empty()) replaceClip_[key] = *clip;
     else replaceClip_.erase(key);
+  }
+  if (resetAnimator) ResetAnimator(true);
+}
+
+void CB_AnimationHelper::SetAction(const std::string& key, std::shared_ptr<const engine::AnimationClip> clip,
+                                   bool resetAnimator) {
+  if (!key.empty()) {
+    if (clip) {
+      replaceClip_[key] = clip->name;
+      replaceClipLoaded_[key] = std::move(clip);
+    } else {
+      replaceClip_.erase(key);
+      replaceClipLoaded_.erase(key);
+    }
   }
   if (resetAnimator) ResetAnimator(true);
 }
@@ -190,7 +205,11 @@ void CB_AnimationHelper::ResetAnimator(bool) {
     if (const auto* over = dynamic_cast<const engine::AnimatorOverrideController*>(base.get()))
       base = over->runtimeAnimatorController();
     auto made = std::make_shared<engine::AnimatorOverrideController>(base);
-    for (const auto& [key, clipId] : replaceClip_) made->Set(key, CAssetLoader::GetAsset<engine::AnimationClip>(clipId));
+    for (const auto& [key, clipId] : replaceClip_) {
+      auto loaded = replaceClipLoaded_.find(key);
+      made->Set(key, loaded != replaceClipLoaded_.end() ? loaded->second
+                                                       : CAssetLoader::GetAsset<engine::AnimationClip>(clipId));
+    }
     body->runtimeAnimatorController(made);
     if (engine::Animator* weapon = animatorWeapon.Get()) weapon->runtimeAnimatorController(made);
   }
@@ -350,7 +369,7 @@ const bool kSpawnerClips = [] {
   CB_UnitSpawner::ApplyAnimationClips() = [](engine::GameObject& model, const CB_UnitSpawner::ClipOverrides& clips) {
     CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
     if (!helper) return;
-    for (const auto& [key, clip] : clips) helper->SetAction(key, std::optional<std::string>(clip), true);
+    for (const auto& [key, clip] : clips) helper->SetAction(key, clip, true);
   };
   CB_UnitSpawner::ResetAnimator() = [](engine::GameObject& model) {
     if (CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true)) helper->ResetAnimator(true);

@@ -98,6 +98,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   // A clip stored under the key (none removes the key); an empty key stores nothing. With
   // resetAnimator the override set is rebuilt at once.
   void SetAction(const std::string& key, const std::optional<std::string>& clip, bool resetAnimator);
+  // A loaded clip stored under the key (null removes the key), played as it is.
+  void SetAction(const std::string& key, std::shared_ptr<const engine::AnimationClip> clip, bool resetAnimator);
   // The clip under a key without a rebuild (what action steps set before they play).
   void SetAction(const std::string& key, const std::string& clip) {
     SetAction(key, clip.empty() ? std::nullopt : std::optional(clip), false);
@@ -223,6 +225,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   int32_t gWaitId = 0;
   std::map<int32_t, std::string> waitIDmap;
   std::map<std::string, std::string> replaceClip_;
+  // The clips handed over loaded, by key: played as they are rather than looked up by id.
+  std::map<std::string, std::shared_ptr<const engine::AnimationClip>> replaceClipLoaded_;
   std::map<std::string, std::string> applied_;
   int32_t overrideBuilds_ = 0;
   bool playingAction_ = false;

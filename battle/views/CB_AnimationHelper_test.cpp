@@ -243,27 +243,68 @@ TEST_F(AnimationHelperTest, AUnitWhoseDesignTurnsFacingOffKeepsLookingAhead) {
   unit->unitData->m_param = authored;
 }
 
-// A model spawned to show a character as itself (the lobby's podium, tower and islands) takes the
-// unit's own clips in place of its controller's placeholders; the default mode takes none.
+// A model spawned to show a character as itself (the lobby's podium, tower and islands) loads the
+// unit's own clips and plays them in place of its controller's placeholders; the default mode
+// loads none, and a clip that does not load is named in the log and left out.
 TEST_F(AnimationHelperTest, ACharacterModelFromTheSpawnerPlaysTheUnitsOwnClips) {
   if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
-  for (auto mode : {CB_UnitSpawner::EAnimationMode::CHARACTER, CB_UnitSpawner::EAnimationMode::DEFAULT}) {
-    SCOPED_TRACE(static_cast<int>(mode));
+  if (!CPerSceneCache::Current()) engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  ASSERT_TRUE(Template("_prefab_Unit_Aria"));
+  CPerSceneCache::SetObject<engine::ObjectTemplate>("_prefab_Unit_Aria", Template("_prefab_Unit_Aria"));
+  auto broken = std::make_shared<CB_UnitData>();
+  broken->m_id = "_Unit_ClipLess";
+  broken->m_prefabId = "_prefab_Unit_Aria";
+  broken->m_param->SetArray("AnimationClip", CSON::FromJSON(R"({"l":[{"Key":"_anim_action_actionIdle_base",)"
+                                                               R"("AnimationClip":"_clip_not_there"},{"Key":"_anim_walk"}]})")
+                                                 ->GetArray("l"));
+  struct Case {
+    const char* what;
+    std::shared_ptr<CB_UnitData> unit;
+    CB_UnitSpawner::EAnimationMode mode;
+    const char* clip;  // the idle placeholder's clip on the spawned model
+    size_t failures;
+  } cases[] = {
+      {"its own clip", CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), CB_UnitSpawner::EAnimationMode::CHARACTER,
+       "_clip_Aria_guard", 0},
+      {"the default mode", CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), CB_UnitSpawner::EAnimationMode::DEFAULT,
+       "_anim_action_actionIdle_base", 0},
+      {"clips that do not load", broken, CB_UnitSpawner::EAnimationMode::CHARACTER, "_anim_action_actionIdle_base", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.unit);
+    engine::LogCapture logs;
     CB_UnitSpawner::SpawnParam param;
-    param.UnitData = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
-    ASSERT_TRUE(param.UnitData);
-    param.AnimationMode = mode;
+    param.UnitData = c.unit;
+    param.AnimationMode = c.mode;
     auto spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
     CB_Coroutine::StartNewCoroutine(spawner->LoadAllAsset());
     for (int i = 0; i < 600 && !spawner->IsLoadAllOver(); ++i) Step();
     ASSERT_TRUE(spawner->IsLoadAllOver());
-    const bool character = mode == CB_UnitSpawner::EAnimationMode::CHARACTER;
-    const CB_UnitSpawner::ClipOverrides own{{"_anim_action_actionIdle_base", "_clip_Aria_guard"}};
-    EXPECT_EQ(spawner->ReplaceAnimClip(), character ? own : CB_UnitSpawner::ClipOverrides());
+    EXPECT_EQ(logs.Count(engine::LogType::Error, c.unit->m_id + " load Animation failed"), c.failures);
+    const bool own = std::string(c.clip) == "_clip_Aria_guard";
+    ASSERT_EQ(spawner->ReplaceAnimClip().size(), own ? 1u : 0u);
+    if (own) {
+      // The loaded clip itself, with what its file holds.
+      const auto& [key, clip] = spawner->ReplaceAnimClip().front();
+      EXPECT_EQ(key, "_anim_action_actionIdle_base");
+      ASSERT_TRUE(clip);
+      EXPECT_EQ(clip->name, "_clip_Aria_guard");
+      EXPECT_FLOAT_EQ(clip->length, 1.4f);
+      EXPECT_TRUE(clip->loop);
+    }
+    engine::GameObject* spawned = spawner->Spawn();
+    ASSERT_TRUE(spawned);
+    auto* spawnedHelper = spawned->GetComponentInChildren<CB_AnimationHelper>(true);
+    ASSERT_TRUE(spawnedHelper);
+    EXPECT_EQ(spawnedHelper->ClipFor("_anim_action_actionIdle_base"), c.clip);
+    engine::Object::Destroy(spawned);
   }
-  // What the spawner hands a model it spawned reaches the model's animation component.
+  // A loaded clip handed to a model's animation component is the one its animator plays.
   ASSERT_TRUE(CB_UnitSpawner::ApplyAnimationClips());
-  CB_UnitSpawner::ApplyAnimationClips()(*model, {{"_anim_action_actionIdle_base", "_clip_Aria_guard"}});
+  auto guard = CAssetLoader::GetAsset<engine::AnimationClip>("_clip_Aria_guard");
+  ASSERT_TRUE(guard);
+  CB_UnitSpawner::ApplyAnimationClips()(*model, {{"_anim_action_actionIdle_base", guard}});
   EXPECT_EQ(helper->ClipFor("_anim_action_actionIdle_base"), "_clip_Aria_guard");
   // And its accessories are the model's attachments, kept by its animation component.
   std::string error;

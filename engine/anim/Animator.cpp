@@ -351,6 +351,10 @@ void Animator::SampleCurves(int32_t layerIndex) {
       Vector2 p = rect->anchoredPosition();
       (c.property.back() == 'x' ? p.x : p.y) = v;
       rect->anchoredPosition(p);
+    } else if (c.property == "localScale") {
+      // Besides the properties the clip's curve record names: a uniform scale of the object's
+      // transform, for a beat or a pop (its depth scaled alike).
+      at->localScale(Vector3(v, v, v));
     }
   }
 }

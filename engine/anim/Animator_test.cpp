@@ -156,6 +156,7 @@ TEST_F(AnimatorTest, ATemplateClipSetsItsCurvesAlongItsTimeAtItsParametersSpeed)
                                    "          curves:\n"
                                    "            - {path: '', property: alpha, curve: {keys: [{time: 0, value: 1}, {time: 1, value: 0}]}}\n"
                                    "            - {path: Body, property: anchoredPosition.y, curve: {keys: [{time: 0, value: 0}, {time: 1, value: -80}]}}\n"
+                                   "            - {path: Body, property: localScale, curve: {keys: [{time: 0, value: 1}, {time: 1, value: 1.5}]}}\n"
                                    "children:\n"
                                    "  - {name: Body, rect: {sizeDelta: [10, 10], anchoredPosition: [7, 0]}}\n",
                                    "t.yaml", error);
@@ -170,6 +171,7 @@ TEST_F(AnimatorTest, ATemplateClipSetsItsCurvesAlongItsTimeAtItsParametersSpeed)
   EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "a jump sets the values at once";
   EXPECT_FLOAT_EQ(body->anchoredPosition().y, -80.0f);
   EXPECT_FLOAT_EQ(body->anchoredPosition().x, 7.0f) << "only the curve's axis moves";
+  EXPECT_EQ(body->localScale(), Vector3(1.5f, 1.5f, 1.5f)) << "a scale curve scales every axis alike";
   a->Advance(0.5f);
   EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "speed 0 until the parameter is set";
   a->SetFloat("Speed", -1.0f);

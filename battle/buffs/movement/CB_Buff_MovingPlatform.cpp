@@ -102,22 +102,32 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
   const CGridVector from = platform->m_position;
   platform->m_position = station->m_position;
   platform->CleanAllCachedStatus();
+  const auto nextStep = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
+  UnitPtr leaving = previous >= 0 && previous < n
+                        ? world->GetUnitObject(unitSetting->Station[static_cast<size_t>(previous)].UnitObjId)
+                        : nullptr;
+  const CGridVector start = leaving ? leaving->m_position : from;
   if (animate) {
-    const auto nextStep = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
-    // The passengers' views are snapped onto the station they leave (0.2 s) ...
-    UnitPtr leaving = previous >= 0 && previous < n
-                          ? world->GetUnitObject(unitSetting->Station[static_cast<size_t>(previous)].UnitObjId)
-                          : nullptr;
-    const CGridVector start = leaving ? leaving->m_position : from;
+    // The passengers' views are snapped onto the station they leave (0.2 s) while the camera comes
+    // to the platform; what the buffs handed out below show comes after that, before the ride.
     CB_BuffStepRecorder::MoveLook snap;
     snap.time = 0.2f;
     snap.delay = 0.0f;
     for (const UnitPtr& u : carried)
       if (u) CB_BuffStepRecorder::Move(u->m_id, start.x.unit, start.y.unit, 0.0f, snap);
-    // ... while the camera comes to the platform ...
     CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::CameraFocus, platform->m_id);
     nextStep();
-    // ... then ride with the platform leg by leg, the camera following it: along the leaving
+  }
+  const auto attach = [&](const char* key, const std::vector<UnitPtr>& units) {
+    if (std::shared_ptr<CSON> list = ParamArray(key); list && !units.empty()) AttachBuffToTargets(units, list);
+  };
+  attach("BeforeMoveBuff", carried);
+  for (size_t k = 0; k < unitSetting->Station.size(); ++k)
+    if (UnitPtr unit = world->GetUnitObject(unitSetting->Station[k].UnitObjId))
+      attach(static_cast<int32_t>(k) == currentIndex ? "StationBuff" : "OtherStationBuff", {unit});
+  if (animate) {
+    nextStep();
+    // The platform and its passengers then ride leg by leg, the camera following: along the leaving
     // station's path of field areas, or straight to the station, each leg lasting its length over
     // the platform's speed.
     std::vector<CGridVector> legs;
@@ -144,13 +154,6 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
     CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::CameraFollow, platform->m_id, 0);
     nextStep();
   }
-  const auto attach = [&](const char* key, const std::vector<UnitPtr>& units) {
-    if (std::shared_ptr<CSON> list = ParamArray(key); list && !units.empty()) AttachBuffToTargets(units, list);
-  };
-  attach("BeforeMoveBuff", carried);
-  for (size_t k = 0; k < unitSetting->Station.size(); ++k)
-    if (UnitPtr unit = world->GetUnitObject(unitSetting->Station[k].UnitObjId))
-      attach(static_cast<int32_t>(k) == currentIndex ? "StationBuff" : "OtherStationBuff", {unit});
   manager->TriggerSpawnEvent(nullptr);
   attach("AfterMoveBuff", carried);
 }

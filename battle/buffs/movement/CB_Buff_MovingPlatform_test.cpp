@@ -87,7 +87,8 @@ TEST_F(MovingPlatformTest, ThePlatformRidesFromStationToStationWithItsPassengers
 }
 
 // The ride is shown in turn: the passengers snapped onto the station they leave over 0.2 s, then
-// the platform and its passengers moving together, the leg lasting its length over the speed.
+// what the passenger and station lists show, then the platform and its passengers moving
+// together, the leg lasting its length over the speed.
 TEST_F(MovingPlatformTest, TheRideSnapsThePassengersAndThenLastsItsLengthOverTheSpeed) {
   auto record = Platform(R"([{"StationName":"S0"},{"StationName":"S1"}])", R"(,"Speed":2)");
   Event(record, CB_Manager::EVENT_GAME_START);
@@ -106,16 +107,24 @@ TEST_F(MovingPlatformTest, TheRideSnapsThePassengersAndThenLastsItsLengthOverThe
   EXPECT_FLOAT_EQ(moves[1].look.time, leg);
   EXPECT_EQ(moves[2].unitId, rider->m_id);
   EXPECT_FLOAT_EQ(moves[2].look.time, leg);
-  // The camera comes to the platform during the snap, follows it over the ride, and is let go
-  // once the last leg is done.
+  // The camera comes to the platform during the snap; the passengers' and the stations' new buffs
+  // show next, at a later key than the snap; the camera then follows the platform over the ride
+  // and is let go once the last leg is done. The lists given once the ride is over show after it.
   using Kind = CB_BuffStepRecorder::EKind;
+  const auto who = [&](int32_t id) {
+    return id == platform->m_id ? std::string("platform") : id == rider->m_id ? std::string("rider") : std::string("station");
+  };
   std::vector<std::string> order;
-  for (const auto& step : CB_BuffStepRecorder::Steps())
+  for (const auto& step : CB_BuffStepRecorder::Steps()) {
     if (step.kind == Kind::Move || step.kind == Kind::CameraFocus || step.kind == Kind::CameraFollow)
       order.push_back((step.kind == Kind::Move ? "move " : step.kind == Kind::CameraFocus ? "focus " : "follow " +
-                       std::to_string(step.number) + " ") + (step.unitId == platform->m_id ? "platform" : "rider"));
-  EXPECT_EQ(order, (std::vector<std::string>{"move rider", "focus platform", "follow 1 platform", "move platform",
-                                             "move rider", "follow 0 platform"}));
+                       std::to_string(step.number) + " ") + who(step.unitId));
+    else if (step.kind == Kind::Effect && step.text == "ON_BUFF_ATTACH")
+      order.push_back("attach " + who(step.unitId));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"move rider", "focus platform", "attach rider", "attach station",
+                                             "attach station", "follow 1 platform", "move platform", "move rider",
+                                             "follow 0 platform", "attach rider"}));
 }
 
 TEST_F(MovingPlatformTest, AResumedPlatformKeepsItsStation) {
