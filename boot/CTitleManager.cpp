@@ -25,6 +25,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/native/RuntimePermissions.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/WebImageCache.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "lobby/arena/CWantedBossEventManager.h"
@@ -1039,6 +1040,9 @@ engine::IEnumerator CTitleManager::ClearCacheAndReboot() {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
   co_yield engine::WaitForSeconds(1.0f);
+  // The downloaded pictures (banners, news) are part of what a player clears.
+  const int32_t pictures = engine::WebImageCache::ClearAll();
+  if (pictures > 0) CLog::Debug("Deleted " + std::to_string(pictures) + " downloaded pictures.");
   const bool cleaned = ::AssetBundleManager::Instance().UnloadAllAssetBundleAndCleanCache(false, false);
   if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
   if (cleaned) CLog::Debug("Successfully unloaded and cleaned assetbundle cache.");

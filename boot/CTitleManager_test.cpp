@@ -5,8 +5,11 @@
 #include "boot/CT_ServerList_Btn.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WebImageCache.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -722,12 +725,19 @@ TEST_F(TitleTest, NewsFromTheServerListsAddressAndSettingsOpenOnceAndTheBackKeyH
   content.Stop();
 }
 
-TEST_F(TitleTest, ClearingTheCacheAlwaysEndsInThePrepareScene) {
+// The cache a player clears is the whole of it: the downloaded pictures (banners, news) go with
+// the bundles, and the game starts again from the prepare scene.
+TEST_F(TitleTest, ClearingTheCacheDeletesTheDownloadedPicturesAndAlwaysEndsInThePrepareScene) {
+  std::filesystem::create_directories(engine::WebImageCache::CacheFolder());
+  const std::string picture = engine::WebImageCache::CachePath("https://cdn.example/banner.png");
+  std::ofstream(picture) << "png";
   CTitleManager* title = MakeTitle();
   title->PressClearCache();
   Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+  EXPECT_TRUE(std::filesystem::exists(picture)) << "nothing goes before the player says yes";
   Answer(TopBox(), CUI_MessageBox::Result::YES);
   Pump([&] { return engine::SceneManager::GetActiveScene().name() == "Prepare"; });
+  EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/WindowScript.h"
-#include "ui/widgets/IUI_Button.h"
 #include "services/audio/CB_BGMControl.h"
 
 namespace BuildScenes {
@@ -57,24 +56,11 @@ void Register() {
       }
       // The screen's views and buttons; the title wires their presses as it starts.
       title->BindCanvas(canvas);
-      // The desktop edition's window bar: its buttons act on the window, its area drags it.
+      // The desktop edition's window bar: its buttons act on the window through the event bus (as
+      // its template wires them), its area drags it.
       if (CPublishManager::Edition() == CPublisher::Steam)
         if (engine::Transform* bar = canvas->transform()->Find("WindowBar"))
-          if (WindowScript* window = bar->gameObject()->GetComponentInChildren<WindowScript>(true)) {
-            bar->gameObject()->SetActive(true);
-            engine::Ref<WindowScript> ref(window);
-            auto wire = [bar, ref](const char* name, void (WindowScript::*press)()) {
-              engine::Transform* t = bar->Find(name);
-              IUI_Button* button = t ? t->gameObject()->GetComponent<IUI_Button>() : nullptr;
-              if (button) button->OnPressed.Add([ref, press](IUI_Button*) {
-                if (WindowScript* w = ref.Get()) (w->*press)();
-              });
-            };
-            wire("MinimizeBtn", &WindowScript::OnMinimizeBtnClick);
-            wire("MaximizeBtn", &WindowScript::OnMaximizeBtnClick);
-            wire("ResetSizeBtn", &WindowScript::ResetWindowSize);
-            wire("CloseBtn", &WindowScript::OnCloseBtnClick);
-          }
+          if (bar->gameObject()->GetComponentInChildren<WindowScript>(true)) bar->gameObject()->SetActive(true);
     }
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));

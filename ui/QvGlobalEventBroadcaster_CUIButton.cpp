@@ -2,8 +2,7 @@
 #include "ui/QvGlobalEventBroadcaster_CUIButton.h"
 
 #include "core/base/CLog.h"
-
-CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_CUIButton);
+#include "engine/object/PersistentEvent.h"
 
 CUI_Button* QvGlobalEventBroadcaster_CUIButton::button() {
   if (!_button) _button = GetComponent<CUI_Button>();
@@ -31,3 +30,9 @@ void QvGlobalEventBroadcaster_CUIButton::OnDisable() {
 }
 
 CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_CUIButton);
+// Another event may send the broadcaster's ids as its button would.
+namespace {
+[[maybe_unused]] const bool qvCUIBroadcastOffered = engine::CallableMethods::Instance().Register<QvGlobalEventBroadcaster_CUIButton>(
+    "QvGlobalEventBroadcaster_CUIButton", "BroadcastNewEventToTheWorld",
+    static_cast<void (QvGlobalEventBroadcaster_CUIButton::*)()>(&QvGlobalEventBroadcaster_CUIButton::BroadcastNewEventToTheWorld));
+}  // namespace

@@ -193,10 +193,10 @@ engine::IEnumerator CAssetBundleManager::Initialize(bool forceReinitialize) {
   map->Init();
   proxyMap = map;
   core.UnloadBundle(FirstAbName, false, false, true);
-  // The single-sprite atlases load in the background and stay loaded. One step a frame: their
-  // loads wait for downloads, and stepping them again and again within a time budget would only
-  // spin the main thread until the budget is spent.
-  (void)LoopRunner::RunForView(SpriteAtlasExManager::Instance()->CacheAllSingleAtlas(), 0, true);
+  // The single-sprite atlases load in the background and stay loaded, stepped for up to 33 ms a
+  // frame at the end of the frame; a step that waits (for a download, for the next frame) ends
+  // that frame's pass, so the budget is never spent spinning.
+  (void)LoopRunner::Wait(SpriteAtlasExManager::Instance()->CacheAllSingleAtlas(), 0.033f, true);
   core.SetAssetBundleDataMap(GetAssetBundleDataMap(true));
 }
 

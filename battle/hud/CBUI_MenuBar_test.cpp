@@ -10,7 +10,9 @@
 #include "data/CB_LevelData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "battle/hud/CBUI_Menu.h"
 #include "ui/popups/CUI_Utility.h"
 #include "core/device/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -107,6 +109,59 @@ TEST_F(MenuBarTest, TheSettingsPanelIsABattleOverlayThatTheBackHandlingCloses) {
   EXPECT_FALSE(panel->IsShow());
   EXPECT_FALSE(ui->IsItemInManage(panel));
   EXPECT_FALSE(ui->HasOverlayUI());
+}
+
+// The battle's settings panel shows and hides through its clip, as the lobby's does: hidden, it
+// stays active at the clip's end, drawn at no alpha and taking no presses; the tabbed menu's copy
+// of it carries the same clip.
+TEST_F(MenuBarTest, TheSettingsPanelFadesInAndOutThroughItsClip) {
+  auto settle = [&] {
+    for (int i = 0; i < 30; ++i) Step();
+  };
+  struct Look {
+    bool active;
+    float alpha;
+    bool blocks;
+  };
+  auto look = [](CUI_GameSetting* panel) {
+    engine::CanvasGroup* group = panel->GetComponent<engine::CanvasGroup>();
+    return Look{panel->gameObject()->activeSelf(), group ? group->alpha() : -1.0f, group && group->blocksRaycasts()};
+  };
+  CUI_GameSetting* panel = Part<CUI_GameSetting>(hud, "MenuBar/GameSetting");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->animator.Get(), nullptr) << "the panel has its show and hide clip";
+  bar->OpenSetting();
+  settle();
+  Look open = look(panel);
+  EXPECT_TRUE(open.active);
+  EXPECT_FLOAT_EQ(open.alpha, 1.0f);
+  EXPECT_TRUE(open.blocks);
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  Step();
+  const Look closing = look(panel);
+  EXPECT_GT(closing.alpha, 0.0f) << "the hide plays over frames, not at once";
+  EXPECT_LT(closing.alpha, 1.0f);
+  settle();
+  const Look closed = look(panel);
+  EXPECT_TRUE(closed.active) << "hidden at the clip's end, not switched off";
+  EXPECT_FLOAT_EQ(closed.alpha, 0.0f);
+  EXPECT_FALSE(closed.blocks);
+  bar->OpenSetting();
+  settle();
+  open = look(panel);
+  EXPECT_FLOAT_EQ(open.alpha, 1.0f);
+  EXPECT_TRUE(open.blocks);
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  settle();
+
+  CBUI_Menu* menu = CBUI_Menu::Instance();
+  ASSERT_NE(menu, nullptr);
+  menu->SetUp();
+  auto* copy = dynamic_cast<CUI_GameSetting*>(menu->GameSetting());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->animator.Get(), nullptr);
+  EXPECT_EQ(copy->animator->gameObject(), copy->gameObject()) << "the copy's clip plays the copy";
+  EXPECT_FALSE(copy->IsShow()) << "made hidden";
 }
 
 // The shipped HUD holds the whole panel: the three volume sliders, the nine settings under their

@@ -30,7 +30,7 @@ TEST_F(BattleMenuTest, TheTabbedMenuOpensEachTabAndComesBackToTheTabRow) {
   auto* setting = dynamic_cast<CUI_GameSetting*>(menu->GameSetting());
   ASSERT_TRUE(setting);
   EXPECT_EQ(setting->transform()->parent(), Part(hud, "BattleMenu/SettingContent/Holder")->transform());
-  EXPECT_FALSE(setting->gameObject()->activeSelf()) << "made hidden";
+  EXPECT_FALSE(setting->IsShow()) << "made hidden";
 
   auto shown = [&](const char* path) { return Part(hud, std::string("BattleMenu/") + path)->activeSelf(); };
   auto press = [&](const char* path) {
@@ -53,22 +53,22 @@ TEST_F(BattleMenuTest, TheTabbedMenuOpensEachTabAndComesBackToTheTabRow) {
     press(c.tab);
     EXPECT_FALSE(shown("Btns")) << c.tab;
     EXPECT_TRUE(shown(c.content)) << c.tab;
-    EXPECT_EQ(setting->gameObject()->activeSelf(), c.settingShown) << c.tab;
+    EXPECT_EQ(setting->IsShow(), c.settingShown) << c.tab;
     press(c.back);
     EXPECT_TRUE(shown("Btns")) << c.back;
     EXPECT_FALSE(shown(c.content)) << c.back;
-    EXPECT_FALSE(setting->gameObject()->activeSelf()) << c.back;
+    EXPECT_FALSE(setting->IsShow()) << c.back;
   }
   // The panel's own back goes to the tab row as well; hiding the menu hides the panel with it.
   press("Btns/SettingTab");
   ASSERT_TRUE(setting->OnBack);
   setting->OnBack();
   EXPECT_TRUE(shown("Btns"));
-  EXPECT_FALSE(setting->gameObject()->activeSelf());
+  EXPECT_FALSE(setting->IsShow());
   press("Btns/SettingTab");
   menu->Show(false, false);
   EXPECT_FALSE(root->activeSelf());
-  EXPECT_FALSE(setting->gameObject()->activeSelf());
+  EXPECT_FALSE(setting->IsShow());
   EXPECT_FALSE(CBUI_Manager::Instance()->IsItemInManage(setting)) << "a hidden panel holds nothing";
 
   menu->SetProgress("Wave 2/3");

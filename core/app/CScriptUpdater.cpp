@@ -1,5 +1,6 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "core/app/CScriptUpdater.h"
+#include "engine/object/PersistentEvent.h"
 
 #include <limits>
 
@@ -66,3 +67,4 @@ void CScriptUpdater::UpdateAll(EUpdateMode mode, float dt) {
 }
 
 CLIENT_REGISTER_COMPONENT(CScriptUpdater);
+CLIENT_REGISTER_METHOD(CScriptUpdater, CleanAll);

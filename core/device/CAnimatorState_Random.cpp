@@ -1,6 +1,7 @@
 #include "core/device/CAnimatorState_Random.h"
 
 #include "core/base/CLog.h"
+#include "engine/anim/StateBehaviourFields.h"
 #include "engine/base/Random.h"
 #include "engine/loop/Time.h"
 
@@ -29,5 +30,5 @@ void CAnimatorState_RandomLength::OnStateUpdate(engine::Animator& animator, cons
   }
 }
 
-CLIENT_REGISTER_STATE_BEHAVIOUR(CAnimatorState_Random);
-CLIENT_REGISTER_STATE_BEHAVIOUR(CAnimatorState_RandomLength);
+CLIENT_REGISTER_STATE_BEHAVIOUR_WITH_FIELDS(CAnimatorState_Random);
+CLIENT_REGISTER_STATE_BEHAVIOUR_WITH_FIELDS(CAnimatorState_RandomLength);

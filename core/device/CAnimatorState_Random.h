@@ -14,6 +14,11 @@ class CAnimatorState_Random : public engine::StateMachineBehaviour {
   int32_t rangeMax = 0;
 
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo, int32_t layerIndex) override;
+
+  static constexpr auto Fields() {
+    using C = CAnimatorState_Random;
+    return record::FieldList{CLIENT_FIELD(C, randomParameterName), CLIENT_FIELD(C, rangeMin), CLIENT_FIELD(C, rangeMax)};
+  }
 };
 
 // Stays in its state for a random number of clip lengths, then plays the next state or sets a
@@ -28,4 +33,10 @@ class CAnimatorState_RandomLength : public engine::StateMachineBehaviour {
 
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo, int32_t layerIndex) override;
   void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo, int32_t layerIndex) override;
+
+  // The choice and the time of entry are the state's own: a controller sets only the rest.
+  static constexpr auto Fields() {
+    using C = CAnimatorState_RandomLength;
+    return record::FieldList{CLIENT_FIELD(C, numCycle), CLIENT_FIELD(C, NextStateName), CLIENT_FIELD(C, TriggerName)};
+  }
 };

@@ -6,9 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include <map>
 #include "core/device/CAnimatorState_Random.h"
 #include "core/device/CPixelPerfectCamera.h"
 #include "core/device/CanvasScaleController.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/render/Camera.h"
@@ -237,6 +240,59 @@ TEST_F(ScreenAdaptTest, RandomStateBehaviours) {
   EXPECT_FALSE(animator->GetBool("Done"));
   Step(0.5f);
   EXPECT_TRUE(animator->GetBool("Done"));
+}
+
+// The lobby's teammates stand in the shipped unit controller's poses: after two to four rounds of
+// the stand they shift their weight, and the shift leads, as the draw falls, back to the stand or
+// to a look about that ends after one or two of its rounds. The values come from the controller
+// file, read as the game reads it.
+TEST_F(ScreenAdaptTest, TheShippedUnitControllerVariesTheTeammatesStance) {
+  const std::string path = std::string(CLIENT_CONTENT_DIR) + "/builtin/units/animation/_ac_Unit.controller.yaml";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::DataAsset asset{"_ac_Unit", {std::make_shared<engine::TextAsset>(engine::TextAsset{"controller", text.str()})}};
+  std::shared_ptr<engine::AnimatorController> controller = engine::AnimatorController::FromDataAsset(asset);
+  ASSERT_NE(controller, nullptr);
+  engine::Random::InitState(11);
+  for (const std::string gender : {"Male", "Female"}) {
+    SCOPED_TRACE(gender);
+    auto* animator = GameObject::Create("Teammate")->AddComponent<engine::Animator>();
+    animator->runtimeAnimatorController(controller);
+    animator->Play(gender + "Idle");
+    struct Stint {
+      std::string state;
+      float seconds = 0.0f;
+    };
+    std::vector<Stint> stints{{gender + "Idle", 0.0f}};
+    const float step = 0.05f;
+    for (int i = 0; i < 4000; ++i) {
+      Step(step);
+      const std::string now = animator->currentStateName();
+      if (now == stints.back().state) stints.back().seconds += step;
+      else stints.push_back({now, step});
+    }
+    std::map<std::string, int> visits;
+    for (size_t i = 0; i + 1 < stints.size(); ++i) {  // the last stint is cut short by the end of the run
+      const Stint& s = stints[i];
+      ++visits[s.state];
+      if (s.state == gender + "Idle" && i > 0) {
+        EXPECT_GE(s.seconds, 2 * 2.0f - 0.15f) << "at least two rounds of the 2 s stand";
+        EXPECT_LE(s.seconds, 4 * 2.0f + 0.15f) << "at most four";
+      } else if (s.state == gender + "Shift") {
+        EXPECT_NEAR(s.seconds, 0.8f, 0.15f) << "the shift plays once";
+      } else if (s.state == gender + "Look") {
+        EXPECT_GE(s.seconds, 1.6f - 0.15f);
+        EXPECT_LE(s.seconds, 2 * 1.6f + 0.15f);
+      } else if (s.state != gender + "Idle") {
+        ADD_FAILURE() << "the stance left its poses for " << s.state;
+      }
+    }
+    EXPECT_GE(visits[gender + "Shift"], 5);
+    EXPECT_GE(visits[gender + "Look"], 1) << "the draw sometimes leads to the look";
+    EXPECT_GT(visits[gender + "Shift"], visits[gender + "Look"]) << "and sometimes straight back";
+    engine::Object::DestroyImmediate(animator->gameObject());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/events/QvGlobalEventBroadcaster_UGUIButton.h"
 
 #include "core/base/CLog.h"
+#include "engine/object/PersistentEvent.h"
 
 engine::Button* QvGlobalEventBroadcaster_UGUIButton::button() {
   if (!_button) _button = GetComponent<engine::Button>();
@@ -29,3 +30,9 @@ void QvGlobalEventBroadcaster_UGUIButton::OnDisable() {
 }
 
 CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_UGUIButton);
+// Another event may send the broadcaster's ids as its button would.
+namespace {
+[[maybe_unused]] const bool qvUGUIBroadcastOffered = engine::CallableMethods::Instance().Register<QvGlobalEventBroadcaster_UGUIButton>(
+    "QvGlobalEventBroadcaster_UGUIButton", "BroadcastNewEventToTheWorld",
+    static_cast<void (QvGlobalEventBroadcaster_UGUIButton::*)()>(&QvGlobalEventBroadcaster_UGUIButton::BroadcastNewEventToTheWorld));
+}  // namespace

@@ -9,3 +9,6 @@ void QvGlobalEventListener_EngineEvent::DoActionOnEvent(const std::string& event
 }
 
 CLIENT_REGISTER_COMPONENT(QvGlobalEventListener_EngineEvent);
+// Another event may join a listener to the bus or take it off.
+CLIENT_REGISTER_METHOD(QvGlobalEventListener_EngineEvent, AddToGlobalListenerList);
+CLIENT_REGISTER_METHOD(QvGlobalEventListener_EngineEvent, RemoveFromGlobalListenerList);

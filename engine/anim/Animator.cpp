@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/anim/StateBehaviourFields.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
@@ -122,8 +123,16 @@ void Animator::runtimeAnimatorController(std::shared_ptr<const RuntimeAnimatorCo
     layer.transitions = source.transitions;
     for (const auto& s : source.states) {
       State state{s.name, StringToHash(s.name), controller_->Resolve(s.motion), s.speed, {}, s.speedParameter};
-      for (const auto& type : s.behaviours)
-        if (auto b = StateMachineBehaviour::Create(type)) state.behaviours.push_back(std::move(b));
+      for (size_t i = 0; i < s.behaviours.size(); ++i) {
+        const std::string& type = s.behaviours[i];
+        std::shared_ptr<StateMachineBehaviour> b = StateMachineBehaviour::Create(type);
+        if (!b) continue;
+        // A controller that checked has values that read; one built by hand may not.
+        std::string error;
+        if (i < s.behaviourFields.size() && !StateBehaviourFields::Read(type, *b, s.behaviourFields[i], error))
+          Debug::LogError("The state " + s.name + " cannot set its behaviour " + type + ": " + error);
+        state.behaviours.push_back(std::move(b));
+      }
       layer.states.push_back(std::move(state));
     }
     if (sameMachine && l < layers_.size()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/assets/DataNode.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -126,8 +127,12 @@ class AnimatorController : public RuntimeAnimatorController {
     float speed = 1.0f;
     // A float parameter its speed is multiplied by; empty: none.
     std::string speedParameter;
-    // Behaviours by registered type name, made new for every animator that runs the state.
+    // Behaviours by registered type name, made new for every animator that runs the state. A
+    // controller's text names one by its type alone or as {type, fields}.
     std::vector<std::string> behaviours;
+    // The values each behaviour is filled with, by its place in behaviours (null: none; missing
+    // at the end: none). Taken from the text by the reader, not a field of its own.
+    std::vector<DataNode> behaviourFields;
     static constexpr auto Fields() {
       return record::FieldList{CLIENT_FIELD(State, name), CLIENT_FIELD(State, motion), CLIENT_FIELD(State, speed),
                         CLIENT_FIELD(State, speedParameter), CLIENT_FIELD(State, behaviours)};
@@ -156,8 +161,8 @@ class AnimatorController : public RuntimeAnimatorController {
   const AnimatorController* Base() const override { return this; }
   std::shared_ptr<const AnimationClip> Resolve(std::string_view clipName) const override;
   // Why the controller cannot run (a state whose clip is not there, a transition to a state that is
-  // not there, a condition or speed on a parameter it lacks, no layer or an empty one); empty when
-  // it can.
+  // not there, a condition or speed on a parameter it lacks, a behaviour nobody registered or whose
+  // values do not read, no layer or an empty one); empty when it can.
   std::string Check() const;
   // Makes the clips lookable by name; the reader does this, code that builds one by hand calls it.
   void Index();

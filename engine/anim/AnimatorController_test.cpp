@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/StateBehaviourFields.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/object/ComponentMessages.h"
@@ -32,6 +33,21 @@ struct StillFeet : StateMachineBehaviour {
   }
 };
 CLIENT_REGISTER_STATE_BEHAVIOUR(StillFeet);
+
+// Takes its values from the controller that names it: what it says when its state is entered.
+struct Greeter : StateMachineBehaviour {
+  std::string word;
+  int32_t times = 1;
+  std::vector<int32_t> pauses;
+  static inline std::vector<std::string> said;
+  void OnStateEnter(Animator&, const AnimatorStateInfo&, int32_t) override {
+    for (int32_t i = 0; i < times; ++i) said.push_back(word);
+  }
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Greeter, word), CLIENT_FIELD(Greeter, times), CLIENT_FIELD(Greeter, pauses)};
+  }
+};
+CLIENT_REGISTER_STATE_BEHAVIOUR_WITH_FIELDS(Greeter);
 
 // Answers the walk's "Step" events as a component of the animated object.
 struct FootSounds : MonoBehaviour {
@@ -228,6 +244,20 @@ TEST_F(AnimatorControllerTest, AControllerThatCannotRunIsRefusedWithItsReason) {
       {"clips: [{name: c, length: -1}]\nlayers: [{name: L, states: [{name: A, motion: c}]}]", "negative length"},
       {"layers: [{name: L, states: [{name: A}], transitions: [{to: A, conditions: [{mode: Sometimes}]}]}]",
        "unreadable"},
+      // A behaviour's values are checked with the controller, through the behaviour's declaration.
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Greeter, fields: {volume: 3}}]}]}]",
+       "sets the behaviour Greeter: volume: no such field"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Greeter, fields: {times: many}}]}]}]",
+       "times: expected a whole number"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Counter, fields: {times: 2}}]}]}]",
+       "Counter takes no fields"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{fields: {word: hi}}]}]}]", "behaviours[0].type"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Greeter, field: {word: hi}}]}]}]",
+       "behaviours[0].field: no such field"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Greeter, fields: [hi]}]}]}]",
+       "expected a map of fields"},
+      {"layers: [{name: L, states: [{name: A, behaviours: [{type: Missing, fields: {word: hi}}]}]}]",
+       "Missing, which is not known"},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -235,6 +265,50 @@ TEST_F(AnimatorControllerTest, AControllerThatCannotRunIsRefusedWithItsReason) {
     ASSERT_EQ(log.Count(LogType::Error), 1u) << c.text;
     EXPECT_NE(log.Entries().front().message.find(c.reason), std::string::npos) << log.Entries().front().message;
   }
+}
+
+// Each animator that runs a state makes its own behaviours, filled with the values the
+// controller's text gives them; a behaviour named by its type alone keeps its defaults.
+TEST_F(AnimatorControllerTest, AStatesBehavioursTakeTheValuesItsControllerGivesThem) {
+  auto controller = Read(R"(
+parameters: [{name: Go, type: Trigger}]
+layers:
+  - name: Base
+    states:
+      - {name: Idle, behaviours: [Greeter]}
+      - name: Wave
+        behaviours:
+          - Counter
+          - {type: Greeter, fields: {word: hello, times: 2, pauses: [1, 3]}}
+          - {type: Greeter}
+    transitions:
+      - {to: Wave, conditions: [{mode: If, parameter: Go}]}
+)");
+  ASSERT_TRUE(controller);
+  const AnimatorController::State& wave = controller->layers.at(0).states.at(1);
+  ASSERT_EQ(wave.behaviours, (std::vector<std::string>{"Counter", "Greeter", "Greeter"}));
+  Greeter::said.clear();
+  Animator* first = Make(controller);
+  Animator* second = Make(controller);
+  first->Advance(0.0f);
+  second->Advance(0.0f);
+  EXPECT_EQ(Greeter::said, (std::vector<std::string>{"", ""})) << "defaults where no values are given";
+  Greeter::said.clear();
+  first->SetTrigger("Go");
+  first->Advance(0.1f);
+  ASSERT_EQ(first->currentStateName(), "Wave");
+  EXPECT_EQ(Greeter::said, (std::vector<std::string>{"hello", "hello", ""}));
+
+  // The values are copied into every animator's own behaviour: changing one changes no other.
+  Greeter::said.clear();
+  second->SetTrigger("Go");
+  second->Advance(0.1f);
+  EXPECT_EQ(Greeter::said, (std::vector<std::string>{"hello", "hello", ""}));
+
+  Greeter g;
+  std::string error;
+  ASSERT_TRUE(StateBehaviourFields::Read("Greeter", g, wave.behaviourFields.at(1), error)) << error;
+  EXPECT_EQ(g.pauses, (std::vector<int32_t>{1, 3}));
 }
 
 TEST_F(AnimatorControllerTest, ATemplateNamedControllerComesFromTheControllerSource) {

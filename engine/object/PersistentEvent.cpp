@@ -6,6 +6,11 @@ namespace engine {
 
 CallableMethods& CallableMethods::Instance() {
   static CallableMethods instance;
+  // The object's own switch, which templates call as designers do: on or off by the call's value.
+  [[maybe_unused]] static const bool builtIn = instance.Register("GameObject", "SetActive", [](GameObject& go, const PersistentCall& call) {
+    go.SetActive(call.boolArgument);
+    return true;
+  });
   return instance;
 }
 
@@ -36,7 +41,7 @@ void PersistentEvent::Invoke() const {
       fault = "its object is missing or destroyed";
     } else if (!invoker) {
       fault = "no component type offers that method";
-    } else if (!(*invoker)(*target)) {
+    } else if (!(*invoker)(*target, call)) {
       fault = "object \"" + target->name() + "\" has no " + call.component;
     }
     if (fault.empty() || call.reported) continue;

@@ -14,6 +14,11 @@
 //   # in a template, on a component with a PersistentEvent field named onPressed:
 //   fields: {onPressed: {calls: [{target: Door, component: DoorView, method: Open}]}}
 //
+// A method may take one true-or-false value, which the call gives as boolArgument; the engine
+// offers the object's own SetActive under the type name "GameObject":
+//
+//   calls: [{target: Panel, component: GameObject, method: SetActive, boolArgument: true}]
+//
 // A call whose object is gone, whose object lacks the component, or whose method nobody offers
 // is skipped and logged, once per call, so a stale template never stops the other calls.
 #include <functional>
@@ -33,10 +38,13 @@
 namespace engine {
 
 // The methods a template may call, by component type name and method name.
+struct PersistentCall;
+
 class CallableMethods {
  public:
-  // Runs the method on the object's component of the type; false when the object has none.
-  using Invoker = std::function<bool(GameObject&)>;
+  // Runs the method on the object's component of the type, with the call's value; false when the
+  // object has none.
+  using Invoker = std::function<bool(GameObject&, const PersistentCall&)>;
 
   static CallableMethods& Instance();
 
@@ -45,15 +53,18 @@ class CallableMethods {
   // The invoker or null.
   const Invoker* Find(std::string_view component, std::string_view method) const;
 
-  template <class T, class Method>
-  bool Register(std::string_view component, std::string_view method, Method member) {
-    return Register(component, method, [member](GameObject& go) {
+  // A method of T (or of a base of T) that takes nothing, or one true-or-false value.
+  template <class T, class Owner>
+  bool Register(std::string_view component, std::string_view method, void (Owner::*member)()) {
+    return Register(component, method, [member](GameObject& go, const PersistentCall&) {
       T* c = go.GetComponent<T>();
       if (!c) return false;
       (c->*member)();
       return true;
     });
   }
+  template <class T, class Owner>
+  bool Register(std::string_view component, std::string_view method, void (Owner::*member)(bool));
 
  private:
   mutable std::mutex mutex_;
@@ -64,14 +75,26 @@ struct PersistentCall {
   Ref<GameObject> target;
   std::string component;
   std::string method;
+  // The value of a method that takes one.
+  bool boolArgument = false;
   // Set once the call was found broken and logged; never read from a template.
   mutable bool reported = false;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(PersistentCall, target), CLIENT_FIELD(PersistentCall, component),
-                             CLIENT_FIELD(PersistentCall, method)};
+                             CLIENT_FIELD(PersistentCall, method), CLIENT_FIELD(PersistentCall, boolArgument)};
   }
 };
+
+template <class T, class Owner>
+bool CallableMethods::Register(std::string_view component, std::string_view method, void (Owner::*member)(bool)) {
+  return Register(component, method, [member](GameObject& go, const PersistentCall& call) {
+    T* c = go.GetComponent<T>();
+    if (!c) return false;
+    (c->*member)(call.boolArgument);
+    return true;
+  });
+}
 
 class PersistentEvent {
  public:

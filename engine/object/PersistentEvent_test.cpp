@@ -23,6 +23,12 @@ class PersistentDoor : public MonoBehaviour {
   void Close() { g_persistentCalls.push_back(gameObject()->name() + ".Close"); }
 };
 
+// A lamp whose one method takes a value.
+class PersistentLamp : public MonoBehaviour {
+ public:
+  void Light(bool on) { g_persistentCalls.push_back(gameObject()->name() + (on ? ".On" : ".Off")); }
+};
+
 class PersistentSwitch : public MonoBehaviour {
  public:
   PersistentEvent onFlip;
@@ -35,6 +41,8 @@ CLIENT_REGISTER_COMPONENT(PersistentDoor);
 CLIENT_REGISTER_COMPONENT(PersistentSwitch);
 CLIENT_REGISTER_METHOD(PersistentDoor, Open);
 CLIENT_REGISTER_METHOD(PersistentDoor, Close);
+CLIENT_REGISTER_COMPONENT(PersistentLamp);
+CLIENT_REGISTER_METHOD(PersistentLamp, Light);
 
 namespace {
 
@@ -81,6 +89,34 @@ children:
   GameObject* other = tpl_->Instantiate();
   EXPECT_EQ(other->GetComponent<PersistentSwitch>()->onFlip.calls[0].target.Get(),
             other->transform()->Find("Left")->gameObject());
+}
+
+// A call gives a method that takes a value the value it names (false when it names none); the
+// engine's own switch of an object is one such method.
+TEST_F(PersistentEventTest, ACallGivesItsValueToAMethodThatTakesOneAndSwitchesObjects) {
+  GameObject* root = Make(R"(
+name: Switch
+components:
+  - type: PersistentSwitch
+    fields:
+      onFlip:
+        calls:
+          - {target: Lamp, component: PersistentLamp, method: Light, boolArgument: true}
+          - {target: Lamp, component: PersistentLamp, method: Light}
+          - {target: Shown, component: GameObject, method: SetActive, boolArgument: false}
+          - {target: Hidden, component: GameObject, method: SetActive, boolArgument: true}
+children:
+  - {name: Lamp, components: [{type: PersistentLamp}]}
+  - {name: Shown}
+  - {name: Hidden, active: false}
+)");
+  ASSERT_TRUE(root);
+  LogCapture log;
+  root->GetComponent<PersistentSwitch>()->onFlip.Invoke();
+  EXPECT_EQ(g_persistentCalls, (std::vector<std::string>{"Lamp.On", "Lamp.Off"}));
+  EXPECT_FALSE(root->transform()->Find("Shown")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->transform()->Find("Hidden")->gameObject()->activeSelf());
+  EXPECT_EQ(log.Count(LogType::Warning), 0u);
 }
 
 TEST_F(PersistentEventTest, ABrokenCallIsSkippedAndLoggedOnceWhileTheOthersRun) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
@@ -235,6 +237,85 @@ children:
 
   Font::Default(nullptr);
   EXPECT_EQ(caption->cachedTextGenerator().font(), nullptr);
+}
+
+// A text under a scaled object is drawn at that scale: a panel that grows in as it opens carries
+// its captions with it, at the canvas's own scale as well, with the face's glyphs and with the
+// bitmap font alike.
+TEST_F(FontTest, ATextIsDrawnAtTheScaleOfItsObjectAndItsParents) {
+  Screen::SetResolution(800, 400);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("scaled", R"(
+name: Root
+rect: {sizeDelta: [800, 400]}
+components: [{type: Canvas}]
+children:
+  - name: Panel
+    rect: {anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5], sizeDelta: [600, 200]}
+    children:
+      - name: Caption
+        rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+        components: [{type: Text, fields: {text: "HHHHHH", fontSize: 60, alignment: MiddleCenter, color: [1, 1, 1, 1]}}]
+)",
+                                   "scaled.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* root = tpl->Instantiate();
+  Transform* panel = root->transform()->Find("Panel");
+  Transform* caption = panel->Find("Caption");
+  auto* canvas = root->GetComponent<Canvas>();
+  // The ink's bounds: left, right, bottom, top (pixel rows counted upwards); all -1 without ink.
+  auto ink = [&] {
+    Step();
+    PixelBuffer px(800, 400);
+    UIPainter::PaintCanvases(px);
+    int32_t l = -1, r = -1, b = -1, t = -1;
+    for (int32_t y = 0; y < 400; ++y)
+      for (int32_t x = 0; x < 800; ++x)
+        if (px.Get(x, y).r > 127) {
+          l = l < 0 ? x : std::min(l, x);
+          r = std::max(r, x);
+          b = b < 0 ? y : std::min(b, y);
+          t = std::max(t, y);
+        }
+    return std::array<int32_t, 4>{l, r, b, t};
+  };
+  struct Case {
+    const char* what;
+    float panelScale;
+    float captionScale;
+    float canvasScale;
+    float expected;  // the ink's size against the unscaled text's
+  };
+  const Case cases[] = {
+      {"a panel at half its size", 0.5f, 1.0f, 1.0f, 0.5f},
+      {"a panel at one and a half times", 1.5f, 1.0f, 1.0f, 1.5f},
+      {"the text's own scale", 1.0f, 0.5f, 1.0f, 0.5f},
+      {"both, multiplied", 0.5f, 1.5f, 1.0f, 0.75f},
+      {"under a reduced canvas", 0.5f, 1.0f, 0.8f, 0.4f},
+  };
+  for (const bool faces : {true, false}) {
+    std::shared_ptr<Font> font = faces ? Make({"DejaVuSans.ttf"}) : nullptr;
+    caption->gameObject()->GetComponent<Text>()->font(font);
+    panel->localScale(Vector3::one());
+    caption->localScale(Vector3::one());
+    canvas->scaleFactor(1.0f);
+    const auto whole = ink();
+    ASSERT_GE(whole[0], 0) << "the unscaled text draws";
+    const float width = static_cast<float>(whole[1] - whole[0]), height = static_cast<float>(whole[3] - whole[2]);
+    for (const Case& c : cases) {
+      panel->localScale(Vector3(c.panelScale, c.panelScale, 1.0f));
+      caption->localScale(Vector3(c.captionScale, c.captionScale, 1.0f));
+      canvas->scaleFactor(c.canvasScale);
+      const auto box = ink();
+      ASSERT_GE(box[0], 0) << c.what;
+      const std::string what = std::string(c.what) + (faces ? " (face)" : " (bitmap font)");
+      EXPECT_NEAR(static_cast<float>(box[1] - box[0]), width * c.expected, 4.0f + width * 0.04f) << what;
+      EXPECT_NEAR(static_cast<float>(box[3] - box[2]), height * c.expected, 4.0f + height * 0.06f) << what;
+      // Still centred on the panel, which stays at the screen's centre.
+      EXPECT_NEAR((box[0] + box[1]) / 2.0f, 400.0f, 6.0f) << what;
+      EXPECT_NEAR((box[2] + box[3]) / 2.0f, 200.0f, 8.0f) << what;
+    }
+  }
 }
 
 }  // namespace

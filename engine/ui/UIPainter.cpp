@@ -228,15 +228,46 @@ void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t 
   }
 }
 
+// How much larger than at the canvas scale a text is drawn: the scale of its object and of every
+// parent up to the canvas (the smaller side of an uneven one, so the text stays inside its box).
+float PainterTextScale(const UIElement& e) { return std::min(std::abs(e.scale.x), std::abs(e.scale.y)); }
+
+// The text's mesh laid out by gen (six vertices a character, as BuildTextMesh makes them), with
+// the enabled effects of its object applied.
+std::vector<UIVertex> PainterTextMesh(Text& text, const TextGenerator& gen) {
+  std::vector<UIVertex> vertices;
+  vertices.reserve(gen.quads().size() * 6);
+  for (const GlyphQuad& q : gen.quads()) {
+    const Vector3 tl{q[0].x, q[0].y, 0}, tr{q[1].x, q[1].y, 0}, br{q[2].x, q[2].y, 0}, bl{q[3].x, q[3].y, 0};
+    for (const Vector3& p : {tl, tr, br, br, bl, tl}) vertices.push_back(UIVertex{p});
+  }
+  if (GameObject* go = text.gameObject())
+    for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>())
+      if (effect->enabled()) effect->ModifyMesh(vertices);
+  return vertices;
+}
+
 void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const Rect& clip) {
   RectTransform* rt = text.rectTransform();
   if (!rt) return;
-  const TextGenerator& gen = text.cachedTextGenerator();
-  // The generator lays out around the pivot, in pixels of the canvas scale.
+  const float k = PainterTextScale(e);
+  if (!(k > 0.0f)) return;
+  // At the text's own scale its cached layout serves; under a scaled object (a panel that grows in
+  // as it opens) it is laid out again at the scale it is shown at, so its glyphs keep to the
+  // rectangle the canvas gave it rather than to their unscaled size.
+  TextGenerator scaled;
+  const bool unscaled = std::abs(k - 1.0f) < 1e-4f;
+  if (!unscaled) {
+    TextGenerationSettings settings = text.GetGenerationSettings(rt->rect().size());
+    settings.scaleFactor *= k;
+    scaled.Populate(text.text(), settings);
+  }
+  const TextGenerator& gen = unscaled ? text.cachedTextGenerator() : scaled;
+  // The generator lays out around the pivot, in pixels of the canvas scale (times the text's).
   Vector2 pivotPx{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
   const auto& chars = gen.characters();
   // The quads as the text's mesh effects left them.
-  const std::vector<UIVertex> mesh = BuildTextMesh(text);
+  const std::vector<UIVertex> mesh = unscaled ? BuildTextMesh(text) : PainterTextMesh(text, gen);
   std::vector<GlyphQuad> quads(mesh.size() / 6);
   for (size_t i = 0; i < quads.size(); ++i) {
     const UIVertex* v = &mesh[i * 6];

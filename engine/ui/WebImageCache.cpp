@@ -124,20 +124,37 @@ IEnumerator WebImageCache::Load(std::string url, Ref<Image> image, std::shared_p
   finish(target != nullptr);
 }
 
-int32_t WebImageCache::DeleteOutdated(std::chrono::seconds maxAge) {
+namespace {
+// Deletes the plain files of the cache folder that `older` picks (by their write time).
+template <class Pick>
+int32_t WebImageDeleteFiles(Pick older) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path folder = CacheFolder();
+  const fs::path folder = WebImageCache::CacheFolder();
   if (!fs::is_directory(folder, ec)) return 0;
-  const auto limit = fs::file_time_type::clock::now() - maxAge;
-  int32_t deleted = 0;
+  std::vector<fs::path> doomed;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const auto written = it->last_write_time(ec);
-    if (ec || written >= limit) continue;
-    if (fs::remove(it->path(), ec)) ++deleted;
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc)) continue;
+    const auto written = it->last_write_time(fileEc);
+    if (fileEc || !older(written)) continue;
+    doomed.push_back(it->path());
   }
+  // Removed after the walk: a directory walk need not survive the removal of its entries.
+  int32_t deleted = 0;
+  for (const fs::path& path : doomed)
+    if (fs::remove(path, ec)) ++deleted;
   return deleted;
+}
+}  // namespace
+
+int32_t WebImageCache::DeleteOutdated(std::chrono::seconds maxAge) {
+  const auto limit = std::filesystem::file_time_type::clock::now() - maxAge;
+  return WebImageDeleteFiles([limit](std::filesystem::file_time_type written) { return written < limit; });
+}
+
+int32_t WebImageCache::ClearAll() {
+  return WebImageDeleteFiles([](std::filesystem::file_time_type) { return true; });
 }
 
 }  // namespace engine

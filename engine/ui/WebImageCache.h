@@ -35,6 +35,9 @@ class WebImageCache {
                           std::function<void(bool)> done = nullptr);
   // Deletes the copies written longer than maxAge before now; the number deleted.
   static int32_t DeleteOutdated(std::chrono::seconds maxAge = kExpiry);
+  // Deletes every copy on disk, whatever its age (a player's "clear cache"); the number deleted.
+  // A load under way writes its copy again once its download ends.
+  static int32_t ClearAll();
   // The picture of PNG bytes as a sprite over the whole texture; null (with the reason) when the
   // bytes are no picture.
   static std::shared_ptr<const Sprite> SpriteOf(const std::string& name, std::string_view bytes, std::string& error);

@@ -144,5 +144,25 @@ TEST_F(WebImageCacheTest, OnlyCopiesPastTheirAgeAreDeleted) {
   EXPECT_EQ(WebImageCache::DeleteOutdated(), 0) << "no folder, nothing to do";
 }
 
+// Clearing takes every copy, fresh ones too, and only the cache's own files: the next load of a
+// cleared picture downloads it again.
+TEST_F(WebImageCacheTest, ClearingDeletesEveryCopySoThePictureIsDownloadedAgain) {
+  const std::string url = peer_.Url("/pic.png");
+  ASSERT_EQ(Load(url), std::optional<bool>(true));
+  const std::string old = WebImageCache::CachePath("https://a/old.png");
+  std::ofstream(old) << "x";
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+  const std::filesystem::path beside = std::filesystem::path(WebImageCache::CacheFolder()).parent_path() / "keep.txt";
+  std::ofstream(beside) << "z";
+  EXPECT_EQ(WebImageCache::ClearAll(), 2);
+  EXPECT_FALSE(std::filesystem::exists(WebImageCache::CachePath(url)));
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(beside)) << "nothing outside the cache's folder";
+  ASSERT_EQ(Load(url), std::optional<bool>(true));
+  EXPECT_EQ(peer_.hits.load(), 2) << "a cleared picture comes from the server again";
+  std::filesystem::remove_all(WebImageCache::CacheFolder());
+  EXPECT_EQ(WebImageCache::ClearAll(), 0) << "no folder, nothing to do";
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "engine/object/PersistentEvent.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "publish/kits/BorderlessWindow.h"
@@ -53,3 +54,10 @@ void WindowScript::OnDrag(float deltaX, float deltaY, bool dragging) {
 void WindowScript::OnDrag(engine::PointerEventData& eventData) { OnDrag(eventData.delta.x, eventData.delta.y, eventData.dragging); }
 
 CLIENT_REGISTER_COMPONENT(WindowScript);
+// The window bar's buttons call these by name.
+CLIENT_REGISTER_METHOD(WindowScript, OnBorderBtnClick);
+CLIENT_REGISTER_METHOD(WindowScript, OnNoBorderBtnClick);
+CLIENT_REGISTER_METHOD(WindowScript, ResetWindowSize);
+CLIENT_REGISTER_METHOD(WindowScript, OnCloseBtnClick);
+CLIENT_REGISTER_METHOD(WindowScript, OnMinimizeBtnClick);
+CLIENT_REGISTER_METHOD(WindowScript, OnMaximizeBtnClick);
