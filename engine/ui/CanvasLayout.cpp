@@ -2,6 +2,7 @@
 #include "engine/ui/SortingOverride.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -94,12 +95,27 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
-// A placed frame: where the element's pivot is and how big its local units are.
+// A placed frame: where the element's pivot is, how big its local units are and how far its
+// local axes are turned in the canvas's plane.
 struct Frame {
   Vector2 origin;       // canvas position of the local origin (the pivot)
   Vector2 scale{1, 1};  // canvas units per local unit
   Rect local;           // the element's rect in its local units
+  float turn = 0.0f;    // degrees counter-clockwise, the element's own turn and its parents'
 };
+
+// The element's own turn about the axis out of the canvas, in degrees.
+float OwnTurn(const Transform& t) {
+  const float z = t.localEulerAngles().z;
+  return std::abs(std::remainder(z, 360.0f)) < 1e-4f ? 0.0f : z;
+}
+
+// A vector of the parent's scaled local units, turned as the parent's axes are.
+Vector2 Turned(Vector2 v, float degrees) {
+  if (degrees == 0.0f) return v;
+  const float r = degrees * 3.14159265358979f / 180.0f, c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 
 Frame Place(const Frame& parent, const RectTransform& rt) {
   const Rect& p = parent.local;
@@ -110,7 +126,11 @@ Frame Place(const Frame& parent, const RectTransform& rt) {
   Vector2 pivot = rt.pivot();
   Vector2 local{aMin.x + span.x * pivot.x + rt.anchoredPosition().x, aMin.y + span.y * pivot.y + rt.anchoredPosition().y};
   Frame f;
-  f.origin = {parent.origin.x + local.x * parent.scale.x, parent.origin.y + local.y * parent.scale.y};
+  // A turned parent carries its children round with it: their pivots turn about its own. Their
+  // rectangles stay upright here (hits and clips are boxes); the painter turns what it draws.
+  const Vector2 offset = Turned({local.x * parent.scale.x, local.y * parent.scale.y}, parent.turn);
+  f.origin = {parent.origin.x + offset.x, parent.origin.y + offset.y};
+  f.turn = parent.turn + OwnTurn(rt);
   Vector3 s = rt.localScale();
   f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
   f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
@@ -325,7 +345,8 @@ Vector3 CanvasLayout::ScreenPointToEffectWorld(const RectTransform* rt, Vector2 
     units = {pixel.x / s, pixel.y / s};
   }
   const float sx = f->scale.x != 0.0f ? f->scale.x : 1.0f, sy = f->scale.y != 0.0f ? f->scale.y : 1.0f;
-  const Vector3 local{(units.x - f->origin.x) / sx, (units.y - f->origin.y) / sy, 0.0f};
+  const Vector2 offset = Turned({units.x - f->origin.x, units.y - f->origin.y}, -f->turn);
+  const Vector3 local{offset.x / sx, offset.y / sy, 0.0f};
   return rt->TransformPoint(local);
 }
 

@@ -2,7 +2,8 @@
 // The layout pass of a canvas: every active element of the canvas tree in drawing order (sibling
 // order, depth first), with its rectangle in canvas units (from the bottom left of the canvas),
 // its clip rectangle from the masks above it, and what the canvas groups above it say (alpha,
-// interactable, blocks pointer hits). Rotation is not applied to UI rectangles.
+// interactable, blocks pointer hits). A turn about the axis out of the canvas carries an element's
+// children round its pivot; the rectangles themselves stay upright boxes.
 #include <cstdint>
 #include <vector>
 

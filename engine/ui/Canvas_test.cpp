@@ -520,6 +520,86 @@ children:
   EXPECT_EQ(right, (Color32{0, 255, 0, 255}));
 }
 
+// A turned element carries its children round its pivot, as a dial carries its marks: the
+// layout, the element's own rectangle on its own and the pointer's hit all find a child where the
+// turn took it, and a label that undoes its parent's turn is drawn upright there.
+TEST_F(UiFrameTest, ATurnedElementCarriesItsChildrenRoundItsPivot) {
+  Screen::SetResolution(200, 200);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("dial", R"(
+name: Dial
+rect: {sizeDelta: [200, 200]}
+components: [{type: Canvas}]
+children:
+  - name: Ring
+    rect: {sizeDelta: [100, 100], anchoredPosition: [10, 0]}
+    children:
+      - name: Mark
+        rect: {sizeDelta: [20, 10], anchoredPosition: [0, 50]}
+        components: [{type: Image, fields: {color: [1, 0, 0, 1]}}]
+        children:
+          - name: Tip
+            rect: {sizeDelta: [4, 4], anchoredPosition: [0, 20]}
+            components: [{type: Image, fields: {color: [0, 0, 1, 1]}}]
+)",
+                                   "dial.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Transform* ring = go->transform()->Find("Ring");
+  auto* mark = dynamic_cast<RectTransform*>(go->transform()->Find("Ring/Mark"));
+  auto* tip = dynamic_cast<RectTransform*>(go->transform()->Find("Ring/Mark/Tip"));
+  ASSERT_TRUE(ring && mark && tip);
+  const Vector2 pivot{110, 100};  // the ring's pivot on the canvas
+  struct Case {
+    float ring, mark;
+    Vector2 markAt, tipAt;  // centres, from the ring's pivot
+  };
+  const Case cases[] = {
+      {0, 0, {0, 50}, {0, 70}},
+      {90, 0, {-50, 0}, {-70, 0}},
+      {180, 0, {0, -50}, {0, -70}},
+      {270, 0, {50, 0}, {70, 0}},
+      {-90, 0, {50, 0}, {70, 0}},
+      {45, 0, {-35.3553f, 35.3553f}, {-49.4975f, 49.4975f}},
+      // The mark undoes the ring's turn: it sits where the ring took it, its tip above it.
+      {90, -90, {-50, 0}, {-50, 20}},
+  };
+  Canvas* canvas = go->GetComponent<Canvas>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "ring " << c.ring << ", mark " << c.mark);
+    ring->localEulerAngles({0, 0, c.ring});
+    mark->localEulerAngles({0, 0, c.mark});
+    Step();
+    const Vector2 markAt = pivot + c.markAt, tipAt = pivot + c.tipAt;
+    for (auto [rt, at, size] : {std::tuple{mark, markAt, Vector2{20, 10}}, std::tuple{tip, tipAt, Vector2{4, 4}}}) {
+      const Rect own = CanvasLayout::CanvasRectOf(rt);
+      EXPECT_NEAR(own.center().x, at.x, 0.01f) << rt->gameObject()->name();
+      EXPECT_NEAR(own.center().y, at.y, 0.01f) << rt->gameObject()->name();
+      EXPECT_NEAR(own.width, size.x, 0.01f) << "the box stays upright";
+      bool laidOut = false;
+      for (const UIElement& e : canvas->elements())
+        if (e.rectTransform == rt) {
+          laidOut = true;
+          EXPECT_NEAR(e.rect.center().x, at.x, 0.01f) << "the frame's pass agrees with the element's own rect";
+          EXPECT_NEAR(e.rect.center().y, at.y, 0.01f);
+        }
+      EXPECT_TRUE(laidOut);
+    }
+    std::vector<RaycastResult> hits;
+    EventSystem::Raycast(markAt, hits);
+    ASSERT_FALSE(hits.empty()) << "the press lands where the mark is shown";
+    EXPECT_EQ(hits.front().gameObject.Get(), mark->gameObject());
+    if (c.mark == -90.0f) {
+      PixelBuffer px(200, 200);
+      UIPainter::PaintCanvases(px);
+      const int32_t x = static_cast<int32_t>(markAt.x), y = static_cast<int32_t>(markAt.y);
+      EXPECT_EQ(px.Get(x + 8, y), (Color32{255, 0, 0, 255})) << "upright: wider than tall";
+      EXPECT_EQ(px.Get(x, y + 7).a, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -18,6 +20,17 @@ class MainPageOverlayTest : public stage_testing::StageSelectFixture {
  protected:
   CL_StageSelect_MainPage_Overlay* Ring() { return Main() ? Main()->StageListOverlay.Get() : nullptr; }
   void Turn() { StepFrames(40, 1.0f / 60.0f); }
+  // The mark of the ring shown highest on the screen: the turn brings the chosen one to the top.
+  engine::GameObject* TopOfRing(CL_StageSelect_MainPage_Overlay* ring) {
+    engine::GameObject* top = nullptr;
+    float highest = -1e9f;
+    for (engine::GameObject* g : {ring->normalBtn->gameObject(), ring->hardBtn->gameObject(), ring->lunaticBtn->gameObject(),
+                                  ring->sideQuestIcon.Get()}) {
+      const float y = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(g->transform())).center().y;
+      if (y > highest) highest = y, top = g;
+    }
+    return top;
+  }
 };
 
 TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) {
@@ -46,6 +59,8 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
     EXPECT_EQ(ring->LevelName(), p.after);
     EXPECT_EQ(ring->RingAngle(), p.angle);
     EXPECT_EQ(Main()->stageLevelName(), p.after) << "the page lists the ring's difficulty";
+    const IUI_Button* chosen = p.after == Level::NORMAL ? ring->normalBtn.Get() : p.after == Level::HARD ? ring->hardBtn.Get() : ring->lunaticBtn.Get();
+    EXPECT_EQ(TopOfRing(ring), chosen->gameObject()) << "the turn shows the chosen difficulty at the top";
   }
   EXPECT_EQ(heard, (std::vector<Level>{Level::HARD, Level::LUNATIC, Level::NORMAL, Level::HARD}));
   // The labels on the turned ring read upright.
@@ -60,6 +75,7 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   Turn();
   EXPECT_EQ(ring->LevelName(), Level::SIDE_QUEST);
   EXPECT_EQ(ring->RingAngle(), 270.0f);
+  EXPECT_EQ(TopOfRing(ring), ring->sideQuestIcon.Get());
   EXPECT_FALSE(ring->SwitchMainState->gameObject()->activeSelf());
   EXPECT_TRUE(ring->SwitchSideState->gameObject()->activeSelf());
   EXPECT_EQ(ring->LastNonSideLevelName(), Level::HARD);

@@ -1,6 +1,8 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 
 #include "assets/CAssetResolver.h"
+#include "engine/ui/ScrollRect.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "services/audio/CAudioManager.h"
 
 #include <algorithm>
@@ -55,16 +57,7 @@
 CLIENT_REGISTER_COMPONENT(CL_WeaponInventoryPage);
 
 namespace {
-const char* QualityKey(EWeaponQuality q) {
-  switch (q) {
-    case EWeaponQuality::POOR: return "Poor";
-    case EWeaponQuality::NORMAL: return "Normal";
-    case EWeaponQuality::GOOD: return "Good";
-    case EWeaponQuality::GREAT: return "Great";
-    case EWeaponQuality::PREFECT: return "Perfect";
-    default: return "None";
-  }
-}
+const char* QualityKey(EWeaponQuality q) { return CL_WeaponInventoryPage_AlternativeItem::QualityKey(q); }
 }  // namespace
 
 engine::IEnumerator CL_WeaponInventoryPage::PreSetUp() {
@@ -233,7 +226,14 @@ void CL_WeaponInventoryPage::Button(const char* path, std::function<void()> acti
 void CL_WeaponInventoryPage::Bind() {
   if (bound_) return;
   bound_ = true;
-  altRows_.Bind(transform(), "Detail/Alternative/Entry");
+  if (engine::Transform* content = transform()->Find("Detail/Alternative/Content"))
+    if (auto* deck = content->gameObject()->GetComponent<CL_WeaponInventoryPage_AlternativeDeck>()) {
+      BindToParentViewport<CL_WeaponInventoryPage_AlternativeItem>(*deck);
+      deck->DoNotAddPrefabToPool = true;
+      deck->SpacingX = 20.0f;
+      deck->SpacingY = 20.0f;
+      AlternativeDeck = engine::Ref<CL_WeaponInventoryPage_AlternativeDeck>(deck);
+    }
   auto ok = [](const char* id) {
     return [id] {
       if (CUI_Utility* ui = CGlobalManager::UIUtility())
@@ -761,10 +761,10 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
   if (player)
     for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(_weaponData->ActionData->m_desc->m_id))
       if (w) copies.push_back(UsageOf(*w));
-  engine::Transform* strip = transform()->Find("Detail/Alternative");
+  CL_WeaponInventoryPage_AlternativeDeck* deck = AlternativeDeck.Get();
+  engine::ScrollRect* strip = deck ? deck->ScrollView.Get() : nullptr;
   if (copies.empty()) {
     alternatives_.clear();
-    altRows_.Fill(0, 1, {});
     if (strip) strip->gameObject()->SetActive(false);
     return;
   }
@@ -773,20 +773,18 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
   if (engine::Transform* line = transform()->Find("Detail/TotalAltAmount"))
     WeaponPageRows::SetText(line->gameObject(), ".",
                             CLocalizationManager::GetFormattedString("Lobby.TeamFormation.WeaponInventory.TotalAmount", {total}));
-  if (strip) strip->gameObject()->SetActive(true);
-  const auto rows = altRows_.Fill(static_cast<int32_t>(alternatives_.size()), 8, engine::Vector2(230.0f, -260.0f));
   engine::Ref<CL_WeaponInventoryPage> self(this);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    AlternativeData& entry = alternatives_[i];
+  std::vector<std::shared_ptr<AlternativeData>> models;
+  for (AlternativeData& entry : alternatives_) {
     entry.callback = [self](const WeaponData& weapon) {
       if (CL_WeaponInventoryPage* page = self.Get()) page->OnAlternativeWeaponClick(weapon);
     };
-    WeaponPageRows::SetText(rows[i], "Quality",
-                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(entry.weaponData.Quality)}));
-    auto* item = rows[i]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
-    if (!item) item = rows[i]->AddComponent<CL_WeaponInventoryPage_AlternativeItem>();
-    item->OnSetData(entry, static_cast<int32_t>(i));
+    models.push_back(std::make_shared<AlternativeData>(entry));
   }
+  if (strip) strip->gameObject()->SetActive(true);
+  if (!deck) return;
+  deck->SetData(models);
+  deck->ResetToTopLeft();
 }
 
 void CL_WeaponInventoryPage::OnAlternativeWeaponClick(const WeaponData& weapon) {

@@ -26,6 +26,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Canvas.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CL_WeaponInventoryPage_AlternativeDeck.h"
 #include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
@@ -41,6 +42,8 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
   // Played when a weapon or one of its copies is clicked; loaded ahead at set-up.
   engine::AssetRef<engine::AudioClip> ClickWeaponSound;
+  // The copies strip of the detail.
+  engine::Ref<CL_WeaponInventoryPage_AlternativeDeck> AlternativeDeck;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponInventoryPage, canvasToElevate),
                              CLIENT_FIELD(CL_WeaponInventoryPage, Background)};
@@ -176,7 +179,6 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   engine::GameObject* WeaponRoot() const { return showcase_->weaponRoot.Get(); }
   bool DetailShown() const;
   const std::vector<AlternativeData>& Alternatives() const { return alternatives_; }
-  const WeaponPageRows& AlternativeRows() const { return altRows_; }
 
   // The copies the last finished build handed to the shared list.
   const std::vector<WeaponData>& Weapons() const { return weapons_; }
@@ -206,7 +208,6 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   std::optional<engine::QualitySettings::AnisotropicFiltering> originalAnisotropicFiltering;
   std::vector<WeaponData> weapons_;
   int32_t buildGeneration_ = 0;
-  WeaponPageRows altRows_;
   std::vector<AlternativeData> alternatives_;
   std::optional<WeaponData> _weaponData;
   std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();

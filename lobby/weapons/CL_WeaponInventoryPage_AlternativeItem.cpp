@@ -7,12 +7,24 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponInventoryPage_AlternativeItem);
+
+const char* CL_WeaponInventoryPage_AlternativeItem::QualityKey(EWeaponQuality q) {
+  switch (q) {
+    case EWeaponQuality::POOR: return "Poor";
+    case EWeaponQuality::NORMAL: return "Normal";
+    case EWeaponQuality::GOOD: return "Good";
+    case EWeaponQuality::GREAT: return "Great";
+    case EWeaponQuality::PREFECT: return "Perfect";
+    default: return "None";
+  }
+}
 
 void CL_WeaponInventoryPage_AlternativeItem::Bind() {
   if (bound_) return;
@@ -59,10 +71,17 @@ void CL_WeaponInventoryPage_AlternativeItem::ScaleCard(float to) {
   scale_->SetTarget(card->gameObject());
 }
 
-void CL_WeaponInventoryPage_AlternativeItem::OnSetData(const AlternativeData& data, int32_t) {
+void CL_WeaponInventoryPage_AlternativeItem::OnSetData(const std::shared_ptr<AlternativeData>& model, int32_t) {
   Bind();
+  if (!model) return;
+  const AlternativeData& data = *model;
   _alternativeData = data;
   if (engine::Text* t = Amount.Get()) t->text("x" + std::to_string(data.amount));
+  // The entry names its quality above the card.
+  if (engine::Transform* q = transform()->Find("Quality"))
+    if (auto* text = q->gameObject()->GetComponent<engine::Text>())
+      text->text(CLocalizationManager::GetString(
+          std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(data.weaponData.Quality)}));
   if (CB_WeaponView* view = WeaponView.Get()) {
     if (data.weaponData.ActionData) view->GeneralSet(data.weaponData.ActionData, data.weaponData.Quality);
     if (CWeaponViewConditionVFXLayerController* glow = view->HighLight.Get()) {

@@ -2,7 +2,8 @@
 // One entry of the weapon detail's copies strip: the weapon's card in the entry's quality, glowing
 // when it is the copy the detail shows, "x" and the number of copies of that quality, and the mark
 // of a copy that sits in a team. The card grows while the entry is held and shrinks back when it is
-// let go; a tap hands the entry's weapon to its callback.
+// let go; a tap hands the entry's weapon to its callback. The strip's scroll view gives an item the
+// entry of the slot it shows.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
+#include "ui/widgets/BaseItemModel.h"
+#include "ui/widgets/BaseScrollViewItem.h"
 
 class CB_WeaponView;
 class CUI_UGUIButton;
@@ -20,17 +23,20 @@ class Transform;
 class Tween;
 }  // namespace engine
 
-class CL_WeaponInventoryPage_AlternativeItem : public engine::MonoBehaviour {
+struct CL_WeaponInventoryPage_AlternativeData : BaseItemModel {
+  using WeaponData = CWeaponSelectPage_WeaponData;
+  bool currentWeapon = false;
+  // Used in a team or a support team; the arena defence does not count.
+  bool usedInTeam = false;
+  int32_t amount = -1;
+  WeaponData weaponData;
+  std::function<void(const WeaponData&)> callback;
+};
+
+class CL_WeaponInventoryPage_AlternativeItem : public BaseScrollViewItem<CL_WeaponInventoryPage_AlternativeData> {
  public:
   using WeaponData = CWeaponSelectPage_WeaponData;
-  struct AlternativeData {
-    bool currentWeapon = false;
-    // Used in a team or a support team; the arena defence does not count.
-    bool usedInTeam = false;
-    int32_t amount = -1;
-    WeaponData weaponData;
-    std::function<void(const WeaponData&)> callback;
-  };
+  using AlternativeData = CL_WeaponInventoryPage_AlternativeData;
   // The glow of the shown copy.
   static constexpr engine::Color kHighLightColor{0.5f, 1.0f, 1.0f, 1.0f};
   static constexpr float kHighLightScale = 0.9f;
@@ -43,11 +49,13 @@ class CL_WeaponInventoryPage_AlternativeItem : public engine::MonoBehaviour {
   float itemViewInitialScale = 1.0f;
   float itemViewExpandRatio = 1.2f;
 
-  // Binds the entry's parts the first time (a copy of the strip's model binds its own).
-  void OnSetData(const AlternativeData& data, int32_t slotId);
   const AlternativeData& Data() const { return _alternativeData; }
+  // The text key of a quality's name ("WeaponInventory", "Quality", key).
+  static const char* QualityKey(EWeaponQuality q);
 
  protected:
+  // Binds the entry's parts the first time (a copy of the strip's model binds its own).
+  void OnSetData(const std::shared_ptr<AlternativeData>& data, int32_t slotId) override;
   void OnDestroy() override;
 
  private:

@@ -190,8 +190,23 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   EXPECT_EQ(strip[1].weaponData.InvId, "1");
   EXPECT_FALSE(strip[1].currentWeapon);
   EXPECT_TRUE(strip[1].usedInTeam) << "the first unit carries it";
-  ASSERT_EQ(page->AlternativeRows().Rows().size(), 2u);
-  EXPECT_EQ(WeaponPageRows::TextOf(page->AlternativeRows().Rows()[0].Get(), "Amount"), "x1");
+  // The strip is the page's scroll view of the copies: an item per entry, from the template's model.
+  ASSERT_TRUE(page->AlternativeDeck);
+  CL_WeaponInventoryPage_AlternativeDeck* deck = page->AlternativeDeck.Get();
+  ASSERT_EQ(deck->SlotCount(), 2);
+  ASSERT_TRUE(deck->ScrollView);
+  EXPECT_TRUE(deck->ScrollView->gameObject()->activeInHierarchy());
+  auto entry = [deck](int32_t i) {
+    CL_WeaponInventoryPage_AlternativeItem* item = deck->TryGetViewItem(i);
+    return item ? item->gameObject() : nullptr;
+  };
+  ASSERT_NE(entry(0), nullptr);
+  ASSERT_NE(entry(1), nullptr);
+  EXPECT_EQ(WeaponPageRows::TextOf(entry(0), "Amount"), "x1");
+  EXPECT_EQ(WeaponPageRows::TextOf(entry(0), "Quality"), "Good");
+  EXPECT_LT(engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(entry(0)->transform())).x,
+            engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(entry(1)->transform())).x)
+      << "the entries stand side by side, best first";
   EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/TotalAltAmount"), "Copies held: 2");
 
   // Each entry shows its copy's card; only the shown copy's card glows, cyan at nine tenths.
@@ -201,7 +216,7 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   } glows[] = {{0, true}, {1, false}};
   for (const Glow& g : glows) {
     SCOPED_TRACE(g.row);
-    auto* item = page->AlternativeRows().Rows()[g.row]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    auto* item = entry(static_cast<int32_t>(g.row))->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->WeaponView && item->WeaponView->HighLight);
     EXPECT_EQ(item->WeaponView->ActionId(), "_Action_Slash");
@@ -212,7 +227,7 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
     }
   }
   // Held, the card grows to 1.2 in half a second; let go, it shrinks back.
-  auto* held = page->AlternativeRows().Rows()[1]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+  auto* held = entry(1)->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
   held->Button->CallOnDown();
   StepSeconds(0.25);
   EXPECT_GT(held->WeaponViewTrs->localScale().x, 1.0f);
@@ -224,7 +239,7 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   EXPECT_FLOAT_EQ(held->WeaponViewTrs->localScale().x, 1.0f);
 
   const size_t depth = CLobbyManager::History()->Urls.size();
-  page->AlternativeRows().Rows()[1]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  entry(1)->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   EXPECT_EQ(page->ShownWeapon()->InvId, "1");
   EXPECT_EQ(CLobbyManager::History()->Urls.size(), depth) << "one detail in the history at a time";

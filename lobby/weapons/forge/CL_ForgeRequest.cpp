@@ -217,25 +217,53 @@ engine::IEnumerator CL_ForgeRequest::SetUp() {
   if (self) self->SetForgeLevel();
 }
 
-void CL_ForgeRequest::ShowPanels(bool show) {
-  if (engine::Transform* t = transform()->Find("FurnaceLevel")) t->gameObject()->SetActive(show);
+CL_ForgeRequest_FurnaceLevel* CL_ForgeRequest::FurnaceLevelPanel() {
+  engine::Transform* t = transform()->Find("FurnaceLevel");
+  if (!t) return nullptr;
+  auto* level = t->gameObject()->GetComponent<CL_ForgeRequest_FurnaceLevel>();
+  return level ? level : t->gameObject()->AddComponent<CL_ForgeRequest_FurnaceLevel>();
+}
+
+void CL_ForgeRequest::ShowPanels(bool show, bool animated) {
+  if (CL_ForgeRequest_FurnaceLevel* level = FurnaceLevelPanel()) level->Show(show, animated);
   // Showing the slot list rebuilds it.
-  if (CL_ForgeRequest_RequestList* list = show ? PreparedList() : RequestList.Get()) list->Show(show, false);
-  if (CL_ForgeRequest_FurnaceHistory* history = furnaceHistory_.Get()) history->Show(show, false);
+  if (CL_ForgeRequest_RequestList* list = show ? PreparedList() : RequestList.Get()) list->Show(show, animated);
+  if (CL_ForgeRequest_FurnaceHistory* history = furnaceHistory_.Get()) history->Show(show, animated);
 }
 
 void CL_ForgeRequest::Show(bool show, bool animated) {
   BindViews();
+  ++shows_;
   if (show) {
     gameObject()->SetActive(true);
     if (CLobbyManager* manager = CLobbyManager::Instance())
       if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Forge");
   } else {
-    ShowPanels(false);
+    ShowPanels(false, animated);
     if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
-    gameObject()->SetActive(false);
+    if (animated && gameObject()->activeInHierarchy())
+      StartCoroutine(SwitchOffAfterPanels(shows_));
+    else
+      gameObject()->SetActive(false);
   }
   if (engine::GameObject* block = Block.Get()) block->SetActive(show);
+}
+
+engine::IEnumerator CL_ForgeRequest::SwitchOffAfterPanels(int32_t shows) {
+  auto playing = [this] {
+    CL_ForgeRequest_FurnaceLevel* level = FurnaceLevelPanel();
+    CL_ForgeRequest_RequestList* list = RequestList.Get();
+    CL_ForgeRequest_ItemList* items = ItemList.Get();
+    return (level && level->gameObject()->activeSelf()) || (list && list->gameObject()->activeSelf()) ||
+           (items && items->gameObject()->activeSelf());
+  };
+  float waited = 0.0f;
+  while (playing() && waited < CUI_AnimatorController::kSwitchOffBoundSeconds) {
+    co_yield nullptr;
+    waited += engine::Time::unscaledDeltaTime();
+    if (shows_ != shows) co_return;
+  }
+  if (shows_ == shows) gameObject()->SetActive(false);
 }
 
 void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -251,7 +279,7 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
       }
   Show(true, animated);
   if (first == kItemListUrl) {
-    ShowPanels(false);
+    ShowPanels(false, animated);
     if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Go(CUI_URL::CombineUrl(parent, kItemListUrl), rest, _PageCson);
     return;
   }
@@ -259,7 +287,7 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Forge"});
   if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
     camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Forge));
-  ShowPanels(true);
+  ShowPanels(true, animated);
   WatchPageChange();
   if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
   SetForgeLevel();
@@ -267,11 +295,8 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
 
 void CL_ForgeRequest::SetForgeLevel() {
   PForge* forge = TheForge();
-  engine::GameObject* panel = transform()->Find("FurnaceLevel") ? transform()->Find("FurnaceLevel")->gameObject() : nullptr;
-  if (!forge || !panel) return;
-  auto* level = panel->GetComponent<CL_ForgeRequest_FurnaceLevel>();
-  if (!level) level = panel->AddComponent<CL_ForgeRequest_FurnaceLevel>();
-  level->SetForgeLevel();
+  CL_ForgeRequest_FurnaceLevel* level = forge ? FurnaceLevelPanel() : nullptr;
+  if (level) level->SetForgeLevel();
 }
 
 void CL_ForgeRequest::SetRequestList() {

@@ -18,6 +18,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "player/CPlayerInfo_CForge.h"
 
+class CL_ForgeRequest_FurnaceLevel;
 class CL_ForgeRequest_FurnaceHistory;
 class CL_ForgeRequest_ItemList;
 class CL_ForgeRequest_RequestList;
@@ -89,7 +90,11 @@ class CL_ForgeRequest : public CLobbyPageBase {
  private:
   void BindViews();
   CL_ForgeRequest_RequestList* PreparedList();
-  void ShowPanels(bool show);
+  void ShowPanels(bool show, bool animated);
+  CL_ForgeRequest_FurnaceLevel* FurnaceLevelPanel();
+  // Switches the page off once the hides of its panels have played, unless it is shown again.
+  engine::IEnumerator SwitchOffAfterPanels(int32_t shows);
+  int32_t shows_ = 0;
   void CancelNotification(const std::string& requestId);
   static engine::IEnumerator RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids);
   static engine::IEnumerator BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars);

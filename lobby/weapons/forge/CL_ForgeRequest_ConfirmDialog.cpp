@@ -192,13 +192,11 @@ void CL_ForgeRequest_ConfirmDialog::SetForgeCount(int32_t count) {
   ConfirmColor(root, "Panel/OwnedCoin", owned < coins, engine::Color{0, 0, 0, 1});
 }
 
-void CL_ForgeRequest_ConfirmDialog::Show(bool show, bool) {
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
-}
+void CL_ForgeRequest_ConfirmDialog::Show(bool show, bool animated) { clip_.Show(*this, animator, show, animated); }
 
 bool CL_ForgeRequest_ConfirmDialog::Showing() const {
   engine::GameObject* go = const_cast<CL_ForgeRequest_ConfirmDialog*>(this)->gameObject();
-  return go && go->activeSelf();
+  return go && go->activeSelf() && !clip_.Hiding(*this);
 }
 
 void CL_ForgeRequest_ConfirmDialog::OnSubmitRequest(EForgeType type) {

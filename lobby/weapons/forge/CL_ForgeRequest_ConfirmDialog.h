@@ -16,6 +16,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "lobby/weapons/forge/ForgePanelClip.h"
 #include "player/CPlayerInfo_CForge.h"
 
 class CUI_SliderControl;
@@ -47,6 +48,8 @@ class CL_ForgeRequest_ConfirmDialog : public engine::MonoBehaviour {
 
   // The premium dust's icon, loaded for the recipe's weapon rarity.
   engine::Ref<engine::Image> PremiumDustImage;
+  // The dialog's show and hide clip.
+  engine::Ref<engine::Animator> animator;
   const std::string& PremiumDustItem() const { return premiumDustItem_; }
 
   int32_t ForgeCount() const { return _forgeCount; }
@@ -71,4 +74,5 @@ class CL_ForgeRequest_ConfirmDialog : public engine::MonoBehaviour {
   void LoadPremiumDustIcon();
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subs_;
   int sliderSub_ = -1;
+  ForgePanelClip clip_;
 };

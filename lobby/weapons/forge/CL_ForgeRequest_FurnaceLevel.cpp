@@ -73,6 +73,4 @@ void CL_ForgeRequest_FurnaceLevel::UpdateForgeLevel(bool force) {
   if (engine::RectTransform* fill = ProgressFill.Get()) fill->anchorMax(engine::Vector2(progress_, 1.0f));
 }
 
-void CL_ForgeRequest_FurnaceLevel::Show(bool show, bool) {
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
-}
+void CL_ForgeRequest_FurnaceLevel::Show(bool show, bool animated) { clip_.Show(*this, animator, show, animated); }

@@ -9,11 +9,14 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "lobby/weapons/forge/ForgePanelClip.h"
 
 class CL_ForgeRequest_FurnaceLevel : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Text> ForgeLevelNumber, ForgeExpNumber;
   engine::Ref<engine::RectTransform> ProgressFill;
+  // The panel's show and hide clip.
+  engine::Ref<engine::Animator> animator;
   int32_t currentForgeLevelCache = -1;
   float expFrom = 0.0f;
   float expTo = 0.0f;
@@ -35,5 +38,6 @@ class CL_ForgeRequest_FurnaceLevel : public engine::MonoBehaviour {
   void Bind();
   void WriteLevel(int32_t level);
   float progress_ = 0.0f;
+  ForgePanelClip clip_;
   bool enabledOnce_ = false;
 };

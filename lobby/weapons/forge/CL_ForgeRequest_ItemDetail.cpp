@@ -64,6 +64,15 @@ std::vector<EWeaponQuality> CL_ForgeRequest_ItemDetail::ProducedQualities() cons
   return out;
 }
 
+void CL_ForgeRequest_ItemDetail::Show(bool show, bool animated) {
+  Bind();
+  clip_.Show(*this, animator, show, animated);
+  if (show)
+    RefreshItemViews();
+  else if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog.Get())
+    dialog->Show(false, animated);
+}
+
 void CL_ForgeRequest_ItemDetail::SetRecipe(std::shared_ptr<CRecipeData> recipe, ForgeCallback callback) {
   Bind();
   _onForgeCallback = std::move(callback);

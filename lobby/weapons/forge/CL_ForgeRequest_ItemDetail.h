@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/ForgePanelClip.h"
 
 class CItemView;
 class CL_ForgeRequest_QualityHistory;
@@ -34,9 +35,14 @@ class CL_ForgeRequest_ItemDetail : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::Text>> ConsumeCaption, ConsumeAmount;
   engine::Ref<engine::Text> Coin;
   engine::Ref<CL_ForgeRequest_QualityHistory> _qualityHistory;
+  // The panel's show and hide clip.
+  engine::Ref<engine::Animator> animator;
 
   void SetRecipe(std::shared_ptr<CRecipeData> recipe, ForgeCallback callback);
   void RefreshItemViews();
+  // Showing refreshes the material views; hiding takes the confirm dialog along.
+  void Show(bool show, bool animated);
+  bool Shown() const { return clip_.Shown(); }
   const std::shared_ptr<CRecipeData>& RecipeData() const { return _recipeData; }
   // The qualities the recipe has produced, lowest first.
   std::vector<EWeaponQuality> ProducedQualities() const;
@@ -48,5 +54,6 @@ class CL_ForgeRequest_ItemDetail : public engine::MonoBehaviour {
   static constexpr std::array<EWeaponQuality, 5> _weaponQualityList{EWeaponQuality::POOR, EWeaponQuality::NORMAL, EWeaponQuality::GOOD,
                                                                     EWeaponQuality::GREAT, EWeaponQuality::PREFECT};
   ForgeCallback _onForgeCallback;
+  ForgePanelClip clip_;
   std::shared_ptr<CRecipeData> _recipeData;
 };

@@ -266,10 +266,17 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
   if (CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get()) view->SetData(_currentScrollViewData);
 }
 
-void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
-  if (engine::Transform* t = transform()->Find("Detail")) t->gameObject()->SetActive(show);
+void CL_ForgeRequest_ItemList::ShowDetail(bool show, bool animated) {
+  engine::Transform* t = transform()->Find("Detail");
+  auto* panel = t ? t->gameObject()->GetComponent<CL_ForgeRequest_ItemDetail>() : nullptr;
+  if (panel) {
+    if (!panel->ConfirmDialog) panel->ConfirmDialog = engine::Ref<CL_ForgeRequest_ConfirmDialog>(ConfirmDialog());
+    panel->Show(show, animated);
+    return;
+  }
+  if (t) t->gameObject()->SetActive(show);
   if (!show)
-    if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) dialog->Show(false, false);
+    if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) dialog->Show(false, animated);
 }
 
 void CL_ForgeRequest_ItemList::Highlight(CL_ForgeRequest_ItemListItem* card, bool on) {
@@ -304,7 +311,7 @@ void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& re
     if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
   });
   Highlight(card, true);
-  ShowDetail(true);
+  ShowDetail(true, true);
 }
 
 void CL_ForgeRequest_ItemList::ForgeCallback(EForgeType type, int32_t count) {
@@ -384,20 +391,22 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
       CPlayerPrefs::SetPlayerPrefs("Notification_Forge", id, notification ? std::to_string(*notification) : std::string());
     }
   if (!self) co_return;
-  self->ShowDetail(false);
+  self->ShowDetail(false, true);
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
 }
 
-void CL_ForgeRequest_ItemList::Show(bool show, bool) {
+void CL_ForgeRequest_ItemList::Show(bool show, bool animated) {
   BindViews();
-  gameObject()->SetActive(show);
-  if (show) SetItemList();
-  else {
-    ShowDetail(false);
+  if (show) {
+    gameObject()->SetActive(true);
+    SetItemList();
+  } else {
+    ShowDetail(false, animated);
     Highlight(_currentSelectedItem.Get(), false);
     _currentSelectedItem = {};
     selected_.reset();
   }
+  clip_.Show(*this, animator, show, animated);
 }
 
 void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -413,8 +422,9 @@ void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& 
       }
   if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
     camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::ForgeList));
-  Show(true, _PageCson->GetBoolean("Animated", false));
-  ShowDetail(false);
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  Show(true, animated);
+  ShowDetail(false, animated);
   if (auto id = _PageCson->GetString("ForgeRecipeId")) {
     // The list scrolls to the recipe's level, and the recipe is selected once its card exists.
     CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get();

@@ -17,6 +17,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewItemData.h"
+#include "lobby/weapons/forge/ForgePanelClip.h"
 #include "player/CPlayerInfo_CForge.h"
 
 class CL_ForgeRequest_ConfirmDialog;
@@ -29,6 +30,8 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  public:
   using EForgeType = CPlayerInfo::CForge::EForgeType;
   static constexpr int32_t kTabs = 3;
+  // The page's show and hide clip.
+  engine::Ref<engine::Animator> animator;
   // The list is drawn at this scale over the page, so its levels fill the page's width.
   static constexpr float kListScale = 2.2f;
   // How many frames a recipe named by the address waits for its card before it gives up.
@@ -82,7 +85,8 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  private:
   void BindViews();
   void UpdateScrollView();
-  void ShowDetail(bool show);
+  void ShowDetail(bool show, bool animated);
+  ForgePanelClip clip_;
   static engine::IEnumerator ForgeWeaponCor(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
                                             int32_t count, EForgeType type);
 

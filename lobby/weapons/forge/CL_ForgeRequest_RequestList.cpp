@@ -117,14 +117,14 @@ void CL_ForgeRequest_RequestList::Prepare(CL_ForgeRequest* page) {
 }
 
 void CL_ForgeRequest_RequestList::Show(bool show, bool animated) {
-  (void)animated;
+  engine::Transform* parent = transform()->parent();
   if (show) {
+    if (parent) parent->gameObject()->SetActive(true);
     SetRequestList();
-    gameObject()->SetActive(true);
-  } else {
-    gameObject()->SetActive(false);
   }
-  if (engine::Transform* parent = transform()->parent()) parent->gameObject()->SetActive(show);
+  clip_.Show(*this, animator, show, animated);
+  // The frame around the rows goes with them; while the rows' hide plays it stays.
+  if (parent && !show && !gameObject()->activeSelf()) parent->gameObject()->SetActive(false);
   if (CUI_UGUIButton* collect = collectAllButton.Get()) collect->gameObject()->SetActive(show);
 }
 

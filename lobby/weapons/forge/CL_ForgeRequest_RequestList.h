@@ -15,6 +15,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "lobby/weapons/forge/ForgePanelClip.h"
 
 class CL_ForgeRequest;
 class CL_ForgeRequest_RequestListItem;
@@ -26,6 +27,8 @@ class Text;
 
 class CL_ForgeRequest_RequestList : public engine::MonoBehaviour {
  public:
+  // The list's show and hide clip.
+  engine::Ref<engine::Animator> animator;
   engine::Ref<engine::Text> forgeNumber;
   engine::Ref<CUI_UGUIButton> collectAllButton;
   engine::Ref<engine::GameObject> disabledCollectAllButton;
@@ -44,6 +47,7 @@ class CL_ForgeRequest_RequestList : public engine::MonoBehaviour {
   engine::IEnumerator SetUp(CL_ForgeRequest* page);
   void Prepare(CL_ForgeRequest* page);
   bool Prepared() const { return prepared_; }
+  // Showing rebuilds the rows first.
   void Show(bool show, bool animated);
   void SetRequestList();
   void AddForgeRequest(CL_ForgeRequest_RequestListItem* row);
@@ -72,6 +76,7 @@ class CL_ForgeRequest_RequestList : public engine::MonoBehaviour {
 
   bool bound_ = false;
   bool prepared_ = false;
+  ForgePanelClip clip_;
   engine::Ref<CL_ForgeRequest> _ForgeRequest;
   std::vector<std::string> _nonNewForgeRequestIds;
   engine::Ref<CL_ForgeRequest_RequestListItem> _lockedItem;

@@ -406,6 +406,85 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
 // A card shows the copies of its weapon the player owns; a recipe never forged carries the pulsing
 // "New" badge, one that has made a perfect weapon its mark; above the furnace level the weapon is
 // dimmed without either.
+// The forge's panels come and go through their clips: a panel being hidden stays on while its
+// clip fades it out and is switched off at the clip's end; a panel being shown fades in from where
+// it stands. Routed without animation, they come and go at once.
+TEST_F(ForgePagesTest, ThePanelsFadeThroughTheirClipsAndGoOffOnlyAtTheClipsEnd) {
+  auto animated = std::make_shared<CSON>();
+  animated->SetBoolean("Animated", true);
+  page->Go("Lobby/Forge", "ForgeRequest", animated);
+  StepFrames(40);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  CL_ForgeRequest_ItemList* list = request->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  auto object = [request](const char* path) { return request->transform()->Find(path)->gameObject(); };
+  auto alpha = [](engine::GameObject* go) {
+    auto* group = go->GetComponent<engine::CanvasGroup>();
+    return group ? group->alpha() : -1.0f;
+  };
+  const char* requestPanels[] = {"FurnaceLevel", "RequestList/Requests"};
+  for (const char* path : requestPanels) {
+    EXPECT_TRUE(object(path)->activeInHierarchy()) << path;
+    EXPECT_FLOAT_EQ(alpha(object(path)), 1.0f) << path;
+  }
+  EXPECT_FALSE(list->gameObject()->activeSelf());
+
+  // To the recipes: the request panels fade out while the recipe list fades in.
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", animated);
+  StepFrames(6);
+  for (const char* path : requestPanels) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(object(path)->activeInHierarchy()) << "still fading out";
+    EXPECT_GT(alpha(object(path)), 0.0f);
+    EXPECT_LT(alpha(object(path)), 1.0f);
+  }
+  EXPECT_TRUE(list->gameObject()->activeSelf());
+  StepFrames(40);
+  for (const char* path : requestPanels) EXPECT_FALSE(object(path)->activeSelf()) << path << " goes off at its clip's end";
+  EXPECT_FLOAT_EQ(alpha(list->gameObject()), 1.0f);
+
+  // A chosen recipe's detail fades in, and out again with its dialog when the list hides.
+  ASSERT_FALSE(list->CardRecipes().empty());
+  list->SelectItem(list->CardRecipes().front());
+  engine::GameObject* detail = list->transform()->Find("Detail")->gameObject();
+  StepFrames(40);
+  EXPECT_TRUE(detail->activeSelf());
+  EXPECT_FLOAT_EQ(alpha(detail), 1.0f);
+  CL_ForgeRequest_ConfirmDialog* dialog = list->ConfirmDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Show(true, true);
+  StepFrames(40);
+  EXPECT_TRUE(dialog->Showing());
+  page->Go("Lobby/Forge", "ForgeRequest", animated);
+  StepFrames(6);
+  for (engine::GameObject* go : {list->gameObject(), detail, dialog->gameObject()}) {
+    SCOPED_TRACE(go->name());
+    EXPECT_TRUE(go->activeSelf()) << "still fading out";
+    EXPECT_LT(alpha(go), 1.0f);
+  }
+  EXPECT_FALSE(dialog->Showing()) << "a dialog on its way out is not showing";
+  for (const char* path : requestPanels) EXPECT_TRUE(object(path)->activeInHierarchy()) << path << " comes back";
+  StepFrames(40);
+  EXPECT_FALSE(list->gameObject()->activeSelf());
+  for (const char* path : requestPanels) EXPECT_FLOAT_EQ(alpha(object(path)), 1.0f) << path;
+
+  // Shown again before its hide ends, a panel stays: the switch-off of the hide lets go.
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", animated);
+  StepFrames(4);
+  page->Go("Lobby/Forge", "ForgeRequest", animated);
+  StepFrames(60);
+  for (const char* path : requestPanels) {
+    EXPECT_TRUE(object(path)->activeInHierarchy()) << path;
+    EXPECT_FLOAT_EQ(alpha(object(path)), 1.0f) << path;
+  }
+
+  // Without animation the panels go at once.
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(1);
+  for (const char* path : requestPanels) EXPECT_FALSE(object(path)->activeSelf()) << path;
+}
+
 TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark) {
   page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
   StepFrames(3);
