@@ -351,6 +351,12 @@ void Animator::SampleCurves(int32_t layerIndex) {
       Vector2 p = rect->anchoredPosition();
       (c.property.back() == 'x' ? p.x : p.y) = v;
       rect->anchoredPosition(p);
+    } else if (c.property.size() == 15 && c.property.starts_with("localPosition.")) {
+      // A transform's own place on one axis (a camera's fly-through, a prop's bob).
+      Vector3 p = at->localPosition();
+      const char axis = c.property.back();
+      (axis == 'x' ? p.x : axis == 'y' ? p.y : p.z) = v;
+      at->localPosition(p);
     }
   }
 }
