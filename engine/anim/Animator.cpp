@@ -364,6 +364,12 @@ void Animator::SampleCurves(int32_t layerIndex) {
       // Besides the properties the clip's curve record names: a uniform scale of the object's
       // transform, for a beat or a pop (its depth scaled alike).
       at->localScale(Vector3(v, v, v));
+    } else if (c.property.size() == 15 && c.property.starts_with("localPosition.")) {
+      // A transform's own place on one axis (a camera's fly-through, a prop's bob).
+      Vector3 p = at->localPosition();
+      const char axis = c.property.back();
+      (axis == 'x' ? p.x : axis == 'y' ? p.y : p.z) = v;
+      at->localPosition(p);
     }
   }
 }

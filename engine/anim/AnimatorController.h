@@ -38,7 +38,7 @@ struct AnimationEvent {
 // A value of an object under the animator that a clip sets as it plays, along a curve over the
 // clip's time: the object at path (from the animator's object; empty for that object itself) and
 // the property: "alpha" of its canvas group, "anchoredPosition.x" or "anchoredPosition.y" of its
-// rectangle. The UI's show and hide clips need no more.
+// rectangle, "localPosition.x", ".y" or ".z" of its transform (a camera's fly-through).
 struct AnimationClipCurve {
   std::string path;
   std::string property;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
@@ -42,6 +44,40 @@ bool Collider::Overlap(const WorldShape& a, const WorldShape& b) {
                         std::clamp(s.center.z, lo.z, hi.z));
   const Vector3 gap = s.center - nearest;
   return gap.x * gap.x + gap.y * gap.y + gap.z * gap.z <= s.radius * s.radius;
+}
+
+float Collider::RayDistance(const WorldShape& shape, Vector3 origin, Vector3 direction) {
+  if (shape.sphere) {
+    const Vector3 m = origin - shape.center;
+    const float b = m.x * direction.x + m.y * direction.y + m.z * direction.z;
+    const float c = m.x * m.x + m.y * m.y + m.z * m.z - shape.radius * shape.radius;
+    if (c <= 0.0f) return 0.0f;
+    if (b > 0.0f) return -1.0f;
+    const float disc = b * b - c;
+    if (disc < 0.0f) return -1.0f;
+    return -b - std::sqrt(disc);
+  }
+  // The slabs of the box's three axes: the ray is inside the box between the latest entry and the
+  // earliest exit.
+  float enter = 0.0f, leave = std::numeric_limits<float>::max();
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float d[3] = {direction.x, direction.y, direction.z};
+  const float lo[3] = {shape.center.x - shape.halfExtents.x, shape.center.y - shape.halfExtents.y,
+                       shape.center.z - shape.halfExtents.z};
+  const float hi[3] = {shape.center.x + shape.halfExtents.x, shape.center.y + shape.halfExtents.y,
+                       shape.center.z + shape.halfExtents.z};
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (o[i] < lo[i] || o[i] > hi[i]) return -1.0f;
+      continue;
+    }
+    float t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return -1.0f;
+  }
+  return enter;
 }
 
 Collider::WorldShape SphereCollider::worldShape() const {

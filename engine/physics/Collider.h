@@ -26,6 +26,9 @@ class Collider : public MonoBehaviour {
   virtual WorldShape worldShape() const = 0;
   // Whether the two shapes touch or overlap.
   static bool Overlap(const WorldShape& a, const WorldShape& b);
+  // How far along the ray (a unit direction) it first meets the shape; 0 from inside the shape;
+  // a negative value when it misses or the shape lies behind the ray's origin.
+  static float RayDistance(const WorldShape& shape, Vector3 origin, Vector3 direction);
 
  protected:
   // An enabled collider on an active object is in the physics step.

@@ -89,4 +89,22 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius) {
   return found;
 }
 
+Physics::RaycastHit Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask) {
+  RaycastHit best;
+  const float length = direction.magnitude();
+  if (!(length > 0.0f)) return best;
+  const Vector3 unit = direction / length;
+  for (const Ref<Collider>& ref : S().colliders) {
+    Collider* c = ref.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const int32_t layer = c->gameObject()->layer();
+    if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(layerMask) & (1u << layer))) continue;
+    const float d = Collider::RayDistance(c->worldShape(), origin, unit);
+    if (d < 0.0f || d > maxDistance || (best.collider && d >= best.distance)) continue;
+    best.collider = c;
+    best.distance = d;
+  }
+  return best;
+}
+
 }  // namespace engine

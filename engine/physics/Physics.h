@@ -4,6 +4,7 @@
 // not at the previous step has entered: when either collider is a trigger both objects receive
 // "OnTriggerEnter", otherwise both receive "OnCollisionEnter" (see ComponentMessages), each with
 // the other object's collider as the parameter. A pair that stays in touch reports nothing more.
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -22,6 +23,13 @@ class Physics {
 
   // Every enabled collider on an active object that reaches within `radius` of `position`.
   static std::vector<Collider*> OverlapSphere(Vector3 position, float radius);
+  // The nearest enabled collider on an active object of a layer in layerMask that the ray meets
+  // within maxDistance, and how far along the ray; none when it meets nothing.
+  struct RaycastHit {
+    Collider* collider = nullptr;
+    float distance = 0.0f;
+  };
+  static RaycastHit Raycast(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask = -1);
 };
 
 }  // namespace engine

@@ -218,3 +218,39 @@ TEST_F(BodyTest, ABodyMovesByItsVelocitySlowedByItsDragUnlessKinematic) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A ray meets a shape at its near surface, at once from inside it, and never behind its origin or
+// beside it; the physics query takes the nearest collider it meets.
+TEST(ColliderRay, MeetsShapesAtTheirNearSurfaceAndNeverBehindOrBeside) {
+  auto sphere = [](Vector3 c, float r) { return Collider::WorldShape{true, c, r, {}}; };
+  auto box = [](Vector3 c, Vector3 half) { return Collider::WorldShape{false, c, 0.0f, half}; };
+  const Vector3 forward{0.0f, 0.0f, 1.0f};
+  struct Case {
+    const char* what;
+    Collider::WorldShape shape;
+    Vector3 origin;
+    float distance;  // negative: a miss
+  } cases[] = {
+      {"sphere ahead", sphere({0, 0, 5}, 1), {0, 0, 0}, 4.0f},
+      {"from inside a sphere", sphere({0, 0, 0}, 2), {0, 0, 1}, 0.0f},
+      {"sphere behind", sphere({0, 0, -5}, 1), {0, 0, 0}, -1.0f},
+      {"sphere beside", sphere({3, 0, 5}, 1), {0, 0, 0}, -1.0f},
+      {"box ahead", box({0, 0, 5}, {1, 1, 1}), {0, 0, 0}, 4.0f},
+      {"from inside a box", box({0, 0, 0}, {1, 1, 1}), {0.5f, 0, 0}, 0.0f},
+      {"box behind", box({0, 0, -5}, {1, 1, 1}), {0, 0, 0}, -1.0f},
+      {"alongside a box's face", box({0, 0, 5}, {1, 1, 1}), {1.5f, 0, 0}, -1.0f},
+  };
+  for (const Case& c : cases) {
+    const float d = Collider::RayDistance(c.shape, c.origin, forward);
+    if (c.distance < 0.0f)
+      EXPECT_LT(d, 0.0f) << c.what;
+    else
+      EXPECT_NEAR(d, c.distance, 1e-5f) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine

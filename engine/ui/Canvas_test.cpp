@@ -175,6 +175,7 @@ children:
     components: [{type: Canvas, fields: {renderMode: WorldSpace, worldCamera: Eye}}]
     children:
       - {name: Dot, rect: {sizeDelta: [20, 20]}, components: [{type: Image, fields: {color: [1, 0, 0, 1]}}]}
+      - {name: Label, rect: {sizeDelta: [40, 20], anchoredPosition: [0, 30]}, components: [{type: Text, fields: {text: "A", fontSize: 10}}]}
   - name: Hud
     rect: {sizeDelta: [200, 100]}
     components: [{type: Canvas, fields: {renderMode: ScreenSpaceCamera, worldCamera: Eye, sortingOrder: 5}}]
@@ -243,6 +244,18 @@ children:
     EXPECT_NEAR(shown.x, static_cast<float>(c.first), 0.5f);
     EXPECT_NEAR(shown.xMax(), static_cast<float>(c.last + 1), 0.5f);
   }
+
+  // Its texts are laid out in the pixels the camera shows a unit in, as its images are drawn.
+  auto* label = root->transform()->Find("World/Label")->gameObject()->GetComponent<Text>();
+  ASSERT_TRUE(label);
+  eye->transform()->position({0, 0, -10});
+  eye->orthographic(true);
+  for (const float size : {50.0f, 100.0f, 25.0f}) {
+    eye->orthographicSize(size);
+    EXPECT_FLOAT_EQ(label->pixelsPerUnit(), 50.0f / size) << size;
+  }
+  eye->orthographicSize(50);
+  eye->orthographic(false);
 
   // Behind a perspective camera, or with the camera off, the canvas shows nothing and takes no
   // press.

@@ -11,7 +11,9 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/MouseEvents.h"
 #include "engine/object/RectTransform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -465,6 +467,63 @@ TEST_F(UIToolkitTest, TheDevicePointerSendsOverEachFrameAndUpAsButtonOnlyForARel
   mouse.Release("leftButton");
   Step();
   EXPECT_EQ(log_, (std::vector<std::string>{"over", "up"})) << "released elsewhere: no click";
+}
+
+// Where no UI lies under the pointer, a scene object is touched through the camera that shows the
+// point: the nearest collider along its ray, within its far plane, on a layer the camera shows.
+TEST_F(UIToolkitTest, ThePointerTouchesTheNearestColliderTheFrontCameraSeesWhereNoUILies) {
+  GameObject* eye = GameObject::Create("Eye");
+  eye->transform()->position({0.0f, 0.0f, -10.0f});
+  auto* camera = eye->AddComponent<Camera>();
+  camera->farClipPlane(30.0f);
+  auto place = [&](const char* name, Vector3 at, bool sphere, int32_t layer = 0) {
+    GameObject* go = GameObject::Create(name);
+    go->layer(layer);
+    go->transform()->position(at);
+    if (sphere)
+      go->AddComponent<SphereCollider>()->radius = 1.0f;
+    else
+      go->AddComponent<BoxCollider>();
+    go->AddComponent<MouseRecorder>()->log = &log_;
+    return go;
+  };
+  // The nearest of all lies on a layer the camera leaves out.
+  camera->cullingMask(~(1 << 5));
+  GameObject* nearBox = place("near", {0.0f, 0.0f, 0.0f}, false);
+  GameObject* farBall = place("far", {0.0f, 0.0f, 6.0f}, true);
+  place("hidden", {0.0f, 0.0f, -5.0f}, true, 5);
+  place("beyond", {0.0f, 0.0f, 40.0f}, true);
+  Canvas::ForceUpdateCanvases();
+  const Vector2 centre{500.0f, 250.0f};
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    GameObject* touched;
+  } cases[] = {
+      {"the nearest shown of those on the ray", [] {}, nearBox},
+      {"the one behind once the nearer goes", [&] { nearBox->SetActive(false); }, farBall},
+      {"none beyond the far plane", [&] { farBall->SetActive(false); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    EXPECT_EQ(MouseEvents::TargetAt(centre), c.touched) << c.what;
+  }
+  nearBox->SetActive(true);
+  EXPECT_EQ(MouseEvents::TargetAt({20.0f, 20.0f}), nullptr) << "off the collider's side";
+  // A press there reaches the object's handlers as a UI area's would.
+  log_.clear();
+  Mouse& mouse = InputSystem::mouse();
+  mouse.MoveTo(centre);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"near:enter", "near:down", "near:up"}));
+  // A UI element over the point comes first, as the UI lies in front of the scene.
+  Box("cover", nullptr, {2000.0f, 1000.0f}, {0.0f, 0.0f});
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(MouseEvents::TargetAt(centre), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "engine/ui/MouseEvents.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
 
@@ -53,6 +58,24 @@ bool Handles(const GameObject* go) {
   return false;
 }
 
+// The object of the nearest collider that the front-most camera showing the point sees under it:
+// cameras by depth from the top, each through its own viewport, distance and culling mask.
+GameObject* ColliderTargetAt(Vector2 screen) {
+  std::vector<Camera*> cameras;
+  for (Camera* camera : Camera::AllCameras())
+    if (camera && camera->isActiveAndEnabled()) cameras.push_back(camera);
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() > b->depth(); });
+  for (Camera* camera : cameras) {
+    const Rect viewport = ScreenViewportOf(*camera);
+    if (screen.x < viewport.xMin() || screen.x > viewport.xMax() || screen.y < viewport.yMin() || screen.y > viewport.yMax())
+      continue;
+    const Ray ray = camera->ScreenPointToRay(screen);
+    const Physics::RaycastHit hit = Physics::Raycast(ray.origin, ray.direction, camera->farClipPlane(), camera->cullingMask());
+    if (hit.collider) return hit.collider->gameObject();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 GameObject* MouseEvents::TargetAt(Vector2 screen) {
@@ -61,6 +84,11 @@ GameObject* MouseEvents::TargetAt(Vector2 screen) {
   GameObject* hit = nullptr;
   for (auto& r : results)
     if ((hit = r.gameObject.Get())) break;
+  // Where no UI lies over the point, the scene's colliders are touched through the cameras.
+  if (!hit) {
+    GameObject* touched = ColliderTargetAt(screen);
+    return touched && touched->activeInHierarchy() && Handles(touched) ? touched : nullptr;
+  }
   for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return nullptr;

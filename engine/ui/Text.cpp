@@ -1,6 +1,11 @@
 #include "engine/ui/Text.h"
 
+#include <optional>
+
 #include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -9,6 +14,18 @@ namespace engine {
 
 float Text::pixelsPerUnit() const {
   Canvas* c = canvas();
+  // On a canvas its camera sees in the world, a unit is as many pixels as the camera shows it in
+  // the picture it draws (its target texture's, when it draws into one).
+  if (c && IsCameraSpaceCanvas(*c)) {
+    const Camera& camera = *c->worldCamera();
+    Rect viewport = ScreenViewportOf(camera);
+    if (const RenderTexture* target = camera.targetTexture()) {
+      const Rect r = camera.rect();
+      const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
+      viewport = Rect(r.x * w, r.y * h, r.width * w, r.height * h);
+    }
+    if (std::optional<CameraSpaceMap> map = CameraSpaceMapOf(*c, viewport)) return map->pixelsPerUnit;
+  }
   return c && c->scaleFactor() > 0.0f ? c->scaleFactor() : 1.0f;
 }
 

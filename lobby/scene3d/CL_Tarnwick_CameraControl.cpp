@@ -6,7 +6,10 @@
 
 #include "core/base/CUtility.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+
+CLIENT_REGISTER_COMPONENT(CL_Tarnwick_CameraControl);
 
 namespace {
 

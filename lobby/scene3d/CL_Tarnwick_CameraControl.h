@@ -10,18 +10,17 @@
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
+#include "engine/anim/Animator.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl_Collider.h"
 
-namespace engine {
-class Animator;
-}
 
 class CL_Tarnwick_CameraControl : public CSingleton<CL_Tarnwick_CameraControl> {
  public:
@@ -54,6 +53,12 @@ class CL_Tarnwick_CameraControl : public CSingleton<CL_Tarnwick_CameraControl> {
   bool InControl = false;
   // Raised when a release of the player's swipe changes the spot; the new spot.
   engine::Event<int32_t> OnUserControlPageChanged;
+
+  static constexpr auto Fields() {
+    using T = CL_Tarnwick_CameraControl;
+    return record::FieldList{CLIENT_FIELD(T, Camera),      CLIENT_FIELD(T, CameraAnimator), CLIENT_FIELD(T, Collider),
+                             CLIENT_FIELD(T, CameraBound), CLIENT_FIELD(T, Pages),          CLIENT_FIELD(T, cameraMovementMultipler)};
+  }
 
   engine::Vector3 screenPos;
   engine::Vector3 mousePos;

@@ -10,9 +10,10 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/render/Camera.h"
 
-class CL_Tarnwick_Teammate : public engine::MonoBehaviour {
+class CL_Tarnwick_Teammate : public engine::MonoBehaviour, public engine::IMouseHandler {
  public:
   // The idle motions the standing unit plays, by the unit's gender.
   std::string MaleIdle = "MaleIdle";
@@ -36,9 +37,9 @@ class CL_Tarnwick_Teammate : public engine::MonoBehaviour {
   void SetUp(const std::string& unitId, CB_UnitViewRef* unitView);
 
   // The engine's reports on the teammate's collider.
-  void OnMouseDown();
-  void OnMouseDrag();
-  void OnMouseUp();
+  void OnMouseDown() override;
+  void OnMouseDrag() override;
+  void OnMouseUp() override;
   // A press and release on this same teammate.
-  void OnMouseUpAsButton();
+  void OnMouseUpAsButton() override;
 };

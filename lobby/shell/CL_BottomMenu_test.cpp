@@ -19,6 +19,8 @@
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
 #include "lobby/shell/CL_FriendNotification.h"
+#include "lobby/shell/CL_NewFunctionFocus.h"
+#include "lobby/shell/CL_NewFunctionFocus_MenuBtnAnimation.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/social/chat/CL_ChatWidget.h"
 #include "net/CGameServer.h"
@@ -309,6 +311,41 @@ class ShippedShellTest : public lobby_testing::LobbyShellFixture {
   CL_BottomMenu* bottom = nullptr;
   engine::RectTransform* buttons = nullptr;
 };
+
+// The shipped Forge button shines once the forge has opened until its requests are first entered,
+// and presenting the newly opened forge reaches its highlight: off at once, on again after the delay.
+TEST_F(ShippedShellTest, TheForgeButtonShinesWhileTheOpenedForgeIsNotYetEntered) {
+  engine::Transform* forge = buttons->Find("Forge");
+  ASSERT_NE(forge, nullptr);
+  auto* focus = forge->gameObject()->GetComponent<CL_NewFunctionFocus>();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(focus->AnimationElementGO);
+  auto* shine = focus->AnimationElementGO->GetComponent<CL_NewFunctionFocus_MenuBtnAnimation>();
+  ASSERT_TRUE(shine && shine->Shining);
+  auto own = [](const char* flag) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = std::string("inv-") + flag;
+    item.ItemId = flag;
+    item.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  };
+  StepFrames(20);
+  EXPECT_FALSE(focus->IsShown()) << "the forge is not open yet";
+  own("_Flag_UnlockForge");
+  StepFrames(20);
+  EXPECT_TRUE(focus->IsShown());
+  StepFrames(40);
+  EXPECT_FLOAT_EQ(shine->Shining->transform()->localScale().x, 1.0f) << "the shine has grown in";
+  CL_NewFunctionFocus::TriggerFocus("_Flag_UnlockForge", 1.5f);
+  Step();
+  EXPECT_FALSE(focus->IsShown()) << "switched off while the forge is presented";
+  StepFrames(100, 1.0f / 60.0f);
+  EXPECT_TRUE(focus->IsShown()) << "and on again after the delay";
+  own("_Flag_EnteredForge");
+  StepFrames(20);
+  EXPECT_FALSE(focus->IsShown()) << "entered once: the highlight goes";
+}
 
 TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensItAgain) {
   ASSERT_TRUE(bottom->animator) << "the shell's fold comes with its template";

@@ -22,6 +22,10 @@
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/scene3d/CL_Tarnwick_Dialog.h"
+#include "lobby/scene3d/CL_Tarnwick_Teammate.h"
+#include "engine/app/Screen.h"
+#include "engine/physics/Collider.h"
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -438,6 +442,75 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
     EXPECT_EQ(sets, (std::vector<std::pair<int32_t, size_t>>{{3, 4}, {1, 2}}));
     engine::Object::DestroyImmediate(manager->gameObject());
   }
+}
+
+// The lobby's own scene carries the lobby camera whole: the rig with its camera and fly-through,
+// a spot per page, the swipe's bounds and surface, the teammates' dialog layer and a collider on
+// every spawn point. A sideways swipe over the square, through the device's pointer, steps the
+// camera from the team to the Studio.
+TEST_F(LobbyRoadContentTest, TheLobbySceneCarriesTheCameraRigAndASwipeStepsItToTheStudio) {
+  ReadIdList();
+  std::string name;
+  auto bundle = BundleOf("TarnwickA_001 v7", name);
+  ASSERT_TRUE(bundle);
+  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+  ASSERT_TRUE(scene);
+  scene->Build();
+  Step();
+  CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(camera->Camera && camera->Camera->mainCamera);
+  EXPECT_EQ(camera->MainCam(), camera->Camera->mainCamera.Get());
+  ASSERT_TRUE(camera->CameraAnimator);
+  camera->SetCameraAnimation("TarnwickLoop");
+  const engine::Vector3 still = camera->Camera->transform()->position();
+  StepFrames(120);
+  EXPECT_GT((camera->Camera->transform()->position() - still).magnitude(), 0.5f) << "the fly-through moves the rig";
+  camera->SetCameraAnimation();
+  ASSERT_EQ(camera->Pages.size(), 12u);
+  for (const auto& spot : camera->Pages) EXPECT_TRUE(spot);
+  ASSERT_EQ(camera->CameraBound.size(), 2u);
+  ASSERT_TRUE(camera->CameraBound[0] && camera->CameraBound[1]);
+  EXPECT_GT(camera->CameraBound[0]->localPosition().x, camera->CameraBound[1]->localPosition().x);
+  ASSERT_TRUE(camera->Collider);
+  EXPECT_NE(camera->Collider->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
+  CL_Tarnwick_Dialog* dialog = CL_Tarnwick_Dialog::Instance();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->Point && dialog->Dialog && dialog->_camera);
+  CL_Tarnwick_TeammateManager* team = CL_Tarnwick_TeammateManager::Instance();
+  ASSERT_NE(team, nullptr);
+  for (const auto& set : team->SpawnPointSets)
+    for (const auto& spot : set->SpawnPoints) {
+      ASSERT_TRUE(spot);
+      EXPECT_TRUE(spot->_camera) << spot->gameObject()->name();
+      EXPECT_NE(spot->gameObject()->GetComponent<engine::BoxCollider>(), nullptr) << spot->gameObject()->name();
+    }
+
+  // The camera has eased back to the team; a slow swipe to the left over the square.
+  StepFrames(240);
+  ASSERT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Entrance));
+  std::vector<int32_t> raised;
+  camera->OnUserControlPageChanged.Add([&](int32_t page) { raised.push_back(page); });
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  engine::Vector2 at{w * 0.7f, h * 0.75f};
+  mouse.MoveTo(at);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_TRUE(camera->InControl) << "the press reached the swipe surface";
+  for (int i = 0; i < 30; ++i) {
+    at.x -= w * 0.01f;
+    mouse.MoveTo(at);
+    Step();
+  }
+  EXPECT_GT(camera->Camera->transform()->position().x, 0.5f) << "the rig follows the finger";
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_FALSE(camera->InControl);
+  EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Studio));
+  EXPECT_EQ(raised, (std::vector<int32_t>{1}));
+  engine::Object::DestroyImmediate(camera->gameObject());
 }
 
 // The tap effect stands in the lobby's own scene and in the battle's system object, every part of

@@ -15,7 +15,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CAnnouncementManager.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -241,10 +240,8 @@ void MakeTutorialLayer(Transform* parent) {
 CLobbyManager* CLobbySceneBuilder::Build() {
   // The lobby content the content network may change without a new client.
   GameObject::Create("LobbyAssetBundleUpdatablePrefabSpawner")->AddComponent<QvLobbyAssetBundleUpdatablePrefabSpawner>();
-  GameObject* camera = GameObject::Create("LobbyCamera");
-  auto* control = camera->AddComponent<CL_Tarnwick_CameraControl>();
-  control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
-      GameObject::Create("CameraSwipeSurface")->AddComponent<CL_Tarnwick_CameraControl_Collider>());
+  // The lobby camera with its rig, spots, bounds and swipe surface, and the teammates' dialog,
+  // come with the lobby's 3D scene, which the page manager loads beside the shell.
 
   std::unordered_set<const GameObject*> taken;
   g_taken = &taken;

@@ -5,6 +5,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "ui/popups/CUI_OverlayItem.h"
@@ -30,6 +31,9 @@ void CUI_OverlayManager::EnsureRoot() {
     reanderCamera = cam->AddComponent<engine::Camera>();
     // The overlays' camera draws over the picture under it: it clears only depth.
     reanderCamera->clearFlags(engine::CameraClearFlags::Depth);
+    // It shows the interface's layers alone: the scene behind is its own camera's, and a touch on
+    // the scene's objects goes through that camera.
+    reanderCamera->cullingMask(engine::LayerMask::GetMask({"UI", "UIUpper", "UIOverlay"}));
     if (auto* canvas = overlayitemParent->gameObject()->GetComponent<engine::Canvas>())
       canvas->worldCamera(reanderCamera.Get());
   }
