@@ -48,11 +48,9 @@ struct ScreenKnownFault {
   const char* why;
 };
 const ScreenKnownFault kScreenKnownFaults[] = {
-    {"cut", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel's class mark lies over the unit's name"},
     {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
-    {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
