@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/LobbyRoadTestFixture.h"
 #include "app/StageRun.h"
@@ -47,13 +48,7 @@ struct ScreenKnownFault {
   const char* path;
   const char* why;
 };
-const ScreenKnownFault kScreenKnownFaults[] = {
-    {"cut", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel's class mark lies over the unit's name"},
-    {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
-    {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
-    {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
-    {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
-};
+const std::vector<ScreenKnownFault> kScreenKnownFaults = {};
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:

@@ -1098,6 +1098,7 @@ void StageRun::PlayByHand() {
     handTick_ = tick;
     handTried_.clear();
     handMoveAimsMade_ = false;
+    handLooked_ = false;
     hand_ = EHand::Idle;
     handFrames_ = 0;
   }
@@ -1108,8 +1109,14 @@ void StageRun::PlayByHand() {
   };
   switch (hand_) {
     case EHand::Idle: {
-      // A player looks at the field a moment before each choice.
-      if (handFrames_ < 10 || !selection->InActionSelection() || selection->IsPlayerControlling()) return;
+      // A player looks at the field a moment before each choice, once the camera has come to
+      // the acting unit, and longer at the turn's start, taking in where everyone stands.
+      if (CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr; camera && camera->IsFocusing()) {
+        handFrames_ = 0;
+        return;
+      }
+      if (handFrames_ < (handLooked_ ? 10 : 40) || !selection->InActionSelection() || selection->IsPlayerControlling()) return;
+      handLooked_ = true;
       CB_WorldData::UnitList healthy;
       world->GetHealthyTargetableUnits(healthy);
       CB_WorldData::UnitPtr target;
@@ -1118,9 +1125,16 @@ void StageRun::PlayByHand() {
             (!target || (other->m_position - unit->m_position).sqrMagnitudeFloat() <
                             (target->m_position - unit->m_position).sqrMagnitudeFloat()))
           target = other;
+      // A player reads the card's class marks and leaves a card of another class in the hand,
+      // rather than trying it and being told the unit cannot use it.
+      auto usable = [&](const CB_Manager::ContainerPtr& candidate) {
+        const auto& action = candidate->m_actionData;
+        return !action || !action->m_desc || !unit->unitData || unit->unitData->ContainClass(action->m_desc->m_unitClass);
+      };
       CB_Manager::ContainerPtr card;
       for (const auto& candidate : battle->GetCardsInHand(unit))
-        if (candidate && std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end()) {
+        if (candidate && usable(candidate) &&
+            std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end()) {
           card = candidate;
           break;
         }

@@ -133,6 +133,7 @@ class StageRun {
   int32_t handFrames_ = 0;       // frames in the current hand step
   int32_t handUnit_ = -1;        // the unit and tick whose turn the tried cards belong to
   int32_t handTick_ = -1;
+  bool handLooked_ = false;      // the player has taken in the field at this turn's start
   int32_t handCard_ = -1;        // the card being tried, by its id
   int32_t handTarget_ = -1;      // the unit aimed at
   std::vector<int32_t> handTried_;  // cards tried in this turn's current cycle

@@ -19,6 +19,8 @@
 #include "battle/core/CB_Camera.h"
 #include "core/math/CB_Setting.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_TurnControls.h"
+#include "battle/input/CBUI_ActionSelection.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Mesh.h"
 #include "battle/core/CGlobalManager_GameState.h"
@@ -137,7 +139,7 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
 }
 
 // The radius, in world units round the unit's place, inside which the unit's drawn body stands
-// (its shapes' boxes seen from above; weapons and shadows aside).
+// (its shape's points seen from above; weapons and shadows aside).
 float StageRunTestFootprint(CB_UnitView* view) {
   if (!view) return 0.0f;
   engine::GameObject* body = nullptr;
@@ -146,22 +148,20 @@ float StageRunTestFootprint(CB_UnitView* view) {
   engine::MeshFilter* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
   const auto& mesh = filter ? filter->sharedMesh() : nullptr;
   if (!mesh) return 0.0f;
-  const engine::Bounds b = mesh->bounds();
   const engine::Vector3 at = view->transform()->position();
   float r = 0.0f;
-  for (float x : {b.min().x, b.max().x})
-    for (float z : {b.min().z, b.max().z})
-      for (float y : {b.min().y, b.max().y}) {
-        const engine::Vector3 w = body->transform()->TransformPoint(engine::Vector3(x, y, z));
-        r = std::max(r, std::sqrt((w.x - at.x) * (w.x - at.x) + (w.z - at.z) * (w.z - at.z)));
-      }
+  for (const engine::Vector3& v : mesh->vertices()) {
+    const engine::Vector3 w = body->transform()->TransformPoint(v);
+    r = std::max(r, std::sqrt((w.x - at.x) * (w.x - at.x) + (w.z - at.z) * (w.z - at.z)));
+  }
   return r;
 }
 
 // On the first stage played as a new player plays it, no two units stand inside each other, as
 // the battle places them and as they are drawn, and every unit stands where the battle's camera
-// shows it: after the placement and after each move.
-TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreen) {
+// shows it: after the placement and after each move. The player tries no card of another unit's
+// class, which the battle refuses with its error line.
+TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnotherClassCard) {
   // The hand-played battle takes more frames in a slow build: its bound is the battle's, not a pace.
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
@@ -175,6 +175,9 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreen) {
     CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
     CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
     if (!battle || !battle->TrueWorldData() || !ui) return;
+    if (CBUI_ErrorMessage* error = CBUI_ErrorMessage::IsInstanceExist() ? CBUI_ErrorMessage::Instance() : nullptr;
+        error && error->Shown() && error->Text() == CBUI_ActionSelection::ErrorText("ClassNotMatch"))
+      faults.insert("the battle refused a card the player tried: \"" + error->Text() + "\"");
     CB_WorldData::UnitList units;
     battle->TrueWorldData()->GetHealthyTargetableUnits(units);
     std::string places;
@@ -198,9 +201,9 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreen) {
                           name(b).c_str(), grid, a->m_radius.unit, b->m_radius.unit);
             faults.insert(line);
           }
-          // The bodies as drawn are wider than the battle's radius, so only the placement, which
-          // keeps them a body apart, is held to them; a move may bring two close by the battle's rule.
-          if (lastLook.empty() && grid * toWorld + 0.01f < fa + fb) {
+          // The bodies as drawn stand inside the battle's radius, so two units a move brings
+          // side by side are drawn side by side.
+          if (grid * toWorld + 0.01f < fa + fb) {
             std::snprintf(line, sizeof line, "%s and %s are drawn inside each other: %.2f apart, bodies %.2f + %.2f",
                           name(a).c_str(), name(b).c_str(), grid * toWorld, fa, fb);
             faults.insert(line);

@@ -79,22 +79,22 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
 }
 
 TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
-  // The shield keeps its second skill behind skill level 3.
-  auto bram = Units().GetData("_Unit_Bram");
+  // The dwarf's shield keeps its ultimate behind skill level 3.
+  auto joss = Units().GetData("_Unit_Joss");
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
-  auto r = U::GetUnitDataByLevel(bram, &low, nullptr, true, false, true);
+  auto r = U::GetUnitDataByLevel(joss, &low, nullptr, true, false, true);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Bash"});
   // Its voice lines come with it as a buff of their own.
   EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), (std::vector<std::string>{"_Buff_Passive02", "_Buff_Voice"}));
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
-  EXPECT_TRUE(bram->m_param()->ContainsKey("SelfWeaponBlueprint"));
-  EXPECT_EQ(bram->m_param()->GetArray("Skill")->Count(), 2);
+  EXPECT_TRUE(joss->m_param()->ContainsKey("SelfWeaponBlueprint"));
+  EXPECT_EQ(joss->m_param()->GetArray("Skill")->Count(), 2);
 
-  r = U::GetUnitDataByLevel(bram, &high, nullptr, true, false, false);
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_Bash", "_Action_BashPlus"}));
+  r = U::GetUnitDataByLevel(joss, &high, nullptr, true, false, false);
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_BashPlus", "_Action_Bash"}));
   EXPECT_TRUE(r->m_param->ContainsKey("DefWeapons"));
   // Without skills and buffs the copied lists are left unfiltered.
-  r = U::GetUnitDataByLevel(bram, &low, nullptr, false, false, false);
+  r = U::GetUnitDataByLevel(joss, &low, nullptr, false, false, false);
   EXPECT_EQ(r->m_param->GetArray("Skill")->Count(), 2);
 
   // A defence-level limit only passes when defence skills are asked for.

@@ -464,12 +464,13 @@ TEST_F(FieldHudLookTest, EveryBuffIconShowsItsOwnCountInASlotOfItsOwn) {
 // The skill arc shows the first skill proper of the unit (entries of other categories are passed
 // over), hides without one, and flickers towards its full colour once charged.
 TEST_F(FieldHudLookTest, TheSkillArcFollowsTheFirstSkillProperAndFlickersWhenCharged) {
-  // Her card comes first among her skills and is passed over for the skill proper.
+  // Her card, put first among her skills, is passed over for the skill proper.
   ASSERT_EQ(unit->m_skill.size(), 2u);
-  auto card = unit->m_skill[0];
-  auto skill = unit->m_skill[1];
+  auto card = unit->m_skill[1];
+  auto skill = unit->m_skill[0];
   ASSERT_TRUE(card && skill);
   ASSERT_EQ(card->Actionid, "_Action_Slash");
+  unit->m_skill = {card, skill};
   skill->FullCoolDown = 4;
   skill->MaxCharge = 4;
   skill->Charge(1);

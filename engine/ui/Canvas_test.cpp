@@ -531,6 +531,16 @@ children:
   std::tie(bottom, top, left, right) = paint();
   EXPECT_EQ(left, (Color32{255, 0, 0, 255})) << "turned the other way, to the left";
   EXPECT_EQ(right, (Color32{0, 255, 0, 255}));
+
+  // A plain colour turns as a picture does.
+  image->sprite(nullptr);
+  picture->localEulerAngles({0, 0, 90});
+  Step();
+  std::tie(bottom, top, left, right) = paint();
+  EXPECT_EQ(bottom.a, 0) << "a plain image leaves where it stood upright";
+  EXPECT_EQ(top.a, 0);
+  EXPECT_EQ(left, (Color32{255, 255, 255, 255})) << "and lies across";
+  EXPECT_EQ(right, (Color32{255, 255, 255, 255}));
 }
 
 // A turned element carries its children round its pivot, as a dial carries its marks: the

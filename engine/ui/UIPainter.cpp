@@ -142,6 +142,34 @@ void PainterPaintTurnedTexture(PixelBuffer& px, const PixelBuffer& tex, const Re
   }
 }
 
+// A flat colour over the rectangle turned by `degrees` about `about`, as PainterPaintTurnedTexture
+// turns a picture (a card's plate in a fanned hand turns with its face).
+void PainterFillTurned(PixelBuffer& px, const Rect& r, Vector2 about, float degrees, const Rect& clip, const Color& tint) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+  float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+  bool first = true;
+  for (const Vector2 corner : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMax()}, Vector2{r.xMax(), r.yMax()}}) {
+    const float dx = corner.x - about.x, dy = corner.y - about.y;
+    const float x = about.x + dx * cs - dy * sn, y = about.y + dx * sn + dy * cs;
+    if (first) minX = maxX = x, minY = maxY = y, first = false;
+    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const Rect box = PainterIntersect(Rect(minX, minY, maxX - minX, maxY - minY), clip);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  for (int32_t y = y0; y < y1; ++y) {
+    for (int32_t x = x0; x < x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - about.x, dy = static_cast<float>(y) + 0.5f - about.y;
+      const float lx = about.x + dx * cs + dy * sn, ly = about.y - dx * sn + dy * cs;
+      if (lx < r.xMin() || lx >= r.xMax() || ly < r.yMin() || ly >= r.yMax()) continue;
+      Blend(px, x, y, tint);
+    }
+  }
+}
+
 // A raw image whose own material blends its picture towards another: with "CrossFade" every
 // pixel moves from the shown texture to "_NewBGTex" by "_t01"; with "MapCrossFade" a pixel turns
 // once "_t01" passes the value of "_CrossFadeMap" there, over a soft edge, so the map gives the
@@ -502,6 +530,12 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         } else {
           PainterPaintTexture(px, shown, uv, pixels, clip, tint, corners ? &*corners : nullptr);
         }
+        continue;
+      }
+      if (const float turn = PainterTurnDegrees(e); turn != 0.0f && !corners) {
+        const Vector2 pivot = e.rectTransform->pivot();
+        PainterFillTurned(px, Rect(whole.x, whole.y, whole.width * fill, whole.height),
+                          Vector2{whole.x + whole.width * pivot.x, whole.y + whole.height * pivot.y}, turn, clip, tint);
         continue;
       }
       Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint,
