@@ -52,6 +52,7 @@ const ScreenKnownFault kScreenKnownFaults[] = {
     {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
     {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
+    {"no picture", "WeaponView/Cost/Bar", "a weapon card's cost dial is a flat square: the sample has no dial sprite for it"},
     {"over icon", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel writes the unit's name across its portrait"},
 };
 
