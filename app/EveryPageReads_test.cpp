@@ -21,6 +21,7 @@
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
+#include "core/cson/CSON.h"
 #include "data/CB_Database_Localization.h"
 #include "data/CDatabase.h"
 #include "data/CLocalizationManager.h"
@@ -98,12 +99,20 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the shop leaves its friend-point page shown under the store it opens"},
     {"Lobby/Shop/Store", "overlap", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
      "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/StageSelect/Event", "cut", "_Chapter_Event/Viewport/Content/Item", "",
-     "the event stage list's stage numbers are partly covered by the row's art"},
     {"Lobby/StageSelect/Event", "overlap", "_Chapter_Event/Viewport/Content/Item", "",
      "the event stage list's battle count runs into the row beside it"},
-    {"Lobby/Message", "unreadable", "Lobby_MessagePage/Count", "",
-     "the mailbox's unread count stands outside its frame, dark on the top strip"},
+    {"Lobby/StageSelect/Main/StageDetail", "covered", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
+     "the difficulty ring of the stage list is still fading out over the stage detail opened from it"},
+    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
+     "the difficulty ring of the stage list is still fading out over the stage detail opened from it"},
+    {"Lobby/StageSelect/Main/StageDetail", "overlap", "_StageSelect_StageDetail/GoStamina/Text", "",
+     "the difficulty ring of the stage list is still fading out over the stage detail's start button"},
+    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "_StageSelect_StageDetail/Drops/Entry/FirstTime", "",
+     "the first-clear tag of the stage detail's rewards is pale on the panel"},
+    {"Lobby/Arena/ArenaPvE/RankingPage", "over icon", "ArenaPvE/RankingPage/Frame/Rewards/", "",
+     "the wanted boss's rank rewards draw their amounts over their icons"},
+    {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
+     "the first purchase offer's item tiles are shown before their icons are there"},
     {"Lobby/News", "unreadable", "Lobby_NewsPage/Heading", "",
      "the news heading is read on the mission page still sliding away under the news panel"},
 };
@@ -165,13 +174,32 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Setting/GameSetting", "Setting/UnitIndex", "Shop/CostumeStore", "Shop/Exchange", "Shop/Store",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
                           "Team/Star", "Team/Upgrade", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
+                          // the addresses a player reaches with what they name: a chapter's map, a
+                          // stage's detail, the wanted boss, the season's board
+                          "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",
+                          "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvP/TopLeaderBoard",
                           // last: the next opponent's page holds the lobby's page loading a while after it shows
                           "Arena/ArenaPvP/NextOpponent"})
     addresses.push_back(sub);
   // Each fault once, with the first address that showed it.
   std::map<std::string, std::string> faults;
   std::set<std::string> knownSeen;
-  for (const std::string& key : addresses) {
+  for (const std::string& address : addresses) {
+    // "Path?Name=value&...": the page's parameters, numbers as numbers.
+    const std::string key = address.substr(0, address.find('?'));
+    auto params = std::make_shared<CSON>();
+    if (const size_t q = address.find('?'); q != std::string::npos)
+      for (size_t at = q + 1; at < address.size();) {
+        const size_t amp = std::min(address.find('&', at), address.size());
+        const std::string pair = address.substr(at, amp - at);
+        const size_t eq = pair.find('=');
+        const std::string name = pair.substr(0, eq), value = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+          params->SetInt(name, std::stoi(value));
+        else
+          params->SetString(name, value);
+        at = amp + 1;
+      }
     const std::string url = key.empty() ? std::string(CLobbyManager::URL) : std::string(CLobbyManager::URL) + "/" + key;
     const std::string pageKey = key.substr(0, key.find('/'));
     // A popup the last address left open (a tutorial's box, a confirmation) is closed first, as
@@ -182,7 +210,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       CGlobalManager::UIUtility()->Back();
       for (int f = 0; f < 30; ++f) Step();
     }
-    CUI_URL::Go(url, nullptr);
+    CUI_URL::Go(url, params);
     const bool opened = RunUntil(
         [&] {
           ReadPassPackOffers();
@@ -201,7 +229,14 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
     if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
     if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
-    for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
+    // A picture that is still loading (a player's face on a board row, an item's icon) is read
+    // again a second later: what a player reads is what stays.
+    std::vector<engine::testing::ReadFault> read = engine::testing::CheckReadable(options);
+    for (int again = 0; again < 3 && !read.empty(); ++again) {
+      for (int i = 0; i < 60; ++i) Step();
+      read = engine::testing::CheckReadable(options);
+    }
+    for (const engine::testing::ReadFault& f : read) {
       const ReadKnownFault* known = nullptr;
       for (const ReadKnownFault& k : kReadKnownFaults)
         // A known fault is its element's, on whichever address it shows: a page that is still
@@ -212,7 +247,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       if (known)
         knownSeen.insert(std::string(known->address) + " [" + known->rule + "]: " + known->why);
       else
-        faults.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, url);
+        faults.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, key == address ? url : url + address.substr(key.size()));
     }
   }
   std::string list;

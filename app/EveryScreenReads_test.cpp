@@ -48,7 +48,9 @@ struct ScreenKnownFault {
   const char* path;
   const char* why;
 };
-const std::vector<ScreenKnownFault> kScreenKnownFaults = {};
+const std::vector<ScreenKnownFault> kScreenKnownFaults = {
+    {"no picture", "WeaponView/Cost/Bar", "a weapon card's cost dial is a flat square: the sample has no dial sprite for it"},
+};
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:

@@ -448,6 +448,29 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (over != image && over->sprite() && over->isActiveAndEnabled() && over->color().a > 0.0f) plate = true;
     if (!plate) fault("no picture", p.e->gameObject, "an image named for a picture has no sprite");
   }
+
+  // Blank squares: a small, square image drawn as a flat block (no sprite, or a sprite with no
+  // texture behind it) with nothing drawn on it, whatever its name: where a player reads a
+  // square, an icon, a portrait or a mark belongs.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Shown& p = shown[i];
+    if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
+    auto* image = dynamic_cast<Image*>(p.e->graphic);
+    if (!image || (image->sprite() && image->sprite()->texture) || ShowsAPicture(p.e->gameObject)) continue;
+    const float s = p.canvas->scaleFactor() > 0.0f ? p.canvas->scaleFactor() : 1.0f;
+    const Rect r = Intersection(p.e->rect, p.e->clip);
+    const float w = r.width * s, h = r.height * s;
+    if (w < 10.0f || h < 10.0f || w > 0.15f * screenW || h > 0.15f * screenW || std::max(w, h) > 1.3f * std::min(w, h))
+      continue;
+    bool plate = false;  // a label, a mark or a picture drawn on it
+    for (size_t j = 0; j < shown.size() && !plate; ++j) {
+      const Shown& q = shown[j];
+      if (j == i || q.canvas != p.canvas || (!q.text && (!Drawn(*q.e) || j < i))) continue;
+      const Rect over = Intersection(q.text ? q.glyphBox : Intersection(q.e->rect, q.e->clip), r);
+      plate = over.width * over.height > 0.05f * r.width * r.height;
+    }
+    if (!plate) fault("no picture", p.e->gameObject, "a blank square where a picture belongs");
+  }
   return faults;
 }
 

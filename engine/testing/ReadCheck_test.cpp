@@ -9,6 +9,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -106,7 +107,7 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
   Node("Star2", nullptr, {30, 30}, {200, -200})->AddComponent<Image>();
   GameObject* card = Node("StageCard", nullptr, {80, 80}, {400, -200});
   Node("Art", card->transform(), {60, 60}, {0, 0})->AddComponent<Image>();
-  Node("Start", nullptr, {30, 30}, {-450, -220})->AddComponent<Image>();  // a plain plate
+  Node("Start", nullptr, {60, 30}, {-430, -220})->AddComponent<Image>();  // a plain plate, a bar
 
   EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
                                                                       {"cut", "Lines"},
@@ -175,6 +176,42 @@ TEST_F(ReadCheckTest, AnItemTileKeepsItsIconsAspectAndItsCountBesideTheIconInACo
                      {"stretched", "Stretched/Icon"}, {"unreadable", "Stretched/Count"}, {"over icon", "Covered/Count"},
                      {"over icon", "Entry/Count"}}))
       << testing::Describe(faults);
+}
+
+TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictureWhateverItsName) {
+  auto textured = std::make_shared<Sprite>();
+  textured->rect = Rect(0, 0, 32, 32);
+  textured->texture = std::make_shared<Texture2D>(32, 32);
+  auto bare = std::make_shared<Sprite>();  // a sprite whose picture never came
+  bare->rect = Rect(0, 0, 32, 32);
+  struct Case {
+    const char* name;
+    Vector2 size;
+    std::shared_ptr<Sprite> sprite;
+    const char* label;  // a text laid on it, or none
+    bool blank;
+  } cases[] = {
+      {"Crystal", {40, 40}, nullptr, nullptr, true},     // a map's mark drawn as a square
+      {"Bubble", {36, 36}, bare, nullptr, true},          // a sprite with no picture behind it
+      {"Marker", {40, 48}, nullptr, nullptr, true},       // nearly square
+      {"Chest", {40, 40}, textured, nullptr, false},      // its picture
+      {"RankPlate", {40, 40}, nullptr, "1", false},       // the plate under its number
+      {"Bar", {120, 30}, nullptr, nullptr, false},        // a bar, not a square
+      {"Panel", {400, 400}, nullptr, nullptr, false},     // a panel, not a mark
+      {"Speck", {6, 6}, nullptr, nullptr, false},         // too small to read as a square
+  };
+  // Side by side along the bottom, the panel above them.
+  float left = -480.0f;
+  std::set<std::pair<std::string, std::string>> want;
+  for (const Case& c : cases) {
+    const bool panel = c.size.y > 100;
+    GameObject* go = Node(c.name, nullptr, c.size, panel ? Vector2{250, 120} : Vector2{left + c.size.x / 2, -200});
+    go->AddComponent<Image>()->sprite(c.sprite);
+    if (c.label) Label("Number", go->transform(), c.size, {0, 0}, c.label);
+    if (c.blank) want.emplace("no picture", c.name);
+    if (!panel) left += c.size.x + 20;
+  }
+  EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
 }
 
 TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
