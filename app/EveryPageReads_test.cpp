@@ -83,29 +83,7 @@ struct ReadKnownFault {
   const char* language;
   const char* why;
 };
-const ReadKnownFault kReadKnownFaults[] = {
-    {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",
-     "the guild creation panel's coin icon and emblem button are drawn without their sprites"},
-    {"Lobby/PlayerInfo/TitleSelect", "cut", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's labels"},
-    {"Lobby/PlayerInfo/TitleSelect", "covered", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's favourite button"},
-    {"Lobby/PlayerInfo/TitleSelect", "overlap", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's labels"},
-    {"Lobby/Shop/Store", "covered", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/Shop/Store", "cut", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/Shop/Store", "overlap", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/StageSelect/Event", "cut", "_Chapter_Event/Viewport/Content/Item", "",
-     "the event stage list's stage numbers are partly covered by the row's art"},
-    {"Lobby/StageSelect/Event", "overlap", "_Chapter_Event/Viewport/Content/Item", "",
-     "the event stage list's battle count runs into the row beside it"},
-    {"Lobby/Message", "unreadable", "Lobby_MessagePage/Count", "",
-     "the mailbox's unread count stands outside its frame, dark on the top strip"},
-    {"Lobby/News", "unreadable", "Lobby_NewsPage/Heading", "",
-     "the news heading is read on the mission page still sliding away under the news panel"},
+const std::vector<ReadKnownFault> kReadKnownFaults = {
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
