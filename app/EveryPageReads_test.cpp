@@ -84,23 +84,7 @@ struct ReadKnownFault {
   const char* language;
   const char* why;
 };
-const ReadKnownFault kReadKnownFaults[] = {
-    {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",
-     "the guild creation panel's coin icon and emblem button are drawn without their sprites"},
-    {"Lobby/PlayerInfo/TitleSelect", "cut", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's labels"},
-    {"Lobby/PlayerInfo/TitleSelect", "covered", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's favourite button"},
-    {"Lobby/PlayerInfo/TitleSelect", "overlap", "Lobby_PlayerInfoPage/Frame/", "",
-     "the title list lies over part of the profile's labels"},
-    {"Lobby/Shop/Store", "covered", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/Shop/Store", "cut", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/Shop/Store", "overlap", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
-     "the shop leaves its friend-point page shown under the store it opens"},
-    {"Lobby/StageSelect/Event", "overlap", "_Chapter_Event/Viewport/Content/Item", "",
-     "the event stage list's battle count runs into the row beside it"},
+const std::vector<ReadKnownFault> kReadKnownFaults = {
     {"Lobby/StageSelect/Main/StageDetail", "covered", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
      "the difficulty ring of the stage list is still fading out over the stage detail opened from it"},
     {"Lobby/StageSelect/Main/StageDetail", "unreadable", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
@@ -113,8 +97,6 @@ const ReadKnownFault kReadKnownFaults[] = {
      "the wanted boss's rank rewards draw their amounts over their icons"},
     {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
      "the first purchase offer's item tiles are shown before their icons are there"},
-    {"Lobby/News", "unreadable", "Lobby_NewsPage/Heading", "",
-     "the news heading is read on the mission page still sliding away under the news panel"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

@@ -30,7 +30,7 @@ void CL_MessagePage::Awake() {
   if (!Exit) Exit = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Exit"));
   TemplateViews::Bind(MessageList, root, "List");
   TemplateViews::BindObject(NoMessageIndicator, root, "NoMessage");
-  TemplateViews::Bind(MessageCountText, root, "Count");
+  TemplateViews::Bind(MessageCountText, root, "Frame/Count");
   if (!Tab) {
     Tab = engine::Ref<CUI_Tab>(TemplateViews::On<CUI_Tab>(root, "Tab"));
     if (CUI_Tab* tab = Tab.Get(); tab && tab->Tabs.empty())

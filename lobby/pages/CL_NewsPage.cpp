@@ -102,6 +102,16 @@ void CL_NewsPage::Show(bool show, bool animated) {
       return;
     }
     _newsPage->SetTabAndItem(_tabId, _itemIndex);
+    if (show) {
+      // Over every page of the upper canvas (one still sliding away among them), and this page's
+      // heading over the panel's header.
+      engine::Transform* panel = _newsPage->transform();
+      engine::Transform* own = transform();
+      if (panel && own && panel->parent() == own->parent()) {
+        panel->SetAsLastSibling();
+        own->SetAsLastSibling();
+      }
+    }
     _newsPage->Show(show, false);
     return;
   }

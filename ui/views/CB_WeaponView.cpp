@@ -284,7 +284,11 @@ void CB_WeaponView::SetWeaponIcon(std::shared_ptr<const engine::Sprite> sprite, 
     move(WeaponLayer.Get(), TargetWeaponLayer.Get());
     if (icon) {
       icon->sprite(sprite);
-      if (auto* rt = dynamic_cast<engine::RectTransform*>(icon->transform())) rt->sizeDelta(sprite->rect.size());
+      // An icon placed at a point takes its sprite's size; one stretched over part of its card keeps
+      // the area the card gives it (the sprite's size added to that area would spill onto the
+      // next card).
+      if (auto* rt = dynamic_cast<engine::RectTransform*>(icon->transform()); rt && rt->anchorMin() == rt->anchorMax())
+        rt->sizeDelta(sprite->rect.size());
       iconFade_ = engine::DOFade(icon, 1.0f, 0.3f);
     }
   }

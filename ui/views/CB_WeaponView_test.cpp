@@ -238,3 +238,29 @@ TEST_F(WeaponViewTest, GlowLayerTouchesTheImageOnlyOnChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The card's icon takes its sprite's size only where the card places it at a point; an icon the
+// card stretches over part of itself keeps that area, so it never reaches the next card.
+TEST_F(WeaponViewTest, TheIconTakesItsSpritesSizeOnlyWherePlacedAtAPoint) {
+  struct Case {
+    const char* what;
+    engine::Vector2 anchorMin, anchorMax, sizeDelta, want;
+  };
+  for (const Case& c : {Case{"at a point", {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {96, 96}},
+                        Case{"stretched over the card's right part", {0.5f, 0.3f}, {0.97f, 0.97f}, {0, 0}, {0, 0}}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::CreateUI("Icon", card_->transform());
+    auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
+    ASSERT_NE(rt, nullptr);
+    rt->anchorMin(c.anchorMin);
+    rt->anchorMax(c.anchorMax);
+    rt->sizeDelta(c.sizeDelta);
+    card_->ActionImage = engine::Ref<engine::Image>(go->AddComponent<engine::Image>());
+    card_->SetWeaponIcon(std::make_shared<engine::Sprite>(engine::Sprite{"_wicon_test", {0, 0, 96, 96}}), false);
+    EXPECT_EQ(rt->sizeDelta(), c.want);
+  }
+}
+
+}  // namespace

@@ -310,8 +310,10 @@ void CL_PlayerInfoPage::Go(const std::string& parent, const std::string& url, st
     return;
   }
   if (CL_PlayerInfoPage_SetFav* fav = SetFav.Get(); fav && fav->IsShowing()) fav->Show(false, false);
-  if (CUI_URL::UrlSeparateFirst(url).first == "TitleSelect") {
-    // The list lies over the profile, which stays underneath.
+  const bool choosingTitle = CUI_URL::UrlSeparateFirst(url).first == "TitleSelect";
+  // The title list takes the profile's place while it is open; the profile comes back with it closed.
+  if (engine::GameObject* body = ProfileBody.Get()) body->SetActive(!choosingTitle);
+  if (choosingTitle) {
     if (engine::GameObject* go = gameObject()) go->SetActive(true);
     if (CL_PlayerInfoPage_TitleSelect* select = TitleSelect.Get()) select->Go(parent, url, cson);
     return;

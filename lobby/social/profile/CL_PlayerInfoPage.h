@@ -51,6 +51,8 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   engine::Ref<CUI_GuildIcon> GuildIcon;
   engine::Ref<CL_PlayerInfoPage_TitleSelect> TitleSelect;
   engine::Ref<CL_PlayerInfoPage_SetFav> SetFav;
+  // The profile's own panel, hidden while the title list is open in its place.
+  engine::Ref<engine::GameObject> ProfileBody;
 
   static constexpr auto Fields() {
     using F = CL_PlayerInfoPage;
@@ -64,7 +66,7 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
         CLIENT_FIELD(F, RequestBtn),     CLIENT_FIELD(F, TitleEditButton),  CLIENT_FIELD(F, NameEditButton),
         CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton), CLIENT_FIELD(F, pvpMedal),
         CLIENT_FIELD(F, CharImage),      CLIENT_FIELD(F, GuildFlag),        CLIENT_FIELD(F, GuildIcon),
-        CLIENT_FIELD(F, TitleSelect),    CLIENT_FIELD(F, SetFav)};
+        CLIENT_FIELD(F, TitleSelect),    CLIENT_FIELD(F, SetFav),           CLIENT_FIELD(F, ProfileBody)};
   }
 
   // The experience shown for a total: the bar's fraction and its text ("gained / span", or the

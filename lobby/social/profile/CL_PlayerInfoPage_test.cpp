@@ -373,6 +373,8 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   page->TitleEditButton->SimulateClickOnce();
   CL_PlayerInfoPage_TitleSelect* select = page->TitleSelect.Get();
   ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
+  ASSERT_NE(page->ProfileBody.Get(), nullptr);
+  EXPECT_FALSE(page->ProfileBody->activeSelf()) << "the list takes the profile's place, none of its labels show under it";
   // The held titles in the item table's order, whatever order they were given in.
   std::vector<std::string> ids;
   for (const auto& item : select->Items()) ids.push_back(item->TitleData.TitleId);
@@ -420,6 +422,7 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Wanderer"; }));
   StepFrames(2);
   EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Wanderer");
+  EXPECT_TRUE(page->ProfileBody->activeSelf()) << "the profile is back once the list is closed";
 }
 
 // A title shows its item's name on the plate of its kind, the plate's own picture loaded; a title

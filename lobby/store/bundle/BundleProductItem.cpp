@@ -180,9 +180,14 @@ void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, 
     if (n > 0)
       if (engine::Text* amount = PaidTokenAmount.Get()) amount->text(std::to_string(n));
   }
+  const bool priceShown = _available || _showPriceAfterSoldOut;
   if (engine::Text* price = _price.Get())
-    price->text(_available || _showPriceAfterSoldOut ? _productData->priceAmount.value_or("")
-                                                     : CLocalizationManager::GetString("Lobby.Store.SoldOut"));
+    price->text(priceShown ? _productData->priceAmount.value_or("") : CLocalizationManager::GetString("Lobby.Store.SoldOut"));
+  if (CUI_UGUINamedAtlasSpriteAssigner* icon = _priceIcon.Get()) {
+    const std::string sprite = priceShown ? PriceIconSpriteName(_productData->priceCurrency) : std::string();
+    if (!sprite.empty()) icon->SetSpriteByName(sprite);
+    icon->gameObject()->SetActive(!sprite.empty());
+  }
   if (IUI_Button* b = _buyButton.Get()) b->SetEnable(_available);
   CardShow(_disabledButton, !_available);
   CardShow(_soldOutMarker, !_available);
@@ -225,4 +230,15 @@ void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, 
     const bool checked = std::find(_itemExistedCheckList.begin(), _itemExistedCheckList.end(), c.ItemId) != _itemExistedCheckList.end();
     slot->SetItemExist(checked && inventory.ItemExist(c.ItemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR));
   }
+}
+
+std::string BundleProductItem::PriceIconSpriteName(ProductData::ECurrency currency) {
+  switch (currency) {
+    case ProductData::ECurrency::COIN: return "icon_gold";
+    case ProductData::ECurrency::ZCOIN: return "icon_zcoin";
+    case ProductData::ECurrency::MAGICBAR:
+    case ProductData::ECurrency::MAGICBAR_PAID: return "icon_gem";
+    case ProductData::ECurrency::PAYMENT: break;
+  }
+  return std::string();
 }

@@ -15,6 +15,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/store/ProductData.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "net/GameEvent.h"
 
 class CAccessoryPreview;
@@ -97,6 +98,10 @@ class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::Mo
   engine::Ref<engine::GameObject> PaidTokenGameObject;
   engine::Ref<engine::Text> PaidTokenAmount;
   engine::Ref<CLocalization_UIText> ExpireDateBacker;
+  // The currency's picture beside an in-game price (coins, trade coins, magic bars); hidden for a
+  // price in money, which carries its own sign, and while the price is not shown.
+  engine::Ref<CUI_UGUINamedAtlasSpriteAssigner> _priceIcon;
+  static std::string PriceIconSpriteName(ProductData::ECurrency currency);
 
   static constexpr auto Fields() {
     using C = BundleProductItem;
@@ -108,7 +113,7 @@ class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::Mo
                              CLIENT_FIELD(C, _enableAccessoryPreview), CLIENT_FIELD(C, _previewUnitId),
                              CLIENT_FIELD(C, _showPriceAfterSoldOut), CLIENT_FIELD(C, _remainingCountFormatLocalizationId),
                              CLIENT_FIELD(C, PaidTokenGameObject), CLIENT_FIELD(C, PaidTokenAmount),
-                             CLIENT_FIELD(C, ExpireDateBacker)};
+                             CLIENT_FIELD(C, ExpireDateBacker), CLIENT_FIELD(C, _priceIcon)};
   }
 
   // A preview unit id that is given and not empty replaces the card's own.

@@ -161,6 +161,18 @@ TEST_F(BundleStoreTest, TheStoreShowsTheRunningSaleWithACardPerProductAndItsCoun
   ASSERT_EQ(Page()->_productItems.size(), 4u);
   EXPECT_EQ(Card(0)->_name->text(), "Herbalist's bundle");
   EXPECT_EQ(Card(0)->_price->text(), "60");
+  // Each in-game price stands beside its currency's picture; a price in money carries its own sign.
+  struct PriceCase {
+    int card;
+    const char* sprite;  // empty: no picture
+  };
+  for (const PriceCase& c : {PriceCase{0, "icon_gem"}, PriceCase{1, "icon_gold"}, PriceCase{2, ""}}) {
+    SCOPED_TRACE(c.card);
+    CUI_UGUINamedAtlasSpriteAssigner* icon = Card(c.card)->_priceIcon.Get();
+    ASSERT_NE(icon, nullptr) << "the shipped card names its price's picture";
+    EXPECT_EQ(icon->gameObject()->activeSelf(), *c.sprite != '\0');
+    if (*c.sprite) EXPECT_EQ(icon->SelectedSpriteName, c.sprite);
+  }
   EXPECT_FALSE(Card(0)->_productCount->gameObject()->activeSelf()) << "an unlimited stock shows no counter";
   EXPECT_EQ(Card(1)->_productCount->text(), "Limit 2/2") << "the counter says what it counts";
   EXPECT_TRUE(Card(1)->_productCount->gameObject()->activeSelf());
