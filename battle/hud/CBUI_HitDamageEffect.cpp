@@ -11,9 +11,14 @@
 #include "battle/units/CB_Damage.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
+#include "assets/CAssetLoader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "ui/widgets/CUI_TextView.h"
+#include "ui/widgets/CUI_TextViewAsset.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
+#include "core/text/Utf16.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
@@ -107,6 +112,8 @@ void CBUI_HitDamageEffect::BindParts() {
       numberGlyphs = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(o->transform()));
   if (!springTextAnimationScript)
     springTextAnimationScript = engine::Ref<Qv_SpringTextAnimation>(go->GetComponent<Qv_SpringTextAnimation>());
+  if (!textViewScript)
+    if (engine::GameObject* o = find("Number/Digits")) textViewScript = engine::Ref<CUI_TextView>(o->GetComponent<CUI_TextView>());
   if (!animator) animator = engine::Ref<engine::Animator>(go->GetComponent<engine::Animator>());
 }
 
@@ -140,12 +147,34 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
   for (size_t i = 0; i < HitEffectTypeData.size(); ++i)
     if (HitEffectTypeData[i].Type == type) _styleIndex = static_cast<int32_t>(i);
   const CHitEffectTypeData look = _styleIndex >= 0 ? HitEffectTypeData[static_cast<size_t>(_styleIndex)] : CHitEffectTypeData{};
+  const CompositeFormat::Value arg(number);
+  auto formatted = CompositeFormat::TryFormat(look.StrFormat, std::span<const CompositeFormat::Value>(&arg, 1));
+  const std::string shown = formatted ? *formatted : std::to_string(number);
+  // The look's glyph sprites draw the number when the effect has its text view and the look its
+  // glyphs; otherwise the font does, character by character.
+  CUI_TextView* view = textViewScript.Get();
+  std::shared_ptr<CUI_TextViewAsset> glyphSet = view && _styleIndex >= 0 ? GlyphSet(static_cast<size_t>(_styleIndex)) : nullptr;
+  _spriteNumber = glyphSet != nullptr;
+  if (view) show(view, _spriteNumber);
   if (engine::Text* text = numberText.Get()) {
-    const CompositeFormat::Value arg(number);
-    auto formatted = CompositeFormat::TryFormat(look.StrFormat, std::span<const CompositeFormat::Value>(&arg, 1));
-    text->text(formatted ? *formatted : std::to_string(number));
+    text->text(shown);
     text->color(look.TextColor);
     if (look.FontSize > 0) text->fontSize(static_cast<float>(look.FontSize));
+  }
+  if (_spriteNumber) {
+    if (view->TextAsset() != glyphSet) view->TextAsset(glyphSet);
+    view->SetText(shown);
+    view->Color(look.TextColor);
+    // The whole text stays as what the number says; the font's row is not drawn.
+    if (engine::Text* text = numberText.Get()) text->enabled(false);
+    if (engine::RectTransform* row = numberGlyphs.Get()) CBUI_Utility::SetActive(row->gameObject(), false);
+    _glyphCount = 0;
+    std::vector<engine::Ref<engine::SpriteRenderer>> digits;
+    const size_t n = utf16::FromUtf8(shown).size();
+    for (size_t i = 0; i < n && i < view->Digit.size(); ++i) digits.push_back(view->Digit[i]);
+    if (Qv_SpringTextAnimation* spring = springTextAnimationScript.Get()) spring->StartAnimation(digits);
+  } else if (engine::Text* text = numberText.Get()) {
+    if (engine::RectTransform* row = numberGlyphs.Get()) CBUI_Utility::SetActive(row->gameObject(), true);
     const std::vector<engine::Transform*> glyphs = LayGlyphs(text->text(), look.TextColor, look.FontSize);
     // The row draws the number when it has one; the whole text stays as what the number says.
     text->enabled(glyphs.empty());
@@ -238,6 +267,22 @@ std::vector<engine::Transform*> CBUI_HitDamageEffect::LayGlyphs(const std::strin
     CBUI_Utility::SetActive(row->GetChild(i)->gameObject(), false);
   _glyphCount = out.size();
   return out;
+}
+
+std::shared_ptr<CUI_TextViewAsset> CBUI_HitDamageEffect::GlyphSet(size_t styleIndex) {
+  if (styleIndex >= HitEffectTypeData.size()) return nullptr;
+  if (_glyphSets.size() != HitEffectTypeData.size()) {
+    _glyphSets.assign(HitEffectTypeData.size(), nullptr);
+    _glyphSetIds.assign(HitEffectTypeData.size(), std::nullopt);
+  }
+  // Looked up once per look and id: a glyph set that cannot be found is logged by the loader once
+  // and the look is drawn with the font until it names another.
+  const std::string& id = HitEffectTypeData[styleIndex].TextAsset.id;
+  if (_glyphSetIds[styleIndex] != id) {
+    _glyphSetIds[styleIndex] = id;
+    _glyphSets[styleIndex] = id.empty() ? nullptr : CAssetLoader::GetAsset<CUI_TextViewAsset>(id);
+  }
+  return _glyphSets[styleIndex];
 }
 
 std::vector<engine::Text*> CBUI_HitDamageEffect::Glyphs() const {
@@ -352,6 +397,8 @@ void CBUI_HitDamageEffect::ApplyAlpha(float alpha) {
     c.a *= alpha;
     t->color(c);
     for (engine::Text* glyph : Glyphs()) glyph->color(c);
+    if (_spriteNumber)
+      if (CUI_TextView* view = textViewScript.Get()) view->Color(c);
   }
   if (engine::Image* bg = numberBackground.Get()) {
     engine::Color c = look ? look->BackgroundColor : bg->color();
@@ -417,6 +464,23 @@ void CBUI_HitDamageEffect::OnPreLoadStart() {
     image->color(plate);
     image->raycastTarget(false);
   }
+  // Every distinct glyph sprite of the looks' glyph sets, once each; the looks without glyphs are
+  // drawn with the font, whose sizes follow.
+  std::vector<std::shared_ptr<const engine::Sprite>> sprites;
+  std::vector<int32_t> fontSizes;
+  for (size_t i = 0; i < HitEffectTypeData.size(); ++i) {
+    std::shared_ptr<CUI_TextViewAsset> set = textViewScript ? GlyphSet(i) : nullptr;
+    if (!set) {
+      if (std::find(fontSizes.begin(), fontSizes.end(), HitEffectTypeData[i].FontSize) == fontSizes.end())
+        fontSizes.push_back(HitEffectTypeData[i].FontSize);
+      continue;
+    }
+    set->ResolveSprites();
+    for (const auto& glyph : set->Characters)
+      if (glyph.sprite && std::find(sprites.begin(), sprites.end(), glyph.sprite) == sprites.end()) sprites.push_back(glyph.sprite);
+  }
+  for (const auto& sprite : sprites) make()->AddComponent<engine::SpriteRenderer>()->sprite(sprite);
+  sizes = std::move(fontSizes);
   const std::string characters = PreloadCharacters();
   const engine::Text* number = numberText.Get();
   for (int32_t size : sizes) {

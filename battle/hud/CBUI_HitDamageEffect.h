@@ -6,12 +6,14 @@
 // screen's canvas, over the unit's field HUD.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_ObjectPool.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
@@ -29,6 +31,8 @@ class Sprite;
 class Text;
 }  // namespace engine
 class CB_UnitView;
+class CUI_TextView;
+class CUI_TextViewAsset;
 class Qv_SpringTextAnimation;
 struct CB_DamageInfo;
 
@@ -49,16 +53,19 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
     SKILL = 11
   };
 
-  // One look of a number. The number is drawn with the screen's font in TextColor, over a plate
-  // of BackgroundColor (none when its alpha is 0).
+  // One look of a number: drawn with the glyph sprites of TextAsset (by the effect's text view)
+  // in TextColor, or with the screen's font in TextColor when the look names no glyphs (or they
+  // cannot be found), over a plate of BackgroundColor (none when its alpha is 0).
   struct CHitEffectTypeData {
     EHitEffectType Type = EHitEffectType::NONE;
+    engine::AssetRef<CUI_TextViewAsset> TextAsset;
     engine::Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color BackgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
     int32_t FontSize = 0;
     std::string StrFormat = "{0}";
     static constexpr auto Fields() {
-      return record::FieldList{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextColor),
+      return record::FieldList{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextAsset),
+                        CLIENT_FIELD(CHitEffectTypeData, TextColor),
                         CLIENT_FIELD(CHitEffectTypeData, BackgroundColor), CLIENT_FIELD(CHitEffectTypeData, FontSize),
                         CLIENT_FIELD(CHitEffectTypeData, StrFormat)};
     }
@@ -86,6 +93,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // raises and pops one after another; without it the number is drawn whole.
   engine::Ref<engine::RectTransform> numberGlyphs;
   engine::Ref<Qv_SpringTextAnimation> springTextAnimationScript;
+  // The glyph-sprite number: one sprite renderer per character, in the look's glyphs.
+  engine::Ref<CUI_TextView> textViewScript;
   // Looks; entry 0 is the fallback.
   std::vector<CHitEffectTypeData> HitEffectTypeData;
   // Alpha over the effect's life (1.5 s = 1): whole for most of it, then gone.
@@ -96,7 +105,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
                       CLIENT_FIELD(CBUI_HitDamageEffect, numberBackground), CLIENT_FIELD(CBUI_HitDamageEffect, uiText),
                       CLIENT_FIELD(CBUI_HitDamageEffect, uiImage),          CLIENT_FIELD(CBUI_HitDamageEffect, textTrs),
                       CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, numberGlyphs),
-                      CLIENT_FIELD(CBUI_HitDamageEffect, springTextAnimationScript), CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
+                      CLIENT_FIELD(CBUI_HitDamageEffect, springTextAnimationScript), CLIENT_FIELD(CBUI_HitDamageEffect, textViewScript),
+                      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
   }
 
   // An effect from the battle manager's pool (the pool is made on the manager's object when the
@@ -118,9 +128,10 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
 
   void OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) override;
   void OnReturnedToPool(CB_ObjectPool* pool) override;
-  // On the battle's throw-away copy before the first turn: one object per distinct plate colour
-  // and per distinct type size of the looks, the latter writing every character a number can
-  // show, so the fonts' glyphs are drawn once before a number needs them; removed at the end.
+  // On the battle's throw-away copy before the first turn: one object per distinct plate colour,
+  // one sprite renderer per distinct glyph sprite of the looks' glyph sets, and, for the looks
+  // drawn with the font, one per distinct type size writing every character a number can show, so
+  // every glyph is drawn once before a number needs it; removed at the end.
   void OnPreLoadStart() override;
   void OnPreLoadEnd() override;
   // The objects made for preloading (empty outside it).
@@ -138,8 +149,13 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // The look used by the last number (its index in HitEffectTypeData, -1 before any).
   int32_t StyleIndex() const { return _styleIndex; }
   bool Placed() const { return _placed; }
-  // The characters of the last number, in reading order (empty when drawn whole).
+  // The characters of the last number drawn with the font, in reading order (empty when drawn
+  // whole or with glyph sprites).
   std::vector<engine::Text*> Glyphs() const;
+  // Whether the last number was drawn with its look's glyph sprites.
+  bool DrawnWithSprites() const { return _spriteNumber; }
+  // The glyph set of a look (loaded once; null when it names none or it cannot be found).
+  std::shared_ptr<CUI_TextViewAsset> GlyphSet(size_t styleIndex);
   // The fade factor of later numbers on the same unit: j is the size that appeared after this one.
   static float StackFade(float laterSize);
 
@@ -172,6 +188,10 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   int32_t _styleIndex = -1;
   bool _placed = false;
   engine::Coroutine _returnTask;
+  bool _spriteNumber = false;
+  std::vector<std::shared_ptr<CUI_TextViewAsset>> _glyphSets;
+  // The id each look's glyph set was looked up by (none before the first look-up).
+  std::vector<std::optional<std::string>> _glyphSetIds;
   size_t _glyphCount = 0;
   std::vector<engine::Ref<engine::GameObject>> _preloadGO;
 };

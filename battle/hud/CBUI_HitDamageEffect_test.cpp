@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/SpriteRenderer.h"
+#include "ui/widgets/CUI_TextView.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -186,11 +189,56 @@ TEST_F(HitEffectTest, TheHelperShowsNoNumberForDamageWithoutAType) {
 
 namespace {
 
-// The shipped number draws its characters one text each and springs them, the last first; the
-// row settles back in a line before the number goes back to its pool.
-TEST_F(HitEffectTest, TheCharactersSpringUpAndSettleInALine) {
+// The shipped number is drawn with its look's glyph sprites, one sprite renderer a character from
+// the last to the first, centred and tinted in the look's colour; they spring, the first character
+// first, and settle back in a line. A shorter number hides the spare glyphs.
+TEST_F(HitEffectTest, TheNumberIsDrawnWithItsLooksGlyphSpritesThatSpringAndSettle) {
   CBUI_HitDamageEffect* effect = Hit(1234);
   ASSERT_TRUE(effect);
+  ASSERT_TRUE(effect->DrawnWithSprites());
+  CUI_TextView* view = effect->textViewScript.Get();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->TextAsset()) << "the look's glyph set";
+  EXPECT_TRUE(effect->Glyphs().empty()) << "the font's row is not drawn";
+  EXPECT_FALSE(effect->numberText->enabled());
+  EXPECT_EQ(effect->numberText->text(), "1234") << "the text still says what the number is";
+  const auto& look = effect->HitEffectTypeData[static_cast<size_t>(effect->StyleIndex())];
+  ASSERT_GE(view->Digit.size(), 4u);
+  const char* names[] = {"Hit_4", "Hit_3", "Hit_2", "Hit_1"};
+  std::vector<float> rest;
+  for (size_t i = 0; i < 4; ++i) {
+    engine::SpriteRenderer* digit = view->Digit[i].Get();
+    ASSERT_TRUE(digit && digit->sprite()) << i;
+    EXPECT_TRUE(digit->gameObject()->activeInHierarchy()) << i;
+    EXPECT_EQ(digit->sprite()->name, names[i]);
+    EXPECT_EQ(digit->color().r, look.TextColor.r) << "tinted in the look's colour";
+    EXPECT_FLOAT_EQ(digit->transform()->localPosition().x, 56.0f * (1.5f - static_cast<float>(i))) << "centred, 56 apart";
+    rest.push_back(digit->transform()->localPosition().y);
+  }
+  StepFrames(3, 0.05f);
+  EXPECT_GT(view->Digit[3]->transform()->localPosition().y, view->Digit[0]->transform()->localPosition().y)
+      << "the first character is ahead of the last";
+  StepFrames(20, 0.05f);  // 1.15 s: past the spring, before the return
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(view->Digit[i]->transform()->localPosition().y, rest[i]) << i;
+    EXPECT_FLOAT_EQ(view->Digit[i]->transform()->localScale().x, 1.0f) << i;
+  }
+  effect->SetUnitFollow(ViewOf(unit));
+  effect->SetTime(7);
+  EXPECT_EQ(view->Digit[0]->sprite()->name, "Hit_7");
+  EXPECT_FALSE(view->Digit[1]->gameObject()->activeSelf());
+}
+
+// A look that names no glyph set draws its number with the font instead: one text a character,
+// springing the last first, settling back in a line before the number goes back to its pool.
+TEST_F(HitEffectTest, ALookWithoutGlyphsDrawsItsCharactersWithTheFontAndSpringsThem) {
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  ASSERT_TRUE(effect);
+  for (auto& look : effect->HitEffectTypeData) look.TextAsset.id.clear();
+  effect->SetUnitFollow(ViewOf(unit));
+  effect->SetDamage(Damage(1234, EB_DamageType::PHYISCAL_DAMAGE));
+  EXPECT_FALSE(effect->DrawnWithSprites());
+  EXPECT_FALSE(effect->textViewScript->gameObject()->activeSelf()) << "the glyph sprites are not drawn";
   const std::vector<engine::Text*> glyphs = effect->Glyphs();
   ASSERT_EQ(glyphs.size(), 4u);
   std::string read;
@@ -221,50 +269,68 @@ TEST_F(HitEffectTest, TheCharactersSpringUpAndSettleInALine) {
 
 namespace {
 
-// The battle's throw-away copy of the shipped effect, before the first turn: it writes every
-// character its numbers can show in each type size and lays each plate colour once, says so, and
-// takes it all away at the end, leaving the copy as it was.
+// The battle's throw-away copy of the shipped effect, before the first turn: it shows every glyph
+// sprite of its looks' glyph sets once (or, for looks without one, writes every character its
+// numbers can show in each type size) and lays each plate colour once, says so, and takes it all
+// away at the end, leaving the copy as it was.
 TEST_F(HitEffectTest, ThePreloadCopyDrawsEveryGlyphAndPlateOnceAndCleansUp) {
-  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_effect_HitEffect.template.yaml";
-  std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(CBUI_HitDamageEffect::POOL_ID, battletest::ReadFile(file), file, error);
-  ASSERT_TRUE(tpl) << error;
-  engine::GameObject* copy = tpl->Instantiate();
-  ASSERT_TRUE(copy);
-  auto* effect = copy->GetComponent<CBUI_HitDamageEffect>();
-  ASSERT_TRUE(effect);
-  auto* hooks = dynamic_cast<CAssetPreloader::Preloader*>(effect);
-  ASSERT_TRUE(hooks) << "the asset preloader finds the hooks on the copy's root";
-  const int32_t children = copy->transform()->childCount();
+  for (const bool withGlyphs : {true, false}) {
+    SCOPED_TRACE(withGlyphs ? "glyph sprites" : "the font");
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_effect_HitEffect.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse(CBUI_HitDamageEffect::POOL_ID, battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* copy = tpl->Instantiate();
+    ASSERT_TRUE(copy);
+    auto* effect = copy->GetComponent<CBUI_HitDamageEffect>();
+    ASSERT_TRUE(effect);
+    if (!withGlyphs)
+      for (auto& look : effect->HitEffectTypeData) look.TextAsset.id.clear();
+    auto* hooks = dynamic_cast<CAssetPreloader::Preloader*>(effect);
+    ASSERT_TRUE(hooks) << "the asset preloader finds the hooks on the copy's root";
+    const int32_t children = copy->transform()->childCount();
 
-  engine::LogCapture logs;
-  hooks->OnPreLoadStart();
-  EXPECT_TRUE(logs.Contains("Preload HitEffect all texture to GPU"));
-  std::vector<engine::Color> plates;
-  std::vector<std::string> glyphs;
-  for (const auto& made : effect->preloadGO()) {
-    ASSERT_TRUE(made.Get());
-    EXPECT_EQ(made->name(), "sprite BG text preload");
-    EXPECT_EQ(made->transform()->parent(), copy->transform());
-    if (auto* text = made->GetComponent<engine::Text>()) glyphs.push_back(text->text());
-    else if (auto* image = made->GetComponent<engine::Image>()) plates.push_back(image->color());
+    engine::LogCapture logs;
+    hooks->OnPreLoadStart();
+    EXPECT_TRUE(logs.Contains("Preload HitEffect all texture to GPU"));
+    std::vector<engine::Color> plates;
+    std::vector<std::string> glyphs;
+    std::vector<std::string> sprites;
+    for (const auto& made : effect->preloadGO()) {
+      ASSERT_TRUE(made.Get());
+      EXPECT_EQ(made->name(), "sprite BG text preload");
+      EXPECT_EQ(made->transform()->parent(), copy->transform());
+      if (auto* text = made->GetComponent<engine::Text>()) glyphs.push_back(text->text());
+      else if (auto* image = made->GetComponent<engine::Image>()) plates.push_back(image->color());
+      else if (auto* sprite = made->GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite())
+        sprites.push_back(sprite->sprite()->name);
+    }
+    // The sample's looks: nine plates of their own colours; one glyph set of twelve sprites, or
+    // one type size (the number's).
+    std::vector<engine::Color> expectedPlates;
+    for (const auto& look : effect->HitEffectTypeData)
+      if (look.BackgroundColor.a > 0.0f && std::find(expectedPlates.begin(), expectedPlates.end(), look.BackgroundColor) == expectedPlates.end())
+        expectedPlates.push_back(look.BackgroundColor);
+    EXPECT_EQ(expectedPlates.size(), 9u);
+    EXPECT_EQ(plates, expectedPlates);
+    if (withGlyphs) {
+      EXPECT_TRUE(glyphs.empty());
+      std::sort(sprites.begin(), sprites.end());
+      EXPECT_EQ(sprites, (std::vector<std::string>{"Hit_+", "Hit_-", "Hit_0", "Hit_1", "Hit_2", "Hit_3", "Hit_4", "Hit_5", "Hit_6",
+                                                   "Hit_7", "Hit_8", "Hit_9"}));
+    } else {
+      EXPECT_TRUE(sprites.empty());
+      ASSERT_EQ(glyphs.size(), 1u);
+      for (char c : std::string("0123456789-+")) EXPECT_NE(glyphs[0].find(c), std::string::npos) << c;
+      EXPECT_EQ(glyphs[0].find('{'), std::string::npos) << "a placeholder is no character";
+    }
+
+    hooks->OnPreLoadEnd();
+    EXPECT_TRUE(effect->preloadGO().empty());
+    Step();
+    EXPECT_EQ(copy->transform()->childCount(), children);
+    engine::Object::Destroy(copy);
   }
-  // The sample's looks: nine plates of their own colours, and one type size (the number's).
-  std::vector<engine::Color> expectedPlates;
-  for (const auto& look : effect->HitEffectTypeData)
-    if (look.BackgroundColor.a > 0.0f && std::find(expectedPlates.begin(), expectedPlates.end(), look.BackgroundColor) == expectedPlates.end())
-      expectedPlates.push_back(look.BackgroundColor);
-  EXPECT_EQ(expectedPlates.size(), 9u);
-  EXPECT_EQ(plates, expectedPlates);
-  ASSERT_EQ(glyphs.size(), 1u);
-  for (char c : std::string("0123456789-+")) EXPECT_NE(glyphs[0].find(c), std::string::npos) << c;
-  EXPECT_EQ(glyphs[0].find('{'), std::string::npos) << "a placeholder is no character";
-
-  hooks->OnPreLoadEnd();
-  EXPECT_TRUE(effect->preloadGO().empty());
-  Step();
-  EXPECT_EQ(copy->transform()->childCount(), children);
-  engine::Object::Destroy(copy);
 }
 
 }  // namespace
