@@ -568,6 +568,28 @@ void StageRun::Frame() {
               Fail("the defence field has no add-unit button to press");
               return;
             }
+            // The keep stands where the level's record of it puts it: its area, moved by its offset.
+            if (!keepChecked_) {
+              keepChecked_ = true;
+              CB_Manager* battle = battleField->CbManager.Get();
+              const auto& record = battleField->StrongHoldUnitRecord();
+              CBS_FieldMarker* marker = CBS_Manager::Instance() ? CBS_Manager::Instance()->m_fieldMarker.Get() : nullptr;
+              auto area = marker && record ? marker->GetAreaById(record->GetString("LocationId", "")) : nullptr;
+              auto keep = battle && battle->TrueWorldData() ? battle->TrueWorldData()->GetUnitObject(battleField->StrongHoldUnit())
+                                                            : nullptr;
+              if (!area || !keep) {
+                Fail("the defence field's keep or its record's area is missing");
+                return;
+              }
+              const CGridVector place =
+                  area->GetAreaSpacePosition(CGridVector(record->GetFloat("XOffset", 0.0f), record->GetFloat("YOffset", 0.0f)));
+              if (keep->m_position != place) {
+                Fail("the defence field's keep stands off its record's place");
+                return;
+              }
+              Say("defence field: the keep stands at its record's place, at level " +
+                  std::to_string(keep->unitData ? keep->unitData->m_level.m_UnitLevel : 0));
+            }
             Say("defence field shown: add unit pressed");
             add->SimulateClickOnce();
             wait_ = 0;

@@ -156,6 +156,7 @@ class StageRun {
   engine::Ref<CBR_BattleResultManager> result_;
   bool arena_ = false;        // the run plays an arena match
   int32_t arenaStep_ = 0;     // on the arena's pages: 0 hub, 1 ranking, 2 defence field and its unit list, 5 back on the field, 3 ranking, 4 next opponent
+  bool keepChecked_ = false;  // the defence field's keep was checked against its record
   bool rewardLogged_ = false;  // the PvP result page was told
   bool pvpRewardLogged_ = false;  // the PvP reward page was told
   bool timeLimitLogged_ = false;

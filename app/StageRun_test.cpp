@@ -307,7 +307,9 @@ TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheL
     return errors;
   }();
   for (const char* line : {"Run: arena hub shown: the host says ", "Run: ranking page shown: season pvp_s1",
-                           "Run: no defence saved: the defence field is opened", "Run: defence field shown: add unit pressed",
+                           "Run: no defence saved: the defence field is opened",
+                           "Run: defence field: the keep stands at its record's place, at level ",
+                           "Run: defence field shown: add unit pressed",
                            "Run: defence field: the first team's first unit u1 picked and placed",
                            "the ticket box asks for _Item_PVPTicketFree (5 held)",
                            "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",

@@ -575,27 +575,53 @@ int32_t CL_ArenaPvP_FieldFormationManager::SpawnDefender(const std::string& unit
                                                          CGridVector at) {
   CB_Manager* manager = CbManager.Get();
   if (!manager) return -1;
+  // The level's spawn record of the defence (the stronghold's own, or a defence unit's), with the
+  // unit and, for a defence unit, the inventory unit's levels written into a copy of it: its side,
+  // behaviour, defence skill, levels and block check are the record's. Without a record the
+  // defence is the player's and stands still.
+  const std::shared_ptr<CSON>& templ = name.empty() ? StrongHoldUnitTemplate : DefenseUnitTemplate;
+  std::shared_ptr<CSON> record = templ ? templ->Clone() : CSON::New();
+  record->SetString("Id", unitId);
+  auto owned = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(name);
+  if (owned) {
+    const CUnitLevel level = owned->GetLevel();
+    record->SetInt("Level", level.m_UnitLevel);
+    record->SetInt("SkillLevel", level.m_SkillLevel);
+    record->SetInt("Passive1Level", level.m_Passive1Level);
+    record->SetInt("Passive2Level", level.m_Passive2Level);
+    record->SetInt("DefenseLevel", level.m_DefenseLevel);
+    record->SetInt("LevelBreak", level.LevelBreak);
+    record->SetInt("ExtraStarLevel", level.m_ExtraStarLevel);
+  } else if (!templ || !record->ContainsKey("Level")) {
+    // The stronghold stands at the player's level, as the attack meets it.
+    if (CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr)
+      if (auto account = player->AccountInfo()) record->SetInt("Level", account->PlayerLevel());
+  }
+  CB_FieldBuff_General::UnitInfo info = CB_FieldBuff_General::UnitInfo::FromCSON(record);
+  if (!templ) {
+    info.info.Team = EB_Team::Player1;
+    info.info.Behaviour = IB_UnitView::EBehaviourType::NONE;
+  }
+  if (owned) info.info.AccessoryIds = owned->AccessoryIds;
   CB_Manager::SpawnUnitParameter sud;
   sud.unitId = unitId;
   sud.name = name;
   sud.position = at;
-  sud.team = EB_Team::Player1;
-  sud.behaviour = IB_UnitView::EBehaviourType::NONE;
-  // The side and behaviour the level's spawn record gives the defence (the stronghold's own, or
-  // a defence unit's); without a record the defence is the player's and stands still.
-  if (const std::shared_ptr<CSON>& record = name.empty() ? StrongHoldUnitTemplate : DefenseUnitTemplate) {
-    const CB_FieldBuff_General::UnitInfo info = CB_FieldBuff_General::UnitInfo::FromCSON(record->Clone());
-    sud.team = info.info.Team;
-    sud.behaviour = info.info.Behaviour;
-  }
+  // The stronghold stands where its record puts it (its area moved by its offset, clear of other
+  // units when the record asks for the check); a defence unit where the control placed it, on a
+  // point its snap found free.
+  if (name.empty() && templ && !info.info.LocationId.empty())
+    if (auto place = CB_FieldBuff_General::getSpawnLoc(info.info.LocationId, info)) sud.position = *place;
+  sud.team = info.info.Team;
+  sud.behaviour = info.info.Behaviour;
+  sud.behaviourParam = info.Param;
+  sud.unitParam = info.Param;
+  sud.loadDefenseSkill = info.info.LoadDefenseSkill;
+  sud.accessoryIds = info.info.AccessoryIds;
   sud.Ownership = CPlayerInfo::EOwnership::SELF;
-  if (auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(name)) {
-    sud.level = unit->GetLevel();
-    sud.accessoryIds = unit->AccessoryIds;
-  } else if (CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr) {
-    // The stronghold stands at the player's level, as the attack meets it.
-    if (auto account = player->AccountInfo()) sud.level = CUnitLevel(account->PlayerLevel());
-  }
+  // A record without a break level stands the unit unbroken: the field draws nothing at random.
+  sud.level = CUnitLevel(info.info.Level, info.info.SkillLevel, info.info.Passive1Level, info.info.Passive2Level,
+                         std::max(info.info.LevelBreak, 0), info.info.ExtraStarLevel, 1, info.info.DefenseLevel);
   const int32_t id = manager->SpawnUnit(sud, false);
   if (id < 0) {
     CLog::Warn("The defence field could not stand the unit " + unitId, kArenaFieldLog);

@@ -837,6 +837,38 @@ TEST_F(DefenceDeckEditorTest, TheFieldStandsTheDefenceWithItsLevelsSpawnRecords)
   EXPECT_EQ(object->m_team, EB_Team::Player1);
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo())
     EXPECT_EQ(keep->GetInt("Level", 0), player->AccountInfo()->PlayerLevel());
+  EXPECT_EQ(object->unitData->m_level.m_UnitLevel, keep->GetInt("Level", 0));
+  // A placed unit stands at its own levels, written into the defence unit's record.
+  auto placed = battle->TrueWorldData()->GetUnitObject(battleField->BattleUnitOf(aria->InvId()));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->unitData->m_level.m_UnitLevel, aria->GetLevel().m_UnitLevel);
+  EXPECT_EQ(placed->unitData->m_level.m_SkillLevel, aria->GetLevel().m_SkillLevel);
+  EXPECT_EQ(placed->m_team, EB_Team::Player1);
+  // A defence unit spawned once its record asks for the defence skill comes with what its defence
+  // level gives (the sword's stance); one spawned before stands without it.
+  const auto holdsStance = [&](const std::string& invId) {
+    auto o = battle->TrueWorldData()->GetUnitObject(battleField->BattleUnitOf(invId));
+    return o && o->unitData && o->unitData->m_param &&
+           o->unitData->m_param->ToJsonString().find("_Buff_DefenseStance") != std::string::npos;
+  };
+  EXPECT_FALSE(holdsStance(hale->InvId()));
+  unit->SetBoolean("LoadDefenseSkill", true);
+  ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
+  ASSERT_TRUE(field->PlaceUnit(hale->InvId()));
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading() && battleField->BattleUnitOf(hale->InvId()) >= 0; }));
+  EXPECT_TRUE(holdsStance(hale->InvId()));
+  EXPECT_FALSE(holdsStance(aria->InvId()));
+
+  // The next stronghold reads the record as it stands when it is spawned: its level is the
+  // record's. (Where the record puts it is the shipped road's check: this field's scene has no
+  // areas.)
+  keep->SetInt("Level", 7);
+  const int32_t first = battleField->StrongHoldUnit();
+  field->SwitchStrongHold();
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading() && battleField->StrongHoldUnit() != first; }));
+  auto swapped = battle->TrueWorldData()->GetUnitObject(battleField->StrongHoldUnit());
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(swapped->unitData->m_level.m_UnitLevel, 7);
 }
 
 // The battle units themselves take the pointer: a press on one picks it up (the camera's drag

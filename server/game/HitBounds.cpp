@@ -437,18 +437,25 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
     }();
     std::vector<CB_ActionData*> usable;
     std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
-    for (const auto& action : actions_->AllRows) {
-      if (!action) continue;
-      // With its cards known, a unit acts with them and with what its own row names.
-      if (!attacker.cards.empty() &&
-          std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
-          rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
-        continue;
-      if (!Usable(unit, *action)) continue;
-      usable.push_back(action.get());
-      auto effect = EffectOf(*action);
-      auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
-      if (info && Damaging(static_cast<int32_t>(info->GetDamageType()))) damaging.push_back({action.get(), info->GetDamageType()});
+    // With its cards known, a unit acts with them and with what its own row names; cards of which
+    // none deals damage say nothing of the blows it was reported dealing, and every action of its
+    // classes counts then.
+    for (const bool ownCards : {!attacker.cards.empty(), false}) {
+      usable.clear();
+      damaging.clear();
+      for (const auto& action : actions_->AllRows) {
+        if (!action) continue;
+        if (ownCards && std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
+            rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
+          continue;
+        if (!Usable(unit, *action)) continue;
+        usable.push_back(action.get());
+        auto effect = EffectOf(*action);
+        auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+        if (info && Damaging(static_cast<int32_t>(info->GetDamageType())))
+          damaging.push_back({action.get(), info->GetDamageType()});
+      }
+      if (!damaging.empty() || !ownCards) break;
     }
     const BuffEffects buffs = EffectsOf(unit, usable);
     bool erodes = false;

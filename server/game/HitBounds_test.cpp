@@ -149,6 +149,7 @@ TEST_F(HitBoundsTest, AUnitsPaceAndExtrasComeFromItsOwnCardsAndTheBuffsTheyApply
   const int64_t anyCard = withCards(plain, {});
   ASSERT_GT(anyCard, 0);
   EXPECT_LE(withCards(plain, {"_Action_Shot"}), anyCard) << "its own weapon among all of its class";
+  EXPECT_EQ(withCards(plain, {"_Action_Wait"}), anyCard) << "cards that deal no damage tell nothing of its blows";
   // A haste of the table that no action of the archer names, with the buffs' ids known, and
   // without them (every buff may be on every unit).
   const std::string haste = R"({"Type":"TimeChange","BaseStat":3})";

@@ -700,11 +700,16 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
 // summary names the largest blow the side took in its stretch, so the blows a unit is shown
 // taking are some of those it took; a blow sent again (a battle resumed after a crash sends its
 // stretch again) counts once.
-size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
+// The side is every unit the report names on it, the team's own and the level's own team; a
+// friend's support unit, which the server does not know here, may heal.
+size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team,
+                  const std::vector<std::string>& levelTeam, bool supported) {
   const auto bounds = HitBounds::Get();
   std::vector<HitBounds::Fighter> side;
   for (const auto& [unit, level] : report.playerLevels) side.push_back(AttackerOf(team, unit, level));
-  const bool heals = bounds->MayHeal(side);
+  for (const auto& [unit, levels] : team) side.push_back({unit, levels, true});
+  for (const auto& unit : levelTeam) side.push_back({unit, CUnitLevel(1), false});
+  const bool heals = supported || bounds->MayHeal(side);
   std::set<std::tuple<std::string, std::string, std::string, int64_t, int64_t>> counted;
   std::map<std::string, int64_t> taken;
   std::set<std::string> fallen;
@@ -749,7 +754,11 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   std::optional<size_t> falls;
   for (size_t n = 0; n < crowns.size() && n < stage.fallsAllowed.size(); ++n) {
     if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
-    if (!falls) falls = FallsShown(report, TeamLevelsOf(t, playerId, pass));
+    if (!falls) {
+      auto support = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
+      support.Bind(1, playerId).Bind(2, pass);
+      falls = FallsShown(report, TeamLevelsOf(t, playerId, pass), stage.levelTeamUnits, support.Step());
+    }
     if (*falls > static_cast<size_t>(stage.fallsAllowed[n])) return "a crown the team's reported falls deny";
   }
   return {};

@@ -481,6 +481,7 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     std::vector<std::string> summaries;
     std::vector<bool> stars;
     bool believed;
+    bool withFriend = false;  // a friend's support unit fights beside the team
   };
   // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
   auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
@@ -561,14 +562,25 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"the crown for at most two falls, with three of the team worn down by blows each short of its health",
        threeWornDown, {true, true, true}, false},
       {"that crown with each of the three wounded once, each blow sent twice", resentOnce, {true, true, true}, true},
+      {"that crown with three of the team worn down beside a friend's unit, which may have healed them", threeWornDown,
+       {true, true, true}, true, true},
       {"summaries that continue a report the pass never began",
        {R"({"tick":30,"lastTick":20,)" + fought + "}", R"({"tick":40,"lastTick":30})"}, {}, false},
       {"a battle resumed after a crash, its last summary sent twice",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
        {true, true, true}, true},
   };
+  // A friend who lends a unit.
+  const std::string me = player_;
+  const std::string pal = LogIn(account_ + "_healer");
+  ASSERT_FALSE(pal.empty());
+  ASSERT_EQ(LogIn(account_), me);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::FriendStore::Put(t, PlayerId(), std::stoll(pal), server::FriendStore::Relation::Friend, 1);
+    server::FriendStore::Put(t, std::stoll(pal), PlayerId(), server::FriendStore::Relation::Friend, 1);
+  });
   for (const auto& c : cases) {
-    auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+    auto enter = Enter("_Stage_C1S1", "_Level_C1S1", c.withFriend ? pal : "Empty");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
     const std::string pass = PassOf(enter);
     const auto levels = TeamLevels();
