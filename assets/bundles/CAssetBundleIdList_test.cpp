@@ -12,6 +12,7 @@
 #include "assets/loading/SpriteAtlasObject.h"
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
+#include "assets/transfer/CAbMap.h"
 #include "assets/transfer/CManifest.h"
 #include "assets/transfer/RetryableRequest.h"
 #include "assets/transfer/Utility.h"
@@ -19,6 +20,7 @@
 #include "engine/app/Resources.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/DataNode.h"
+#include "engine/assets/RecordText.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
@@ -135,6 +137,17 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   }
   CDatabase::Item().Unload();
   engine::Resources::SetRoot("");
+
+  // The proxy map sends loads by path to the bundle that holds the template: Cael's own victory
+  // pose among them. Pictures and texts are not loaded by path.
+  CAbMap proxyMap;
+  auto proxyText = idBundle->LoadAsset<engine::TextFile>("Assets/Tarnwick/CAbMap.asset");
+  ASSERT_TRUE(proxyText);
+  ASSERT_TRUE(engine::ReadRecordText(proxyText->text(), proxyMap, error)) << error;
+  proxyMap.Init();
+  EXPECT_EQ(proxyMap.GetAbName("_prefab_VictoryPose_Cael"), std::optional<std::string>("units/models"));
+  EXPECT_EQ(proxyMap.GetAbName("ui/MessageBox"), std::optional<std::string>("ui_common"));
+  EXPECT_EQ(proxyMap.GetAbName("Assets/Res/Atlas/common"), std::nullopt);
 
   auto box = ids.GetAssetBundleName("ui/MessageBox");
   ASSERT_TRUE(box);

@@ -337,9 +337,19 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
   if (CBR_VictoryPose* vp = _victoryPose.Get()) co_yield vp->Play();
   if (!self) co_return;
   m_staged = _victoryPose.Get() != nullptr;
-  if (m_staged)
-    CLog::Info("Victory pose: " + (_unitData ? _unitData->m_id : std::string("?")) + " strikes its pose" +
-               (m_weapon ? " with its weapon" : ""));
+  if (m_staged) {
+    // Which pose the unit took and where its weapon ended up, as the staging left them.
+    auto asset = ViewAsset();
+    const bool own = asset && !asset->VictoryPosePerfabPath.empty();
+    std::string weaponAt;
+    if (engine::GameObject* weapon = m_weapon.Get()) {
+      engine::Transform* holder = weapon->transform()->parent();
+      weaponAt = " with its weapon " + weapon->name() + " on " + (holder ? holder->gameObject()->name() : std::string("nothing"));
+    }
+    CLog::Info("Victory pose: " + (_unitData ? _unitData->m_id : std::string("?")) + " strikes " +
+               (own ? "its own pose" + std::string(m_ownPoseFromAbMap.empty() ? "" : " from its bundle") : std::string("its pose")) +
+               weaponAt);
+  }
   if (CLoadingScreen* loading = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
     StartCoroutine(loading->FadeOut());
 }

@@ -10,7 +10,7 @@
 //   DIR/patch_version.json          {"version": ..., "bundleUrl": "", "manifest": "sbp"}
 //   DIR/<version>/<platform>/<bundle name>
 //                                   each bundle, and the id-list bundle "_assetbundleidlist" with
-//                                   the asset-id list and the atlas maps as stored text
+//                                   the asset-id list, the atlas maps and the proxy map as stored text
 //   DIR/<version>/<platform>/AbCrcMap
 //                                   the gzip CRC map of every bundle and the manifest
 //   DIR/<version>/<platform>/<platform>
@@ -39,6 +39,7 @@
 #include "assets/loading/SpriteAtlasObject.h"
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
+#include "assets/transfer/CAbMap.h"
 #include "assets/transfer/CManifest.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "assets/CAssetPackage.h"
@@ -59,6 +60,7 @@
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/DataNode.h"
+#include "engine/base/JsonUtility.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/fsm/FsmTemplate.h"
 #include "engine/assets/SceneAsset.h"
@@ -151,6 +153,9 @@ constexpr DataKind kDataKinds[] = {
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";
 constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
+// The map from asset paths to the bundles that hold them, which loads by path go through (a unit's
+// own victory pose, the object proxies): every template, by its id.
+constexpr const char* kProxyMapAsset = "Assets/Tarnwick/CAbMap.asset";
 constexpr const char* kAtlasMapAsset = "Assets/Res/SpriteAtlasMap.asset";
 constexpr const char* kSingleMapAsset = "Assets/Res/SpriteAtlasMapSingle.asset";
 constexpr const char* kItemMapAsset = "Assets/Res/ItemAtlasMap.asset";
@@ -420,6 +425,7 @@ int main(int argc, char** argv) {
   };
   std::map<std::string, Packed> bundles;
   std::vector<CAssetBundleIdList::AssetBundleData> ids;
+  CAbMap proxyMap;
   std::set<std::string> seenIds;
   std::vector<std::shared_ptr<engine::Asset>> decoded;
   // Per decoded asset, the atlas its bundle holds ("" for a bundle of no atlas): a picture sprite
@@ -492,6 +498,7 @@ int main(int argc, char** argv) {
       d.CRC = crc;
       d.IsTopLevel = true;
       ids.push_back(std::move(d));
+      if (kinds[i].second == engine::AssetKind::Template) proxyMap.Set(assets[i].name, declared.name);
     }
     bundles[declared.name] = Packed{declared.dependencies, std::move(bytes)};
   }
@@ -536,7 +543,18 @@ int main(int argc, char** argv) {
   itemMap.SpriteCount = static_cast<int32_t>(itemMap._SingleKeys.size());
   singleMap.Count = static_cast<int32_t>(singleMap._SingleKeys.size());
 
+  // The proxy map as the client reads it back.
+  const std::string proxyMapText = engine::JsonUtility::ToJson(proxyMap);
+  {
+    CAbMap readBack;
+    std::string error;
+    if (!engine::ReadRecordText(proxyMapText, readBack, error)) return Fail(std::string(kProxyMapAsset) + ": " + error);
+    readBack.Init();
+    for (const CAbMap::Pair& pair : proxyMap.list)
+      if (readBack.GetAbName(pair.path) != pair.abName) return Fail(std::string(kProxyMapAsset) + ": " + pair.path + " does not read back");
+  }
   bundles[kIdListBundle] = Packed{{}, engine::AssetBundle::Pack({}, {{kIdListAsset, engine::AssetKind::Text, CAssetBundleIdList::ToText(ids)},
+                                                                     {kProxyMapAsset, engine::AssetKind::Text, proxyMapText},
                                                                      {kAtlasMapAsset, engine::AssetKind::Text, atlasMap.ToText()},
                                                                      {kSingleMapAsset, engine::AssetKind::Text, singleMap.ToText()},
                                                                      {kItemMapAsset, engine::AssetKind::Text, itemMap.ToText()}})};
