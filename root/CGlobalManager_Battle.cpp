@@ -175,6 +175,7 @@ void BattleScene::InstallHooks() {
         param.TeamIndex = p.TeamIndex;
         param.FriendUserId = p.FriendUserId;
         param.FriendReplaceUnitIndex = p.FriendReplaceUnitIndex;
+        param.FriendUnitData = p.FriendUnitData;
         co_yield battle->EnterStage(result ? result : std::make_shared<COperationResult>(), std::move(param));
       });
 

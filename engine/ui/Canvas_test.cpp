@@ -478,6 +478,83 @@ children:
   EXPECT_EQ(paint().second, (Color32{0, 0, 255, 255})) << "at the end the map's last part has turned too";
 }
 
+// A map picture opens area by area through its material's masks: the open part shows the picture,
+// the rest the hidden-area picture; while a reveal runs its own mask opens its part by the share
+// reached; the whole fades with "_Alpha", and a plain image of the same sprite is left as it is.
+TEST_F(UiFrameTest, AMapPictureShowsOnlyWhatItsMasksOpen) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("map", R"(
+name: MapCanvas
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Map
+    rect: {sizeDelta: [100, 100]}
+    components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "map.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Image* image = go->transform()->Find("Map")->gameObject()->GetComponent<Image>();
+  ASSERT_TRUE(image);
+  auto flat = [](const char* name, const std::vector<Color>& columns) {
+    auto t = std::make_shared<Texture2D>(static_cast<int32_t>(columns.size()), 1, TextureFormat::RGBA32, false);
+    t->name(name);
+    for (size_t x = 0; x < columns.size(); ++x) t->SetPixel(static_cast<int32_t>(x), 0, columns[x]);
+    return t;
+  };
+  const Color white(1, 1, 1, 1), black(0, 0, 0, 1);
+  auto picture = flat("map_picture", {Color(1, 0, 0, 1)});
+  auto shown = flat("map_mask_shown", {white, black, black});     // the left third is open
+  auto extra = flat("map_mask_extra", {white, white, black});     // the reveal opens the middle too
+  auto hidden = flat("map_hidden", {Color(0, 0, 1, 1)});
+  for (const auto& t : {shown, extra, hidden}) TextureLookup::Register(t);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 1, 1);
+  sprite->texture = picture;
+  image->sprite(sprite);
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::tuple{px.Get(16, 50), px.Get(50, 50), px.Get(84, 50)};
+  };
+  Step();
+  auto [left, middle, right] = paint();
+  EXPECT_EQ(right, (Color32{255, 0, 0, 255})) << "without the map's material the picture is plain";
+
+  auto material = std::make_shared<Material>("Map");
+  material->SetTexture("_MapShowAreaTex", shown->name());
+  material->SetTexture("_ExtraMapShowAreaTex", extra->name());
+  material->SetTexture("_MapHiddingTex", hidden->name());
+  material->SetFloat("_ExtraMapShowDataPercentage", 0.5f);
+  material->SetFloat("_Alpha", 1.0f);
+  image->material(material);
+  struct Case {
+    const char* what;
+    bool revealing;
+    float alpha;
+    Color32 left, middle, right;
+  } cases[] = {
+      {"the shown mask alone", false, 1.0f, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}},
+      {"half way through a reveal", true, 1.0f, {255, 0, 0, 255}, {128, 0, 128, 255}, {0, 0, 255, 255}},
+      {"faded half out", false, 0.5f, {128, 0, 0, 128}, {0, 0, 128, 128}, {0, 0, 128, 128}},
+      {"faded out", false, 0.0f, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.revealing) material->EnableKeyword("_ShouldMaxExtraMask");
+    else material->DisableKeyword("_ShouldMaxExtraMask");
+    material->SetFloat("_Alpha", c.alpha);
+    std::tie(left, middle, right) = paint();
+    for (auto [got, want] : {std::pair{left, c.left}, std::pair{middle, c.middle}, std::pair{right, c.right}}) {
+      EXPECT_NEAR(got.r, want.r, 2);
+      EXPECT_NEAR(got.b, want.b, 2);
+      EXPECT_NEAR(got.a, want.a, 2);
+    }
+  }
+}
+
 // A picture turned a quarter in the screen's plane is drawn turned about its pivot: a tall
 // picture lies across, its bottom row to the right for a counter-clockwise turn.
 TEST_F(UiFrameTest, AnImageTurnedAQuarterLiesOnItsSide) {

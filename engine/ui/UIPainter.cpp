@@ -13,6 +13,7 @@
 #include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
@@ -195,6 +196,72 @@ bool PainterCrossFade(const RawImage& raw, const PixelBuffer& shown, PixelBuffer
       float k = t;
       if (map) k = std::clamp((t * (1.0f + kEdge) - Graphics::Sample(map->buffer(), u, v).r) / kEdge, 0.0f, 1.0f);
       out.Set(x, y, Color32::From(Color(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k)));
+    }
+  }
+  return true;
+}
+
+// An image whose own material carries a map mask "_MapShowAreaTex" draws as a map that opens area
+// by area: a pixel shows the picture as far as the mask is open there (the mask's red), and the
+// hidden-area picture "_MapHiddingTex" (a dark grey without one) elsewhere. While "_ShouldMaxExtraMask"
+// is on, the mask "_ExtraMapShowAreaTex" opens its own area too, scaled by
+// "_ExtraMapShowDataPercentage", so a reveal spreads as the share grows. The point light of the
+// global "_MapLightParam" (world position and range) adds "_LightColor" by "_LightIntensity" and the
+// global "_LightAnim" about it, falling off to nothing at the range (its range counts in fifths of
+// the picture's width), and "_Alpha" fades the whole. The blend is made at the sprite's own size.
+// False when the image has no such material.
+bool PainterMapReveal(const Image& image, const PixelBuffer& shown, const Rect& uv, PixelBuffer& out) {
+  if (!image.hasOwnMaterial()) return false;
+  const Material& m = *image.material();
+  const std::shared_ptr<const Texture2D> mask = TextureLookup::Find(m.GetTexture("_MapShowAreaTex"));
+  if (!mask) return false;
+  const std::shared_ptr<const Texture2D> extra =
+      m.IsKeywordEnabled("_ShouldMaxExtraMask") ? TextureLookup::Find(m.GetTexture("_ExtraMapShowAreaTex")) : nullptr;
+  const float share = std::clamp(m.GetFloat("_ExtraMapShowDataPercentage"), 0.0f, 1.0f);
+  const std::shared_ptr<const Texture2D> hidden = TextureLookup::Find(m.GetTexture("_MapHiddingTex"));
+  const float alpha = m.HasProperty("_Alpha") ? std::clamp(m.GetFloat("_Alpha"), 0.0f, 1.0f) : 1.0f;
+  // The light in the picture's own uv space.
+  const Vector4 lightParam = Shader::GetGlobalVector("_MapLightParam");
+  const float glow = std::max(0.0f, m.GetFloat("_LightIntensity") * Shader::GetGlobalFloat("_LightAnim"));
+  const Color lightColor = m.GetColor(Shader::PropertyToID("_LightColor"));
+  Vector2 lightUv{-10.0f, -10.0f};
+  float radius = 0.0f;
+  const auto* rt = dynamic_cast<const RectTransform*>(image.transform());
+  if (rt && lightParam.w > 0.0f && glow > 0.0f) {
+    const Rect local = rt->rect();
+    const Vector3 at = rt->InverseTransformPoint(Vector3(lightParam.x, lightParam.y, lightParam.z));
+    if (local.width > 0.0f && local.height > 0.0f) {
+      lightUv = {(at.x - local.x) / local.width, (at.y - local.y) / local.height};
+      radius = lightParam.w * 0.2f;
+    }
+  }
+  // At the finer of the picture's and the mask's sizes, so neither is smeared.
+  const int32_t w = std::max({1, static_cast<int32_t>(std::lround(uv.width * static_cast<float>(shown.width()))), mask->width()});
+  const int32_t h = std::max({1, static_cast<int32_t>(std::lround(uv.height * static_cast<float>(shown.height()))), mask->height()});
+  const float aspect = static_cast<float>(h) / static_cast<float>(w);
+  out.Resize(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+    for (int32_t x = 0; x < w; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+      const Color c = Graphics::Sample(shown, uv.x + u * uv.width, uv.y + v * uv.height);
+      float open = Graphics::Sample(mask->buffer(), u, v).r;
+      if (extra) open = std::max(open, Graphics::Sample(extra->buffer(), u, v).r * share);
+      open = std::clamp(open, 0.0f, 1.0f);
+      const Color under = hidden ? Graphics::Sample(hidden->buffer(), u, v) : Color(0.32f, 0.34f, 0.38f, 1.0f);
+      Color p(under.r + (c.r - under.r) * open, under.g + (c.g - under.g) * open, under.b + (c.b - under.b) * open, c.a);
+      if (radius > 0.0f) {
+        const float dx = u - lightUv.x, dy = (v - lightUv.y) * aspect;
+        const float near = 1.0f - std::sqrt(dx * dx + dy * dy) / radius;
+        if (near > 0.0f) {
+          const float k = near * near * glow * 0.35f;
+          p.r = std::min(1.0f, p.r + lightColor.r * k);
+          p.g = std::min(1.0f, p.g + lightColor.g * k);
+          p.b = std::min(1.0f, p.b + lightColor.b * k);
+        }
+      }
+      p.a *= alpha;
+      out.Set(x, y, Color32::From(p));
     }
   }
   return true;
@@ -512,8 +579,10 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.
       if (auto* image = dynamic_cast<Image*>(g); image && image->sprite() && image->sprite()->texture) {
         const Sprite& sprite = *image->sprite();
-        const PixelBuffer& shown = sprite.texture->buffer();
-        const Rect uv = PainterSpriteUv(sprite, shown);
+        PixelBuffer revealed;
+        const bool map = PainterMapReveal(*image, sprite.texture->buffer(), PainterSpriteUv(sprite, sprite.texture->buffer()), revealed);
+        const PixelBuffer& shown = map ? revealed : sprite.texture->buffer();
+        const Rect uv = map ? Rect(0.0f, 0.0f, 1.0f, 1.0f) : PainterSpriteUv(sprite, shown);
         // An icon that keeps its aspect is drawn in the part of its rectangle that fits it.
         const Rect pixels = corners ? whole : PreserveAspect::DrawnRect(*image, whole);
         // A picture turned in the screen's plane (the art viewer lays one on its side) turns

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "data/CLocalizationManager.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -119,6 +123,37 @@ TEST_F(StageSelectPageTest, MapMusicFadesAndSnapsToItsTarget) {
     last = page->BGMAudioSource.volume;
   }
   EXPECT_EQ(page->BGMAudioSource.volume, 1.0f);
+}
+
+// The title bar's reel shows the ribbon of the shown difficulty, loaded by its name, with the
+// difficulty's name in words on it; a later difficulty replaces both.
+TEST_F(StageSelectPageTest, TheTitleBarsReelShowsTheRibbonOfTheDifficultyWithItsName) {
+  struct Case {
+    const char* level;
+    const char* sprite;
+    const char* textKey;  // of the difficulty's name
+  } cases[] = {{"HARD", "StageTitle_HARD", "Hard"},
+               {"NORMAL", "StageTitle_NORMAL", "Normal"},
+               {"LUNATIC", "StageTitle_LUNATIC", "Lunatic"},
+               {"SIDE_QUEST", "StageTitle_SIDE_QUEST", "SideQuest"}};
+  // The ribbons of the sample content, read as the client reads its assets.
+  for (const Case& c : cases)
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", c.sprite, engine::AssetKind::Sprite, ".sprite.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    GoAndSettle("Lobby/StageSelect/Main", Param({{"StageLevel", c.level}}));
+    StepFrames(10);
+    CL_StageSelect_MainPage* main = Main();
+    ASSERT_TRUE(main && main->titlePanel);
+    CL_StageSelect_StagePanel_TitlePanel* bar = main->titlePanel.Get();
+    EXPECT_EQ(bar->ReelSprite(), c.sprite);
+    ASSERT_TRUE(bar->Reel && bar->ReelLabel) << "the template gives the reel its picture and its words";
+    ASSERT_NE(bar->Reel->sprite(), nullptr) << "the sample holds the ribbon";
+    EXPECT_EQ(bar->Reel->sprite()->texture->width(), 128);
+    EXPECT_FLOAT_EQ(bar->Reel->color().a, 1.0f);
+    EXPECT_EQ(bar->ReelLabel->text(), CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "StageSelect", c.textKey}));
+    EXPECT_FALSE(bar->ReelLabel->text().empty());
+  }
 }
 
 TEST_F(StageSelectPageTest, TheMapPageFadesItsChapterButtonAndPlaysItsHideBeforeItIsSwitchedOff) {

@@ -424,10 +424,11 @@ engine::IEnumerator CL_StageSelect_StageDetail::loadBattle(std::string chapterSt
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(false, true);
-  // The entry names the friend; the friend's unit itself is the battle entry's to read.
   auto result = std::make_shared<COperationResult>();
   // A named parameter: a braced temporary inside a suspending expression is not safe with GCC 12.
   CL_StageSelect_StageEntry::EnterParam param{chapterStageId, levelId, teamIndex, friendUserId, friendReplaceIndex};
+  // The friend's lent unit goes with the request as the user cache knows it.
+  param.FriendUnitData = CL_StageSelect_StageEntry::FriendUnitOf(friendUserId, _currentFriendSupportClass);
   engine::IEnumerator entry = CL_StageSelect_StageEntry::EnterStage(std::move(param), result);
   co_yield entry;
   ui = CGlobalManager::UIUtility();

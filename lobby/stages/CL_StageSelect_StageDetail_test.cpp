@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/CGlobalManager.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUserList.h"
+
 #include "data/CDatabase.h"
 
 #include <string>
@@ -192,6 +197,45 @@ TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFai
   EXPECT_EQ(entered[0].LevelId, "_Level_C1S2");
   EXPECT_EQ(answer, std::optional<bool>(false));
   EXPECT_EQ(History().Urls.size(), before);
+  EXPECT_FALSE(entered[0].FriendUnitData) << "no friend, no lent unit";
+
+  // A friend the user cache holds lends the unit of the page's support class, its levels copied
+  // into the request; a friend the cache does not hold lends nothing.
+  CGameServer::CUser::CAPI_GetUser::User lender;
+  lender.id = "friend-1";
+  lender.unit.emplace();
+  lender.unit->unit.unitId = "_Unit_Aria";
+  lender.unit->unit.totalExp = 1234;
+  lender.unit->unit.skillLevel = 3;
+  lender.unit->unit.passive1Level = 2;
+  lender.unit->unit.passive2Level = 4;
+  lender.unit->unit.defenseLevel = 5;
+  lender.unit->unit.breakLevel = 2;
+  lender.unit->unit.extraStarLevel = 1;
+  lender.unit->unit.accessoryIds = {"acc-1"};
+  ASSERT_TRUE(CGlobalManager::PlayerInfo()->UserList()->CacheUser(lender));
+  for (const char* friendId : {"friend-1", "stranger"}) {
+    SCOPED_TRACE(friendId);
+    entered.clear();
+    manager->StartCoroutine(detail->loadBattle("_Stage_C1S2", "_Level_C1S2", 0, friendId, 2, [](bool) {}));
+    Settle(5);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].FriendUserId, friendId);
+    EXPECT_EQ(entered[0].FriendReplaceUnitIndex, 2);
+    if (std::string(friendId) == "stranger") {
+      EXPECT_FALSE(entered[0].FriendUnitData);
+      continue;
+    }
+    ASSERT_TRUE(entered[0].FriendUnitData);
+    const auto& lent = *entered[0].FriendUnitData;
+    EXPECT_EQ(lent.unitId, "_Unit_Aria");
+    EXPECT_EQ(lent.totalExp, 1234);
+    EXPECT_EQ(std::vector<int32_t>({lent.skillLevel, lent.passive1Level, lent.passive2Level, lent.defenseLevel, lent.breakLevel,
+                                    lent.extraStarLevel}),
+              std::vector<int32_t>({3, 2, 4, 5, 2, 1}));
+    EXPECT_EQ(lent.accessoryIds, std::vector<std::string>{"acc-1"});
+  }
+  CL_StageSelect_StageEntry::SetOpener(nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/loop/IEnumerator.h"
 #include "core/base/COperationResult.h"
+#include "net/CGameServer_Stage.h"
 
 class CSON;
 
@@ -21,7 +23,12 @@ class CL_StageSelect_StageEntry {
     int32_t TeamIndex = 0;
     std::string FriendUserId;
     int32_t FriendReplaceUnitIndex = -1;
+    // The levels of the friend's lent unit, copied from the user cache by the page.
+    std::optional<CGameServer::CStage::CFriendUnitData> FriendUnitData;
   };
+  // The friend's unit of that support class as the stage request names it: none without a friend,
+  // a cached user of that id or a unit in that class.
+  static std::optional<CGameServer::CStage::CFriendUnitData> FriendUnitOf(const std::string& friendUserId, int32_t supportClass);
   // The entry after team formation: the battle scene checks the team, keys, tickets, stamina and
   // exploration with its own boxes, enters and answers whether it did.
   struct EnterWithUIParam {

@@ -15,6 +15,7 @@ void CL_StageSelect_StagePanel_TitlePanel::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::Bind(Reel, root, "Reel");
+  TemplateViews::Bind(ReelLabel, root, "Reel/Label");
   TemplateViews::BindObject(chapterRt, root, "Chapter");
   TemplateViews::Bind(chapterNumber, root, "Chapter/Number");
   TemplateViews::Bind(chapterName, root, "Chapter/Name");
@@ -32,6 +33,8 @@ void CL_StageSelect_StagePanel_TitlePanel::Bind() {
 }
 
 void CL_StageSelect_StagePanel_TitlePanel::OnDestroy() {
+  if (reelLoader_) reelLoader_->Unload();
+  reelLoader_.reset();
   if (IUI_Button* b = previousBtn.Get()) b->OnPressed.Remove(prevHandle_);
   if (IUI_Button* b = nextBtn.Get()) b->OnPressed.Remove(nextHandle_);
 }
@@ -57,9 +60,26 @@ void CL_StageSelect_StagePanel_TitlePanel::SetButtonActive(bool active) {
 void CL_StageSelect_StagePanel_TitlePanel::SetLevelName(EStageLevelName level) {
   Bind();
   const std::string name = enumnames::Text(level);
-  reelSprite_ = CompositeFormat::FormatLenient(ReelSpriteFormat, std::vector<CompositeFormat::Value>{name});
-  // Without the reel's sprites the reel names the difficulty in words.
-  if (engine::Text* t = Reel.Get()) {
+  const std::string sprite = CompositeFormat::FormatLenient(ReelSpriteFormat, std::vector<CompositeFormat::Value>{name});
+  if (sprite != reelSprite_ || !reelLoader_) {
+    reelSprite_ = sprite;
+    if (reelLoader_) reelLoader_->Unload();
+    reelLoader_.reset();
+    if (engine::Image* image = Reel.Get()) {
+      engine::Ref<engine::Image> target(image);
+      engine::Ref<CL_StageSelect_StagePanel_TitlePanel> self(this);
+      reelLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(sprite, [self, target, sprite](std::shared_ptr<engine::SpriteAsset> asset) {
+        engine::Image* img = target.Get();
+        // A late answer for a difficulty the reel no longer shows is dropped.
+        if (!self || !img || self->reelSprite_ != sprite || !asset || !asset->sprite()) return;
+        img->sprite(asset->sprite());
+        img->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+      });
+      reelLoader_->Load();
+    }
+  }
+  // The reel names the difficulty in words on its sprite.
+  if (engine::Text* t = ReelLabel.Get()) {
     const std::string key = level == EStageLevelName::SIDE_QUEST ? "SideQuest"
                             : level == EStageLevelName::LUNATIC ? "Lunatic"
                             : level == EStageLevelName::HARD    ? "Hard"

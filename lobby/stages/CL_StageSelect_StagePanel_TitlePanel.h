@@ -3,13 +3,17 @@
 // number and name, and the arrows to the previous and next chapter. The owning page sets the
 // arrows' callbacks.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/CB_ChapterData.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "assets/loading/CLoadHelper.h"
+#include "engine/assets/Asset.h"
 #include "engine/base/RecordFields.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
@@ -19,7 +23,10 @@ class CL_StageSelect_StagePanel_TitlePanel : public engine::MonoBehaviour {
   // Shows and hides the bar.
   engine::Ref<CUI_Transition> Transition;
   std::string ReelSpriteFormat = "StageTitle_{0}";
-  engine::Ref<engine::Text> Reel;
+  // The difficulty reel: the sprite of the difficulty's name in ReelSpriteFormat, loaded by that
+  // name, with the difficulty's name in words on it.
+  engine::Ref<engine::Image> Reel;
+  engine::Ref<engine::Text> ReelLabel;
   engine::Ref<engine::GameObject> chapterRt;
   engine::Ref<engine::Text> chapterNumber;
   engine::Ref<engine::Text> chapterName;
@@ -49,6 +56,7 @@ class CL_StageSelect_StagePanel_TitlePanel : public engine::MonoBehaviour {
  private:
   void Bind();
   std::string reelSprite_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> reelLoader_;
   bool shown_ = false;
   bool bound_ = false;
   int32_t prevHandle_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Shader.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
@@ -143,7 +144,11 @@ engine::IEnumerator MapRenderer::LoadLargeTextures() {
     if (mainMapTexLoader.obj) first->sprite(mainMapTexLoader.obj->sprite());
   co_yield mainMapHidingColorTex.GetAsset(kHideColorTextureId, true);
   if (engine::Material* m = MainMaterial())
-    if (mainMapHidingColorTex.obj) m->SetTexture(kHidingTex, mainMapHidingColorTex.obj->texture()->name());
+    if (mainMapHidingColorTex.obj) {
+      // The map's drawing finds the textures its material names by their names.
+      engine::TextureLookup::Register(mainMapHidingColorTex.obj->texture());
+      m->SetTexture(kHidingTex, mainMapHidingColorTex.obj->texture()->name());
+    }
 }
 
 void MapRenderer::UnloadLargeTextures() {
@@ -166,6 +171,7 @@ void MapRenderer::WithMask(int32_t chapter, std::function<void(std::shared_ptr<c
     }
     // A mask that came meanwhile for the same chapter stays the cached one.
     auto [it, inserted] = r->allMapShowTexturesDictionary.emplace(chapter, asset->texture());
+    engine::TextureLookup::Register(it->second);
     use(it->second);
   };
   const std::string id = kShowAreaPrefix + std::to_string(chapter);

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "engine/app/Screen.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
+#include "engine/render/TextureLookup.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/UIPainter.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
@@ -47,6 +53,25 @@ TEST_F(MapRendererTest, ThePagesMapShowsItsPictureOnItsOwnMaterialsAndRevealsThe
   ASSERT_NE(first->sprite(), nullptr);
   EXPECT_EQ(first->sprite()->name, "map4KRes");
   EXPECT_EQ(Mask("_MapHiddingTex"), "mapHideColor4KRes");
+  // The picture shows what the first chapter opened, the left of the map, and hides the rest
+  // under the hidden-area colour: the masks and that colour are found by the names the material
+  // gives them.
+  {
+    const auto mask = engine::TextureLookup::Find(Mask(kShown));
+    const auto hidden = engine::TextureLookup::Find(Mask("_MapHiddingTex"));
+    ASSERT_TRUE(mask && hidden) << "the map registers what its material names";
+    EXPECT_GT(engine::Graphics::Sample(mask->buffer(), 0.1f, 0.5f).r, 0.9f) << "the first chapter's coast is open";
+    EXPECT_LT(engine::Graphics::Sample(mask->buffer(), 0.9f, 0.5f).r, 0.1f) << "the far side is not";
+    engine::PixelBuffer px(engine::Screen::width(), engine::Screen::height());
+    engine::UIPainter::PaintCanvases(px);
+    const engine::Rect at = engine::CanvasLayout::ScreenRectOf(first->rectTransform());
+    const engine::Color32 far = px.Get(static_cast<int32_t>(at.x + at.width * 0.95f), static_cast<int32_t>(at.y + at.height * 0.5f));
+    const engine::Color32 fog = engine::Color32::From(engine::Graphics::Sample(hidden->buffer(), 0.5f, 0.5f));
+    const engine::Sprite& picture = *first->sprite();
+    const engine::Color32 plain = engine::Color32::From(engine::Graphics::Sample(picture.texture->buffer(), 0.95f, 0.5f));
+    auto distance = [far](engine::Color32 c) { return std::abs(far.r - c.r) + std::abs(far.g - c.g) + std::abs(far.b - c.b); };
+    EXPECT_LT(distance(fog), distance(plain)) << "the closed part is drawn in the hidden-area colour, not the picture";
+  }
   // Each image has a material of its own, faded in with the page.
   EXPECT_NE(first->material(), engine::Graphic::defaultMaterial());
   EXPECT_NE(first->material(), renderer->mapRenderers[1]->material());
