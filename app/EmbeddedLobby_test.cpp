@@ -86,6 +86,9 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/widgets/CUI_Dialog.h"
+#include "lobby/presentations/QvFirstTimeIAPReward3DSelfInit.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/store/CL_FirstTimeIAPPage.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/scene3d/CL_Tarnwick_Dialog.h"
 #include "engine/input/InputSystem.h"
@@ -318,6 +321,32 @@ TEST_F(EmbeddedLobbyTest, ATappedTeammateSpeaksOverItsHeadAndASwipeTakesTheCamer
   EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Studio));
   ASSERT_TRUE(lobby->BottomMenu);
   EXPECT_EQ(lobby->BottomMenu->Page(), 1) << "the bottom menu follows the swipe";
+}
+
+// The first-purchase offer's content piece comes from the content network with the offer's unit:
+// it stands in the piece's viewer and greets the player with its first-purchase line.
+TEST_F(EmbeddedLobbyTest, TheFirstPurchaseOffersContentPieceStandsItsUnitWhoGreetsThePlayer) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CUI_URL::Go("Lobby/FirstTimeIAP", nullptr);
+  QvFirstTimeIAPReward3DSelfInit* init = nullptr;
+  CL_UnitDetail_3DController* viewer = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        PassPackOffers();
+        init = nullptr;
+        for (QvFirstTimeIAPReward3DSelfInit* piece : engine::GameObject::FindObjectsOfType<QvFirstTimeIAPReward3DSelfInit>(false))
+          init = piece;
+        viewer = init ? init->gameObject()->GetComponent<CL_UnitDetail_3DController>() : nullptr;
+        return viewer && viewer->PlayingClip();
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(init->UnitID, CL_FirstTimeIAPPage::BuildInfo().allRewardCharIDs.at(0).rewardCharID) << "the unit the offer gives";
+  ASSERT_NE(viewer->UnitView(), nullptr);
+  EXPECT_EQ(viewer->PlayingClip()->name, "voice_unit_lorn_welcome");
+  ASSERT_TRUE(viewer->dialog && viewer->dialog->Name && viewer->dialog->Message);
+  EXPECT_TRUE(viewer->dialog->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(viewer->dialog->Name->text().empty());
 }
 
 // Every page the lobby's router knows opens from the content the client carries: its template,
