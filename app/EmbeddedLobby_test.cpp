@@ -86,6 +86,16 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/widgets/CUI_Dialog.h"
+#include "lobby/presentations/QvFirstTimeIAPReward3DSelfInit.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/store/CL_FirstTimeIAPPage.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/scene3d/CL_Tarnwick_Dialog.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/object/RectTransform.h"
+#include "data/CB_Database_UnitData.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -223,6 +233,120 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndT
   // A fresh client logs in in simplified Chinese, and the server writes its welcome in it.
   EXPECT_EQ(row->MessageTitle->text(), "欢迎");
   EXPECT_TRUE(lobby->getPage("Message")->gameObject()->activeInHierarchy());
+}
+
+// On the lobby home the player touches the scene itself: a tapped teammate says one of its lines
+// in the bubble over its head, with its name, and a swipe over the square moves the camera to the
+// Studio, the bottom menu following.
+TEST_F(EmbeddedLobbyTest, ATappedTeammateSpeaksOverItsHeadAndASwipeTakesTheCameraToTheStudio) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  auto spawned = [] {
+    CL_Tarnwick_TeammateManager* team = CL_Tarnwick_TeammateManager::Instance();
+    return team && !team->spawnedUnits.empty();
+  };
+  ASSERT_TRUE(RunUntil(spawned, std::chrono::seconds(30)));
+  PressThroughTheLoginBook(lobby);
+  // The news the entry opens after the book goes back to the home, as the player closes it.
+  auto home = [&] {
+    if (PassPackOffers()) return false;
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false))
+      if (news && news->gameObject()->activeInHierarchy()) {
+        lobby->UrlBack();
+        return false;
+      }
+    return CLobbyManager::History()->CurrentUrl().url == "Lobby" && !lobby->IsAnyPageLoading();
+  };
+  // The offers and the news come one after another: home is where none has come for a while.
+  for (int settled = 0; settled < 3; ++settled) {
+    for (int i = 0; i < 60; ++i) Step();
+    ASSERT_TRUE(RunUntil(home, std::chrono::seconds(30)));
+  }
+  CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance();
+  ASSERT_NE(camera, nullptr) << "the lobby's scene carries the lobby camera";
+  ASSERT_NE(camera->MainCam(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return lobby->Ready() && camera->ControlEnabled(); }, std::chrono::seconds(20)));
+  for (int i = 0; i < 120; ++i) Step();
+
+  // The first teammate that stands at a spot, tapped at its middle.
+  CL_Tarnwick_Teammate* speaker = nullptr;
+  for (const auto& model : CL_Tarnwick_TeammateManager::Instance()->spawnedUnits)
+    if (engine::Transform* spot = model ? model->transform()->parent() : nullptr)
+      if (auto* at = spot->gameObject()->GetComponent<CL_Tarnwick_Teammate>(); at && !speaker) speaker = at;
+  ASSERT_NE(speaker, nullptr);
+  ASSERT_TRUE(speaker->UnitData && speaker->UnitData->dbData);
+  const engine::Vector3 middle =
+      camera->MainCam()->WorldToScreenPoint(speaker->transform()->position() + engine::Vector3(0.0f, 0.9f, 0.0f));
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.MoveTo({middle.x, middle.y});
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  CL_Tarnwick_Dialog* dialog = CL_Tarnwick_Dialog::Instance();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->Dialog);
+  EXPECT_TRUE(dialog->Dialog->gameObject()->activeInHierarchy()) << "the bubble shows";
+  EXPECT_EQ(dialog->_teammate.Get(), speaker);
+  EXPECT_EQ(dialog->lastTeammateId, speaker->UnitData->m_id);
+  for (int i = 0; i < 90; ++i) Step();
+  ASSERT_TRUE(dialog->Dialog->Name && dialog->Dialog->Message);
+  EXPECT_EQ(dialog->Dialog->Name->text(), speaker->UnitData->dbData->m_name());
+  EXPECT_FALSE(dialog->Dialog->Message->text().empty());
+  const engine::Rect bubble =
+      engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(dialog->Dialog->transform()));
+  const engine::Vector3 feet = camera->MainCam()->WorldToScreenPoint(speaker->transform()->position());
+  EXPECT_GT(bubble.yMin(), feet.y) << "above the speaker";
+  EXPECT_TRUE(bubble.xMin() >= 0.0f && bubble.xMax() <= static_cast<float>(engine::Screen::width())) << "on the screen";
+  // The bubble goes once its time is out.
+  EXPECT_TRUE(RunUntil([&] { return !dialog->Dialog->gameObject()->activeInHierarchy(); }, std::chrono::seconds(20)));
+
+  // A slow swipe to the left over the square, above the team.
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  engine::Vector2 at{w * 0.9f, h * 0.62f};
+  mouse.MoveTo(at);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_TRUE(camera->InControl) << "the press reached the swipe surface";
+  for (int i = 0; i < 40; ++i) {
+    at.x -= w * 0.02f;
+    mouse.MoveTo(at);
+    Step();
+  }
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Studio));
+  ASSERT_TRUE(lobby->BottomMenu);
+  EXPECT_EQ(lobby->BottomMenu->Page(), 1) << "the bottom menu follows the swipe";
+}
+
+// The first-purchase offer's content piece comes from the content network with the offer's unit:
+// it stands in the piece's viewer and greets the player with its first-purchase line.
+TEST_F(EmbeddedLobbyTest, TheFirstPurchaseOffersContentPieceStandsItsUnitWhoGreetsThePlayer) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CUI_URL::Go("Lobby/FirstTimeIAP", nullptr);
+  QvFirstTimeIAPReward3DSelfInit* init = nullptr;
+  CL_UnitDetail_3DController* viewer = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        PassPackOffers();
+        init = nullptr;
+        for (QvFirstTimeIAPReward3DSelfInit* piece : engine::GameObject::FindObjectsOfType<QvFirstTimeIAPReward3DSelfInit>(false))
+          init = piece;
+        viewer = init ? init->gameObject()->GetComponent<CL_UnitDetail_3DController>() : nullptr;
+        return viewer && viewer->PlayingClip();
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(init->UnitID, CL_FirstTimeIAPPage::BuildInfo().allRewardCharIDs.at(0).rewardCharID) << "the unit the offer gives";
+  ASSERT_NE(viewer->UnitView(), nullptr);
+  EXPECT_EQ(viewer->PlayingClip()->name, "voice_unit_lorn_welcome");
+  ASSERT_TRUE(viewer->dialog && viewer->dialog->Name && viewer->dialog->Message);
+  EXPECT_TRUE(viewer->dialog->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(viewer->dialog->Name->text().empty());
 }
 
 // Every page the lobby's router knows opens from the content the client carries: its template,

@@ -1,6 +1,7 @@
 #include "lobby/pages/CL_InstructionPage.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <system_error>
 
@@ -245,6 +246,13 @@ engine::IEnumerator CL_InstructionPage::LoadURL(std::string url) {
 engine::IEnumerator CL_InstructionPage::Loading(std::string url) {
   ShowWebview(false);
   _progress = 0;
+  auto animate = [this](float speed, std::optional<float> at = std::nullopt) {
+    engine::Animator* anim = ProgressAnimation.Get();
+    if (!anim) return;
+    anim->speed(speed);
+    if (at) anim->Play(engine::Animator::StringToHash(CNewsPage::kProgressState), 0, *at);
+  };
+  animate(1.0f, 0.0f);
   co_yield nullptr;
   webView_.loadedUrl = Blanks(url);
   engine::Ref<engine::WebView> view(nativeView_.View(gameObject()));
@@ -257,15 +265,21 @@ engine::IEnumerator CL_InstructionPage::Loading(std::string url) {
   for (int32_t frame = 0; frame < kStalePageFrames && progress() >= 100; ++frame) co_yield nullptr;
   while (progress() < 100) {
     _progress = progress();
+    // The bar runs ahead of the load and crawls near its end, as the news page's does.
+    if (const engine::Animator* anim = ProgressAnimation.Get())
+      animate(CNewsPage::ProgressSpeed(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, static_cast<float>(_progress) / 100.0f));
     co_yield nullptr;
   }
   _progress = 100;
+  animate(1.0f, 1.0f);
   ShowWebview(true);
   _loadedOnce = true;
 }
 
 void CL_InstructionPage::ShowWebview(bool show) {
   webView_.visible = show;
+  if (engine::CanvasGroup* loading = LoadingGroup.Get()) loading->alpha(show ? 0.0f : 1.0f);
+  if (engine::GameObject* moving = LoadingAnimation.Get()) moving->SetActive(!show);
   nativeView_.Placeholder(WebContentPlaceholder.Get());
   if (engine::WebView* view = nativeView_.View(gameObject()); view && show && view->Url() != webView_.loadedUrl)
     view->LoadURL(webView_.loadedUrl);

@@ -12,8 +12,10 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
+#include "engine/anim/Animator.h"
 #include "engine/native/WebView.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/pages/CUI_InstructionPage_TabObject.h"
 #include "lobby/pages/LobbyWebView.h"
 #include "lobby/shell/CLobbyPageBase.h"
@@ -77,12 +79,18 @@ class CL_InstructionPage : public CLobbyPageBase {
   std::shared_ptr<const engine::ObjectTemplate> tabObjectPrefabs;
   engine::Ref<engine::Transform> content;
   engine::Ref<CUI_Transition> transition;
+  // The loading indicator while a web page comes: its group (shown exactly while the web view is
+  // hidden), its moving part, and the progress animation that runs ahead of the load.
+  engine::Ref<engine::CanvasGroup> LoadingGroup;
+  engine::Ref<engine::GameObject> LoadingAnimation;
+  engine::Ref<engine::Animator> ProgressAnimation;
   // The rectangle the web view is placed over (the page's own when none).
   engine::Ref<engine::RectTransform> WebContentPlaceholder;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_InstructionPage, ExitButton), CLIENT_FIELD(CL_InstructionPage, BlockButton),
-                      CLIENT_FIELD(CL_InstructionPage, content), CLIENT_FIELD(CL_InstructionPage, transition),
-                      CLIENT_FIELD(CL_InstructionPage, WebContentPlaceholder)};
+    return record::FieldList{CLIENT_FIELD(CL_InstructionPage, ExitButton),        CLIENT_FIELD(CL_InstructionPage, BlockButton),
+                             CLIENT_FIELD(CL_InstructionPage, content),           CLIENT_FIELD(CL_InstructionPage, transition),
+                             CLIENT_FIELD(CL_InstructionPage, LoadingGroup),      CLIENT_FIELD(CL_InstructionPage, LoadingAnimation),
+                             CLIENT_FIELD(CL_InstructionPage, ProgressAnimation), CLIENT_FIELD(CL_InstructionPage, WebContentPlaceholder)};
   }
 
   static const std::vector<std::string>& AllLz();

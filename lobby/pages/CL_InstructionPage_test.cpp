@@ -18,6 +18,9 @@
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "core/device/CPlayerSetting.h"
 
 namespace {
@@ -176,6 +179,44 @@ TEST_F(InstructionPageTest, AWebPageShowsOnceWholeAndTheViewsReportsAreLogged) {
   view->RaiseHTTPError("404");
   for (const char* line : {"CallFromJS[ua=Test]", "CallOnError[offline]", "CallOnHTTPError[404]"})
     EXPECT_TRUE(log.Contains(line)) << line;
+}
+
+// The shipped page shows its loading bar while a web page comes and hides it once the page is
+// whole, the bar run to its end; a packaged page shows at once without it.
+TEST_F(InstructionPageTest, TheShippedPagesLoadingBarShowsWhileAWebPageComes) {
+  lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_InstructionPage");
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_InstructionPage");
+  ASSERT_TRUE(tpl);
+  GameObject* go = tpl->Instantiate();
+  ASSERT_NE(go, nullptr);
+  go->SetActive(false);
+  auto* shipped = go->GetComponent<CL_InstructionPage>();
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_TRUE(shipped->LoadingGroup && shipped->LoadingAnimation && shipped->ProgressAnimation);
+  engine::Transform* fill = shipped->ProgressAnimation->transform()->Find("Bar/Fill");
+  ASSERT_NE(fill, nullptr);
+  std::string error;
+  shipped->tabObjectPrefabs = engine::ObjectTemplate::Parse("Tab", kTabTemplate, "tab.yaml", error);
+  ASSERT_TRUE(shipped->tabObjectPrefabs) << error;
+  go->SetActive(true);
+  manager->StartCoroutine(shipped->SetUp());
+  StepFrames(3);
+
+  shipped->OpenPage("Battle", "Online");
+  StepFrames(3);
+  EXPECT_FLOAT_EQ(shipped->LoadingGroup->alpha(), 1.0f) << "shown while the page comes";
+  EXPECT_TRUE(shipped->LoadingAnimation->activeSelf());
+  EXPECT_LT(fill->localPosition().x, -100.0f) << "the bar starts empty";
+  StepFrames(CL_InstructionPage::kStalePageFrames + 2);
+  ASSERT_TRUE(shipped->WebView().visible);
+  EXPECT_FLOAT_EQ(shipped->LoadingGroup->alpha(), 0.0f) << "hidden once the page is whole";
+  EXPECT_FALSE(shipped->LoadingAnimation->activeSelf());
+  EXPECT_NEAR(fill->localPosition().x, 0.0f, 0.5f) << "the bar run to its end";
+
+  shipped->OpenPage("Battle", "Basics");
+  StepFrames(3);
+  EXPECT_TRUE(shipped->WebView().visible);
+  EXPECT_FLOAT_EQ(shipped->LoadingGroup->alpha(), 0.0f) << "a packaged page needs no bar";
 }
 
 TEST_F(InstructionPageTest, TabsToggleAndClosingTheSelectedOneReturnsToTheDefaultPage) {

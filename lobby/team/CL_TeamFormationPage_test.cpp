@@ -17,6 +17,7 @@
 #include "core/app/RuntimeServices.h"
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -191,6 +192,50 @@ TEST_F(TeamFormationPageTest, TheOpenersParametersDecideTheButtonsTheViewOffers)
 
 // The shown team is the player's remembered one, clamped to the teams; the arrows and the page
 // dots turn to another team, which the view names by its number and the player keeps.
+// With room to spare the view outlives a scene change: hidden and parked under the global manager
+// while the scene unloads, and back in the lobby's page area, reset and hidden, once one loads.
+// On a small device it stays with the lobby scene.
+TEST_F(TeamFormationPageTest, OnALargeDeviceTheViewIsParkedAcrossASceneChangeAndComesBackHidden) {
+  struct Case {
+    int32_t memoryMB;
+    bool kept;
+  } cases[] = {{4096, true}, {1201, true}, {1200, false}, {1024, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memoryMB);
+    CTeamSelectPage::Clear();
+    engine::SystemInfo::SetSystemMemorySize(c.memoryMB);
+    Run(CTeamSelectPage::CreateInstance());
+    CTeamSelectPage* view = CTeamSelectPage::Instance();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->transform()->parent(), lobby->CanvasWrap.Get());
+    view->Show(true, false);
+    StepFrames(2);
+    view->transform()->localPosition({5.0f, 7.0f, 0.0f});
+    CGlobalManager* global = CGlobalManager::Instance();
+    global->OnSceneUnloaded.Invoke();
+    if (c.kept) {
+      EXPECT_EQ(view->transform()->parent(), global->transform()) << "parked under the global manager";
+      EXPECT_FALSE(view->gameObject()->activeSelf());
+    } else {
+      EXPECT_EQ(view->transform()->parent(), lobby->CanvasWrap.Get()) << "it stays with the lobby scene";
+    }
+    global->OnSceneLoaded.Invoke();
+    StepFrames(2);
+    EXPECT_EQ(view->transform()->parent(), lobby->CanvasWrap.Get());
+    if (c.kept) {
+      EXPECT_EQ(view->transform()->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f)) << "its transform reset";
+      auto* rect = dynamic_cast<engine::RectTransform*>(view->transform());
+      ASSERT_NE(rect, nullptr);
+      EXPECT_EQ(rect->sizeDelta(), engine::Vector2(0.0f, 0.0f));
+      EXPECT_FALSE(view->gameObject()->activeInHierarchy()) << "and hidden";
+      view->Show(true, false);
+      StepFrames(2);
+      EXPECT_TRUE(view->gameObject()->activeInHierarchy() && view->IsShowing()) << "until a page shows it again";
+    }
+  }
+  engine::SystemInfo::SetSystemMemorySize(4096);
+}
+
 TEST_F(TeamFormationPageTest, TheViewOpensOnTheRememberedTeamAndItsArrowsAndDotsTurnToOthers) {
   CTeamSelectPage::SetDefaultTeam(7);
   Open("{Animated: true, ChapterStageId: _Stage_C1S1, LevelId: _Level_C1S1}");

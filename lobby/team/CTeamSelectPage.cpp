@@ -7,10 +7,12 @@
 #include "core/math/CTransformExtension.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CGameSetting.h"
+#include "engine/app/Application.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyCanvasInstance.h"
@@ -66,6 +68,34 @@ engine::IEnumerator CTeamSelectPage::CreateInstance() {
 void CTeamSelectPage::Awake() {
   CSingleton<CTeamSelectPage>::Awake();
   Bind();
+  if (engine::SystemInfo::systemMemorySize() <= kKeepAcrossScenesMemoryMB) return;
+  CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+  if (!global) return;
+  engine::Ref<CTeamSelectPage> self(this);
+  sceneUnloadedHandle_ = global->OnSceneUnloaded.Add([self] {
+    if (CTeamSelectPage* view = self.Get()) view->ParkForSceneChange();
+  });
+  sceneLoadedHandle_ = global->OnSceneLoaded.Add([self] {
+    if (CTeamSelectPage* view = self.Get()) view->ReturnToLobby();
+  });
+}
+
+void CTeamSelectPage::ParkForSceneChange() {
+  CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+  if (!global) return;
+  transform()->SetParent(global->transform(), true);
+  Show(false, false);
+  gameObject()->SetActive(false);
+}
+
+void CTeamSelectPage::ReturnToLobby() {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  engine::Transform* wrap = lobby ? lobby->CanvasWrap.Get() : nullptr;
+  if (!wrap) return;
+  transform()->SetParent(wrap, false);
+  CTransformExtension::Reset(transform());
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(transform())) rect->sizeDelta({0.0f, 0.0f});
+  Show(false, false);
 }
 
 void CTeamSelectPage::OnDestroy() {
@@ -76,6 +106,11 @@ void CTeamSelectPage::OnDestroy() {
   nameEditHandle_ = -1;
   if (CTeamSelectPage_TeamList* list = _teamList.Get(); list && teamChangedHandle_) list->OnChangedTeam.Remove(teamChangedHandle_);
   teamChangedHandle_ = 0;
+  if (CGlobalManager::IsInstanceExist()) {
+    if (sceneUnloadedHandle_) CGlobalManager::Instance()->OnSceneUnloaded.Remove(sceneUnloadedHandle_);
+    if (sceneLoadedHandle_) CGlobalManager::Instance()->OnSceneLoaded.Remove(sceneLoadedHandle_);
+  }
+  sceneUnloadedHandle_ = sceneLoadedHandle_ = 0;
   CSingleton<CTeamSelectPage>::OnDestroy();
 }
 

@@ -29,6 +29,8 @@ class IUI_Button;
 
 class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
  public:
+  // Above this much system memory the view is kept across scene loads instead of made again.
+  static constexpr int32_t kKeepAcrossScenesMemoryMB = 1200;
   static constexpr const char* kTemplateId = "_LobbyPrefab_TeamSelect";
   using Team = CPlayerInfo::CTeamFormation::Team;
   using Page = CTeamSelectPage_UnitItem::Page;
@@ -146,6 +148,12 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   int32_t _boundTeamCount = -1;
   bool redrawing_ = false;
   int teamChangedHandle_ = 0;
+  // On devices with room for it the view outlives the lobby scene: parked, hidden, under the
+  // global manager while a scene unloads, and back under the lobby's page area when one loads.
+  int sceneUnloadedHandle_ = 0;
+  int sceneLoadedHandle_ = 0;
+  void ParkForSceneChange();
+  void ReturnToLobby();
   void OnChangedTeam(int32_t index);
   engine::Ref<CWeaponDescription> _WeaponDescription;
   engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
