@@ -1,5 +1,5 @@
 // The screens of a stage read as a player reads them, on the real road: the battle at its first
-// player turn and the result, in every language the content holds, held to the rules of the
+// player turn and the result with its reward page, in every language the content holds, held to the rules of the
 // screen check (engine/testing/ReadCheck.h). The faults still left to the battle's and the
 // result's own screens are named below; any other fails the test.
 #include <gtest/gtest.h>
@@ -19,6 +19,10 @@
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Stage.h"
+#include "player/CapturedBattleTestSupport.h"
+#include "battle/result/CBR_BattleResultManager.h"
 #include "engine/ui/Text.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
@@ -99,12 +103,32 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), std::string(GetParam()) == "en" ? "Chapter 1" : "第1章");
   }
-  if (CB_Manager* battle = CB_Manager::Instance()) battle->Win();
+  if (CB_Manager* battle = CB_Manager::Instance()) {
+    // The report of this stage's battle as a new player's team fought it, so the server takes
+    // the win and the result goes on to its reward page.
+    for (const auto& payload : playertest::RecorderUploads(playertest::CapturedBattle("_Level_C1S1"))) {
+      auto summary = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+      engine::Coroutine sent = CGlobalManager::Instance()->StartCoroutine(summary->Request("Wave", payload));
+      ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
+      ASSERT_FALSE(summary->isError()) << summary->ToString();
+    }
+    battle->Win();
+  }
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
                              std::chrono::seconds(120)));
   ASSERT_EQ(run.Step(), StageRun::EStep::Result);
   for (int i = 0; i < 120; ++i) Step();
   ScreenRead("result");
+  // The reward page the run turns to once the first page has played.
+  auto rewardPage = [] {
+    for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())
+      if (result->CurrentState() >= CBR_BattleResultManager::State::Page2) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return rewardPage() || run.Finished(); }, std::chrono::seconds(120)));
+  ASSERT_TRUE(rewardPage()) << "the run left the result before its reward page";
+  for (int i = 0; i < 60; ++i) Step();
+  ScreenRead("reward page");
   std::string list;
   for (const auto& [fault, screen] : faults_) list += "\n  " + screen + " " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults a player reads in " << GetParam() << ":" << list;

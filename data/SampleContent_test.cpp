@@ -367,7 +367,7 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"actions.yaml", "{BuffId: _Buff_Passive01,", "{BuffId: _Buff_Nowhere,", "_Action_SlashPlus Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
       {"actions.yaml", "RowId: _Anim_Hit", "RowId: _Anim_Nowhere", "BakedData.subDatabaseRow[0]: names the unknown row"},
       {"units.yaml", "Values: [900, 7200]", "Values: [900]", "units.yaml: _Unit_Aria HpMax: the curve lists 2 levels and 1 values"},
-      {"units.yaml", "{ActionId: _Action_Slash, Level: 1}", "{ActionId: _Action_Nowhere, Level: 1}", "_Unit_Aria Param.Skill[0].ActionId: names the unknown action _Action_Nowhere"},
+      {"units.yaml", "{ActionId: _Action_Slash, Level: 1}", "{ActionId: _Action_Nowhere, Level: 1}", "_Unit_Aria Param.Skill[1].ActionId: names the unknown action _Action_Nowhere"},
       {"units.yaml", "{BuffId: _Buff_Passive01,", "{BuffId: _Buff_Nowhere,", "_Unit_Aria Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
       {"units.yaml", "SelfWeaponBlueprint: _Item_Blueprint_Aria", "SelfWeaponBlueprint: _Item_Nowhere", "_Unit_Aria Param.SelfWeaponBlueprint: names the unknown item _Item_Nowhere"},
       {"units.yaml", "UnitAsset: _ua_Unit_Aria", "UnitAsset: _ua_Nowhere", "_Unit_Aria UnitAsset: names the unknown unit asset _ua_Nowhere"},

@@ -607,7 +607,7 @@ TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEdi
                                ->transform();
   for (int32_t i = 0; i < row->childCount(); ++i) EXPECT_EQ(row->GetChild(i)->gameObject()->activeSelf(), i < aria->Star()) << i;
   for (const auto& g : empty->Unit_Rarity0Parts) EXPECT_TRUE(g->activeSelf());
-  EXPECT_EQ(first->ActiveSkillTooltipTitle(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+  EXPECT_EQ(first->ActiveSkillTooltipTitle(), CDatabase::Action().GetData("_Action_SlashPlus")->m_name()) << "her first skill, her ultimate";
   EXPECT_EQ(first->PassiveSkillTooltipTitle(), CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_Passive01.Name")))
       << "Aria's first passive names its own description";
   ASSERT_TRUE(first->ActiveSkillTooltipBtn && first->ActiveSkillTooltipHolder);

@@ -241,8 +241,11 @@ void CB_WeaponView::SetWeaponData(int32_t rarity, bool skill, const std::string&
     if (BaseSpriteAssigner) BaseSpriteAssigner->SetSprite(nullptr);
     ShowOwnFace(*this, nullptr);
     if (FrameSpriteAssigner) FrameSpriteAssigner->SetSprite(nullptr);
-    frameType = fetch(FrameTypeSpriteName + weaponType + "Skill" + language);
-    if (!frameType) frameType = fetch(FrameTypeSpriteName + weaponType + "Skill");
+    // The skill's frame mark is looked up only for a view that shows one.
+    if (FrameTypeSpriteAssigner) {
+      frameType = fetch(FrameTypeSpriteName + weaponType + "Skill" + language);
+      if (!frameType) frameType = fetch(FrameTypeSpriteName + weaponType + "Skill");
+    }
   } else {
     frameMark_ = isPersonalWeapon ? "C" : isSpWeapon ? "S" : std::to_string(rarity);
     if (BaseSpriteAssigner) BaseSpriteAssigner->SetSprite(fetch(baseName + frameMark_));
