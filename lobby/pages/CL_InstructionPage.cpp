@@ -1,10 +1,12 @@
 #include "lobby/pages/CL_InstructionPage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <fstream>
 #include <system_error>
 
+#include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
 #include "lobby/pages/CNewsPage.h"
 #include "data/CGameSetting.h"
@@ -12,6 +14,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -145,6 +148,10 @@ void CL_InstructionPage::InitWebView() {
 
 void CL_InstructionPage::SetupTabObjects() {
   const CInstructionData data = ReadStructure();
+  if (!tabObjectPrefabs) {
+    tabObjectPrefabs = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTabTemplateId);
+    if (!tabObjectPrefabs) engine::Debug::LogError(std::string("The help page's tab template ") + kTabTemplateId + " is missing");
+  }
   for (size_t p = 0; p < data.m_Pages.size(); ++p) {
     const auto& page = data.m_Pages[p];
     std::vector<CUI_InstructionPage_TabObject::TabItem> rows;
@@ -158,6 +165,21 @@ void CL_InstructionPage::SetupTabObjects() {
     tab->Setup(page.m_LzIds, page.m_Category, rows);
     tabObjects.push_back(engine::Ref<CUI_InstructionPage_TabObject>(tab));
   }
+  LayOutTabs();
+}
+
+void CL_InstructionPage::LayOutTabs() {
+  constexpr float kGap = 14.0f;
+  float y = 0.0f;
+  for (auto& ref : tabObjects) {
+    CUI_InstructionPage_TabObject* tab = ref.Get();
+    if (!tab) continue;
+    const float height = tab->LayOut();
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(tab->transform())) rt->anchoredPosition({rt->anchoredPosition().x, -y});
+    y += height + kGap;
+  }
+  if (auto* column = content ? dynamic_cast<engine::RectTransform*>(content.Get()) : nullptr)
+    column->sizeDelta({column->sizeDelta().x, std::max(0.0f, y - kGap)});
 }
 
 void CL_InstructionPage::currentSelectedTab(CUI_InstructionPage_TabItem* tab, CUI_InstructionPage_TabObject* owner) {

@@ -116,6 +116,10 @@ class CL_InstructionPage : public CLobbyPageBase {
   CUI_InstructionPage_TabItem* currentSelectedTab() const { return _currentSelectedTab.Get(); }
   void currentSelectedTab(CUI_InstructionPage_TabItem* tab, CUI_InstructionPage_TabObject* owner);
   const std::vector<engine::Ref<CUI_InstructionPage_TabObject>>& TabObjects() const { return tabObjects; }
+  // Stacks the main tabs down the tab column, each as tall as its shown sub tabs make it.
+  void LayOutTabs();
+  // The main tab's template of the shipped content, used when none is given.
+  static constexpr const char* kTabTemplateId = "_Prefab_InstructionTab";
   const WebViewState& WebView() const { return webView_; }
   engine::WebView* NativeWebView() { return nativeView_.View(gameObject()); }
   // Places the web view over the placeholder rectangle.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -15,6 +16,7 @@
 #include "data/TablePartCodec.h"
 #include "engine/app/Application.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -261,6 +263,56 @@ TEST_F(InstructionPageTest, GoOpensTheRequestedPageAndHidesTheShell) {
   EXPECT_FALSE(page->WebView().visible);
   page->Show(true, false);
   EXPECT_TRUE(page->WebView().visible);
+}
+
+// A main tab laid out as the shipped one is: its button, then its pages' buttons under it.
+constexpr const char* kLaidOutTabTemplate = R"(name: Tab
+rect: {anchorMin: [0, 1], anchorMax: [1, 1], pivot: [0.5, 1], sizeDelta: [0, 90]}
+components:
+  - type: CUI_InstructionPage_TabObject
+    fields: {mainTabButton: Main, subTabButton: [Sub], _defaultValue: true}
+children:
+  - name: Main
+    rect: {anchorMin: [0, 1], anchorMax: [1, 1], pivot: [0.5, 1], sizeDelta: [0, 90]}
+    components: [{type: Image}, {type: CUI_UGUIButton}]
+  - name: Sub
+    rect: {anchorMin: [0, 1], anchorMax: [1, 1], pivot: [0.5, 1], sizeDelta: [-30, 76], anchoredPosition: [15, -96]}
+    components: [{type: Image}, {type: CUI_UGUIButton}, {type: CUI_InstructionPage_TabItem, fields: {button: Sub}}]
+)";
+
+// The categories stand one under the other down the column, each as tall as its shown pages make
+// it: no page's button lies on another's, and closing a category draws the next one up.
+TEST_F(InstructionPageTest, CategoriesStackDownTheColumnAndCloseUp) {
+  GameObject* go = engine::GameObject::CreateUI("Instruction2");
+  go->SetActive(false);
+  CL_InstructionPage* laid = go->AddComponent<CL_InstructionPage>();
+  GameObject* column = engine::GameObject::CreateUI("Content", go->transform());
+  laid->content = engine::Ref<engine::Transform>(column->transform());
+  std::string error;
+  laid->tabObjectPrefabs = engine::ObjectTemplate::Parse("Tab", kLaidOutTabTemplate, "tab.yaml", error);
+  ASSERT_TRUE(laid->tabObjectPrefabs) << error;
+  go->SetActive(true);
+  manager->StartCoroutine(laid->SetUp());
+  Step();
+  ASSERT_EQ(laid->TabObjects().size(), 2u);
+  auto top = [](CUI_InstructionPage_TabObject* t) {
+    return dynamic_cast<engine::RectTransform*>(t->transform())->anchoredPosition().y;
+  };
+  auto height = [](CUI_InstructionPage_TabObject* t) { return dynamic_cast<engine::RectTransform*>(t->transform())->sizeDelta().y; };
+  CUI_InstructionPage_TabObject* battle = laid->TabObjects()[0].Get();
+  CUI_InstructionPage_TabObject* menu = laid->TabObjects()[1].Get();
+  // The button, then three pages of 76 with a gap of 6 over each.
+  EXPECT_FLOAT_EQ(height(battle), 90.0f + 3 * 82.0f);
+  EXPECT_FLOAT_EQ(top(battle), 0.0f);
+  EXPECT_FLOAT_EQ(top(menu), -(height(battle) + 14.0f));
+  std::vector<float> pageTops;
+  for (size_t i = 0; i < battle->UsedTabs(); ++i)
+    pageTops.push_back(dynamic_cast<engine::RectTransform*>(battle->subTabButton[i]->transform())->anchoredPosition().y);
+  EXPECT_EQ(pageTops, (std::vector<float>{-96.0f, -178.0f, -260.0f}));
+
+  battle->tabOpen(false);
+  EXPECT_FLOAT_EQ(height(battle), 90.0f);
+  EXPECT_FLOAT_EQ(top(menu), -(90.0f + 14.0f)) << "the next category comes up under the closed one";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/CL_InstructionPage.h"
 #include "data/CLocalizationManager.h"
 
@@ -43,6 +44,7 @@ void CUI_InstructionPage_TabObject::tabOpen(bool open) {
   _tabOpen = open;
   for (size_t i = 0; i < usedTabs_; ++i)
     if (auto* tab = subTabButton[i].Get()) tab->gameObject()->SetActive(open);
+  if (CL_InstructionPage* page = instructionPage.Get()) page->LayOutTabs();
   if (open || !isSelected) return;
   CL_InstructionPage* page = instructionPage.Get();
   if (!page) return;
@@ -54,4 +56,24 @@ void CUI_InstructionPage_TabObject::tabOpen(bool open) {
 void CUI_InstructionPage_TabObject::OnDestroy() {
   if (IUI_Button* b = mainTabButton.Get(); b && subscription_) b->OnPressed.Remove(subscription_);
   subscription_ = 0;
+}
+
+float CUI_InstructionPage_TabObject::LayOut() {
+  auto* own = dynamic_cast<engine::RectTransform*>(transform());
+  const IUI_Button* main = mainTabButton.Get();
+  auto* mainRect = main ? dynamic_cast<engine::RectTransform*>(main->transform()) : nullptr;
+  // Below the main button: the shown sub tabs, a small gap above each.
+  constexpr float kGap = 6.0f;
+  float y = mainRect ? mainRect->sizeDelta().y : 0.0f;
+  for (size_t i = 0; i < usedTabs_; ++i) {
+    CUI_InstructionPage_TabItem* tab = subTabButton[i].Get();
+    if (!tab || !tab->gameObject()->activeSelf()) continue;
+    auto* rt = dynamic_cast<engine::RectTransform*>(tab->transform());
+    if (!rt) continue;
+    y += kGap;
+    rt->anchoredPosition({rt->anchoredPosition().x, -y});
+    y += rt->sizeDelta().y;
+  }
+  if (own) own->sizeDelta({own->sizeDelta().x, y});
+  return y;
 }

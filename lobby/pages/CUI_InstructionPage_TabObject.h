@@ -45,6 +45,9 @@ class CUI_InstructionPage_TabObject : public engine::MonoBehaviour {
   // The sub tabs in use: one per help page of the category.
   size_t UsedTabs() const { return usedTabs_; }
   void tabOpen(bool open);
+  // Stacks the main tab's shown sub tabs under its own button, each at its template height, and
+  // gives the tab the height they take together; returns that height.
+  float LayOut();
 
  protected:
   void OnDestroy() override;
