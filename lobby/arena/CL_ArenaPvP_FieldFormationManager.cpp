@@ -620,8 +620,10 @@ int32_t CL_ArenaPvP_FieldFormationManager::SpawnDefender(const std::string& unit
   sud.accessoryIds = info.info.AccessoryIds;
   sud.Ownership = CPlayerInfo::EOwnership::SELF;
   // A record without a break level stands the unit unbroken: the field draws nothing at random.
+  // A placed unit keeps its favourability, which a spawn record does not carry.
   sud.level = CUnitLevel(info.info.Level, info.info.SkillLevel, info.info.Passive1Level, info.info.Passive2Level,
-                         std::max(info.info.LevelBreak, 0), info.info.ExtraStarLevel, 1, info.info.DefenseLevel);
+                         std::max(info.info.LevelBreak, 0), info.info.ExtraStarLevel,
+                         owned ? owned->GetLevel().m_FavorabilityLevel : 1, info.info.DefenseLevel);
   const int32_t id = manager->SpawnUnit(sud, false);
   if (id < 0) {
     CLog::Warn("The defence field could not stand the unit " + unitId, kArenaFieldLog);
