@@ -1,7 +1,7 @@
 // The screens of a stage read as a player reads them, on the real road: the battle at its first
-// player turn and the result with its reward page, in every language the content holds, held to the rules of the
-// screen check (engine/testing/ReadCheck.h). The faults still left to the battle's and the
-// result's own screens are named below; any other fails the test.
+// player turn and the result with its reward page, in every language the content holds, held to
+// the rules of the screen check (engine/testing/ReadCheck.h). The faults still left to the
+// battle's and the result's own screens are named below; any other fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
