@@ -93,8 +93,6 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     Run(lobby_testing::LoadSampleTexts());
     manager = CLobbySceneBuilder::Build();
-    // The lobby camera comes with the 3D scene, not loaded here: a bare one stands in for it.
-    engine::GameObject::Create("LobbyCamera")->AddComponent<CL_Tarnwick_CameraControl>();
     ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
     StepFrames(2);
   }
