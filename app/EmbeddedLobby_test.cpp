@@ -91,6 +91,7 @@
 #include "lobby/store/CL_FirstTimeIAPPage.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/scene3d/CL_Tarnwick_Dialog.h"
+#include "lobby/scene3d/CL_Tarnwick_ObjectVisible.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/ui/CanvasLayout.h"
@@ -268,6 +269,14 @@ TEST_F(EmbeddedLobbyTest, ATappedTeammateSpeaksOverItsHeadAndASwipeTakesTheCamer
   ASSERT_NE(camera->MainCam(), nullptr);
   ASSERT_TRUE(RunUntil([&] { return lobby->Ready() && camera->ControlEnabled(); }, std::chrono::seconds(20)));
   for (int i = 0; i < 120; ++i) Step();
+
+  // The Studio's showcase holds a star shard while the player has some (a new player has five).
+  CL_Tarnwick_ObjectVisible* showcase = nullptr;
+  for (CL_Tarnwick_ObjectVisible* prop : engine::GameObject::FindObjectsOfType<CL_Tarnwick_ObjectVisible>(false))
+    if (prop->itemId == "_Item_StarShard") showcase = prop;
+  ASSERT_NE(showcase, nullptr);
+  ASSERT_TRUE(showcase->VisbleWhenItemExist);
+  EXPECT_TRUE(RunUntil([&] { return showcase->VisbleWhenItemExist->activeSelf(); }, std::chrono::seconds(10)));
 
   // The first teammate that stands at a spot, tapped at its middle.
   CL_Tarnwick_Teammate* speaker = nullptr;

@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/MaskClipping.h"
 #include "engine/ui/SortingOverride.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
@@ -113,6 +114,13 @@ children:
     for (int32_t x = 0; x < 200; ++x)
       if (px.Get(x, y).r == 255 && px.Get(x, y).b == 255) ++ink;
   EXPECT_GT(ink, 50) << "the caption's glyphs";
+  // A culled graphic is not drawn.
+  auto* back = go->transform()->Find("Back")->gameObject()->GetComponent<Image>();
+  MaskClipping::SetCulled(back, true);
+  PixelBuffer culled(200, 100);
+  UIPainter::PaintCanvases(culled);
+  EXPECT_EQ(culled.Get(195, 95).a, 0) << "the culled back is left out";
+  MaskClipping::SetCulled(back, false);
 
   EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\ncomponents: [{type: Image, fields: {colour: [1, 1, 1, 1]}}]\n",
                                      "bad.yaml", error));

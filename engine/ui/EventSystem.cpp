@@ -13,6 +13,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/MaskClipping.h"
 
 namespace engine {
 namespace {
@@ -87,7 +88,7 @@ void EventSystem::Raycast(Vector2 screen, std::vector<RaycastResult>& results) {
     for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
       if (!e->blocksRaycasts || !Contains(e->clip, p)) continue;
       const Graphic* g = e->graphic;
-      const bool graphicHit = g && g->raycastTarget() && g->enabled() && Contains(e->rect, p);
+      const bool graphicHit = g && g->raycastTarget() && g->enabled() && !MaskClipping::IsCulled(g) && Contains(e->rect, p);
       if (!graphicHit && !ColliderContains(*e, p)) continue;
       RaycastResult r;
       r.gameObject = e->gameObject;

@@ -21,6 +21,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/MaskClipping.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -467,6 +468,27 @@ TEST_F(UIToolkitTest, TheDevicePointerSendsOverEachFrameAndUpAsButtonOnlyForARel
   mouse.Release("leftButton");
   Step();
   EXPECT_EQ(log_, (std::vector<std::string>{"over", "up"})) << "released elsewhere: no click";
+}
+
+// A culled graphic takes no pointer hit, so the one behind it does; unculled it takes them again.
+// A mask's clipping list holds the graphics registered with it until they are taken out.
+TEST_F(UIToolkitTest, ACulledGraphicLetsThePointerThroughAndAMaskListsWhatItClips) {
+  GameObject* back = Box("back", nullptr, {200.0f, 200.0f}, {0.0f, 0.0f});
+  GameObject* front = Box("front", nullptr, {200.0f, 200.0f}, {0.0f, 0.0f});
+  auto* frontImage = front->GetComponent<Image>();
+  const Vector2 centre{500.0f, 250.0f};
+  EXPECT_EQ(Hit(centre), front);
+  MaskClipping::SetCulled(frontImage, true);
+  EXPECT_EQ(Hit(centre), back);
+  MaskClipping::SetCulled(frontImage, false);
+  EXPECT_EQ(Hit(centre), front);
+
+  auto* mask = back->AddComponent<Mask>();
+  EXPECT_FALSE(MaskClipping::IsRegistered(mask, frontImage));
+  MaskClipping::Register(mask, frontImage);
+  EXPECT_TRUE(MaskClipping::IsRegistered(mask, frontImage));
+  MaskClipping::Unregister(mask, frontImage);
+  EXPECT_FALSE(MaskClipping::IsRegistered(mask, frontImage));
 }
 
 // Where no UI lies under the pointer, a scene object is touched through the camera that shows the

@@ -21,6 +21,7 @@
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/MaskClipping.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Image.h"
@@ -555,7 +556,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       const UIElement& e = shifted ? moved : original;
       PainterPaintEffects(e, px, viewport, cut, s, camera);
       Graphic* g = e.graphic;
-      if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
+      if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f || MaskClipping::IsCulled(g)) continue;
       if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;
       Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
       if (clip.width <= 0.0f || clip.height <= 0.0f) continue;

@@ -493,14 +493,14 @@ TEST_F(LobbyRoadContentTest, TheLobbySceneCarriesTheCameraRigAndASwipeStepsItToT
   camera->OnUserControlPageChanged.Add([&](int32_t page) { raised.push_back(page); });
   engine::Mouse& mouse = engine::InputSystem::mouse();
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-  engine::Vector2 at{w * 0.7f, h * 0.75f};
+  engine::Vector2 at{w * 0.9f, h * 0.75f};
   mouse.MoveTo(at);
   Step();
   mouse.Press("leftButton");
   Step();
   EXPECT_TRUE(camera->InControl) << "the press reached the swipe surface";
-  for (int i = 0; i < 30; ++i) {
-    at.x -= w * 0.01f;
+  for (int i = 0; i < 40; ++i) {
+    at.x -= w * 0.02f;
     mouse.MoveTo(at);
     Step();
   }

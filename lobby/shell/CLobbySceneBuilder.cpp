@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CAnnouncementManager.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -241,7 +242,13 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   // The lobby content the content network may change without a new client.
   GameObject::Create("LobbyAssetBundleUpdatablePrefabSpawner")->AddComponent<QvLobbyAssetBundleUpdatablePrefabSpawner>();
   // The lobby camera with its rig, spots, bounds and swipe surface, and the teammates' dialog,
-  // come with the lobby's 3D scene, which the page manager loads beside the shell.
+  // come with the lobby's 3D scene, which the page manager loads beside the shell; the scene's
+  // camera, made later, is the one in use. Until then (and without the scene) a bare one keeps
+  // the pages' spots.
+  GameObject* camera = GameObject::Create("LobbyCamera");
+  auto* control = camera->AddComponent<CL_Tarnwick_CameraControl>();
+  control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
+      GameObject::Create("CameraSwipeSurface")->AddComponent<CL_Tarnwick_CameraControl_Collider>());
 
   std::unordered_set<const GameObject*> taken;
   g_taken = &taken;

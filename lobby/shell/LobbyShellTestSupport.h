@@ -17,7 +17,6 @@
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/CUI_URL.h"
-#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 
@@ -51,15 +50,6 @@ inline const std::vector<std::pair<std::string, std::string>>& PageClasses() {
       {"Instruction", "CL_InstructionPage"},
   };
   return classes;
-}
-
-// The lobby's 3D scene, which carries the lobby camera, is not loaded where the id list lists
-// nothing: a bare camera with its swipe surface stands in for it.
-inline void StandInLobbyCamera() {
-  if (CL_Tarnwick_CameraControl::Instance()) return;
-  auto* control = engine::GameObject::Create("LobbyCamera")->AddComponent<CL_Tarnwick_CameraControl>();
-  control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
-      engine::GameObject::Create("CameraSwipeSurface")->AddComponent<CL_Tarnwick_CameraControl_Collider>());
 }
 
 class LobbyShellFixture : public client_testing::GlobalManagerFixture {
@@ -101,7 +91,6 @@ class LobbyShellFixture : public client_testing::GlobalManagerFixture {
   // Builds the shell and steps until the page manager is ready.
   CLobbyManager* EnterLobby() {
     CLobbyManager* manager = CLobbySceneBuilder::Build();
-    StandInLobbyCamera();
     for (int i = 0; i < 200 && !manager->Ready(); ++i) Step();
     EXPECT_TRUE(manager->Ready());
     StepFrames(2);  // the shell's parts start their own work a frame after the lobby is ready

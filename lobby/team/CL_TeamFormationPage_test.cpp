@@ -18,6 +18,7 @@
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/MaskClipping.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -660,6 +661,52 @@ class TeamCardsTest : public TeamFormationPageTest {
   CTeamSelectPage* view = nullptr;
   CTeamSelectPage_UnitItem* first = nullptr;
 };
+
+// A card's clipping update draws the shown face's graphics and culls the other face's; the row's
+// request waits a second, and a newer request replaces a waiting one.
+TEST_F(TeamCardsTest, AClippingUpdateCullsTheHiddenFaceAfterItsDelay) {
+  OpenWithAria(1);
+  ASSERT_FALSE(first->UnitFaceGraphics().empty());
+  ASSERT_FALSE(first->WeaponFaceGraphics().empty());
+  auto culled = [](const std::vector<engine::Ref<engine::Graphic>>& face) {
+    size_t n = 0;
+    for (const auto& g : face)
+      if (g && engine::MaskClipping::IsCulled(g.Get())) ++n;
+    return n;
+  };
+  auto shownUnculled = [](const std::vector<engine::Ref<engine::Graphic>>& face) {
+    for (const auto& g : face)
+      if (g && g->gameObject()->activeInHierarchy() && engine::MaskClipping::IsCulled(g.Get())) return false;
+    return true;
+  };
+  ASSERT_NE(view->TeamRow(), nullptr);
+  view->TeamRow()->UpdateItemsClippingList();
+  StepFrames(30);
+  EXPECT_EQ(culled(first->WeaponFaceGraphics()), 0u) << "the row's request waits a second";
+  StepFrames(40);
+  EXPECT_EQ(culled(first->WeaponFaceGraphics()), first->WeaponFaceGraphics().size()) << "the hidden face is culled";
+  EXPECT_TRUE(shownUnculled(first->UnitFaceGraphics()));
+  if (engine::Mask* mask = first->ClippingMask())
+    for (const auto& g : first->UnitFaceGraphics())
+      if (g && g->gameObject()->activeInHierarchy()) EXPECT_TRUE(engine::MaskClipping::IsRegistered(mask, g.Get()));
+
+  // Turned to the weapons: a request of two seconds replaces one of one second.
+  view->SetPage(CTeamSelectPage::Page::WEAPON, false);
+  StepFrames(2);
+  first->UpdateClippingListInMask(1.0f);
+  first->UpdateClippingListInMask(2.0f);
+  StepFrames(80);
+  EXPECT_EQ(culled(first->UnitFaceGraphics()), 0u) << "the one-second request was replaced";
+  StepFrames(60);
+  EXPECT_EQ(culled(first->UnitFaceGraphics()), first->UnitFaceGraphics().size());
+  EXPECT_TRUE(shownUnculled(first->WeaponFaceGraphics()));
+  // Below a tenth of a second the update is at once.
+  view->SetPage(CTeamSelectPage::Page::UNIT, false);
+  StepFrames(2);
+  first->UpdateClippingListInMask(0.05f);
+  EXPECT_EQ(culled(first->WeaponFaceGraphics()), first->WeaponFaceGraphics().size());
+  EXPECT_TRUE(shownUnculled(first->UnitFaceGraphics()));
+}
 
 TEST_F(TeamCardsTest, AWeaponHeldPastItsThresholdShowsItsDescriptionUntilTheReleaseWhichPressesNothingElse) {
   OpenWithAria(1);

@@ -86,6 +86,8 @@ void CTeamSelectPage::ParkForSceneChange() {
   transform()->SetParent(global->transform(), true);
   Show(false, false);
   gameObject()->SetActive(false);
+  // The page that set the view up goes with the scene; the next one sets it up again.
+  _param = nullptr;
 }
 
 void CTeamSelectPage::ReturnToLobby() {

@@ -115,6 +115,11 @@ void CTeamSelectPage_TeamItem::SetStaminaUsing(float stamina) {
     if (CTeamSelectPage_UnitItem* card = ref.Get()) card->SetStaminaUsing(stamina);
 }
 
+void CTeamSelectPage_TeamItem::UpdateItemsClippingList() {
+  for (const auto& ref : units)
+    if (CTeamSelectPage_UnitItem* card = ref.Get()) card->UpdateClippingListInMask(1.0f);
+}
+
 void CTeamSelectPage_TeamItem::Show(bool show, bool anim) {
   for (auto& t : _tweens)
     if (t) t->Kill();

@@ -78,6 +78,8 @@ class CTeamSelectPage_TeamItem : public engine::Cloneable<CTeamSelectPage_TeamIt
   void SetPage(Page page, bool anim);
   void MarkPageDirty(Page page);
   void SetStaminaUsing(float stamina);
+  // Every card updates its mask clipping a second from now.
+  void UpdateItemsClippingList();
   // The cards fly in from where they are, or out to the exit point, one after another.
   void Show(bool show, bool anim);
   void ShowCanvas(bool show);

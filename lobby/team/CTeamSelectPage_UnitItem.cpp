@@ -17,6 +17,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/ui/MaskClipping.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -170,6 +171,51 @@ void CTeamSelectPage_UnitItem::Bind() {
         CTeamSelectPage_UnitItem* card = self.Get();
         return card && card->HoldUnit();
       }));
+  CollectMaskables();
+}
+
+void CTeamSelectPage_UnitItem::CollectMaskables() {
+  // Every graphic of each face, shown or not, and the nearest mask above the card.
+  auto collect = [](const engine::Ref<engine::CanvasGroup>& face, std::vector<engine::Ref<engine::Graphic>>& into) {
+    into.clear();
+    if (engine::CanvasGroup* group = face.Get())
+      for (engine::Graphic* g : group->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) into.emplace_back(g);
+  };
+  collect(CanvasGroupUnit, _unitMaskables);
+  collect(CanvasGroupWeapon, _weaponMaskables);
+  _rectMask.Reset();
+  for (engine::Transform* t = transform()->parent(); t && !_rectMask; t = t->parent())
+    if (auto* mask = t->gameObject()->GetComponent<engine::Mask>()) _rectMask = engine::Ref<engine::Mask>(mask);
+}
+
+void CTeamSelectPage_UnitItem::ApplyClipping() {
+  const bool unitShown = _currentPage == Page::UNIT;
+  engine::Mask* mask = _rectMask.Get();
+  for (const auto& ref : unitShown ? _unitMaskables : _weaponMaskables)
+    if (engine::Graphic* g = ref.Get(); g && g->gameObject()->activeInHierarchy()) {
+      engine::MaskClipping::SetCulled(g, false);
+      engine::MaskClipping::Register(mask, g);
+    }
+  for (const auto& ref : unitShown ? _weaponMaskables : _unitMaskables)
+    if (engine::Graphic* g = ref.Get()) {
+      engine::MaskClipping::SetCulled(g, true);
+      engine::MaskClipping::Unregister(mask, g);
+    }
+}
+
+engine::IEnumerator CTeamSelectPage_UnitItem::ClippingAfter(float delay) {
+  co_yield engine::WaitForSeconds(delay);
+  ApplyClipping();
+}
+
+void CTeamSelectPage_UnitItem::UpdateClippingListInMask(float delay) {
+  if (_clippingCoroutine) StopCoroutine(_clippingCoroutine);
+  _clippingCoroutine = engine::Coroutine();
+  if (delay < 0.1f) {
+    ApplyClipping();
+    return;
+  }
+  _clippingCoroutine = StartCoroutine(ClippingAfter(delay));
 }
 
 bool CTeamSelectPage_UnitItem::HoldUnit() {

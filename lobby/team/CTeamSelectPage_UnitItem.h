@@ -19,7 +19,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -115,6 +117,14 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   // for the player's own unit or an empty place when the card has unit data; a support unit's is
   // not taken.
   bool HoldUnit();
+  // Makes the shown face's graphics (those active) drawn and clipped by the card's mask, and culls
+  // the other face's: at once below 0.1 s, else after delay seconds (a newer request replaces a
+  // waiting one).
+  void UpdateClippingListInMask(float delay);
+  // What the last update left: the graphics of both faces and the mask over the card.
+  const std::vector<engine::Ref<engine::Graphic>>& UnitFaceGraphics() const { return _unitMaskables; }
+  const std::vector<engine::Ref<engine::Graphic>>& WeaponFaceGraphics() const { return _weaponMaskables; }
+  engine::Mask* ClippingMask() const { return _rectMask.Get(); }
 
  protected:
   void Awake() override { Bind(); }
@@ -131,6 +141,12 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   void ReleaseBonusIcon();
   void ShowFace(Page page, bool anim);
   void PressWeaponEdit(Page restore);
+  void CollectMaskables();
+  void ApplyClipping();
+  engine::IEnumerator ClippingAfter(float delay);
+  std::vector<engine::Ref<engine::Graphic>> _unitMaskables, _weaponMaskables;
+  engine::Ref<engine::Mask> _rectMask;
+  engine::Coroutine _clippingCoroutine;
 
   std::shared_ptr<TeamUnit> _teamunit;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> _invUnit;

@@ -25,6 +25,10 @@
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/team/CL_TeamPage.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_NewFunctionFocus.h"
+#include "lobby/shell/CL_SubPageList_SubPageButton.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "lobby/team/CUnitSelectPage.h"
@@ -89,8 +93,6 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     Run(lobby_testing::LoadSampleTexts());
     manager = CLobbySceneBuilder::Build();
-    // The lobby camera comes with the 3D scene, not loaded here: a bare one stands in for it.
-    engine::GameObject::Create("LobbyCamera")->AddComponent<CL_Tarnwick_CameraControl>();
     ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
     StepFrames(2);
   }
@@ -1116,6 +1118,41 @@ TEST_F(UnitBredPageTest, EachUpgradeTabShowsItsLevelsInItsOwnWordsUnderItsRibbon
   EXPECT_EQ(spriteOf(page->SkillRibbon.Get()), "UI_SkillUpgrade_Ribbon_None");
   page->Show(false, true);
   EXPECT_EQ(page->animController()->speed(), 1.0f);
+}
+
+// On the shipped hub an opened raising entry shines until the player first uses it; an entry
+// still locked does not.
+TEST_F(UnitBredPageTest, AnOpenedButUnusedRaisingEntryShinesOnTheHub) {
+  auto own = [](const char* flag) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = std::string("inv-") + flag;
+    item.ItemId = flag;
+    item.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  };
+  own("_Flag_UnlockAddExp");
+  CUI_URL::Go("Lobby/Team", nullptr);
+  CL_TeamPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = FindPage<CL_TeamPage>();
+    return hub && hub->Main && hub->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
+  }));
+  CL_SubPageList* list = hub->SubPageList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ButtonList.size(), 3u);
+  auto focusOf = [&](size_t i) -> CL_NewFunctionFocus* {
+    CL_SubPageList_SubPageButton* button = list->ButtonList[i].Get();
+    return button && !button->Focus.empty() ? button->Focus.front().Get() : nullptr;
+  };
+  ASSERT_NE(focusOf(1), nullptr) << "the raising entry carries its highlight";
+  ASSERT_NE(focusOf(2), nullptr) << "so does the skill upgrade entry";
+  StepFrames(40);
+  EXPECT_TRUE(focusOf(1)->IsShown()) << "opened and not used yet";
+  EXPECT_FALSE(focusOf(2)->IsShown()) << "still locked";
+  own("_Flag_EnteredAddExp");
+  StepFrames(40);
+  EXPECT_FALSE(focusOf(1)->IsShown()) << "used once: the highlight goes";
 }
 
 TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheBubbleFadesOut) {
