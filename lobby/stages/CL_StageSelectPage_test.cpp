@@ -154,6 +154,14 @@ TEST_F(StageSelectPageTest, TheTitleBarsReelShowsTheRibbonOfTheDifficultyWithIts
     EXPECT_EQ(bar->ReelLabel->text(), CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "StageSelect", c.textKey}));
     EXPECT_FALSE(bar->ReelLabel->text().empty());
   }
+  // While the next ribbon loads, the one before does not stand under the new name.
+  CL_StageSelect_StagePanel_TitlePanel* bar = Main()->titlePanel.Get();
+  bar->SetLevelName(EStageLevelName::HARD);
+  EXPECT_TRUE(bar->Reel->color().a == 0.0f || bar->Reel->sprite()->name == "StageTitle_HARD");
+  StepFrames(60);
+  EXPECT_EQ(bar->ReelSprite(), "StageTitle_HARD");
+  EXPECT_EQ(bar->Reel->sprite()->name, "StageTitle_HARD");
+  EXPECT_FLOAT_EQ(bar->Reel->color().a, 1.0f);
 }
 
 TEST_F(StageSelectPageTest, TheMapPageFadesItsChapterButtonAndPlaysItsHideBeforeItIsSwitchedOff) {

@@ -20,6 +20,7 @@
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/team/CL_TeamFormationPage.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -61,6 +62,14 @@ void CL_StageSelect_StageDetail::Bind() {
   auto button = [root](engine::Ref<IUI_Button>& ref, const char* path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
+  if (!Transition)
+    if (auto* own = gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(own);
+  if (engine::Transform* frame = root->Find("TeamFormation")) {
+    if (!TransitionForSubPage)
+      if (auto* own = frame->gameObject()->GetComponent<CUI_Transition>()) TransitionForSubPage = engine::Ref<CUI_Transition>(own);
+    // The formation's frame comes and goes by its own transition, not the page's fade.
+    if (auto* group = frame->gameObject()->GetComponent<engine::CanvasGroup>()) group->ignoreParentGroups(true);
+  }
   button(goStaminBtn, "GoStamina");
   button(goCountBtn, "GoCount");
   button(skipBtn, "Skip");
@@ -209,16 +218,32 @@ void CL_StageSelect_StageDetail::Show(bool show, bool animated) {
   auto* history = CLobbyManager::History();
   const bool inFormation = CUI_URL::UrlSeparateFirst(Url()).first == "TeamFormation" ||
                            (history && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf("TeamFormation"));
+  const int32_t serial = ++showSerial_;
   if (show && inFormation) {
     shown_ = false;
     gameObject()->SetActive(true);
+    if (CUI_Transition* own = Transition.Get()) own->Show(false, false);
+    if (CUI_Transition* frame = TransitionForSubPage.Get()) frame->Show(true, animated);
     if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(true, animated);
     return;
   }
   shown_ = show;
-  gameObject()->SetActive(show);
+  if (show) gameObject()->SetActive(true);
+  const bool playing = animated && gameObject()->activeInHierarchy();
+  if (CUI_Transition* frame = TransitionForSubPage.Get()) frame->Show(show, playing);
   if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(false, animated);
   if (CL_StageSelect_StageDetail_SkipOption* panel = SkipOption.Get()) panel->Show(false, animated);
+  CUI_Transition* own = Transition.Get();
+  if (show || !own || !playing) {
+    if (own) own->Show(show, playing);
+    if (!show) gameObject()->SetActive(false);
+    return;
+  }
+  // The page plays its hide to the end before it is switched off; a showing meanwhile keeps it on.
+  engine::Ref<CL_StageSelect_StageDetail> self(this);
+  own->Show(false, true, [self, serial] {
+    if (CL_StageSelect_StageDetail* page = self.Get(); page && page->showSerial_ == serial) page->gameObject()->SetActive(false);
+  });
 }
 
 void CL_StageSelect_StageDetail::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -237,7 +262,9 @@ void CL_StageSelect_StageDetail::Go(const std::string& parent, const std::string
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == "TeamFormation") {
     Show(false, _param.Animated);
+    ++showSerial_;                  // the page's hide does not switch it off:
     gameObject()->SetActive(true);  // the formation page lives inside this page
+    if (CUI_Transition* frame = TransitionForSubPage.Get()) frame->Show(true, _param.Animated);
     if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
     return;
   }

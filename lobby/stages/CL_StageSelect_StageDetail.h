@@ -24,6 +24,7 @@
 #include "lobby/stages/CL_StageSelect_StageDetail_SkipOption.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "publish/kits/CPublishKitData.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StageQuickClearFullScreenUGUIMasterPrefabController;
@@ -75,6 +76,9 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   std::string skipFailError;
   // The team formation sub page "TeamFormation", when the stage select page has one.
   engine::Ref<CLobbyPageBase> TeamFormationPage;
+  // The show and hide of the page's own view, and of the frame its team formation opens in.
+  engine::Ref<CUI_Transition> Transition;
+  engine::Ref<CUI_Transition> TransitionForSubPage;
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -156,6 +160,9 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   inline static bool skipRunning_ = false;
   URLParam _param;
   bool shown_ = false;
+  // Counts the shows and hides, so that a switch-off waiting for the end of a hide lets go once
+  // the page is shown again.
+  int32_t showSerial_ = 0;
   std::string bannerId_;
   void SetBanner(const CB_ChapterData& chapter);
   void ReleaseBanner();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
+
 #include "core/app/CGlobalManager.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -112,6 +114,51 @@ TEST_F(StageDetailTest, TheTitleAsksForTheChaptersBannerInThePlayersLanguageAndC
   GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C3S5"}}));
   EXPECT_EQ(detail->BannerId(), "");
   EXPECT_EQ(detail->bannerImage->sprite(), nullptr);
+}
+
+// The detail fades in and out through its transition, and is switched off only once its hide has
+// played; the start fades the detail's own view out and the team formation's frame in.
+TEST_F(StageDetailTest, TheDetailPlaysItsFadeOutBeforeItGoesOffAndTheFormationsFrameFadesIn) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(detail->Transition && detail->TransitionForSubPage) << "the template gives the page its transitions";
+  auto* own = detail->gameObject()->GetComponent<engine::CanvasGroup>();
+  auto* frame = detail->transform()->Find("TeamFormation")->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(own && frame);
+  Settle(30);
+  EXPECT_FLOAT_EQ(own->alpha(), 1.0f);
+
+  detail->Show(false, true);
+  StepFrames(4, 1.0f / 60.0f);
+  EXPECT_TRUE(detail->gameObject()->activeSelf()) << "switched off before its hide played";
+  EXPECT_GT(own->alpha(), 0.0f);
+  EXPECT_LT(own->alpha(), 1.0f);
+  EXPECT_FALSE(own->blocksRaycasts()) << "a page on its way out takes no press";
+  Settle(30);
+  EXPECT_FALSE(detail->gameObject()->activeSelf());
+
+  // Shown again before its hide ends, it stays.
+  detail->Show(true, true);
+  StepFrames(2, 1.0f / 60.0f);
+  detail->Show(false, true);
+  StepFrames(2, 1.0f / 60.0f);
+  detail->Show(true, true);
+  Settle(30);
+  EXPECT_TRUE(detail->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(own->alpha(), 1.0f);
+
+  // The start: the detail's view fades away, the formation's frame stays seen over it.
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  detail->GoButton();
+  Settle(40);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/StageDetail/TeamFormation");
+  EXPECT_TRUE(detail->gameObject()->activeSelf()) << "the formation lives inside the page";
+  EXPECT_FLOAT_EQ(own->alpha(), 0.0f);
+  EXPECT_FALSE(own->blocksRaycasts());
+  EXPECT_FLOAT_EQ(frame->alpha(), 1.0f);
+  EXPECT_TRUE(frame->ignoreParentGroups());
 }
 
 TEST_F(StageDetailTest, StartGoesThroughTeamFormationAndAnAcceptedEntryLeavesTheStageListInTheHistory) {

@@ -66,6 +66,8 @@ void CL_StageSelect_StagePanel_TitlePanel::SetLevelName(EStageLevelName level) {
     if (reelLoader_) reelLoader_->Unload();
     reelLoader_.reset();
     if (engine::Image* image = Reel.Get()) {
+      // The ribbon of the difficulty before does not stand under the new name while this one loads.
+      image->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
       engine::Ref<engine::Image> target(image);
       engine::Ref<CL_StageSelect_StagePanel_TitlePanel> self(this);
       reelLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(sprite, [self, target, sprite](std::shared_ptr<engine::SpriteAsset> asset) {
