@@ -86,11 +86,12 @@ struct ReadKnownFault {
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
     {"Lobby/StageSelect/Main/StageDetail", "covered", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the difficulty ring of the stage list is still fading out over the stage detail opened from it"},
+     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
     {"Lobby/StageSelect/Main/StageDetail", "unreadable", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the difficulty ring of the stage list is still fading out over the stage detail opened from it"},
+     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
     {"Lobby/StageSelect/Main/StageDetail", "overlap", "_StageSelect_StageDetail/GoStamina/Text", "",
-     "the difficulty ring of the stage list is still fading out over the stage detail's start button"},
+     "the stage list's difficulty ring is still up over the stage detail's start button when the walk opens it "
+     "straight from the list"},
     {"Lobby/StageSelect/Main/StageDetail", "unreadable", "_StageSelect_StageDetail/Drops/Entry/FirstTime", "",
      "the first-clear tag of the stage detail's rewards is pale on the panel"},
     {"Lobby/Arena/ArenaPvE/RankingPage", "over icon", "ArenaPvE/RankingPage/Frame/Rewards/", "",

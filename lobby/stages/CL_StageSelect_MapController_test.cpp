@@ -115,7 +115,9 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   Walk();
   const engine::Vector3 zoomed = map->wrap->localScale();
   EXPECT_EQ(zoomed.x, 1.25f);
-  EXPECT_EQ(map->wrap->localPosition().x, -125.0f) << "the button brought to the focus centre, scaled";
+  // The template places the focus centre where the map is read beside the stage lists.
+  const float centre = map->FocusCenterRt->localPosition().x;
+  EXPECT_EQ(map->wrap->localPosition().x, (centre - 100.0f) * 1.25f) << "the button brought to the focus centre, scaled";
 
   map->SetFocusChapter("");
   map->SetFocusChapter("");
