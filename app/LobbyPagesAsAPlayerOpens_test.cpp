@@ -28,12 +28,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
+#include "lobby/pages/CL_InstructionPage.h"
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
@@ -95,6 +97,14 @@ class LobbyPagesAsAPlayerOpensTest : public app_testing::LobbyRoadTestFixture {
       if (c && c->gameObject()->activeInHierarchy()) return c;
     return nullptr;
   }
+  // Whether the object is drawn at all: switched on, and no group over it faded out.
+  static bool Drawn(engine::GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    for (engine::Transform* t = go->transform(); t; t = t->parent())
+      if (auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>(); group && group->enabled() && group->alpha() <= 0.0f)
+        return false;
+    return true;
+  }
   static bool Logged(const engine::LogCapture& log, const std::string& text) {
     for (const engine::LogEntry& e : log.Entries())
       if (e.message.find(text) != std::string::npos) return true;
@@ -153,6 +163,38 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageOpenedWithoutAUnitShowsTheT
   ASSERT_TRUE(page->InvUnit()) << "the page has a unit to dress";
   EXPECT_EQ(page->InvUnit()->InvId(), leader);
   EXPECT_FALSE(Logged(log, "found no unit of inventory id"));
+}
+
+// The help page opens on its packaged basics page in the player's language. Whichever way the
+// player leaves it, for another page through the router or with its close button back to the page
+// under it, the help page is no longer drawn over what comes next.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheHelpPageShowsItsPackagedPageAndIsGoneOnceLeft) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct Leave {
+    const char* how;
+    std::function<void(CL_InstructionPage*)> leave;
+  };
+  const std::vector<Leave> ways{
+      {"the router opens the lottery", [](CL_InstructionPage*) { CUI_URL::Go("Lobby/Lottery", nullptr); }},
+      {"the close button goes back", [](CL_InstructionPage* help) { help->ExitButton->SimulateClickOnce(); }},
+  };
+  for (const Leave& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(Open("Lobby/Instruction", "Instruction"));
+    auto* help = dynamic_cast<CL_InstructionPage*>(lobby->getPage("Instruction"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->ExitButton);
+    EXPECT_TRUE(RunUntil([&] { return help->WebView().visible; }, std::chrono::seconds(10)));
+    EXPECT_NE(help->WebView().loadedUrl.find("_Instruction/battle.html"), std::string::npos) << help->WebView().loadedUrl;
+    EXPECT_TRUE(Drawn(help->gameObject()));
+    way.leave(help);
+    EXPECT_TRUE(RunUntil([&] { return !Drawn(help->gameObject()); }, std::chrono::seconds(10)))
+        << "the help page stays drawn over the next page";
+    EXPECT_FALSE(help->WebView().visible);
+  }
+  EXPECT_FALSE(Logged(log, "cannot copy the help file"));
 }
 
 // A player in no guild who opens the guild lobby's address lands on the join page.

@@ -51,6 +51,7 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
     RuntimeServices::Shutdown();
     servers_.Stop();
     engine::WebRequest::SetTrustedCaFile("");
+    engine::Application::SetStreamingAssetsPath("");
     EngineFixture::TearDown();
   }
 
@@ -108,6 +109,8 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
     engine::Application::SetPersistentDataPath(install);
     engine::PlayerPrefs::Reload();
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    // The pages packed with the application lie beside the built-in assets, as the client finds them.
+    engine::Application::SetStreamingAssetsPath((std::filesystem::path(CLIENT_RESOURCES_DIR) / "StreamingAssets").string());
     CPublishManager::SetEdition(edition);
     if (!language.empty()) CPlayerSetting::Language(language);
     embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());

@@ -331,6 +331,8 @@ void CL_InstructionPage::Show(bool show, bool animated) {
       _forceStopped = true;
     }
     ShowWebview(false);
+    // A page without its transition would stay drawn over the next page: it is switched off.
+    if (engine::GameObject* go = gameObject(); go && !transition) go->SetActive(false);
     return;
   }
   if (_forceStopped) {

@@ -261,8 +261,10 @@ TEST_F(InstructionPageTest, GoOpensTheRequestedPageAndHidesTheShell) {
   EXPECT_FALSE(manager->BottomMenu->IsShowMenuButton());
   page->Show(false, false);
   EXPECT_FALSE(page->WebView().visible);
+  EXPECT_FALSE(page->gameObject()->activeSelf()) << "a page without its transition is switched off";
   page->Show(true, false);
   EXPECT_TRUE(page->WebView().visible);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
 }
 
 // A main tab laid out as the shipped one is: its button, then its pages' buttons under it.
