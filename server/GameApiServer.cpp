@@ -30,11 +30,7 @@ namespace server {
 
 namespace {
 
-// The server's key pair of a role, made once and kept in the database.
-std::shared_ptr<CRsaKeyPair> LoadOrMakeKeys(GameDatabase& db, const std::string& name) {
-  if (auto pem = db.ServerKey(name)) return CRsaKeyPair::FromPrivateKeyPem(*pem);
-  return CRsaKeyPair::FromPrivateKeyPem(db.KeepServerKey(name, CRsaKeyPair::Generate(2048)->PrivateKeyPem()));
-}
+const char* const kRoleKeyNames[2] = {"game", "login"};
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -100,7 +96,28 @@ struct GameApiServer::State {
   std::deque<std::pair<Received, size_t>> requests;  // with the bytes each keeps
   size_t loggedBytes = 0;
   std::string serverList = R"({"loginServer":null,"gameServerList":[["id","name","url","status"]]})";
-  std::shared_ptr<CRsaKeyPair> keys[2];
+  // Each role's key pair: read from the database at start when it holds one; else made on a
+  // thread of its own from the start, off the way of the first requests (the login server's
+  // first: a client asks for its key before the game server's). A request that comes before its
+  // key is made waits for it, or makes it.
+  struct RoleKeys {
+    std::mutex mutex;
+    std::shared_ptr<CRsaKeyPair> pair;
+  };
+  RoleKeys keys[2];
+  std::thread keyMaker;
+
+  std::shared_ptr<CRsaKeyPair> KeysOf(Role role) {
+    RoleKeys& k = keys[static_cast<int32_t>(role)];
+    std::lock_guard lock(k.mutex);
+    if (!k.pair) {
+      if (!database) throw std::runtime_error("the server holds no key before its first start");
+      const char* name = kRoleKeyNames[static_cast<int32_t>(role)];
+      // Another process on the same folder may have kept its key first: the kept one is used.
+      k.pair = CRsaKeyPair::FromPrivateKeyPem(database->KeepServerKey(name, CRsaKeyPair::Generate(2048)->PrivateKeyPem()));
+    }
+    return k.pair;
+  }
   std::unique_ptr<GameDatabase> database;
   std::unique_ptr<GameSessions> sessions;
   int32_t threads = 0;
@@ -200,7 +217,7 @@ struct GameApiServer::State {
 
   void Get(Role role, const std::string& path, httplib::Response& res) {
     if (path == "User/API_GetKey") {
-      res.set_content(nlohmann::json{{"pub", keys[static_cast<int32_t>(role)]->PublicKeyBase64()}}.dump(),
+      res.set_content(nlohmann::json{{"pub", KeysOf(role)->PublicKeyBase64()}}.dump(),
                       "application/json");
     } else if (role == Role::Login && path == "list.json") {
       std::lock_guard lock(mutex);
@@ -267,7 +284,7 @@ struct GameApiServer::State {
       return Exist(req, res);
     CEnvelopeCodec::Request decoded;
     try {
-      decoded = CEnvelopeCodec(keys[static_cast<int32_t>(role)])
+      decoded = CEnvelopeCodec(KeysOf(role))
                     .Decode(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size());
     } catch (const std::exception&) {
       // Not an envelope, or one made under another key.
@@ -371,14 +388,26 @@ bool GameApiServer::Start(const std::string& host) {
     state_->database = std::make_unique<GameDatabase>(file);
     for (const std::string& sql : GameHandlers::Tables())
       state_->database->Write([&](GameDatabase::Transaction& t) { t.Exec(sql); });
-    state_->keys[0] = LoadOrMakeKeys(*state_->database, "game");
-    state_->keys[1] = LoadOrMakeKeys(*state_->database, "login");
+    for (int32_t r = 0; r < 2; ++r) {
+      State::RoleKeys& k = state_->keys[r];
+      std::lock_guard lock(k.mutex);
+      k.pair.reset();
+      if (auto pem = state_->database->ServerKey(kRoleKeyNames[r])) k.pair = CRsaKeyPair::FromPrivateKeyPem(*pem);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "the game server cannot open its database %s: %s\n", file.c_str(), e.what());
     state_->database.reset();
     return false;
   }
   state_->sessions = std::make_unique<GameSessions>(*state_->database);
+  // A failure here is met again, and answered, by the first request that needs the key.
+  if (!state_->keys[0].pair || !state_->keys[1].pair) state_->keyMaker = std::thread([st = state_.get()] {
+    try {
+      st->KeysOf(Role::Login);
+      st->KeysOf(Role::Game);
+    } catch (const std::exception&) {
+    }
+  });
   for (int32_t r = 0; r < 2; ++r) {
     State::Port& p = state_->ports[r];
     // A request envelope is never near 16 MiB, inflated or not.
@@ -424,6 +453,7 @@ bool GameApiServer::Start(const std::string& host) {
 }
 
 void GameApiServer::Stop() {
+  if (state_->keyMaker.joinable()) state_->keyMaker.join();
   for (auto& p : state_->ports) {
     if (p.server) p.server->stop();
     if (p.thread.joinable()) p.thread.join();
@@ -441,7 +471,7 @@ std::string GameApiServer::BaseUrl(Role role) const {
 std::string GameApiServer::ServerListUrl() const { return BaseUrl(Role::Login) + "list.json"; }
 
 std::string GameApiServer::PublicKeyBase64(Role role) const {
-  return state_->keys[static_cast<int32_t>(role)]->PublicKeyBase64();
+  return state_->KeysOf(role)->PublicKeyBase64();
 }
 
 void GameApiServer::Script(Role role, const std::string& path, std::vector<Reply> replies) {

@@ -15,14 +15,44 @@ CLIENT_REGISTER_COMPONENT_AS(engine::ParticleSystemRenderer, "ParticleSystemRend
 
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 
 namespace engine {
 
+namespace detail {
+namespace {
+std::vector<LiveParticleSystemMark*>& LiveParticleSystemMarks() {
+  static std::vector<LiveParticleSystemMark*> marks;
+  return marks;
+}
+}  // namespace
+
+LiveParticleSystemMark::LiveParticleSystemMark() {
+  liveSlot_ = LiveParticleSystemMarks().size();
+  LiveParticleSystemMarks().push_back(this);
+}
+
+LiveParticleSystemMark::LiveParticleSystemMark(const LiveParticleSystemMark&) : LiveParticleSystemMark() {}
+
+LiveParticleSystemMark::~LiveParticleSystemMark() {
+  std::vector<LiveParticleSystemMark*>& marks = LiveParticleSystemMarks();
+  if (liveSlot_ >= marks.size() || marks[liveSlot_] != this) return;
+  marks[liveSlot_] = marks.back();
+  marks[liveSlot_]->liveSlot_ = liveSlot_;
+  marks.pop_back();
+}
+}  // namespace detail
+
 void ParticleSystem::UpdateAll() {
+  // Every system of the loaded scenes and the surviving objects, inactive ones too. Each steps
+  // on its own (its own particles, its own seed), so the order they step in changes nothing.
   // A copy: a system's step may add or remove objects.
-  const std::vector<ParticleSystem*> all = detail::KeptObjectsOfType<ParticleSystem>();
+  std::vector<ParticleSystem*> all;
+  all.reserve(detail::LiveParticleSystemMarks().size());
+  for (detail::LiveParticleSystemMark* mark : detail::LiveParticleSystemMarks()) {
+    auto* ps = static_cast<ParticleSystem*>(mark);
+    if (ps->gameObject() && ps->gameObject()->scene().isLoaded()) all.push_back(ps);
+  }
   for (ParticleSystem* ps : all) {
     if (!ps->isActiveAndEnabled()) {
       // An object switched off shows nothing, and starts a new cycle when it is on again.

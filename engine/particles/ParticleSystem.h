@@ -19,8 +19,25 @@
 namespace engine {
 
 class Mesh;
+class ParticleSystem;
 
-class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
+namespace detail {
+// Marks every particle system in memory on a list the frame's step reads, so that it need not
+// walk the scenes for them each time the hierarchy changed. Objects live on the main thread.
+class LiveParticleSystemMark {
+ protected:
+  LiveParticleSystemMark();
+  LiveParticleSystemMark(const LiveParticleSystemMark&);
+  LiveParticleSystemMark& operator=(const LiveParticleSystemMark&) { return *this; }
+  ~LiveParticleSystemMark();
+
+ private:
+  friend class engine::ParticleSystem;
+  size_t liveSlot_ = 0;
+};
+}  // namespace detail
+
+class ParticleSystem : public Cloneable<ParticleSystem, Behaviour>, private detail::LiveParticleSystemMark {
  public:
   struct MinMaxGradient {
     enum class Mode : int32_t { Color = 0, TwoColors = 1 };

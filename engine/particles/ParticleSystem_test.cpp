@@ -81,6 +81,50 @@ TEST_F(ParticleSystemTest, PlayStartsAStoppedOrFinishedCycleAgainAndAnObjectSwit
   EXPECT_TRUE(ps->particles().empty());
 }
 
+// The frame's step finds the systems without a walk of the scenes: every one on an object of a
+// scene, made or cloned, children too, whatever was made and destroyed around them; never one
+// that was destroyed (with its object or alone) nor one on no object.
+TEST_F(ParticleSystemTest, TheFramesStepMovesEverySystemOnAnObjectAndNoneThatWentAway) {
+  auto burstOfThree = [](ParticleSystem* ps) {
+    ps->rateOverTime(0.0f);
+    ps->bursts = {{0.0f, 3}};
+    ps->looping = false;
+    ps->duration = 1.0f;
+    ps->startLifetime(5.0f);
+    return ps;
+  };
+  std::vector<ParticleSystem*> kept;
+  for (int i = 0; i < 6; ++i) {
+    ParticleSystem* ps = burstOfThree(Make(("Fx" + std::to_string(i)).c_str()));
+    if (i % 3 == 1)
+      Object::DestroyImmediate(ps->gameObject());
+    else if (i % 3 == 2)
+      Object::DestroyImmediate(ps);
+    else
+      kept.push_back(ps);
+  }
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* child = GameObject::Create("Child");
+  child->transform()->SetParent(parent->transform(), false);
+  kept.push_back(burstOfThree(child->AddComponent<ParticleSystem>()));
+  ParticleSystem loose;
+  burstOfThree(&loose);
+
+  Step(0.05f);
+  for (ParticleSystem* ps : kept) ASSERT_EQ(ps->particles().size(), 3u) << ps->gameObject()->name();
+  ParticleSystem* copy = Object::Instantiate(parent)->GetComponentInChildren<ParticleSystem>();
+  ASSERT_NE(copy, nullptr);
+  Object::DestroyImmediate(kept.front()->gameObject());
+  kept.erase(kept.begin());
+  Step(0.05f);
+  for (ParticleSystem* ps : kept) {
+    ASSERT_EQ(ps->particles().size(), 3u) << ps->gameObject()->name();
+    EXPECT_FLOAT_EQ(ps->particles().front().age, 0.05f) << ps->gameObject()->name();
+  }
+  EXPECT_EQ(copy->particles().size(), 3u);
+  EXPECT_TRUE(loose.particles().empty());
+}
+
 // A trail emits by the way its emitter moved, spread along it; its multiplier at 0 stops it, and
 // world-space particles stay where they were born when the emitter moves on.
 TEST_F(ParticleSystemTest, ATrailEmitsAlongTheWayItsEmitterMoved) {

@@ -133,10 +133,10 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(const std::string& name) {
   return nullptr;
 }
 
-Bounds Mesh::bounds() const {
-  if (vertices_.empty()) return {};
-  Vector3 lo = vertices_.front(), hi = vertices_.front();
-  for (const Vector3& p : vertices_) {
+Bounds Mesh::BoundsOf(const std::vector<Vector3>& vertices) {
+  if (vertices.empty()) return {};
+  Vector3 lo = vertices.front(), hi = vertices.front();
+  for (const Vector3& p : vertices) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }

@@ -43,8 +43,9 @@ class Mesh {
   // wrap it once around y (u = 0 on the +x side, 0.25 on the +z side, 0.75 on the -z side) and
   // up their height (v = 0 at the bottom, 1 at the top).
   static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
-  // The box around the vertices (zero at the origin without vertices).
-  Bounds bounds() const;
+  // The box around the vertices (zero at the origin without vertices); kept from the last time
+  // the vertices were set, as models ask for it every frame.
+  Bounds bounds() const { return bounds_; }
 
   // The name it goes by (a built mesh names what it is: "ring", "circle"); the name stays on Clear.
   const std::string& name() const { return name_; }
@@ -53,6 +54,7 @@ class Mesh {
   // Empties vertices, normals, colours, coordinates and triangles; one empty submesh remains.
   void Clear() {
     vertices_.clear();
+    bounds_ = {};
     normals_.clear();
     colors_.clear();
     uv_.clear();
@@ -61,7 +63,10 @@ class Mesh {
     bindposes_.clear();
     submeshes_.assign(1, {});
   }
-  void SetVertices(const std::vector<Vector3>& vertices) { vertices_ = vertices; }
+  void SetVertices(const std::vector<Vector3>& vertices) {
+    vertices_ = vertices;
+    bounds_ = BoundsOf(vertices_);
+  }
   void SetColors(const std::vector<Color>& colors) { colors_ = colors; }
   // One per vertex; a list of another length is kept as given, as engines keep it.
   void SetNormals(const std::vector<Vector3>& normals) { normals_ = normals; }
@@ -113,7 +118,9 @@ class Mesh {
 
  private:
   std::string name_;
+  static Bounds BoundsOf(const std::vector<Vector3>& vertices);
   std::vector<Vector3> vertices_;
+  Bounds bounds_;
   std::vector<Vector3> normals_;
   std::vector<Color> colors_;
   std::vector<Vector2> uv_;

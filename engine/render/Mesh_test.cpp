@@ -47,3 +47,28 @@ TEST(MeshTest, NormalsFollowTheTrianglesFacingAndWeighTheirAreas) {
 }
 
 }  // namespace
+
+// The box around the vertices follows every change of them: set, set again to fewer, emptied;
+// a copy keeps the box of its own vertices.
+TEST(MeshTest, TheBoundsFollowTheVerticesThroughEveryChange) {
+  auto expectBox = [](const engine::Mesh& m, engine::Vector3 center, engine::Vector3 size, const char* what) {
+    const engine::Bounds b = m.bounds();
+    EXPECT_FLOAT_EQ(b.center.x, center.x) << what;
+    EXPECT_FLOAT_EQ(b.center.y, center.y) << what;
+    EXPECT_FLOAT_EQ(b.center.z, center.z) << what;
+    EXPECT_FLOAT_EQ(b.size.x, size.x) << what;
+    EXPECT_FLOAT_EQ(b.size.y, size.y) << what;
+    EXPECT_FLOAT_EQ(b.size.z, size.z) << what;
+  };
+  engine::Mesh mesh;
+  expectBox(mesh, {}, {}, "a new mesh");
+  mesh.SetVertices({{-1.0f, 0.0f, 2.0f}, {3.0f, 4.0f, -2.0f}, {1.0f, 1.0f, 1.0f}});
+  expectBox(mesh, {1.0f, 2.0f, 0.0f}, {4.0f, 4.0f, 4.0f}, "three points");
+  engine::Mesh copy = mesh;
+  mesh.SetVertices({{5.0f, 5.0f, 5.0f}});
+  expectBox(mesh, {5.0f, 5.0f, 5.0f}, {}, "set again to one point");
+  expectBox(copy, {1.0f, 2.0f, 0.0f}, {4.0f, 4.0f, 4.0f}, "the copy");
+  mesh.Clear();
+  expectBox(mesh, {}, {}, "emptied");
+  expectBox(*engine::Mesh::CreatePrimitive("Cube"), {}, {1.0f, 1.0f, 1.0f}, "the built-in cube");
+}

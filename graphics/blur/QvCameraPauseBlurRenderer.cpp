@@ -42,6 +42,39 @@ const int32_t kPauseBlurColorId = engine::Material::PropertyToID("_Color");
 // (filling a fresh buffer each time cost as much as a pass) and given back once it is done.
 thread_local std::vector<uint16_t> t_blurRowSums;
 
+// Pass 1 as one loop: the source (stretched over the target as ForEachTargetPixel stretches it)
+// times the tint, lane by lane, each pixel computed exactly as the per-pixel form computes it. The
+// blurred picture is drawn over the whole screen this way on every frame of a pause that is drawn.
+// False when there is no source to read (the per-pixel form handles that).
+bool PauseTintPass(const engine::BlitPass& p, engine::Color tint) {
+  const engine::PixelBuffer* src = p.source;
+  engine::PixelBuffer& t = *p.target;
+  const int32_t w = t.width(), h = t.height();
+  if (!src || w <= 0 || h <= 0 || src->width() <= 0 || src->height() <= 0) return false;
+  const engine::lanes::F4 k = engine::lanes::Of(tint);
+  if (src->width() == w && src->height() == h) {
+    const engine::Color32* in = src->pixels().data();
+    engine::Color32* out = t.data();
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < n; ++i) out[i] = engine::lanes::ToBytes(engine::lanes::Unit(in[i]) * k);
+    return true;
+  }
+  std::vector<engine::SampleAxis> columns(static_cast<size_t>(w));
+  for (int32_t x = 0; x < w; ++x)
+    columns[static_cast<size_t>(x)] =
+        engine::Graphics::SampleAxisAt((static_cast<float>(x) + 0.5f) / static_cast<float>(w), src->width());
+  for (int32_t y = 0; y < h; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+    const engine::SampleAxis row = engine::Graphics::SampleAxisAt(v, src->height());
+    const engine::Color32* r0 = src->pixels().data() + static_cast<size_t>(row.i0) * src->width();
+    const engine::Color32* r1 = src->pixels().data() + static_cast<size_t>(row.i1) * src->width();
+    engine::Color32* out = t.data() + static_cast<size_t>(y) * w;
+    for (int32_t x = 0; x < w; ++x)
+      out[x] = engine::lanes::ToBytes(engine::Graphics::SampleTexels(r0, r1, columns[static_cast<size_t>(x)], row.t) * k);
+  }
+  return true;
+}
+
 void PauseBlurPasses(const engine::BlitPass& p) {
   if (!p.target) return;
   engine::PixelBuffer& t = *p.target;
@@ -110,6 +143,7 @@ void PauseBlurPasses(const engine::BlitPass& p) {
   }
   const engine::PixelBuffer* src = p.source;
   if (p.pass == 1) {
+    if (PauseTintPass(p, tint)) return;
     engine::Graphics::ForEachTargetPixel(p, [tint](engine::Color c, float, float) {
       return engine::Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
     });

@@ -211,6 +211,46 @@ TEST_F(PauseBlurTest, OneIterationSpreadsAPixelByTheOneTwoOneKernelWithClampedEd
   for (const Case& c : cases) EXPECT_EQ(target.Get(c.x, c.y).r, c.r) << c.x << "," << c.y;
 }
 
+// The tint pass gives the bytes of the per-pixel form (the source stretched over the target, each
+// colour times the tint) for a source of the target's size, smaller, larger and of another
+// aspect, with tints that darken, brighten past white and turn the alpha.
+TEST_F(PauseBlurTest, TheTintPassGivesTheBytesOfThePerPixelForm) {
+  QvCameraPauseBlurRenderer::RegisterBlurShader();
+  engine::Material material("Blur");
+  material.shaderName(QvCameraPauseBlurRenderer::kBlurShaderName);
+  struct Case {
+    int32_t sw, sh, tw, th;
+    engine::Color tint;
+  } cases[] = {{6, 5, 6, 5, {0.5f, 0.25f, 1.0f, 1.0f}},  {3, 2, 17, 11, {0.7f, 0.7f, 0.7f, 0.9f}},
+               {19, 13, 7, 5, {1.6f, 0.0f, 0.33f, 0.5f}}, {1, 1, 4, 3, {0.9f, 0.8f, 0.7f, 0.6f}},
+               {8, 2, 3, 9, {1.0f, 1.0f, 1.0f, 1.0f}}};
+  for (const Case& c : cases) {
+    engine::PixelBuffer source(c.sw, c.sh), fast(c.tw, c.th), perPixel(c.tw, c.th);
+    uint32_t seed = 12345u;
+    for (int32_t y = 0; y < c.sh; ++y)
+      for (int32_t x = 0; x < c.sw; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        source.Set(x, y, engine::Color32{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                         static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed)});
+      }
+    material.SetColor(engine::Material::PropertyToID("_Color"), c.tint);
+    {
+      engine::RenderPipeline::PixelScope pixels;
+      engine::Graphics::Blit(&source, fast, &material, 1, true);
+    }
+    const engine::Color tint = c.tint;
+    engine::Graphics::ForEachTargetPixel(engine::BlitPass{&source, &perPixel, nullptr, 1}, [tint](engine::Color s, float, float) {
+      return engine::Color(s.r * tint.r, s.g * tint.g, s.b * tint.b, s.a * tint.a);
+    });
+    for (int32_t y = 0; y < c.th; ++y)
+      for (int32_t x = 0; x < c.tw; ++x) {
+        const engine::Color32 a = fast.Get(x, y), b = perPixel.Get(x, y);
+        ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a)
+            << c.sw << "x" << c.sh << " onto " << c.tw << "x" << c.th << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST_F(PauseBlurTest, AFreezeWaitingForTheCameraStillFreezesAPicture) {
   auto rig = graphics_testing::PauseBlurRig::Make();
   rig.camera3D->backgroundColor(engine::Color(0, 1, 0, 1));
