@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-struct Event {
+struct QueuedInputEvent {
   bool touch = false;
   InputControl* control = nullptr;
   Vector2 value;
@@ -23,7 +23,7 @@ struct State {
   Keyboard keyboard;
   Mouse mouse;
   Touchscreen touchscreen;
-  std::deque<Event> queue;
+  std::deque<QueuedInputEvent> queue;
   std::vector<InputAction*> enabled;
   std::vector<std::weak_ptr<RebindingOperation>> rebinds;
   int64_t frame = 0;
@@ -69,14 +69,14 @@ void InputSystem::DisableDevice(InputDevice& device) {
 }
 
 void InputSystem::QueueControl(InputControl& control, Vector2 value) {
-  Event e;
+  QueuedInputEvent e;
   e.control = &control;
   e.value = value;
   S().queue.push_back(e);
 }
 
 void InputSystem::QueueTouch(int32_t fingerId, Vector2 position, TouchPhase phase) {
-  Event e;
+  QueuedInputEvent e;
   e.touch = true;
   e.fingerId = fingerId;
   e.value = position;
@@ -93,7 +93,7 @@ void InputSystem::Update() {
     if (!(c->value_ == Vector2{})) Apply(*c, {});
   }
   while (!s.queue.empty()) {
-    Event e = s.queue.front();
+    QueuedInputEvent e = s.queue.front();
     s.queue.pop_front();
     if (e.touch) {
       if (s.touchscreen.enabled()) s.touchscreen.ApplyTouch(e.fingerId, e.value, e.phase);
