@@ -467,6 +467,10 @@ TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRival
   EXPECT_EQ(battle["Units"][0].value("Id", ""), "_Unit_Bram");
   EXPECT_EQ(battle["Units"][0]["Cards"][0].value("Type", -1), 0) << "a weapon card in the arena AI's order";
   EXPECT_EQ(battle["StrongHold"].value("Id", ""), PVP::PVPDefenseHouse_StrongHold{}.Id);
+  // The battle meets the stronghold at the level the match keeps, which its win is judged by.
+  const Json kept = MatchRow(match)["defenseHouse"]["StrongHold"];
+  EXPECT_EQ(battle["StrongHold"], kept);
+  EXPECT_EQ(kept.value("Level", -1), 1);
 }
 
 // The shapes a defence may not take, each refused without a change: the team and deck limits,
