@@ -345,6 +345,14 @@ std::optional<int64_t> HitBounds::MostHealth(const Fighter& unit) const {
   return Saturate(std::ceil(hi->Of("HpMax")));
 }
 
+std::optional<int64_t> HitBounds::LeastHealth(const Fighter& unit) const {
+  std::lock_guard lock(mutex_);
+  const auto lo = StatsOf(unit, false);
+  if (!lo) return std::nullopt;
+  if (lowUnbounded_) return int64_t{0};
+  return std::max<int64_t>(0, Saturate(std::floor(lo->Of("HpMax"))));
+}
+
 bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
   if (!units_) return false;
   auto row = units_->Item(unit.unitId);
@@ -471,7 +479,8 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
     return it->second;
   };
   const double maxSp = static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP");
-  // The fight's ticks, every stretch counted (a stretch sent twice counts twice: more, never less).
+  // The fight's ticks: the stretches are its parts, each once (a caller merges the stretches a
+  // report sends twice or that overlap).
   int64_t fightTicks = 0;
   for (const Window& window : windows) {
     if (window.ticks < 0) return kUnbounded;

@@ -53,6 +53,10 @@ class HitBounds {
   // The most health the unit can have at its levels, with every raise the buff table can give;
   // none when the design data lacks it. A blow at least this large fells it.
   std::optional<int64_t> MostHealth(const Fighter& unit) const;
+  // The least health the unit can have at its levels, with every cut the buff table can give (0
+  // when a cut has no bound); none when the design data lacks it. Blows that add up to less
+  // cannot have felled it.
+  std::optional<int64_t> LeastHealth(const Fighter& unit) const;
 
   // Whether any of the units can give hit points back to its side: an action of its classes or
   // its own that heals, or a healing buff its row or those actions name. Without such a unit the
@@ -69,7 +73,8 @@ class HitBounds {
     int64_t largestHit = 0;
     std::vector<std::string> cards;
   };
-  // A stretch of the battle's world ticks and the units the report shows dealing blows in it,
+  // A stretch of the battle's world ticks (the stretches of one fight do not overlap: together
+  // they are the fight) and the units the report shows dealing blows in it,
   // each with its largest blow there (the recorder names every damager of an upload, so a unit
   // it leaves out dealt none).
   struct Window {

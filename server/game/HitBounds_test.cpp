@@ -106,6 +106,38 @@ TEST_F(HitBoundsTest, AHitIsBoundedByItsUnitsLevelsTheTargetAndTheAction) {
   EXPECT_FALSE(bounds.Hit(kArcher, "_Action_Shot", "", {"_Enemy_Nobody", CUnitLevel(1), true}));
 }
 
+// The health a unit may stand with: its row's at its level, moved only by the buffs of the table
+// that act on it, and with no floor once a buff can set its stats outright.
+TEST_F(HitBoundsTest, AUnitsHealthSpansWhatTheTablesBuffsCanMakeOfIt) {
+  const server::HitBounds::Fighter keep{"_EnUnit_ArenaStrongHold002", CUnitLevel(1, 1, 1, 1, 0, 0, 1, 1), true};
+  const auto row = With({}).LeastHealth(keep);
+  ASSERT_TRUE(row);
+  ASSERT_GT(*row, 0);
+  EXPECT_EQ(With({}).MostHealth(keep), row) << "without buffs the row's alone";
+  const double base = static_cast<double>(*row);
+  // The least and most as parts of the row's health (none: no such bound).
+  struct Case {
+    const char* what;
+    std::vector<std::string> buffs;
+    std::optional<double> least, most;
+  } cases[] = {
+      {"a cut of a quarter", {R"({"Type":"StatChangePercent","Param":{"StatType":"HpMax","Percent":-25}})"}, 0.75, 1.0},
+      {"a raise of a half", {R"({"Type":"StatChangePercent","Param":{"StatType":"HpMax","Percent":50}})"}, 1.0, 1.5},
+      {"a strength buff", {R"({"Type":"StatChangePercent","Param":{"StatType":"Str","Percent":50}})"}, 1.0, 1.0},
+      {"a stat set outright", {R"({"Type":"StatSet","Param":{"StatType":"HpMax"}})"}, 0.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const server::HitBounds bounds = With(c.buffs);
+    const auto least = bounds.LeastHealth(keep), most = bounds.MostHealth(keep);
+    ASSERT_EQ(least.has_value(), c.least.has_value());
+    ASSERT_EQ(most.has_value(), c.most.has_value());
+    if (least) EXPECT_NEAR(static_cast<double>(*least), base * *c.least, 1.0);
+    if (most) EXPECT_NEAR(static_cast<double>(*most), base * *c.most, 1.0);
+  }
+  EXPECT_FALSE(With({}).LeastHealth({"_Enemy_Nobody", CUnitLevel(1), true})) << "a unit the design lacks";
+}
+
 TEST_F(HitBoundsTest, ReportedBlowsReachMoreOverLongerStretchesAndHarderBlowsAndNothingWithoutABlow) {
   const server::HitBounds bounds = With({});
   using Window = server::HitBounds::Window;

@@ -324,7 +324,7 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
 }
 
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
-  GiveTickets(10);
+  GiveTickets(20);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
   const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
   const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
@@ -353,6 +353,18 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                      {"damagerId", "_Unit_Aria"}, {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", 11}}}}}}}
         .dump();
   };
+  // One blow of the attacker's unit on the match's stronghold, with the card it names (none: a
+  // buff's), in a fight that the summary says lasted that many ticks.
+  const auto blow = [](const std::string& action, int64_t damage, int64_t tick) {
+    return Json{{"tick", tick},
+                {"lastTick", 0},
+                {"unitDamage",
+                 {{"maxDamage",
+                   {{{"unitId", "_EnUnit_ArenaStrongHold002"}, {"team", "Enemy"}, {"damagerId", "_Unit_Aria"},
+                     {"damagerTeam", "Player1"}, {"actionId", action}, {"damageType", "PHYISCAL_DAMAGE"},
+                     {"damage", damage}, {"tick", tick - 1}}}}}}}
+        .dump();
+  };
   struct Case {
     const char* name;
     bool recorded;
@@ -374,7 +386,13 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                              R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"},
                         Case{"a win whose report never shows the stronghold hurt", true, "", "", true},
                         Case{"a win that says a defender the report never shows hurt has fallen", true, "", kFought, false, 1},
-                        Case{"a win that says every defender has fallen, none shown hurt", true, "", kFought, false, 99}}) {
+                        Case{"a win that says every defender has fallen, none shown hurt", true, "", kFought, false, 99},
+                        // Blows the attacking team's units cannot deal, and blows too few or too light to
+                        // have brought the stronghold down.
+                        Case{"a card's blow far past what its unit deals with it", true, "",
+                             blow("_Action_SlashPlus", 2000000000, 12)},
+                        Case{"a blow of no card far past what any buff deals", true, "", blow("", 2000000000, 12)},
+                        Case{"a blow too light to have felled the stronghold in the fight's ticks", true, "", blow("", 10, 12)}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();
     const int64_t match = NextMatch();
@@ -449,6 +467,10 @@ TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRival
   EXPECT_EQ(battle["Units"][0].value("Id", ""), "_Unit_Bram");
   EXPECT_EQ(battle["Units"][0]["Cards"][0].value("Type", -1), 0) << "a weapon card in the arena AI's order";
   EXPECT_EQ(battle["StrongHold"].value("Id", ""), PVP::PVPDefenseHouse_StrongHold{}.Id);
+  // The battle meets the stronghold at the level the match keeps, which its win is judged by.
+  const Json kept = MatchRow(match)["defenseHouse"]["StrongHold"];
+  EXPECT_EQ(battle["StrongHold"], kept);
+  EXPECT_EQ(kept.value("Level", -1), 1);
 }
 
 // The shapes a defence may not take, each refused without a change: the team and deck limits,

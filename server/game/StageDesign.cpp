@@ -336,6 +336,7 @@ std::shared_ptr<StageDesign> Read() {
   std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
   std::unordered_map<std::string, std::vector<std::string>> levelTeams, mustLose;
   std::unordered_set<std::string> reportedLevels;
+  std::unordered_map<std::string, int64_t> tickLimits;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
   std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
   if (levels) levels->Load();
@@ -345,6 +346,8 @@ std::shared_ptr<StageDesign> Read() {
       const auto& types = level->m_type;
       auto typed = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
       if (typed("Wave") && !typed("ArenaPVP") && !typed("WantedBoss")) reportedLevels.insert(level->m_id);
+      if (level->m_param() && level->m_param()->ContainsKey("TickLimit"))
+        tickLimits[level->m_id] = std::max<int64_t>(0, level->m_param()->GetInt("TickLimit", 0));
       if (typed("Wave") && level->m_param()) {
         waveUnits[level->m_id] = WaveUnitsOf(*level->m_param(), units && !units->LoadFailed() ? units.get() : nullptr);
         levelTeams[level->m_id] = LevelTeamUnitsOf(*level->m_param());
@@ -401,6 +404,7 @@ std::shared_ptr<StageDesign> Read() {
         s.reward = ListJson(row->m_reward);
         s.firstTimeReward = ListJson(row->m_firstTimeReward);
         if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
+        if (auto limit = tickLimits.find(s.levelId); limit != tickLimits.end()) s.tickLimit = limit->second;
         if (auto lose = mustLose.find(s.levelId); lose != mustLose.end()) s.mustLose = lose->second;
         if (auto team = levelTeams.find(s.levelId); team != levelTeams.end()) s.levelTeamUnits = team->second;
         if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
@@ -429,6 +433,7 @@ std::shared_ptr<StageDesign> Read() {
     s.type = "Regular";
     s.mode = true;
     if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
+    if (auto limit = tickLimits.find(s.levelId); limit != tickLimits.end()) s.tickLimit = limit->second;
     if (auto lose = mustLose.find(s.levelId); lose != mustLose.end()) s.mustLose = lose->second;
     design->stages.push_back(std::move(s));
   }

@@ -51,6 +51,9 @@ class StageDesign {
     // target that sets none).
     bool reported = false;
     std::vector<int32_t> tickUnder;
+    // The world tick past which the level's battle is over ("TickLimit"), or 0 for a level that
+    // sets none.
+    int64_t tickLimit = 0;
     // For each extra target, how many of the team's units may fall ("DeathLimit", 0 for
     // "NoTeammateDead"), or -1 for a target that counts no falls.
     std::vector<int32_t> fallsAllowed;

@@ -422,6 +422,71 @@ std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage&
   return {};
 }
 
+// A fight's reported blows as stretches of its ticks, each tick in one stretch only: the fight
+// runs from its first tick to its last reported one, and no further than `mostTicks`. Every part
+// of it counts the damagers of the summaries that cover it (the entered team's at the levels the
+// server keeps, any other at the level it names), none harder than its largest blow among them: a
+// summary sent again, or a stretch a resumed battle sends again, adds no ticks. A part no summary
+// covers (a summary lost on the way) counts every damager of the report at its largest blow of
+// the fight.
+std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                                            const BattleReport& report, int64_t mostTicks) {
+  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  const auto teamCards = TeamCardsOf(t, playerId, pass);
+  const int64_t end = std::clamp<int64_t>(report.lastTick, 0, std::max<int64_t>(mostTicks, 0));
+  auto attackerOf = [&](const std::string& unit, const std::pair<int64_t, int64_t>& blow) {
+    HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
+    if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
+    return attacker;
+  };
+  std::map<std::string, std::pair<int64_t, int64_t>> fightLargest;
+  std::set<int64_t> bounds{0, end};
+  for (const auto& w : report.windows) {
+    for (const auto& [unit, blow] : w.largest)
+      if (auto [it, added] = fightLargest.try_emplace(unit, blow); blow.first > it->second.first) it->second = blow;
+    bounds.insert(std::clamp<int64_t>(w.lastTick, 0, end));
+    bounds.insert(std::clamp<int64_t>(w.tick, 0, end));
+  }
+  std::vector<HitBounds::Window> windows;
+  // A summary of no ticks (a battle's end at the tick of the summary before it) still tells of a
+  // turn's blows; summaries of the same tick tell of the same turn.
+  std::map<int64_t, std::map<std::string, std::pair<int64_t, int64_t>>> instants;
+  for (const auto& w : report.windows)
+    if (w.tick == w.lastTick) {
+      auto& largest = instants[std::clamp<int64_t>(w.tick, 0, end)];
+      for (const auto& [unit, blow] : w.largest)
+        if (auto [it, added] = largest.try_emplace(unit, blow); blow.first > it->second.first) it->second = blow;
+    }
+  for (const auto& [tick, largest] : instants) {
+    HitBounds::Window window{0, {}};
+    for (const auto& [unit, blow] : largest) window.attackers.push_back(attackerOf(unit, blow));
+    windows.push_back(std::move(window));
+  }
+  HitBounds::Window gaps{0, {}};
+  for (auto from = bounds.begin(), to = std::next(from); to != bounds.end(); from = to++) {
+    std::map<std::string, std::pair<int64_t, int64_t>> largest;
+    bool covered = false;
+    for (const auto& w : report.windows) {
+      if (w.lastTick > *from || w.tick < *to) continue;
+      covered = true;
+      for (const auto& [unit, blow] : w.largest)
+        if (auto [it, added] = largest.try_emplace(unit, blow); blow.first > it->second.first) it->second = blow;
+    }
+    if (!covered) {
+      gaps.ticks += *to - *from;
+      continue;
+    }
+    HitBounds::Window window{*to - *from, {}};
+    for (const auto& [unit, blow] : largest) window.attackers.push_back(attackerOf(unit, blow));
+    windows.push_back(std::move(window));
+  }
+  if (gaps.ticks > 0) {
+    for (const auto& [unit, blow] : fightLargest) gaps.attackers.push_back(attackerOf(unit, blow));
+    windows.push_back(std::move(gaps));
+  }
+  return windows;
+}
+
 // Whether an arena attempt's result shows a battle the server can believe was won: the result's
 // own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
 // its hits for this attempt while it ran. A bare "gameClear" is a flag any client can set.
@@ -432,6 +497,8 @@ constexpr int64_t kMaxArenaUnits = 32;
 // levels of its stronghold and its units.
 struct ArenaDefence {
   std::vector<std::pair<std::string, int64_t>> units;
+  // The same units as fighters at every level the match keeps for them.
+  std::vector<HitBounds::Fighter> fighters;
   size_t defenders = 0;  // the units besides the stronghold
   std::optional<std::pair<std::string, int64_t>> strongHold;
 };
@@ -439,18 +506,32 @@ ArenaDefence DefenceOf(const PvpStore::MatchRow& m) {
   ArenaDefence out;
   const Json house = Json::parse(m.house, nullptr, false);
   if (!house.is_object()) return out;
-  auto levelOf = [](const Json& u) {
-    auto level = u.find("Level");
-    return level != u.end() && level->is_number_integer() ? level->get<int64_t>() : int64_t{1};
+  auto numberOf = [](const Json& u, const char* key, int64_t otherwise) {
+    auto v = u.find(key);
+    return v != u.end() && v->is_number_integer() ? v->get<int64_t>() : otherwise;
+  };
+  auto levelOf = [&](const Json& u) { return numberOf(u, "Level", 1); };
+  // The battle fields a unit at the levels its record names, and at a record's defaults else.
+  auto fighterOf = [&](const Json& u) {
+    auto level = [&](const char* key, int64_t otherwise) {
+      return static_cast<int32_t>(std::clamp<int64_t>(numberOf(u, key, otherwise), 0, std::numeric_limits<int32_t>::max()));
+    };
+    return HitBounds::Fighter{u["Id"].get<std::string>(),
+                              CUnitLevel(level("Level", 1), level("SkillLevel", 1), level("Passive1Level", 1),
+                                         level("Passive2Level", 1), level("LevelBreak", 0), level("ExtraStarLevel", 0), 1,
+                                         level("DefenseLevel", 1)),
+                              true};
   };
   if (auto hold = house.find("StrongHold"); hold != house.end() && hold->is_object() && hold->value("Id", Json()).is_string()) {
     out.strongHold = {(*hold)["Id"].get<std::string>(), levelOf(*hold)};
     out.units.push_back(*out.strongHold);
+    out.fighters.push_back(fighterOf(*hold));
   }
   if (auto units = house.find("Units"); units != house.end() && units->is_array())
     for (const auto& u : *units)
       if (u.is_object() && u.value("Id", Json()).is_string()) {
         out.units.push_back({u["Id"].get<std::string>(), levelOf(u)});
+        out.fighters.push_back(fighterOf(u));
         ++out.defenders;
       }
   return out;
@@ -489,48 +570,34 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   int64_t unhurt = 0;
   for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
     if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
-  return standing >= unhurt;
+  if (standing < unhurt) return false;
+  // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
+  // can deal with the action it names on the defence's unit it landed on.
+  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  const auto bounds = HitBounds::Get();
+  for (const auto& hit : report.playerHits) {
+    const auto target = std::find(defence.units.begin(), defence.units.end(), std::pair{hit.unitId, hit.unitLevel});
+    if (target == defence.units.end()) return false;
+    const auto range = bounds->Hit(AttackerOf(teamLevels, hit.damagerId, hit.damagerLevel), hit.actionId, hit.damageType,
+                                   defence.fighters[static_cast<size_t>(target - defence.units.begin())]);
+    if (!range || !range->Holds(hit.damage)) return false;
+  }
+  // And the blows the team can have dealt over the fight bring the stronghold down.
+  const HitBounds::Fighter& hold = defence.fighters.front();
+  const auto health = bounds->LeastHealth(hold);
+  return health && bounds->Reachable(FightWindows(t, playerId, pass, report, kMaxArenaTick), {hold}) >= *health;
 }
 
 // The most a wanted boss's fight can score by its report: the damage its reported blows can add
-// up to on the boss's level. Each summary's stretch counts its own damagers (the entered team's
-// at the levels the server keeps, any other at the level it names), none harder than its largest
-// blow there; a stretch no summary covers (a summary lost on the way) counts every damager of the
-// report at its largest blow of the fight.
+// up to on the boss's level, over no more ticks than the level lets a battle run (it is over past
+// its tick limit).
 int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                        const StageDesign::Stage& stage) {
-  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
-  const auto teamCards = TeamCardsOf(t, playerId, pass);
-  std::vector<HitBounds::Window> windows;
-  std::map<std::string, HitBounds::Attacker> fightLargest;
-  std::vector<std::pair<int64_t, int64_t>> covered;
-  for (const auto& w : report.windows) {
-    HitBounds::Window window{w.tick - w.lastTick, {}};
-    for (const auto& [unit, blow] : w.largest) {
-      HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
-      if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
-      window.attackers.push_back(attacker);
-      auto [it, added] = fightLargest.try_emplace(unit, attacker);
-      if (attacker.largestHit > it->second.largestHit) it->second = attacker;
-    }
-    windows.push_back(std::move(window));
-    covered.push_back({w.lastTick, w.tick});
-  }
-  std::sort(covered.begin(), covered.end());
-  HitBounds::Window gaps{0, {}};
-  int64_t reached = 0;
-  for (const auto& [from, to] : covered) {
-    if (from > reached) gaps.ticks += from - reached;
-    reached = std::max(reached, to);
-  }
-  if (gaps.ticks > 0) {
-    for (const auto& [unit, attacker] : fightLargest) gaps.attackers.push_back(attacker);
-    windows.push_back(std::move(gaps));
-  }
+  const int64_t mostTicks = stage.tickLimit > 0 ? stage.tickLimit + 1 : kMaxBattleTick;
   std::vector<HitBounds::Fighter> targets;
   for (const auto& u : stage.waveUnits)
     targets.push_back({u.unitId, CUnitLevel(u.level, 1, 1, 1, u.breakLevel, u.extraStar, 1, 1), true});
-  return HitBounds::Get()->Reachable(windows, targets);
+  return HitBounds::Get()->Reachable(FightWindows(t, playerId, pass, report, mostTicks), targets);
 }
 
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on

@@ -852,6 +852,10 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     early.push_back(upload);
     if (!upload.hits.empty()) break;
   }
+  // The fight with its last summary claiming ticks far past the level's tick limit, where the
+  // battle is over.
+  auto stretched = captured;
+  stretched.back().tick = 10000000;
   // A summary of a blow by the team on a unit the level does not field, and one of no blow.
   const std::string elsewhere =
       R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy",)"
@@ -865,6 +869,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     std::string score;
     std::string valid;
     int64_t kept;
+    int sends = 1;  // how often the fight's uploads are sent, each time in full
   };
   // Entries past the day's free ones take a paid ticket each.
   OnServer([&](server::GameDatabase::Transaction& t) {
@@ -881,6 +886,15 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"four times the fight's own score", captured, "", n(4 * genuine), "invalid", 0},
                         Case{"ten times the fight's score from the report of its first blows alone", early, "",
                              n(10 * genuine), "invalid", 0},
+                        // A report sent again tells of the same ticks: the fight is no longer.
+                        Case{"the fight's own score, its report sent five times", captured, "", n(genuine), "valid", genuine, 5},
+                        Case{"four times the fight's own score, its report sent five times", captured, "", n(4 * genuine),
+                             "invalid", 0, 5},
+                        // A battle is over past its level's tick limit, whatever a summary claims.
+                        Case{"the fight's own score from a summary stretched past the tick limit", stretched, "", n(genuine),
+                             "valid", genuine},
+                        Case{"a thousand times the fight's score from a summary stretched past the tick limit", stretched,
+                             "", n(1000 * genuine), "invalid", 0},
                         Case{"blows no unit of the team deals", forged, "", n(genuine), "invalid", 0},
                         Case{"the most a battle adds up", captured, "", n(server::StageDesign::kWantedBossMaxScore),
                              "invalid", 0},
@@ -896,7 +910,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     SCOPED_TRACE(c.name);
     auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
     ASSERT_FALSE(enter->isError()) << enter->ToString();
-    if (!c.fight.empty()) EXPECT_TRUE(UploadBattle(c.fight, "WantedBoss"));
+    for (int sent = 0; sent < c.sends && !c.fight.empty(); ++sent) EXPECT_TRUE(UploadBattle(c.fight, "WantedBoss"));
     if (!c.summary.empty()) {
       EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", c.summary}})->isError());
     }
