@@ -186,7 +186,9 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
         Fail("weaponLoader.obj is null, abort setVictoryPose(), ID=", unitId);
         co_return;
       }
-      weapon = (*tpl)->Instantiate();
+      // Held under the controller until the pose takes it, so that it lives as long as the staging
+      // whichever scene is active while the pose loads.
+      weapon = (*tpl)->Instantiate(transform());
       engine::Renderer* renderer = ref->rendererComponent.Get();
       if (!renderer) {
         if (weapon) engine::Object::Destroy(weapon);
@@ -227,6 +229,15 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
       if (!self) co_return;
       poseTpl = *out;
     }
+    // The pose's load takes frames: the model and the weapon made before it are taken again
+    // through their references, never through pointers kept across those frames.
+    ref = _unitViewRef.Get();
+    if (!ref) {
+      Fail("_unitviewref is null, abort setVictoryPose(), ID=", unitId);
+      co_return;
+    }
+    model = ref->gameObject();
+    weapon = m_weapon.Get();
     engine::GameObject* pose = poseTpl ? poseTpl->Instantiate(transform()) : nullptr;
     if (!pose) {
       Fail("victory pose template is missing, abort setVictoryPose(), ID=", unitId);
@@ -346,9 +357,14 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
       engine::Transform* holder = weapon->transform()->parent();
       weaponAt = " with its weapon " + weapon->name() + " on " + (holder ? holder->gameObject()->name() : std::string("nothing"));
     }
+    // A pose that moves names the controller its animator plays.
+    std::string moving;
+    if (CBR_VictoryPose* vp = _victoryPose.Get())
+      if (auto* animator = vp->GetComponent<engine::Animator>(); animator && animator->isActiveAndEnabled())
+        moving = " to its animator's " + (animator->controller.empty() ? std::string("own states") : animator->controller.id);
     CLog::Info("Victory pose: " + (_unitData ? _unitData->m_id : std::string("?")) + " strikes " +
                (own ? "its own pose" + std::string(m_ownPoseFromAbMap.empty() ? "" : " from its bundle") : std::string("its pose")) +
-               weaponAt);
+               moving + weaponAt);
   }
   if (CLoadingScreen* loading = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
     StartCoroutine(loading->FadeOut());
