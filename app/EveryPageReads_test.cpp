@@ -92,8 +92,6 @@ const std::vector<ReadKnownFault> kReadKnownFaults = {
     {"Lobby/StageSelect/Main/StageDetail", "overlap", "_StageSelect_StageDetail/GoStamina/Text", "",
      "the stage list's difficulty ring is still up over the stage detail's start button when the walk opens it "
      "straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "_StageSelect_StageDetail/Drops/Entry/FirstTime", "",
-     "the first-clear tag of the stage detail's rewards is pale on the panel"},
     {"Lobby/Arena/ArenaPvE/RankingPage", "over icon", "ArenaPvE/RankingPage/Frame/Rewards/", "",
      "the wanted boss's rank rewards draw their amounts over their icons"},
     {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
