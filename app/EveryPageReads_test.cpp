@@ -85,13 +85,6 @@ struct ReadKnownFault {
   const char* why;
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
-    {"Lobby/StageSelect/Main/StageDetail", "covered", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "overlap", "_StageSelect_StageDetail/GoStamina/Text", "",
-     "the stage list's difficulty ring is still up over the stage detail's start button when the walk opens it "
-     "straight from the list"},
     {"Lobby/Arena/ArenaPvE/RankingPage", "over icon", "ArenaPvE/RankingPage/Frame/Rewards/", "",
      "the wanted boss's rank rewards draw their amounts over their icons"},
     {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
