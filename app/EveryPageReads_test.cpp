@@ -85,8 +85,6 @@ struct ReadKnownFault {
   const char* why;
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
-    {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
-     "the first purchase offer's item tiles are shown before their icons are there"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
