@@ -85,19 +85,6 @@ struct ReadKnownFault {
   const char* why;
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
-    {"Lobby/StageSelect/Main/StageDetail", "covered", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "Lobby_StageSelectPage/StageListOverlayRoot/Overlay/", "",
-     "the stage list's difficulty ring is still up over the stage detail the walk opens straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "overlap", "_StageSelect_StageDetail/GoStamina/Text", "",
-     "the stage list's difficulty ring is still up over the stage detail's start button when the walk opens it "
-     "straight from the list"},
-    {"Lobby/StageSelect/Main/StageDetail", "unreadable", "_StageSelect_StageDetail/Drops/Entry/FirstTime", "",
-     "the first-clear tag of the stage detail's rewards is pale on the panel"},
-    {"Lobby/Arena/ArenaPvE/RankingPage", "over icon", "ArenaPvE/RankingPage/Frame/Rewards/", "",
-     "the wanted boss's rank rewards draw their amounts over their icons"},
-    {"Lobby/FirstTimeIAP", "no picture", "Lobby_FirstTimeIAPPage/Offer/Root/Panel/Slots/Item", "",
-     "the first purchase offer's item tiles are shown before their icons are there"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

@@ -81,13 +81,25 @@ void CL_StageSelect_MainPage_Overlay::Show(bool show, bool anim) {
   Bind();
   shown_ = show;
   const engine::Vector3 to{show ? 0.0f : kHiddenX, 0.0f, 0.0f};
+  engine::Ref<CL_StageSelect_MainPage_Overlay> self(this);
   for (engine::Transform* t : {rotationRingWrap.Get(), decoWrapTrans.Get()}) {
     if (!t) continue;
     engine::TweenManager::Kill(t);
-    if (anim)
-      engine::DOLocalMove(t, to, 0.4f);
-    else
+    // Slid aside, the ring still stands inside the area beside the lists, where the pages opened
+    // from them (the stage detail) lie: once it is off it is switched off, and on again to come.
+    if (show) t->gameObject()->SetActive(true);
+    if (anim) {
+      engine::Ref<engine::Transform> held(t);
+      auto tween = engine::DOLocalMove(t, to, 0.4f);
+      if (!show)
+        tween->OnComplete([self, held] {
+          CL_StageSelect_MainPage_Overlay* o = self.Get();
+          if (engine::Transform* x = held.Get(); o && x && !o->shown_) x->gameObject()->SetActive(false);
+        });
+    } else {
       t->localPosition(to);
+      if (!show) t->gameObject()->SetActive(false);
+    }
   }
 }
 

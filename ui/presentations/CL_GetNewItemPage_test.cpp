@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
@@ -39,6 +40,9 @@ TEST_F(ShippedNewItemPageTest, TheShippedTemplateShowsEachKnownItemWithItsCountA
   EXPECT_FALSE(m->allRoot->activeSelf()) << "hidden until a list plays";
   EXPECT_FALSE(m->singleItemRendererTemplate->gameObject()->activeSelf());
 
+  // The items' icons, which the client takes from the sample's bundles, here from the resources.
+  for (const char* icon : {"icon_raw_iron", "_Item_Blueprint_Aria"})
+    WriteAsset(CAssetPackage::ToDataAsset(icon, engine::AssetKind::Sprite, "rect: [0, 0, 64, 64]\n"));
   bool called = false;
   // An id the item table lacks is left out; the blueprint (rarity 4) is an important item.
   page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Iron", 3}, {"_Item_NoSuchItem", 1}, {"_Item_Blueprint_Aria", 1}},
@@ -46,6 +50,17 @@ TEST_F(ShippedNewItemPageTest, TheShippedTemplateShowsEachKnownItemWithItsCountA
   engine::Transform* spawned = m->itemsSpawnRoot.Get();
   ASSERT_NE(spawned, nullptr);
   ASSERT_GE(RunUntil([&] { return spawned->childCount() == 2; }, 3.0f), 0.0f);
+  // Each tile comes in once its icon is there.
+  ASSERT_GE(RunUntil(
+                [&] {
+                  for (int i = 0; i < spawned->childCount(); ++i) {
+                    const CItemView* view = spawned->GetChild(i)->gameObject()->GetComponent<Item>()->itemViewPrefab.Get();
+                    if (view && view->Loader() && !view->Loader()->IsFinish()) return false;
+                  }
+                  return true;
+                },
+                10.0f),
+            0.0f);
   Run(1.0f);
   EXPECT_TRUE(m->allRoot->activeSelf());
   EXPECT_FLOAT_EQ(m->titleCanvasGroup->alpha(), 1.0f);

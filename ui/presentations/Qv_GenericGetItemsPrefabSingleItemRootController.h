@@ -6,6 +6,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/particles/ParticleSystem.h"
@@ -48,4 +49,9 @@ class Qv_GenericGetItemsPrefabSingleItemRootController
 
   // Fills and reveals the item.
   void Play(const SingleItemInfo& info);
+
+ private:
+  engine::IEnumerator RevealOnceTheIconIsThere(int32_t serial, engine::Vector3 scale);
+  void Reveal(engine::Transform* shown, engine::Vector3 scale);
+  int32_t playSerial_ = 0;
 };

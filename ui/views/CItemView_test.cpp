@@ -20,6 +20,8 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/views/CLimitBreakView.h"
+#include "ui/presentations/Qv_GenericGetItemsPrefabSingleItemRootController.h"
+#include "engine/ui/CanvasGroup.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -184,6 +186,37 @@ TEST_F(ItemViewTest, AViewDestroyedWhileItsIconLoadsNeverReceivesIt) {
   StepFrames(30);
   EXPECT_EQ(iconImage->sprite(), nullptr);
   EXPECT_FLOAT_EQ(iconImage->color().a, 0.0f);
+}
+
+// A get-items tile over an item view stays unseen while the view's icon loads, so a player never
+// reads its plate as a blank square; a tile with nothing to load comes in at once.
+TEST_F(ItemViewTest, AGetItemsTileComesInOnceItsIconIsThere) {
+  struct Case {
+    const char* item;
+    bool loads;
+  } cases[] = {{"_Item_Herb", true}, {"_Item_Unknown", false}};
+  for (const Case& c : cases) {
+    CItemView* view = MakeView();
+    GameObject* tile = GameObject::CreateUI("Item");
+    view->transform()->SetParent(tile->transform(), false);
+    auto* item = tile->AddComponent<Qv_GenericGetItemsPrefabSingleItemRootController>();
+    item->rootCanvasGroup = tile->AddComponent<engine::CanvasGroup>();
+    item->itemViewPrefab = view;
+    item->Play({c.item, 3, false, false, 0});
+    int loadingFrames = 0;
+    while (c.loads && !Loaded(view) && loadingFrames < 600) {
+      Step();
+      ++loadingFrames;
+      if (!Loaded(view)) EXPECT_FLOAT_EQ(item->rootCanvasGroup->alpha(), 0.0f) << c.item << " frame " << loadingFrames;
+    }
+    if (c.loads) EXPECT_GT(loadingFrames, 1) << "the icon loads over frames";
+    ASSERT_TRUE(!c.loads || Loaded(view)) << c.item;
+    StepFrames(40);  // the 0.4 s reveal
+    EXPECT_FLOAT_EQ(item->rootCanvasGroup->alpha(), 1.0f) << c.item;
+    EXPECT_NEAR(view->transform()->localScale().x, 1.0f, 1e-3f) << c.item;
+    engine::Object::Destroy(tile);
+    StepFrames(1);
+  }
 }
 
 TEST_F(ItemViewTest, ViewDataShowsItsOwnIconAndCountButKeepsTheItem) {
