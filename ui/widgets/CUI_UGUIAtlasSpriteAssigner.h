@@ -30,7 +30,8 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
   void SpriteName(const std::string& name) { SetSpriteByName(name); }
 
   // Without a target, a name or a cache the image keeps its sprite. A sprite the cache lacks clears
-  // the image once the content is ready; before that the image keeps what it shows.
+  // the image once the content is ready; before that the image keeps what it shows. While the
+  // cache's atlas has not arrived yet, the assigner fetches the sprite again when it does.
   void SetSpriteByName(const std::string& spriteName) override;
   std::string GetSpriteName() const override;
   void SetSprite(SpritePtr sprite) override;
@@ -51,4 +52,18 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
 
  private:
   void UpdateSizeAndPivot();
+  // Listens for the arrival of the cache's atlas while it may still come; stops once the sprite is
+  // there, the atlas is there without it, or the assigner goes.
+  void AwaitAtlas();
+  void StopAwaitingAtlas();
+
+  // A copy of the assigner listens for itself: the subscription is not copied.
+  struct AtlasWait {
+    std::weak_ptr<SpriteAtlasExManager> from;
+    int id = 0;
+    AtlasWait() = default;
+    AtlasWait(const AtlasWait&) {}
+    AtlasWait& operator=(const AtlasWait&) { return *this; }
+  };
+  AtlasWait atlasWait_;
 };
