@@ -74,30 +74,6 @@ void CUI_UGUIAtlasSpriteAssigner::UpdateSizeAndPivot() {
   if (UseSpritePivot) rect->pivot(sprite.pivot);
 }
 
-void CUI_UGUIAtlasSpriteAssigner::AwaitAtlas() {
-  const std::string atlasName = AtlasCache && AtlasCache->Atlas ? AtlasCache->Atlas->name() : std::string();
-  const auto& manager = SpriteAtlasExManager::Instance();
-  if (!manager->AtlasMayArrive(atlasName)) {
-    StopAwaitingAtlas();
-    return;
-  }
-  if (atlasWait_.id && atlasWait_.from.lock() == manager) return;
-  atlasWait_.from = manager;
-  atlasWait_.id = manager->OnAtlasLoaded().Add([self = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(this)](const std::string& loaded) {
-    CUI_UGUIAtlasSpriteAssigner* assigner = self.Get();
-    if (!assigner || !assigner->AtlasCache || !assigner->AtlasCache->Atlas || assigner->AtlasCache->Atlas->name() != loaded)
-      return;
-    assigner->SetSpriteByName(assigner->SelectedSpriteName);
-  });
-}
-
-void CUI_UGUIAtlasSpriteAssigner::StopAwaitingAtlas() {
-  if (!atlasWait_.id) return;
-  if (auto manager = atlasWait_.from.lock()) manager->OnAtlasLoaded().Remove(atlasWait_.id);
-  atlasWait_.id = 0;
-  atlasWait_.from.reset();
-}
-
 void CUI_UGUIAtlasSpriteAssigner::OnDestroy() {
   StopAwaitingAtlas();
   if (engine::Image* image = TargetImage.Get()) image->sprite(nullptr);

@@ -52,18 +52,4 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
 
  private:
   void UpdateSizeAndPivot();
-  // Listens for the arrival of the cache's atlas while it may still come; stops once the sprite is
-  // there, the atlas is there without it, or the assigner goes.
-  void AwaitAtlas();
-  void StopAwaitingAtlas();
-
-  // A copy of the assigner listens for itself: the subscription is not copied.
-  struct AtlasWait {
-    std::weak_ptr<SpriteAtlasExManager> from;
-    int id = 0;
-    AtlasWait() = default;
-    AtlasWait(const AtlasWait&) {}
-    AtlasWait& operator=(const AtlasWait&) { return *this; }
-  };
-  AtlasWait atlasWait_;
 };

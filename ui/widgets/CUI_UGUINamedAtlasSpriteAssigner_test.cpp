@@ -7,9 +7,12 @@
 #include <string>
 
 #include "assets/bundles/BundleTestFixture.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "ui/widgets/CUI_SpriteAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -90,6 +93,22 @@ TEST_F(NamedAtlasArrivalTest, APictureGoneOrRenamedBeforeTheAtlasArrivesStopsWai
   LoadCommonAtlas();
   ASSERT_NE(image->sprite(), nullptr);
   EXPECT_TRUE(NamesSprite(image->sprite()->name, "icon_gold")) << "the name asked last is drawn, not " << image->sprite()->name;
+}
+
+// The scene sprite's assigner waits for its atlas the same way.
+TEST_F(NamedAtlasArrivalTest, ASceneSpriteAskedForBeforeItsAtlasCameIsDrawnOnceTheAtlasArrives) {
+  auto* go = engine::GameObject::Create("SceneSprite");
+  auto* renderer = go->AddComponent<engine::SpriteRenderer>();
+  auto* assigner = go->AddComponent<CUI_SpriteAtlasSpriteAssigner>();
+  assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+  assigner->SelectedSpriteName = "icon_gem";
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(renderer->sprite(), nullptr) << "no atlas yet";
+
+  LoadCommonAtlas();
+  ASSERT_NE(renderer->sprite(), nullptr);
+  EXPECT_TRUE(NamesSprite(renderer->sprite()->name, "icon_gem")) << renderer->sprite()->name;
+  EXPECT_EQ(atlases->OnAtlasLoaded().size(), 0u);
 }
 
 }  // namespace
