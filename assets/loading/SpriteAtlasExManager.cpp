@@ -132,8 +132,9 @@ engine::IEnumerator SpriteAtlasExManager::LoadAtlas(std::string atlasName) {
           engine::Debug::LogError("Atlas bundle could not be loaded: " + atlasName);
           return;  // not recorded: the next request tries again
         }
-        if (!self->m_AbMap.count(atlasName))
-          self->m_AbMap[atlasName] = Record<std::shared_ptr<engine::AssetBundle>>{atlasPath, bundle, 0};
+        if (self->m_AbMap.count(atlasName)) return;
+        self->m_AbMap[atlasName] = Record<std::shared_ptr<engine::AssetBundle>>{atlasPath, bundle, 0};
+        self->onAtlasLoaded_.Invoke(atlasName);
       });
   co_yield load;
   loadingMap.erase(atlasName);
@@ -151,6 +152,12 @@ engine::IEnumerator SpriteAtlasExManager::CacheAllSingleAtlas() {
 std::shared_ptr<engine::AssetBundle> SpriteAtlasExManager::GetAb(const std::string& atlasName) const {
   auto it = m_AbMap.find(atlasName);
   return it == m_AbMap.end() ? nullptr : it->second.obj;
+}
+
+bool SpriteAtlasExManager::AtlasMayArrive(const std::string& atlasName) const {
+  if (atlasName.empty() || m_AbMap.count(atlasName)) return false;
+  if (!m_SpriteAtlasObject) return true;
+  return m_SpriteAtlasObject->SpriteNameToSinglePath.count(atlasName) != 0 || (m_Single && m_Single->Map.count(atlasName));
 }
 
 std::optional<int32_t> SpriteAtlasExManager::RefCount(const std::string& atlasName) const {

@@ -66,6 +66,13 @@ class SpriteAtlasExManager : public CSingletonBase<SpriteAtlasExManager> {
   void ClearInstance();
   std::string SpInfo() const;
 
+  // Raised with an atlas's name when its bundle has arrived and is recorded, so a picture asked for
+  // before the atlas was there can be fetched again.
+  engine::Event<const std::string&>& OnAtlasLoaded() { return onAtlasLoaded_; }
+  // Whether sprites of that atlas may still come: the atlas maps are not read yet, or they name the
+  // atlas and its bundle is not loaded.
+  bool AtlasMayArrive(const std::string& atlasName) const;
+
   std::optional<int32_t> RefCount(const std::string& atlasName) const;
   bool IsStatic(const std::string& atlasName) const { return staticMap.count(atlasName) != 0; }
 
@@ -134,4 +141,5 @@ class SpriteAtlasExManager : public CSingletonBase<SpriteAtlasExManager> {
   std::unordered_set<std::string> loadingMap;
   std::shared_ptr<engine::SpriteAtlas> ItemSp;
   std::unordered_map<std::string, SpritePtr> itemSpCache;
+  engine::Event<const std::string&> onAtlasLoaded_;
 };

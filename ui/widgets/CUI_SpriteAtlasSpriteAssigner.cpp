@@ -12,10 +12,13 @@ void CUI_SpriteAtlasSpriteAssigner::SetSpriteByName(const std::string& spriteNam
   engine::SpriteRenderer* target = Target();
   if (!target) return;
   if (spriteName.empty() || !AtlasCache) {
+    StopAwaitingAtlas();
     target->sprite(nullptr);
     return;
   }
   SpritePtr sprite = AtlasCache->GetSprite(spriteName);
+  if (sprite) StopAwaitingAtlas();
+  else AwaitAtlas();
   if (!sprite && target->sprite()) return;
   target->sprite(sprite);
   NoteFetched(sprite != nullptr);
@@ -48,6 +51,7 @@ void CUI_SpriteAtlasSpriteAssigner::ValidateSprite() {
 }
 
 void CUI_SpriteAtlasSpriteAssigner::OnDestroy() {
+  StopAwaitingAtlas();
   if (engine::SpriteRenderer* target = TargetImage.Get()) target->sprite(nullptr);
   AtlasCache = nullptr;
 }

@@ -12,8 +12,13 @@ engine::Image* CUI_UGUIAtlasSpriteAssigner::Target() {
 void CUI_UGUIAtlasSpriteAssigner::SetSpriteByName(const std::string& spriteName) {
   SelectedSpriteName = spriteName;
   engine::Image* image = Target();
-  if (!image || spriteName.empty() || !AtlasCache) return;
+  if (!image || spriteName.empty() || !AtlasCache) {
+    StopAwaitingAtlas();
+    return;
+  }
   SpritePtr sprite = AtlasCache->GetSprite(spriteName);
+  if (sprite) StopAwaitingAtlas();
+  else AwaitAtlas();
   if (!sprite && !BundlesReady()) return;
   image->sprite(sprite);
   NoteFetched(sprite != nullptr);
@@ -70,6 +75,7 @@ void CUI_UGUIAtlasSpriteAssigner::UpdateSizeAndPivot() {
 }
 
 void CUI_UGUIAtlasSpriteAssigner::OnDestroy() {
+  StopAwaitingAtlas();
   if (engine::Image* image = TargetImage.Get()) image->sprite(nullptr);
   AtlasCache = nullptr;
 }

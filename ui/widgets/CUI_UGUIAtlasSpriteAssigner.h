@@ -30,7 +30,8 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
   void SpriteName(const std::string& name) { SetSpriteByName(name); }
 
   // Without a target, a name or a cache the image keeps its sprite. A sprite the cache lacks clears
-  // the image once the content is ready; before that the image keeps what it shows.
+  // the image once the content is ready; before that the image keeps what it shows. While the
+  // cache's atlas has not arrived yet, the assigner fetches the sprite again when it does.
   void SetSpriteByName(const std::string& spriteName) override;
   std::string GetSpriteName() const override;
   void SetSprite(SpritePtr sprite) override;

@@ -1,8 +1,9 @@
 #pragma once
 // The sprite assigners of screen templates: a template names a sprite and the atlas cache it comes
 // from instead of holding the sprite, so atlases load and unload with the screens that use them.
-// The single-sprite form fetches its named sprite once the object is set up, and again whenever its
-// sprite was lost with an atlas at a scene change.
+// The single-sprite form fetches its named sprite once the object is set up, again whenever its
+// sprite was lost with an atlas at a scene change, and again when an atlas that had not arrived
+// when the sprite was asked for arrives.
 #include <memory>
 #include <string>
 
@@ -50,7 +51,22 @@ class IUI_AtlasSpriteAssigner_Single : public IUI_AtlasSpriteAssigner {
     return fetchedFrom_ && (fetchedFrom_ != AtlasCache.get() || fetchedFrom_->Releases() != fetchedRelease_);
   }
 
+  // While the cache's atlas may still come, listens for its arrival and then sets the sprite of
+  // the name asked for again; stops once the sprite is there, the atlas is there without it, or
+  // the assigner goes.
+  void AwaitAtlas();
+  void StopAwaitingAtlas();
+
  private:
+  // A copy of the assigner listens for itself: the subscription is not copied.
+  struct AtlasWait {
+    std::weak_ptr<SpriteAtlasExManager> from;
+    int id = 0;
+    AtlasWait() = default;
+    AtlasWait(const AtlasWait&) {}
+    AtlasWait& operator=(const AtlasWait&) { return *this; }
+  };
+  AtlasWait atlasWait_;
   const CUI_SpriteAtlasCache* fetchedFrom_ = nullptr;
   int32_t fetchedRelease_ = 0;
 };
