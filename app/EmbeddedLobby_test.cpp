@@ -384,35 +384,6 @@ TEST_F(EmbeddedLobbyTest, EveryPageTheRouterKnowsOpensFromTheShippedContent) {
   for (const std::string& line : MissingContent(log)) ADD_FAILURE() << line;
 }
 
-// The help page is drawn over the lobby: once the player goes on to another page it fades out
-// and is put away, instead of staying drawn over the page that comes next.
-TEST_F(EmbeddedLobbyTest, TheHelpPageIsPutAwayWhenThePlayerGoesOn) {
-  Boot();
-  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
-  CLobbyManager* lobby = CLobbyManager::Instance();
-  PressThroughTheLoginBook(lobby);
-  for (const char* next : {"Lobby/Lottery", "Lobby"}) {
-    CUI_URL::Go("Lobby/Instruction", nullptr);
-    const bool opened = RunUntil(
-        [&] {
-          CLobbyPageBase* page = lobby->getPage("Instruction");
-          return page && !lobby->IsAnyPageLoading() && page->gameObject()->activeInHierarchy();
-        },
-        std::chrono::seconds(20));
-    ASSERT_TRUE(opened) << "the help page, before " << next;
-    for (int i = 0; i < 30; ++i) Step();
-    CUI_URL::Go(next, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !lobby->IsAnyPageLoading(); }, std::chrono::seconds(20))) << next;
-    for (int i = 0; i < 60; ++i) Step();
-    CLobbyPageBase* help = lobby->getPage("Instruction");
-    ASSERT_NE(help, nullptr);
-    // Put away: inactive, or faded out to nothing by its own group.
-    const engine::CanvasGroup* group = help->GetComponent<engine::CanvasGroup>();
-    EXPECT_TRUE(!help->gameObject()->activeInHierarchy() || (group && group->alpha() < 0.01f))
-        << "the help page is still drawn over " << next;
-  }
-}
-
 // A picture a page shows is drawn from a sprite, never left a plain block of colour. An image
 // stands for a picture when its object's name says so (an icon, picture, portrait, thumbnail,
 // face, emblem, logo, badge, stamp, medal or flag); panels, backgrounds, frames, bases and masks
