@@ -250,7 +250,7 @@ TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFai
   // into the request; a friend the cache does not hold lends nothing.
   CGameServer::CUser::CAPI_GetUser::User lender;
   lender.id = "friend-1";
-  lender.unit.emplace();
+  lender.unit = CGameServer::CUser::CAPI_GetUser::UnitWrapper{};
   lender.unit->unit.unitId = "_Unit_Aria";
   lender.unit->unit.totalExp = 1234;
   lender.unit->unit.skillLevel = 3;
