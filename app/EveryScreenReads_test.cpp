@@ -19,6 +19,7 @@
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CB_PvPScreens.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CapturedBattleTestSupport.h"
@@ -54,6 +55,8 @@ struct ScreenKnownFault {
 };
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
     {"no picture", "WeaponView/Cost/Bar", "a weapon card's cost dial is a flat square: the sample has no dial sprite for it"},
+    {"no picture", "PvPResult/ResultPage/AttackerTeam/Member", "the arena result's member cards have no unit portrait yet: names on a plain card"},
+    {"no picture", "PvPResult/ResultPage/DefenderTeam/Member", "the arena result's member cards have no unit portrait yet: names on a plain card"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
@@ -67,7 +70,7 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
   void ScreenRead(const std::string& screen) {
     engine::testing::ReadCheckOptions options;
     options.language = GetParam();
-    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV"};
+    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS"};
     options.ownName = [](const engine::Text& t) {
       return t.text() == server::PvpStore::kSampleRivalName || t.text().find("Rook") != std::string::npos;
     };
@@ -132,6 +135,30 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   std::string list;
   for (const auto& [fault, screen] : faults_) list += "\n  " + screen + " " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults a player reads in " << GetParam() << ":" << list;
+}
+
+// The arena's result page over the match it ends: both players' names, titles and teams and the
+// VS between them read apart. The battle's HUD under it is held by the stage's own screens above;
+// here only the result's own texts count.
+TEST_P(EveryScreenReadsTest, TheArenaResultPageReadsWithBothSidesApart) {
+  StageRun run({StageRun::kArena, 60000, 30000});
+  auto resultPage = [] {
+    for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
+      if (!screen->RewardStarted()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return (run.Step() == StageRun::EStep::PvpResult && resultPage()) || run.Finished(); },
+                             std::chrono::seconds(400)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  ASSERT_EQ(run.Step(), StageRun::EStep::PvpResult);
+  // The page as it stands before the player confirms it: the run is not stepped, so nothing presses.
+  for (int i = 0; i < 20; ++i) Step();
+  ASSERT_TRUE(resultPage());
+  ScreenRead("arena result");
+  std::string list;
+  for (const auto& [fault, screen] : faults_)
+    if (fault.find("PvPResult") != std::string::npos) list += "\n  " + screen + " " + fault;
+  EXPECT_TRUE(list.empty()) << "faults a player reads on the arena's result in " << GetParam() << ":" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenReadsTest, ::testing::Values("zh-cn", "en"),

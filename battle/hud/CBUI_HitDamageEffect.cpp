@@ -306,8 +306,19 @@ engine::IEnumerator CBUI_HitDamageEffect::ReturnLater() {
 bool CBUI_HitDamageEffect::Anchor(engine::Vector3& anchor) const {
   CB_UnitView* view = _unitView.Get();
   if (!view) return false;
+  // The unit's own centre, projected with the field's perspective: a number on a unit standing
+  // behind another sits on that unit's body, not a fixed height over its feet, which on a far
+  // unit lands among the labels of the units around it.
   engine::Transform* at = view->transform();
-  if (CBFI_HUD* hud = view->hud(); hud && hud->transform()) at = hud->transform();
+  float lift = UNIT_CENTER_HEIGHT;
+  if (CBFI_HUD* hud = view->hud()) {
+    if (engine::Transform* centre = hud->UnitCenter.Get()) {
+      at = centre;
+      lift = 0.0f;
+    } else if (hud->transform()) {
+      at = hud->transform();
+    }
+  }
   if (!at) return false;
   const std::optional<engine::Vector2> pixels = CBUI_Utility::WorldToScreenPixels(at->position());
   if (!pixels) return false;
@@ -315,7 +326,7 @@ bool CBUI_HitDamageEffect::Anchor(engine::Vector3& anchor) const {
   const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float z0 = manager && manager->transform() ? manager->transform()->position().z : 0.0f;
-  anchor = engine::Vector3(pixels->x / scale, pixels->y / scale + UNIT_CENTER_HEIGHT, z0);
+  anchor = engine::Vector3(pixels->x / scale, pixels->y / scale + lift, z0);
   return true;
 }
 

@@ -78,7 +78,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   static constexpr float FADE_LENGTH = 1.5f;
   // Canvas units between two stacked numbers of size 1.
   static constexpr float STACK_STEP = 60.0f;
-  // Canvas units above a unit's feet where its numbers are anchored.
+  // Canvas units above a unit's feet where its numbers are anchored when its HUD has no centre.
   static constexpr float UNIT_CENTER_HEIGHT = 210.0f;
 
   // The template's parts.

@@ -11,6 +11,10 @@
 
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "engine/ui/Canvas.h"
 #include "battle/units/CB_Damage.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
@@ -136,6 +140,37 @@ TEST_F(HitEffectTest, ThreeHitsStackWithTheNewestLowestAndTheOldestFaintest) {
   // 7.5 units of later size leave three quarters; from 14.25 on almost nothing.
   EXPECT_NEAR(CBUI_HitDamageEffect::StackFade(7.5f), 0.75f, 1e-5f);
   EXPECT_NEAR(CBUI_HitDamageEffect::StackFade(14.25f), 0.0975f, 1e-5f);
+}
+
+// A number is read as its unit's: it stands on the unit's own centre as the field's perspective
+// shows it, for a unit at the front and for one far behind, never at a fixed height over the feet
+// (which on a far unit lands among the labels of the units around it).
+TEST_F(HitEffectTest, ANumberStandsOnItsOwnUnitsCentreNearAndFar) {
+  CB_UnitView* view = ViewOf(unit);
+  ASSERT_TRUE(view && view->hud() && view->hud()->UnitCenter.Get()) << "the shipped unit HUD marks the unit's centre";
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  ASSERT_TRUE(manager);
+  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  struct Place {
+    const char* name;
+    engine::Vector3 at;
+  };
+  const Place places[] = {{"front", {0.0f, 0.0f, -4.0f}}, {"far behind", {2.0f, 0.0f, 6.0f}}};
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    view->transform()->position(p.at);
+    Step();
+    CBUI_HitDamageEffect* effect = Hit(40);
+    ASSERT_TRUE(effect);
+    StepFrames(3);
+    const std::optional<engine::Vector2> centre = CBUI_Utility::WorldToScreenPixels(view->hud()->UnitCenter->position());
+    ASSERT_TRUE(centre);
+    auto* rt = dynamic_cast<engine::RectTransform*>(effect->transform());
+    ASSERT_TRUE(rt);
+    EXPECT_NEAR(rt->anchoredPosition().x - effect->yOffset().x, centre->x / scale, 0.5f);
+    EXPECT_NEAR(rt->anchoredPosition().y - effect->yOffset().y, centre->y / scale, 0.5f);
+  }
 }
 
 TEST_F(HitEffectTest, EffectsGoBackToThePoolAfterTheirTimeEvenWhenTheirUnitIsGone) {

@@ -17,6 +17,9 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/scene/Scene.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
@@ -34,6 +37,15 @@ namespace {
 engine::IEnumerator FadeInLight() {
   if (CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
     co_yield screen->FadeIn(CLoadingScreen::EMode::LIGHT);
+}
+
+// The lobby's own interface (its shell canvas with every page under it) is drawn over the scene
+// by no camera of its own, so it is hidden by its canvas while the field stands in its place.
+engine::Canvas* LobbyShellCanvas() {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  engine::Transform* wrap = lobby ? lobby->CanvasWrap.Get() : nullptr;
+  engine::Transform* root = wrap ? wrap->parent() : nullptr;
+  return root ? root->gameObject()->GetComponent<engine::Canvas>() : nullptr;
 }
 
 bool LoadingShows() {
@@ -60,7 +72,17 @@ CB_Manager* CL_FieldFormationPage::Manager() {
   return CbManager.Get();
 }
 
+void CL_FieldFormationPage::ShowLobbyAgain() {
+  if (engine::Canvas* shell = LobbyShellCanvas(); shell && _lobbyUiHidden) shell->enabled(true);
+  _lobbyUiHidden = false;
+  for (const engine::Ref<engine::GameObject>& root : _hiddenLobby3D)
+    if (engine::GameObject* go = root.Get()) go->SetActive(true);
+  _hiddenLobby3D.clear();
+}
+
 void CL_FieldFormationPage::OnDestroy() {
+  // A page destroyed in the middle of a placement gives the lobby its interface and room back.
+  ShowLobbyAgain();
   // A page destroyed in the middle of a placement leaves the lobby free to change pages again.
   if (_preChangeHandle >= 0)
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePrePageChangeCallback(_preChangeHandle);
@@ -136,6 +158,19 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
     ranking->ShowWorldBoss3D(false, false);
   if (lobby)
     if (engine::Camera* camera = lobby->UICamera.Get()) camera->gameObject()->SetActive(false);
+  if (engine::Canvas* shell = LobbyShellCanvas()) {
+    _lobbyUiHidden = shell->enabled();
+    shell->enabled(false);
+  }
+  // The lobby's 3D room stands where the field is loaded: it steps aside so the battle camera
+  // sees the field alone.
+  _hiddenLobby3D.clear();
+  if (engine::Scene room = engine::SceneManager::GetSceneByName(CGlobalManager::CLobbyScene::TarnwickSceneName); room.isLoaded())
+    for (engine::GameObject* root : room.GetRootGameObjects())
+      if (root && root->activeSelf()) {
+        root->SetActive(false);
+        _hiddenLobby3D.emplace_back(root);
+      }
   if (CL_Tarnwick_CameraControl* control = CL_Tarnwick_CameraControl::Instance()) control->enabled(false);
 
   CB_Manager* manager = Manager();
@@ -255,6 +290,7 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
 
   if (CLobbyManager* l = CLobbyManager::Instance())
     if (engine::Camera* camera = l->UICamera.Get()) camera->gameObject()->SetActive(true);
+  ShowLobbyAgain();
   engine::Object::Destroy(gameObject());
   if (CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
     co_yield screen->FadeOut();

@@ -93,5 +93,8 @@ class CL_FieldFormationPage : public CSingleton<CL_FieldFormationPage> {
   };
   SavedFadeout _savedFadeout;
   bool _sceneSettingSaved = false;
+  void ShowLobbyAgain();  // the lobby's interface and 3D room, hidden while placing, shown again
+  std::vector<engine::Ref<engine::GameObject>> _hiddenLobby3D;  // the lobby room's roots hidden while placing
+  bool _lobbyUiHidden = false;  // the lobby shell canvas was drawn before placing and is given back
   std::string _fieldScene;
 };

@@ -16,6 +16,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "data/TableTestSupport.h"
+#include "engine/ui/Canvas.h"
 #include "engine/app/Application.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/MaskClipping.h"
@@ -945,6 +946,13 @@ TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothing
   look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance = {7.0f, 8.0f};
   look->worldSpaceShapeFadeoutDistance = 9.0f;
   const bool fadeout = look->shouldEnableSceneFadeout;
+  // The lobby's interface is drawn over everything by its shell canvas: it gives way to the field
+  // while the field is up (else the player sees the team page's backdrop, not the field) and
+  // comes back after.
+  ASSERT_TRUE(lobby->CanvasWrap.Get() && lobby->CanvasWrap->parent());
+  engine::Canvas* shell = lobby->CanvasWrap->parent()->gameObject()->GetComponent<engine::Canvas>();
+  ASSERT_TRUE(shell && shell->enabled());
+  bool shellHidden = false;
   bool answered = false;
   bool fieldLook = false;
   std::optional<std::vector<CGridVector>> got = std::vector<CGridVector>{};
@@ -957,10 +965,13 @@ TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothing
     fieldLook = fieldLook || (look->worldSpaceShapeFadeoutDistance == 4.0f &&
                               look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance == engine::Vector2(-20.0f, 20.0f) &&
                               look->worldSpaceShapeFadeoutAABB_Center == engine::Vector3(0.0f, 0.0f, 0.0f));
+    shellHidden = shellHidden || (fieldLook && !shell->enabled());
     return answered;
   }));
   EXPECT_FALSE(got.has_value());
   EXPECT_TRUE(fieldLook) << "the field's fade-out box was put in";
+  EXPECT_TRUE(shellHidden) << "the lobby's interface stayed over the field";
+  EXPECT_TRUE(shell->enabled()) << "the lobby's interface is given back";
   EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_Center, engine::Vector3(1.0f, 2.0f, 3.0f));
   EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance, engine::Vector2(7.0f, 8.0f));
   EXPECT_FLOAT_EQ(look->worldSpaceShapeFadeoutDistance, 9.0f);
