@@ -21,9 +21,11 @@ namespace engine {
 
 namespace detail {
 namespace {
+// Never destroyed: systems held by objects that outlive the exit handlers (kept templates, a
+// scene's last objects) still take themselves off the list as they go.
 std::vector<LiveParticleSystemMark*>& LiveParticleSystemMarks() {
-  static std::vector<LiveParticleSystemMark*> marks;
-  return marks;
+  static auto* marks = new std::vector<LiveParticleSystemMark*>();
+  return *marks;
 }
 }  // namespace
 
