@@ -89,7 +89,9 @@ TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTh
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, real);
     EXPECT_EQ(copied->originalButton.Get(), real);
-    // The copy keeps to the real button while the page's ring still turns and slides in.
+    // The copy keeps to the real button while the page's ring still turns and slides in: on its
+    // centre, and within the box the turned button is laid out in (a turned rectangle's box is
+    // wider than the rectangle, so the upright copy is compared with it by at most a tenth).
     for (int frame = 0; frame < 3; ++frame) {
       Step();
       copy->TriggerUpdateOnce();
@@ -97,8 +99,10 @@ TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTh
       const QvTutorialBounds button = qv_tutorial_layout::AreaOf(static_cast<engine::RectTransform*>(real->transform()));
       EXPECT_NEAR(shown.center.x, button.center.x, 1e-2f);
       EXPECT_NEAR(shown.center.y, button.center.y, 1e-2f);
-      EXPECT_NEAR(shown.extents.x, button.extents.x, 1e-2f);
-      EXPECT_NEAR(shown.extents.y, button.extents.y, 1e-2f);
+      EXPECT_LE(shown.extents.x, button.extents.x + 1e-2f);
+      EXPECT_LE(shown.extents.y, button.extents.y + 1e-2f);
+      EXPECT_GT(shown.extents.x, 0.9f * button.extents.x);
+      EXPECT_GT(shown.extents.y, 0.9f * button.extents.y);
     }
     auto* finger = LiveOne<QvTutorialPointingButtonFinger>();
     auto* ring = LiveOne<QvTutorial2DRingHintParticleController>();
