@@ -357,14 +357,9 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
       engine::Transform* holder = weapon->transform()->parent();
       weaponAt = " with its weapon " + weapon->name() + " on " + (holder ? holder->gameObject()->name() : std::string("nothing"));
     }
-    // A pose that moves names the controller its animator plays.
-    std::string moving;
-    if (CBR_VictoryPose* vp = _victoryPose.Get())
-      if (auto* animator = vp->GetComponent<engine::Animator>(); animator && animator->isActiveAndEnabled())
-        moving = " to its animator's " + (animator->controller.empty() ? std::string("own states") : animator->controller.id);
     CLog::Info("Victory pose: " + (_unitData ? _unitData->m_id : std::string("?")) + " strikes " +
                (own ? "its own pose" + std::string(m_ownPoseFromAbMap.empty() ? "" : " from its bundle") : std::string("its pose")) +
-               moving + weaponAt);
+               weaponAt);
   }
   if (CLoadingScreen* loading = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
     StartCoroutine(loading->FadeOut());
