@@ -416,7 +416,10 @@ bool HitBounds::MayHeal(const std::vector<Fighter>& side) const {
   return false;
 }
 
-int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const {
+int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
+                             bool endsWhenFelled) const {
+  // A side that heals can take more than its health over a fight.
+  const bool felledEnds = endsWhenFelled && !targets.empty() && !MayHeal(targets);
   std::lock_guard lock(mutex_);
   if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_) return kUnbounded;
   // The targets' most health, and how many there are to hit.
@@ -504,8 +507,9 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
           {std::floor(static_cast<double>(window.ticks) / shortest) + lastTurn,
            static_cast<double>(hitTargets) * static_cast<double>(std::max<int64_t>(attacker.largestHit, 0)) + pace.extras});
     }
-  double total = 0.0;
+  double total = 0.0, mostOneAction = 0.0;
   for (auto& [unit, list] : shares) {
+    for (const Share& share : list) mostOneAction = std::max(mostOneAction, share.worth);
     std::stable_sort(list.begin(), list.end(), [](const Share& a, const Share& b) { return a.worth > b.worth; });
     double left = budgets[unit];
     for (const Share& share : list) {
@@ -515,6 +519,8 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
       if (left <= 0.0) break;
     }
   }
+  // Every target's most health known (a target without stats takes no blow in the sum either).
+  if (felledEnds && hitTargets == targets.size()) total = std::min(total, std::ceil(targetHealth) + mostOneAction);
   return std::min<int64_t>(Saturate(total), kUnbounded);
 }
 

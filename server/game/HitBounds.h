@@ -90,7 +90,11 @@ class HitBounds {
   // each such hit may set off the damage buffs the unit can apply besides. The shortest delay and
   // the cheapest cost are of the damaging actions it can use (its cards, when known), less what
   // the buffs it can apply take off. kUnbounded when the design lets a unit act without delay or SP.
-  int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const;
+  // When the fight ends as its targets fall (endsWhenFelled) and none of them can give hit points
+  // back, no more than their most health can be taken, plus the overkill of the one action that
+  // fells the last: the most one action of the report is worth.
+  int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
+                    bool endsWhenFelled = false) const;
 
   // A design read from given tables (`Get`'s are the built-in ones). With the buffs' ids (one for each parameter
   // text), a unit's pace and extra damage count only the buffs its row and its actions name;

@@ -169,6 +169,47 @@ TEST_F(HitBoundsTest, ReportedBlowsReachMoreOverLongerStretchesAndHarderBlowsAnd
             server::HitBounds::kUnbounded);
 }
 
+// A fight that ends as its targets fall takes no more than their most health and the overkill of
+// the blow that fells the last, unless a target can give hit points back.
+TEST_F(HitBoundsTest, BlowsReachNoMoreThanTheTargetsHealthAndOneBlowWhenTheFightEndsAsTheyFall) {
+  // A table whose buffs are known by id (without ids any buff, a heal too, may be on any unit),
+  // of one buff that none of these units names.
+  const server::HitBounds bounds(units_, actions_, {R"({"Type":"TimeChange","BaseStat":3})"}, {"_Buff_TestHaste"});
+  using Window = server::HitBounds::Window;
+  const server::HitBounds::Fighter healer{"_Unit_Dara", CUnitLevel(1), true};
+  ASSERT_TRUE(bounds.MayHeal({healer}));
+  ASSERT_FALSE(bounds.MayHeal({kGolem}));
+  const int64_t golemHealth = bounds.MostHealth(kGolem).value_or(0), healerHealth = bounds.MostHealth(healer).value_or(0);
+  ASSERT_GT(golemHealth, 0);
+  ASSERT_GT(healerHealth, 0);
+  struct Case {
+    const char* what;
+    std::vector<Window> windows;
+    std::vector<server::HitBounds::Fighter> targets;
+    int64_t cap;  // 0: the bound stays what the blows add up to
+  } cases[] = {
+      {"a long fight of hard blows", {Window{3000, {{kArcher, 400}}}}, {kGolem}, golemHealth + 400},
+      {"the hardest of the stretches' blows overkills", {Window{3000, {{kArcher, 400}}}, Window{3000, {{kArcher, 90}}}},
+       {kGolem},
+       golemHealth + 400},
+      {"each action hits every target", {Window{3000, {{kArcher, 400}}}}, {kGolem, kGolem}, 2 * golemHealth + 800},
+      {"a short fight of soft blows", {Window{10, {{kArcher, 1}}}}, {kGolem}, 0},
+      {"a target that heals", {Window{3000, {{kArcher, 400}}}}, {healer}, 0},
+      {"a healer among the targets", {Window{3000, {{kArcher, 400}}}}, {kGolem, healer}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t added = bounds.Reachable(c.windows, c.targets);
+    const int64_t felled = bounds.Reachable(c.windows, c.targets, true);
+    if (c.cap == 0) {
+      EXPECT_EQ(felled, added);
+    } else {
+      ASSERT_GT(added, c.cap) << "the blows alone add up to more";
+      EXPECT_EQ(felled, c.cap);
+    }
+  }
+}
+
 // A unit whose cards are known acts at their pace, not at the quickest of its classes; and only
 // the buffs its row or its actions name quicken it or add to its hits.
 TEST_F(HitBoundsTest, AUnitsPaceAndExtrasComeFromItsOwnCardsAndTheBuffsTheyApply) {

@@ -590,14 +590,15 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
 
 // The most a wanted boss's fight can score by its report: the damage its reported blows can add
 // up to on the boss's level, over no more ticks than the level lets a battle run (it is over past
-// its tick limit).
+// its tick limit), and no more than the level's units can lose before the fight ends with their
+// fall (unless they can heal).
 int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                        const StageDesign::Stage& stage) {
   const int64_t mostTicks = stage.tickLimit > 0 ? stage.tickLimit + 1 : kMaxBattleTick;
   std::vector<HitBounds::Fighter> targets;
   for (const auto& u : stage.waveUnits)
     targets.push_back({u.unitId, CUnitLevel(u.level, 1, 1, 1, u.breakLevel, u.extraStar, 1, 1), true});
-  return HitBounds::Get()->Reachable(FightWindows(t, playerId, pass, report, mostTicks), targets);
+  return HitBounds::Get()->Reachable(FightWindows(t, playerId, pass, report, mostTicks), targets, true);
 }
 
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on

@@ -14,7 +14,9 @@
 #include "server/game/FriendStore.h"
 #include "server/game/HitBounds.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/StageDesign.h"
+#include "server/game/UnitStore.h"
 
 namespace {
 
@@ -862,6 +864,47 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
       R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":40,"tick":6}]}})";
   const std::string quiet = R"({"tick":10,"lastTick":0})";
   const auto n = [](int64_t v) { return std::to_string(v); };
+  // The boss as the level fields it, its most health there, and the largest blow each unit of the
+  // team deals on it with a card it used in the captured fight, at the levels the server keeps.
+  const auto* stage = server::StageDesign::Get()->Find(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
+  ASSERT_TRUE(stage != nullptr);
+  ASSERT_EQ(stage->waveUnits.size(), 1u);
+  const auto& bossUnit = stage->waveUnits.front();
+  const server::HitBounds::Fighter bossFighter{
+      bossUnit.unitId, CUnitLevel(bossUnit.level, 1, 1, 1, bossUnit.breakLevel, bossUnit.extraStar, 1, 1), true};
+  const auto bounds = server::HitBounds::Get();
+  ASSERT_FALSE(bounds->MayHeal({bossFighter}));
+  const int64_t bossHealth = bounds->MostHealth(bossFighter).value_or(0);
+  ASSERT_GT(bossHealth, 0);
+  std::map<std::string, CUnitLevel> keptLevels;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const auto& unit : server::UnitStore::Units(t, PlayerId()))
+      if (const auto* row = server::RaisingDesign::Get()->Unit(unit.unitId))
+        keptLevels[unit.unitId] = CUnitLevel(
+            server::RaisingDesign::UnitLevel(*row, {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
+                                                    unit.defenseLevel, unit.breakLevel, unit.extraStarLevel}),
+            unit.skillLevel, unit.passive1Level, unit.passive2Level, unit.breakLevel, unit.extraStarLevel, 1, unit.defenseLevel);
+  });
+  // A summary of a whole fight's ticks naming each unit of the team once, with a card blow at the
+  // largest its unit deals on the boss.
+  int64_t largestBlow = 0;
+  std::string atLargest = R"({"lastTick":0,"tick":2001,"unitDamage":{"maxDamage":[)";
+  for (const auto& [unit, action, type] : {std::tuple{"_Unit_Aria", "_Action_SlashPlus", "PHYISCAL_DAMAGE"},
+                                           std::tuple{"_Unit_Bram", "_Action_Bash", "MAGICAL_DAMAGE"},
+                                           std::tuple{"_Unit_Cael", "_Action_ShotPlus", "PHYISCAL_DAMAGE"}}) {
+    ASSERT_TRUE(keptLevels.count(unit)) << unit;
+    const auto range = bounds->Hit({unit, keptLevels.at(unit), true}, action, type, bossFighter);
+    ASSERT_TRUE(range && range->high < server::HitBounds::kUnbounded) << unit;
+    largestBlow = std::max(largestBlow, range->high);
+    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + R"({"unitId":")" + bossUnit.unitId + R"(","unitLevel":)" +
+                 n(bossUnit.level) + R"(,"team":"Enemy","damagerId":")" + unit + R"(","damagerLevel":)" +
+                 n(keptLevels.at(unit).UnitLevel()) + R"(,"damagerTeam":"Player1","actionId":")" + action +
+                 R"(","damageType":")" + type + R"(","damageSource":"CARD","damage":)" + n(range->high) + R"(,"tick":2000})";
+  }
+  atLargest += "]}}";
+  // A fight ends as the boss falls: what it scores is no more than the boss's health, and the
+  // overkill of the killing blow.
+  const int64_t pastFelled = bossHealth + largestBlow + 1;
   struct Case {
     const char* name;
     std::vector<CapturedUpload> fight;  // uploaded through the recorder, when not empty
@@ -873,7 +916,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   };
   // Entries past the day's free ones take a paid ticket each.
   OnServer([&](server::GameDatabase::Transaction& t) {
-    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 20, nullptr);
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 30, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
   for (const Case& c : {Case{"the fight's own score", captured, "", n(genuine), "valid", genuine},
@@ -899,6 +942,14 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"the most a battle adds up", captured, "", n(server::StageDesign::kWantedBossMaxScore),
                              "invalid", 0},
                         Case{"a score from blows on a unit the level does not field", {}, elsewhere, "40", "invalid", 0},
+                        Case{"the team's largest blows over a whole fight's ticks, far past the boss's health", {}, atLargest,
+                             n(40 * bossHealth), "invalid", 0},
+                        Case{"the team's largest blows, a score just past the boss's health and one blow", {}, atLargest,
+                             n(pastFelled), "invalid", 0},
+                        Case{"the team's largest blows, the boss's health and one blow", {}, atLargest,
+                             n(bossHealth + largestBlow), "valid", bossHealth + largestBlow},
+                        Case{"the fight's own score, just past the boss's health and one blow", captured, "", n(pastFelled),
+                             "invalid", 0},
                         Case{"an empty upload with the largest score", {}, quiet, "9999999999", "invalid", 0},
                         Case{"a score text that is no number", captured, "", "\"12x\"", "invalid", 0},
                         Case{"no recorder report", {}, "", "12345", "invalid", 0},
