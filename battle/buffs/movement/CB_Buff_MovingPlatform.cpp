@@ -110,6 +110,8 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
   if (animate) {
     // The passengers' views are snapped onto the station they leave (0.2 s) while the camera comes
     // to the platform; what the buffs handed out below show comes after that, before the ride.
+    // Every carried unit's view is moved, not only the last one listed: each of them has moved on
+    // the field, and a view left behind would be drawn where its unit no longer stands.
     CB_BuffStepRecorder::MoveLook snap;
     snap.time = 0.2f;
     snap.delay = 0.0f;
