@@ -112,42 +112,11 @@ void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv
   }
 }
 
-// As PainterPaintTexture, the rectangle turned by `degrees` (counter-clockwise, rows counted
-// upwards) about the point `about`: each pixel of the turned rectangle's bounds is taken back
-// into the upright rectangle and samples the texture there.
-void PainterPaintTurnedTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, Vector2 about,
-                               float degrees, const Rect& clip, const Color& tint) {
-  if (r.width <= 0.0f || r.height <= 0.0f) return;
-  const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-  float minX = about.x, maxX = about.x, minY = about.y, maxY = about.y;
-  bool first = true;
-  for (const Vector2 corner : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMax()}, Vector2{r.xMax(), r.yMax()}}) {
-    const float dx = corner.x - about.x, dy = corner.y - about.y;
-    const float x = about.x + dx * cs - dy * sn, y = about.y + dx * sn + dy * cs;
-    if (first) minX = maxX = x, minY = maxY = y, first = false;
-    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-  }
-  const Rect box = PainterIntersect(Rect(minX, minY, maxX - minX, maxY - minY), clip);
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
-  for (int32_t y = y0; y < y1; ++y) {
-    for (int32_t x = x0; x < x1; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - about.x, dy = static_cast<float>(y) + 0.5f - about.y;
-      const float lx = about.x + dx * cs + dy * sn, ly = about.y - dx * sn + dy * cs;
-      const float fu = (lx - r.x) / r.width, fv = (ly - r.y) / r.height;
-      if (fu < 0.0f || fu >= 1.0f || fv < 0.0f || fv >= 1.0f) continue;
-      const Color c = Graphics::Sample(tex, uv.x + uv.width * fu, uv.y + uv.height * fv);
-      Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
-    }
-  }
-}
-
-// A flat colour over the rectangle turned by `degrees` about `about`, as PainterPaintTurnedTexture
-// turns a picture (a card's plate in a fanned hand turns with its face).
-void PainterFillTurned(PixelBuffer& px, const Rect& r, Vector2 about, float degrees, const Rect& clip, const Color& tint) {
-  if (r.width <= 0.0f || r.height <= 0.0f) return;
+// Every pixel of the rectangle turned by `degrees` about `about`, within the clip: `paint` is
+// given the pixel and the point of the upright rectangle that lands on it.
+template <typename PaintAt>
+void PainterForEachTurnedPixel(PixelBuffer& px, const Rect& r, Vector2 about, float degrees, const Rect& clip,
+                               PaintAt&& paint) {
   const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
   float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
   bool first = true;
@@ -165,11 +134,33 @@ void PainterFillTurned(PixelBuffer& px, const Rect& r, Vector2 about, float degr
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t x = x0; x < x1; ++x) {
       const float dx = static_cast<float>(x) + 0.5f - about.x, dy = static_cast<float>(y) + 0.5f - about.y;
-      const float lx = about.x + dx * cs + dy * sn, ly = about.y - dx * sn + dy * cs;
-      if (lx < r.xMin() || lx >= r.xMax() || ly < r.yMin() || ly >= r.yMax()) continue;
-      Blend(px, x, y, tint);
+      paint(x, y, about.x + dx * cs + dy * sn, about.y - dx * sn + dy * cs);
     }
   }
+}
+
+// As PainterPaintTexture, the rectangle turned by `degrees` (counter-clockwise, rows counted
+// upwards) about the point `about`: each pixel of the turned rectangle's bounds is taken back
+// into the upright rectangle and samples the texture there.
+void PainterPaintTurnedTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, Vector2 about,
+                               float degrees, const Rect& clip, const Color& tint) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  PainterForEachTurnedPixel(px, r, about, degrees, clip, [&](int32_t x, int32_t y, float lx, float ly) {
+    const float fu = (lx - r.x) / r.width, fv = (ly - r.y) / r.height;
+    if (fu < 0.0f || fu >= 1.0f || fv < 0.0f || fv >= 1.0f) return;
+    const Color c = Graphics::Sample(tex, uv.x + uv.width * fu, uv.y + uv.height * fv);
+    Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+  });
+}
+
+// A flat colour over the rectangle turned by `degrees` about `about`, as PainterPaintTurnedTexture
+// turns a picture (a card's plate in a fanned hand turns with its face).
+void PainterFillTurned(PixelBuffer& px, const Rect& r, Vector2 about, float degrees, const Rect& clip, const Color& tint) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  PainterForEachTurnedPixel(px, r, about, degrees, clip, [&](int32_t x, int32_t y, float lx, float ly) {
+    if (lx < r.xMin() || lx >= r.xMax() || ly < r.yMin() || ly >= r.yMax()) return;
+    Blend(px, x, y, tint);
+  });
 }
 
 // A raw image whose own material blends its picture towards another: with "CrossFade" every
