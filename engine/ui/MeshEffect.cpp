@@ -7,8 +7,9 @@
 
 namespace engine {
 
-std::vector<UIVertex> BuildTextMesh(Text& text) {
-  const TextGenerator& gen = text.cachedTextGenerator();
+std::vector<UIVertex> BuildTextMesh(Text& text) { return BuildTextMesh(text, text.cachedTextGenerator()); }
+
+std::vector<UIVertex> BuildTextMesh(Text& text, const TextGenerator& gen) {
   std::vector<UIVertex> vertices;
   vertices.reserve(gen.quads().size() * 6);
   for (const GlyphQuad& q : gen.quads()) {

@@ -15,6 +15,7 @@ namespace engine {
 
 class Graphic;
 class Text;
+class TextGenerator;
 
 struct UIVertex {
   Vector3 position;
@@ -29,6 +30,8 @@ class BaseMeshEffect : public MonoBehaviour {
 
 // The text's mesh with the enabled effects on its object applied.
 std::vector<UIVertex> BuildTextMesh(Text& text);
+// The same for a layout of the text other than its cached one (laid out at another scale).
+std::vector<UIVertex> BuildTextMesh(Text& text, const TextGenerator& gen);
 // The rectangle mesh of an element that is not a text, with the enabled effects on its object
 // applied; empty when its object has no enabled effect (the element draws in its own colour).
 std::vector<UIVertex> BuildQuadMesh(Graphic& graphic);

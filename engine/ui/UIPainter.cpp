@@ -319,21 +319,6 @@ void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t 
 // parent up to the canvas (the smaller side of an uneven one, so the text stays inside its box).
 float PainterTextScale(const UIElement& e) { return std::min(std::abs(e.scale.x), std::abs(e.scale.y)); }
 
-// The text's mesh laid out by gen (six vertices a character, as BuildTextMesh makes them), with
-// the enabled effects of its object applied.
-std::vector<UIVertex> PainterTextMesh(Text& text, const TextGenerator& gen) {
-  std::vector<UIVertex> vertices;
-  vertices.reserve(gen.quads().size() * 6);
-  for (const GlyphQuad& q : gen.quads()) {
-    const Vector3 tl{q[0].x, q[0].y, 0}, tr{q[1].x, q[1].y, 0}, br{q[2].x, q[2].y, 0}, bl{q[3].x, q[3].y, 0};
-    for (const Vector3& p : {tl, tr, br, br, bl, tl}) vertices.push_back(UIVertex{p});
-  }
-  if (GameObject* go = text.gameObject())
-    for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>())
-      if (effect->enabled()) effect->ModifyMesh(vertices);
-  return vertices;
-}
-
 void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const Rect& clip) {
   RectTransform* rt = text.rectTransform();
   if (!rt) return;
@@ -354,7 +339,7 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   Vector2 pivotPx{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
   const auto& chars = gen.characters();
   // The quads as the text's mesh effects left them.
-  const std::vector<UIVertex> mesh = unscaled ? BuildTextMesh(text) : PainterTextMesh(text, gen);
+  const std::vector<UIVertex> mesh = unscaled ? BuildTextMesh(text) : BuildTextMesh(text, gen);
   std::vector<GlyphQuad> quads(mesh.size() / 6);
   for (size_t i = 0; i < quads.size(); ++i) {
     const UIVertex* v = &mesh[i * 6];
