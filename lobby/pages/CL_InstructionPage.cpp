@@ -130,20 +130,7 @@ void CL_InstructionPage::InitWebView() {
   nativeView_.Placeholder(WebContentPlaceholder.Get());
   engine::WebView* view = nativeView_.View(gameObject());
   if (!view) return;
-  const engine::Ref<engine::WebView> ref(view);
-  engine::WebView::Callbacks callbacks;
-  callbacks.message = [](const std::string& text) { engine::Debug::Log("CallFromJS[" + text + "]"); };
-  callbacks.error = [](const std::string& text) { engine::Debug::Log("CallOnError[" + text + "]"); };
-  callbacks.httpError = [](const std::string& text) { engine::Debug::Log("CallOnHTTPError[" + text + "]"); };
-  callbacks.loaded = [ref](const std::string& url) {
-    engine::Debug::Log("CallOnLoaded[" + url + "]");
-    // The page tells which browser shows it, through the same bridge as its other calls.
-    if (engine::WebView* v = ref.Get()) v->EvaluateJS(CNewsPage::kUserAgentScript);
-  };
-  callbacks.started = [](const std::string& url) { engine::Debug::Log("CallOnStarted[" + url + "]"); };
-  callbacks.transparent = true;
-  callbacks.enableNewerWebEngine = true;
-  view->Init(std::move(callbacks));
+  view->Init(LobbyWebView::LoggingCallbacks(view, true));
 }
 
 void CL_InstructionPage::SetupTabObjects() {

@@ -542,19 +542,7 @@ void CNewsPage::InitWebView() {
   webView_.Placeholder(WebContentPlaceHolder.Get());
   engine::WebView* view = webView_.View(gameObject());
   if (!view) return;
-  const engine::Ref<engine::WebView> ref(view);
-  engine::WebView::Callbacks callbacks;
-  callbacks.message = [](const std::string& text) { engine::Debug::Log("CallFromJS[" + text + "]"); };
-  callbacks.error = [](const std::string& text) { engine::Debug::Log("CallOnError[" + text + "]"); };
-  callbacks.loaded = [ref](const std::string& url) {
-    engine::Debug::Log("CallOnLoaded[" + url + "]");
-    // The page tells which browser shows it, through the same bridge as its other calls.
-    if (engine::WebView* v = ref.Get()) v->EvaluateJS(kUserAgentScript);
-  };
-  callbacks.started = [](const std::string& url) { engine::Debug::Log("CallOnStarted[" + url + "]"); };
-  callbacks.transparent = true;
-  callbacks.enableNewerWebEngine = true;
-  view->Init(std::move(callbacks));
+  view->Init(LobbyWebView::LoggingCallbacks(view, false));
 }
 
 void CNewsPage::ShowWebview(bool show) {

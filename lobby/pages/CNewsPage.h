@@ -145,7 +145,7 @@ class CNewsPage : public engine::MonoBehaviour {
   bool IsReady() const { return _ready; }
   const std::string& CurrentPage() const { return _currentPage; }
   const std::string& DefaultUrl() const { return _defaultUrl; }
-  static constexpr const char* kUserAgentScript = "window.Bridge.call('ua=' + navigator.userAgent);";
+  static constexpr const char* kUserAgentScript = LobbyWebView::kUserAgentScript;
   void SetDefaultUrl(std::string url) { _defaultUrl = std::move(url); }
   const std::optional<LocalizedNewData>& Data() const { return _data; }
   // Takes a document as if it had been downloaded (the panel's refresh reads the same way).

@@ -38,6 +38,23 @@ engine::WebView::Margins LobbyWebView::MarginsFor(float xMin, float yMin, float 
   return m;
 }
 
+engine::WebView::Callbacks LobbyWebView::LoggingCallbacks(engine::WebView* view, bool logHttpErrors) {
+  const engine::Ref<engine::WebView> ref(view);
+  engine::WebView::Callbacks callbacks;
+  callbacks.message = [](const std::string& text) { engine::Debug::Log("CallFromJS[" + text + "]"); };
+  callbacks.error = [](const std::string& text) { engine::Debug::Log("CallOnError[" + text + "]"); };
+  if (logHttpErrors)
+    callbacks.httpError = [](const std::string& text) { engine::Debug::Log("CallOnHTTPError[" + text + "]"); };
+  callbacks.loaded = [ref](const std::string& url) {
+    engine::Debug::Log("CallOnLoaded[" + url + "]");
+    if (engine::WebView* v = ref.Get()) v->EvaluateJS(kUserAgentScript);
+  };
+  callbacks.started = [](const std::string& url) { engine::Debug::Log("CallOnStarted[" + url + "]"); };
+  callbacks.transparent = true;
+  callbacks.enableNewerWebEngine = true;
+  return callbacks;
+}
+
 engine::WebView* LobbyWebView::View(engine::GameObject* owner) {
   if (!view_ && owner) {
     engine::WebView* view = owner->GetComponent<engine::WebView>();

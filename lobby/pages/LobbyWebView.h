@@ -23,6 +23,13 @@ class LobbyWebView {
   static engine::WebView::Margins MarginsFor(float xMin, float yMin, float xMax, float yMax, float uiW, float uiH,
                                              float nativeW, float nativeH);
 
+  // The browser script a loaded page is given so it tells which browser shows it, through the
+  // same bridge as its other calls.
+  static constexpr const char* kUserAgentScript = "window.Bridge.call('ua=' + navigator.userAgent);";
+  // Callbacks that log what the page calls and reports, and give a loaded page the user agent
+  // script; HTTP errors are logged only where the page wants them.
+  static engine::WebView::Callbacks LoggingCallbacks(engine::WebView* view, bool logHttpErrors);
+
   // The view, made on the owner on first need unless one was given.
   engine::WebView* View(engine::GameObject* owner);
   void Use(engine::WebView* view) { view_ = engine::Ref<engine::WebView>(view); }
