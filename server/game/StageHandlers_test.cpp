@@ -132,6 +132,91 @@ TEST_F(StageHandlersTest, ASupportUnitMustComeFromAFriendOrAnOfferedPlayer) {
   EXPECT_FALSE(Enter("_Stage_C1S1", "_Level_C1S1", "Empty")->isError());
 }
 
+// A supported battle fields the unit its lender lends, at the levels the server showed it with
+// when the attempt was entered, beside the team it entered with, each checked as ever.
+TEST_F(StageHandlersTest, ASupportedBattleFieldsOnlyTheLentUnitAtItsShownLevelBesideTheEnteredTeam) {
+  const std::string me = player_;
+  const std::string lender = LogIn(account_ + "_lender");
+  ASSERT_FALSE(lender.empty());
+  ASSERT_EQ(LogIn(account_), me);
+  // The lender shows a unit none of the player's own teams holds, raised to a level of its own.
+  nlohmann::json lent;
+  int32_t lentLevel = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::FriendStore::Put(t, PlayerId(), std::stoll(lender), server::FriendStore::Relation::Friend, 1);
+    server::FriendStore::Put(t, std::stoll(lender), PlayerId(), server::FriendStore::Relation::Friend, 1);
+    auto unit = server::UnitStore::AddUnit(t, std::stoll(lender), "_Unit_Dara", 0);
+    unit.totalExp = 5000;
+    server::UnitStore::StoreUnit(t, std::stoll(lender), unit);
+    auto account = server::PlayerStore::Find(t, std::stoll(lender));
+    ASSERT_TRUE(account);
+    account->favUnit = "_Unit_Dara";
+    server::PlayerStore::Store(t, *account);
+    lentLevel = server::RaisingDesign::UnitLevel(*server::RaisingDesign::Get()->Unit("_Unit_Dara"),
+                                                 {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
+                                                  unit.defenseLevel, unit.breakLevel, unit.extraStarLevel});
+    lent = {{"unitId", unit.unitId},           {"totalExp", unit.totalExp},
+            {"skillLevel", unit.skillLevel},   {"passive1Level", unit.passive1Level},
+            {"passive2Level", unit.passive2Level}, {"defenseLevel", unit.defenseLevel},
+            {"breakLevel", unit.breakLevel},   {"extraStarLevel", unit.extraStarLevel},
+            {"accessoryIds", nlohmann::json::array()}};
+  });
+  ASSERT_GT(lentLevel, 1) << "the lent unit stands at a level of its own";
+  nlohmann::json otherExp = lent, otherUnit = lent;
+  otherExp["totalExp"] = 5001;
+  otherUnit["unitId"] = "_Unit_Eryk";
+  struct Case {
+    const char* what;
+    std::string named;            // the unit the entry says it borrows (empty: none named)
+    std::string entryErr;         // the entry's refusal, or empty when it is entered
+    std::string helper;           // the unit of the player's side that hurt the second enemy
+    int32_t helperLevelOver = 0;  // levels past the one the server keeps or showed for it
+    bool believed = false;
+  } cases[] = {
+      {"the lent unit at the level it was shown with", "", "", "_Unit_Dara", 0, true},
+      {"the lent unit named by the entry as it was shown", lent.dump(), "", "_Unit_Dara", 0, true},
+      {"the lent unit a level above the one it was shown with", "", "", "_Unit_Dara", 1, false},
+      {"a unit the lender does not lend", "", "", "_Unit_Eryk", 0, false},
+      {"the team's own unit at another level than the server keeps", "", "", "_Unit_Cael", 1, false},
+      {"the team's own unit as it stands beside the lent one", "", "", "_Unit_Cael", 0, true},
+      {"an entry naming the lent unit with experience it was not shown with", otherExp.dump(), "ERROR_FRIEND_NOT_FOUND"},
+      {"an entry naming a unit the lender does not lend", otherUnit.dump(), "ERROR_FRIEND_NOT_FOUND"},
+      {"an entry naming no unit record", "[1]", "ERROR_FRIEND_NOT_FOUND"},
+  };
+  for (const auto& c : cases) {
+    CWebBase::Form form{{"teamIndex", "0"}, {"friendId", lender}, {"friendReplaceIndex", "0"},
+                        {"chapterStageId", "_Stage_C1S1"}, {"levelId", "_Level_C1S1"}};
+    if (!c.named.empty()) form["friendUnitData"] = c.named;
+    const std::string before = Holdings();
+    auto enter = Send("UserStage/API_enter", form);
+    if (!c.entryErr.empty()) {
+      EXPECT_EQ(enter->err, c.entryErr) << c.what;
+      EXPECT_EQ(Holdings(), before) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(enter->isError()) << c.what << ": " << enter->ToString();
+    const auto levels = TeamLevels();
+    const int32_t helperLevel =
+        (c.helper == "_Unit_Dara" ? lentLevel : levels.count(c.helper) ? levels.at(c.helper) : 1) + c.helperLevelOver;
+    const std::string summary =
+        R"({"tick":10,"lastTick":0,"unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy",)"
+        R"("damagerId":"_Unit_Aria","damagerLevel":)" +
+        std::to_string(levels.count("_Unit_Aria") ? levels.at("_Unit_Aria") : 1) +
+        R"(,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,"team":"Enemy","damagerId":")" +
+        c.helper + R"(","damagerLevel":)" + std::to_string(helperLevel) +
+        R"(,"damagerTeam":"Player1","damage":110,"tick":4}]}})";
+    ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    const std::string entered = Holdings();
+    auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+    if (c.believed) {
+      EXPECT_FALSE(result->isError()) << c.what << ": " << result->ToString();
+    } else {
+      EXPECT_EQ(result->err, "ERROR_STAGE_RESULT_INVALID") << c.what;
+      EXPECT_EQ(Holdings(), entered) << c.what;
+    }
+  }
+}
+
 TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesignData) {
   // The battle pass's paid track cannot be opened by entering a "level" of its flag's name.
   EXPECT_EQ(Enter("", "_flag_bp_s1")->err, "ERROR_STAGE_NOT_FOUND");
