@@ -346,6 +346,55 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
   EXPECT_EQ(MatchRow(left).value("result", ""), "loss");
 }
 
+// The recorder's last upload names how each unit ended the fight; where it does, the server takes
+// the defenders' fall from it rather than from the few blows the summaries keep, and a win it
+// contradicts is lost.
+TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
+  GiveTickets(20);
+  struct Case {
+    const char* name;
+    bool holdFell;
+    int64_t defendersStanding;  // of the defence's units, in the end the upload names
+    int64_t alliesStanding;     // of the attacking team's two, there
+    int64_t sectionEnemies;     // the defence's units the result's section says are left standing
+    bool won;
+  };
+  for (const Case& c : {Case{"every defender fallen though the summaries show none hurt", true, 0, 2, 0, true},
+                        Case{"one defender standing, as the section says", true, 1, 2, 1, true},
+                        Case{"the stronghold standing at the end", false, 0, 2, 0, false},
+                        Case{"a defender standing the section says fell", true, 1, 2, 0, false},
+                        Case{"fewer of the team standing than the section says", true, 0, 1, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    const double before = Score();
+    const int64_t match = NextMatch();
+    auto entry = Enter(match);
+    ASSERT_FALSE(entry->isError()) << entry->ToString();
+    const Json battle = Mess(entry)["ArenaPVP"];
+    ASSERT_GE(Defenders(entry), c.defendersStanding);
+    Json units = Json::array();
+    for (int64_t n = 0; n < 2; ++n)
+      units.push_back({{"unitId", n == 0 ? "_Unit_Aria" : "_Unit_Bram"}, {"team", "Player1"}, {"unitLevel", 1},
+                       {"alive", n < c.alliesStanding}, {"hp", n < c.alliesStanding ? 100 : 0}});
+    const Json hold = battle["StrongHold"];
+    units.push_back({{"unitId", hold.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", hold.value("Level", 1)},
+                     {"alive", !c.holdFell}, {"hp", c.holdFell ? 0 : 10}});
+    int64_t n = 0;
+    for (const auto& u : battle["Units"]) {
+      const bool standing = n++ < c.defendersStanding;
+      units.push_back({{"unitId", u.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", u.value("Level", 1)},
+                       {"alive", standing}, {"hp", standing ? 10 : 0}});
+    }
+    Json summary = Json::parse(kFought);
+    summary["units"] = units;
+    const std::string section =
+        Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", c.sectionEnemies}}}}.dump();
+    auto result = Result(entry, true, true, section, summary.dump());
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    EXPECT_EQ(MatchRow(match).value("result", ""), c.won ? "win" : "loss");
+    EXPECT_EQ(Score(), c.won ? before + PvpStore::kWinScore : before - PvpStore::kLossScore);
+  }
+}
+
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
   GiveTickets(20);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};

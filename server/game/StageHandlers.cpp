@@ -200,6 +200,16 @@ struct BattleReport {
     std::map<std::string, std::pair<int64_t, int64_t>> largest;
   };
   std::vector<Window> windows;
+  // How each unit of both sides ended the battle, as the recorder's last upload at the battle's
+  // end names it (a battle revived after a loss ends twice: the later end holds); none when no
+  // summary names them.
+  struct EndState {
+    std::string unitId, team;
+    int64_t level = 1, hp = 0;
+    bool alive = false;
+  };
+  std::optional<std::vector<EndState>> endStates;
+  int64_t endStatesTick = -1;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -232,6 +242,29 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     out.lastTick = std::max(out.lastTick, *tick);
     out.windows.push_back({*lastTick, *tick, {}});
     BattleReport::Window& window = out.windows.back();
+    if (auto units = summary.find("units"); units != summary.end()) {
+      std::vector<BattleReport::EndState> states;
+      bool complete = units->is_array();
+      for (const auto& u : complete ? *units : Json::array()) {
+        auto level = u.is_object() ? whole(u, "unitLevel", 0, std::numeric_limits<int32_t>::max()) : std::nullopt;
+        auto hp = u.is_object() ? whole(u, "hp", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+                                : std::nullopt;
+        if (!level || !hp || !u.value("unitId", Json()).is_string() || !u.value("team", Json()).is_string() ||
+            !u.value("alive", Json()).is_boolean()) {
+          complete = false;
+          break;
+        }
+        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>()});
+      }
+      if (!complete) {
+        out.readable = false;
+        continue;
+      }
+      if (*tick >= out.endStatesTick) {
+        out.endStates = std::move(states);
+        out.endStatesTick = *tick;
+      }
+    }
     auto damage = summary.find("unitDamage");
     if (damage == summary.end()) continue;
     if (!damage->is_object()) {
@@ -630,13 +663,34 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     if (std::find(defence.units.begin(), defence.units.end(), hurt) == defence.units.end()) return false;
   const int64_t standing = arena->at("SurviveEnemy").get<int64_t>();
   if (standing > static_cast<int64_t>(defence.defenders)) return false;
-  // The win is the stronghold's fall: the report shows it hurt. A defender it never shows hurt
-  // cannot have fallen, so it is among those the result says are left standing.
+  // The win is the stronghold's fall: the report shows it hurt.
   if (!defence.strongHold || !report.enemyLevelsHurt.count(*defence.strongHold)) return false;
-  int64_t unhurt = 0;
-  for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
-    if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
-  if (standing < unhurt) return false;
+  if (report.endStates) {
+    // The battle's end names how each unit ended it: the stronghold fallen, as many of the
+    // defence's units standing as the result says, and as many of the attacking team.
+    int64_t enemiesStanding = 0, alliesStanding = 0;
+    bool holdFell = false;
+    for (const auto& state : *report.endStates) {
+      if (state.team == "Player1") {
+        alliesStanding += state.alive ? 1 : 0;
+        continue;
+      }
+      // A unit of the other side that is none of the defence's (one a defender summoned) is not
+      // counted among those the result names.
+      const std::pair<std::string, int64_t> unit{state.unitId, state.level};
+      if (std::find(defence.units.begin(), defence.units.end(), unit) == defence.units.end()) continue;
+      if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
+      else enemiesStanding += state.alive ? 1 : 0;
+    }
+    if (!holdFell || enemiesStanding != standing || alliesStanding != arena->at("SurviveAlly").get<int64_t>()) return false;
+  } else {
+    // Without the battle's end, a defender the report never shows hurt cannot be shown fallen, so
+    // it is among those the result says are left standing.
+    int64_t unhurt = 0;
+    for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
+      if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
+    if (standing < unhurt) return false;
+  }
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -863,6 +917,29 @@ size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitL
   return fallen.size();
 }
 
+// How many of the player's team the battle's end names fallen, or none when the report names no
+// end the server can take: every unit the team entered with stands among them (the battle keeps
+// its fallen units), and each unit left standing has hit points, no more than it can have.
+std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
+  if (!report.endStates) return std::nullopt;
+  const auto bounds = HitBounds::Get();
+  size_t fallen = 0;
+  std::set<std::string> named;
+  for (const auto& state : *report.endStates) {
+    if (state.team != "Player1") continue;
+    named.insert(state.unitId);
+    if (!state.alive) {
+      ++fallen;
+      continue;
+    }
+    const auto health = bounds->MostHealth(AttackerOf(team, state.unitId, state.level));
+    if (state.hp < 1 || (health && state.hp > *health)) return std::nullopt;
+  }
+  for (const auto& [unit, levels] : team)
+    if (!named.count(unit)) return std::nullopt;
+  return fallen;
+}
+
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
 // report, or empty when it fits: the report shows the battle, fought against this stage's own
 // enemies (every one its waves must lose, each at the level they field it with), and no crown
@@ -884,14 +961,19 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
   // A crown for the team's few falls is denied by the falls the report shows: a unit of the team
-  // that took a blow as large as the most health it can have fell.
+  // that took a blow as large as the most health it can have fell, and so did each the battle's
+  // end names fallen. The recorder names every unit's end, so a report without it shows no crown
+  // of falls.
   std::optional<size_t> falls;
   for (size_t n = 0; n < crowns.size() && n < stage.fallsAllowed.size(); ++n) {
     if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
     if (!falls) {
+      const auto team = TeamLevelsOf(t, playerId, pass);
+      const auto ended = EndFallsShown(report, team);
+      if (!ended) return "a crown for the team's falls without the battle's end";
       auto support = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
       support.Bind(1, playerId).Bind(2, pass);
-      falls = FallsShown(report, TeamLevelsOf(t, playerId, pass), stage.levelTeamUnits, support.Step());
+      falls = std::max(*ended, FallsShown(report, team, stage.levelTeamUnits, support.Step()));
     }
     if (*falls > static_cast<size_t>(stage.fallsAllowed[n])) return "a crown the team's reported falls deny";
   }

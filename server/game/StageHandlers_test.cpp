@@ -569,6 +569,9 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     std::vector<bool> stars;
     bool believed;
     bool withFriend = false;  // a friend's support unit fights beside the team
+    // The team's units the battle's end (sent after the summaries, at the last one's tick) names
+    // fallen; a name with a leading "-" is left out of the end; no end at all without a list.
+    std::optional<std::vector<std::string>> fallenAtEnd = std::vector<std::string>{};
   };
   // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
   auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
@@ -645,7 +648,20 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
       {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, false},
       {"the same battle without that crown", threeFell, {true, true, false}, true},
-      {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true},
+      {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true,
+       false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
+      // The blows that felled them left out of the summaries: the battle's end still names the fallen.
+      {"the crown for at most two falls, the end naming three of the team fallen and no blow on it",
+       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
+       std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}},
+      {"that crown, the end naming two of the team fallen and no blow on it", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
+       {true, true, true}, true, false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
+      {"that crown without the battle's end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
+       std::nullopt},
+      {"the same battle without that crown or its end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, true,
+       false, std::nullopt},
+      {"that crown with an end that leaves a unit of the team out", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
+       {true, true, true}, false, false, std::vector<std::string>{"-_Unit_Cael"}},
       {"the crown for at most two falls, with three of the team worn down by blows each short of its health",
        threeWornDown, {true, true, true}, false},
       {"that crown with each of the three wounded once, each blow sent twice", resentOnce, {true, true, true}, true},
@@ -684,6 +700,23 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
         for (size_t at; (at = summary.find(token)) != std::string::npos;)
           summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    }
+    // The battle's end, at the last summary's tick: every unit of the team, at its level, fallen
+    // or standing with some of its health.
+    if (c.fallenAtEnd && !c.summaries.empty()) {
+      const nlohmann::json last = nlohmann::json::parse(c.summaries.back(), nullptr, false);
+      const int64_t tick = last.is_object() && last.value("tick", nlohmann::json()).is_number_integer() ? last["tick"].get<int64_t>() : 0;
+      nlohmann::json units = nlohmann::json::array();
+      for (const char* unit : {"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}) {
+        const auto& fallen = *c.fallenAtEnd;
+        if (std::find(fallen.begin(), fallen.end(), std::string("-") + unit) != fallen.end()) continue;
+        const bool alive = std::find(fallen.begin(), fallen.end(), unit) == fallen.end();
+        units.push_back({{"unitId", unit}, {"team", "Player1"}, {"unitLevel", levels.count(unit) ? levels.at(unit) : 1},
+                         {"alive", alive}, {"hp", alive ? 1 : 0}});
+      }
+      units.push_back({{"unitId", "_Enemy_Wolf"}, {"team", "Enemy"}, {"unitLevel", 11}, {"alive", false}, {"hp", 0}});
+      const nlohmann::json end = {{"tick", tick}, {"lastTick", tick}, {"units", units}};
+      ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", end.dump()}})->isError()) << c.what;
     }
     const std::string before = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
