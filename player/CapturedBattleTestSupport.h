@@ -1,7 +1,8 @@
 #pragma once
 // Test support: battles the client fought, captured as the hits their recorder received (one line
-// an upload in player/testdata/battle_hits<level id>.jsonl: its world tick and the hit records
-// that came since the one before), and the uploads the client's own recorder makes of them.
+// an upload in player/testdata/battle_hits<level id>.jsonl: its world tick, the hit records that
+// came since the one before and, at the battle's end, how each unit ended it), and the uploads
+// the client's own recorder makes of them.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +20,8 @@ namespace playertest {
 struct CapturedUpload {
   int32_t tick = 0;
   std::vector<std::shared_ptr<CSON>> hits;
+  // The units' end states the battle's last upload names ("units"); none for the others.
+  std::shared_ptr<CSON> units;
 };
 
 // The captured battle of that level (none when the level has no capture).
@@ -29,7 +32,7 @@ inline std::vector<CapturedUpload> CapturedBattle(const std::string& levelId) {
     if (line.empty()) continue;
     auto upload = CSON::FromJSON(line);
     if (!upload) continue;
-    CapturedUpload captured{upload->GetInt("tick", 0), {}};
+    CapturedUpload captured{upload->GetInt("tick", 0), {}, upload->ContainsKey("units") ? upload->GetArray("units") : nullptr};
     if (auto hits = upload->GetArray("hits"))
       for (const auto& element : hits->Elements())
         if (auto hit = element ? element->Object() : nullptr) captured.hits.push_back(hit);
@@ -59,6 +62,17 @@ inline std::vector<std::shared_ptr<CSON>> RecorderUploads(const std::vector<Capt
   for (size_t i = 0; i < battle.size(); ++i) {
     for (const auto& hit : battle[i].hits) recorder.OnFieldBuffCustomEvent(CB_BattleRecorder::EVENT_UNIT_BR, atLevels(hit));
     auto payload = recorder.MakePayload(battle[i].tick);
+    if (battle[i].units) {
+      auto units = CSON::New();
+      for (const auto& element : battle[i].units->Elements())
+        if (auto unit = element ? element->Object() : nullptr) {
+          auto copy = CSON::FromJSON(unit->ToJsonString());
+          if (copy->GetString("team", "") == "Player1")
+            if (auto kept = levels.find(copy->GetString("unitId", "")); kept != levels.end()) copy->SetInt("unitLevel", kept->second);
+          units->PushObject(copy);
+        }
+      payload->SetArray("units", units);
+    }
     if (i >= sendFrom) out.push_back(std::move(payload));
   }
   return out;

@@ -24,7 +24,7 @@ void CB_BattleRecorder::OnFieldBuffCustomEvent(const std::string& eventName, con
     if (param && _unitDamageRecords.size() < kMaxRecords) _unitDamageRecords.push_back(param);
   } else if (eventName == CB_Manager::EVENT_GAME_GIVE_UP || eventName == CB_Manager::EVENT_GAME_WIN ||
              eventName == CB_Manager::EVENT_GAME_LOSE) {
-    UploadRecord();
+    UploadRecord(true);
   }
 }
 
@@ -144,8 +144,29 @@ std::shared_ptr<CSON> CB_BattleRecorder::MakePayload(int32_t tick) {
   return payload;
 }
 
-void CB_BattleRecorder::UploadRecord() {
+std::shared_ptr<CSON> CB_BattleRecorder::EndStates() {
+  auto states = CSON::New();
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || !manager->TrueWorldData()) return states;
+  CB_WorldData::UnitList units;
+  for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units)) {
+    if (!unit) continue;
+    const bool member = unit->m_team == EB_Team::Player1 && unit->GetStatusBool("TeamMember");
+    if (!member && unit->m_team != EB_Team::Enemy && unit->m_team != EB_Team::Player2) continue;
+    auto state = CSON::New();
+    state->SetString("unitId", unit->unitData ? unit->unitData->m_id : std::string());
+    state->SetString("team", enumnames::Text(unit->m_team));
+    state->SetInt("unitLevel", unit->unitData ? unit->unitData->m_level.m_UnitLevel : 1);
+    state->SetBoolean("alive", unit->IsAlive());
+    state->SetInt("hp", unit->m_hp);
+    states->PushObject(state);
+  }
+  return states;
+}
+
+void CB_BattleRecorder::UploadRecord(bool atEnd) {
   auto payload = MakePayload(WorldTick());
+  if (atEnd) payload->SetArray("units", EndStates());
   if (!CGlobalManager::IsInstanceExist()) return;
   CGameServer* server = CGlobalManager::GameServer();
   if (!server || !server->Stage()) return;

@@ -73,8 +73,13 @@ class CB_BattleRecorder {
   // Builds the payload of the hits kept since the last upload and empties them; the world tick
   // is the one the payload names.
   std::shared_ptr<CSON> MakePayload(int32_t tick);
-  // Sends the payload now, without waiting for the answer.
-  void UploadRecord();
+  // Sends the payload now, without waiting for the answer. The battle's last upload (at its end
+  // events) also names how every unit of both sides ended it (`EndStates`), so the server need not
+  // guess from the few blows a summary keeps who was left standing.
+  void UploadRecord(bool atEnd = false);
+  // Each unit of the player's team (a "TeamMember") and of the other side in the live world, in
+  // the world's order: "unitId", "team", "unitLevel", "alive" and its hit points "hp".
+  static std::shared_ptr<CSON> EndStates();
 
   const std::vector<std::shared_ptr<CSON>>& Records() const { return _unitDamageRecords; }
   // The most hits kept between two uploads; a battle that reports more keeps the first ones.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "battle/modes/CB_BattleRecorder.h"
 #include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/modes/IB_ArenaSeason.h"
@@ -160,6 +161,47 @@ TEST_F(ArenaModeTest, TheTimeLimitEndsTheBattleAtTheEndOfTheActionInPlay) {
       EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
       EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
     }
+  }
+}
+
+// The recorder's last upload names how each unit ended the battle: every member of the team and
+// every unit of the other side, fallen or standing with its hit points, at its level; a unit the
+// player's side summoned is no member and is left out.
+TEST_F(ArenaModeTest, TheRecordersEndNamesEachMemberAndEachEnemyFallenOrStanding) {
+  auto world = manager->TrueWorldData();
+  struct Case {
+    const char* unit;
+    EB_Team team;
+    bool member, alive;
+    int32_t hp;
+    bool named;
+  } cases[] = {
+      {"_Unit_Aria", EB_Team::Player1, true, true, 37, true},  {"_Unit_Cael", EB_Team::Player1, true, false, 0, true},
+      {"_Unit_Bram", EB_Team::Player1, false, true, 50, false}, {"_Enemy_Wolf", EB_Team::Enemy, false, true, 12, true},
+      {"_Enemy_Golem", EB_Team::Enemy, false, false, 0, true},
+  };
+  int32_t x = 0;
+  for (const auto& c : cases) {
+    auto param = CSON::New();
+    if (c.member) param->SetBoolean("TeamMember", true);
+    auto unit = world->SpawnUnit(CDatabase::Unit().GetUnitDataWithLevel(c.unit, nullptr), param, CGridVector(x++, 0),
+                                 CRotation(), c.team, -1, c.unit);
+    ASSERT_TRUE(unit) << c.unit;
+    unit->m_hp = c.hp;
+    if (!c.alive) unit->m_status->SetString("Health", "Dead");
+  }
+  auto states = CB_BattleRecorder::EndStates();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    std::shared_ptr<CSON> found;
+    for (int32_t i = 0; i < states->Count(); ++i)
+      if (auto state = states->Item(i)->Object(); state && state->GetString("unitId", "") == c.unit) found = state;
+    ASSERT_EQ(found != nullptr, c.named);
+    if (!found) continue;
+    EXPECT_EQ(found->GetString("team", ""), c.team == EB_Team::Player1 ? "Player1" : "Enemy");
+    EXPECT_EQ(found->GetBoolean("alive", !c.alive), c.alive);
+    EXPECT_EQ(found->GetInt("hp", -1), c.hp);
+    EXPECT_EQ(found->GetInt("unitLevel", -1), CDatabase::Unit().GetUnitDataWithLevel(c.unit, nullptr)->m_level.m_UnitLevel);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "net/PVP.h"
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/FriendStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -166,6 +167,28 @@ TEST_F(PvpHandlersTest, ARankedEntryNeedsThePlayersRunningMatchAndNoBannedAttack
   EXPECT_EQ(Enter(match + 1000)->err, "ERROR_PVP_MATCH_NOT_FOUND") << "somebody else's or no match";
   EXPECT_EQ(Enter(match, "_Stage_C1S1", "_Level_C1S1")->err, "ERROR_STAGE_NOT_FOUND") << "a ranked match elsewhere";
   EXPECT_EQ(Holdings(), before);
+  // The arena's formation offers no support: a friend's unit, or one of the players the server
+  // offers beside the friends, is no part of a ranked team.
+  // The defender lends: a player the server offers, then a friend.
+  const std::string lender = std::to_string(defender_);
+  for (bool befriended : {false, true}) {
+    if (befriended)
+      OnServer([&](server::GameDatabase::Transaction& t) {
+        server::FriendStore::Put(t, PlayerId(), std::stoll(lender), server::FriendStore::Relation::Friend, 1);
+        server::FriendStore::Put(t, std::stoll(lender), PlayerId(), server::FriendStore::Relation::Friend, 1);
+      });
+    const std::string unsupported = Holdings();
+    EXPECT_EQ(Send("UserStage/API_enter", {{"chapterStageId", StageDesign::kArenaStage},
+                                           {"levelId", StageDesign::kArenaLevel},
+                                           {"teamIndex", "0"},
+                                           {"friendId", lender},
+                                           {"friendReplaceIndex", "0"},
+                                           {"param", Ranked(match)}})
+                  ->err,
+              "ERROR_FRIEND_NOT_FOUND")
+        << (befriended ? "a friend's support" : "an offered player's support");
+    EXPECT_EQ(Holdings(), unsupported);
+  }
 
   // A banned attacker in the team.
   std::string banned;
@@ -323,6 +346,55 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
   EXPECT_EQ(MatchRow(left).value("result", ""), "loss");
 }
 
+// The recorder's last upload names how each unit ended the fight; where it does, the server takes
+// the defenders' fall from it rather than from the few blows the summaries keep, and a win it
+// contradicts is lost.
+TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
+  GiveTickets(20);
+  struct Case {
+    const char* name;
+    bool holdFell;
+    int64_t defendersStanding;  // of the defence's units, in the end the upload names
+    int64_t alliesStanding;     // of the attacking team's two, there
+    int64_t sectionEnemies;     // the defence's units the result's section says are left standing
+    bool won;
+  };
+  for (const Case& c : {Case{"every defender fallen though the summaries show none hurt", true, 0, 2, 0, true},
+                        Case{"one defender standing, as the section says", true, 1, 2, 1, true},
+                        Case{"the stronghold standing at the end", false, 0, 2, 0, false},
+                        Case{"a defender standing the section says fell", true, 1, 2, 0, false},
+                        Case{"fewer of the team standing than the section says", true, 0, 1, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    const double before = Score();
+    const int64_t match = NextMatch();
+    auto entry = Enter(match);
+    ASSERT_FALSE(entry->isError()) << entry->ToString();
+    const Json battle = Mess(entry)["ArenaPVP"];
+    ASSERT_GE(Defenders(entry), c.defendersStanding);
+    Json units = Json::array();
+    for (int64_t n = 0; n < 2; ++n)
+      units.push_back({{"unitId", n == 0 ? "_Unit_Aria" : "_Unit_Bram"}, {"team", "Player1"}, {"unitLevel", 1},
+                       {"alive", n < c.alliesStanding}, {"hp", n < c.alliesStanding ? 100 : 0}});
+    const Json hold = battle["StrongHold"];
+    units.push_back({{"unitId", hold.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", hold.value("Level", 1)},
+                     {"alive", !c.holdFell}, {"hp", c.holdFell ? 0 : 10}});
+    int64_t n = 0;
+    for (const auto& u : battle["Units"]) {
+      const bool standing = n++ < c.defendersStanding;
+      units.push_back({{"unitId", u.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", u.value("Level", 1)},
+                       {"alive", standing}, {"hp", standing ? 10 : 0}});
+    }
+    Json summary = Json::parse(kFought);
+    summary["units"] = units;
+    const std::string section =
+        Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", c.sectionEnemies}}}}.dump();
+    auto result = Result(entry, true, true, section, summary.dump());
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    EXPECT_EQ(MatchRow(match).value("result", ""), c.won ? "win" : "loss");
+    EXPECT_EQ(Score(), c.won ? before + PvpStore::kWinScore : before - PvpStore::kLossScore);
+  }
+}
+
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
   GiveTickets(20);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
@@ -365,6 +437,12 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                      {"damage", damage}, {"tick", tick - 1}}}}}}}
         .dump();
   };
+  // A win the section says ended at that tick.
+  const auto endingAt = [](int64_t tick) {
+    return Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", tick}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}}.dump();
+  };
+  // The longest fight the arena's design allows.
+  const int64_t longest = StageDesign::Get()->ArenaFightTicks();
   struct Case {
     const char* name;
     bool recorded;
@@ -392,7 +470,12 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                         Case{"a card's blow far past what its unit deals with it", true, "",
                              blow("_Action_SlashPlus", 2000000000, 12)},
                         Case{"a blow of no card far past what any buff deals", true, "", blow("", 2000000000, 12)},
-                        Case{"a blow too light to have felled the stronghold in the fight's ticks", true, "", blow("", 10, 12)}}) {
+                        Case{"a blow too light to have felled the stronghold in the fight's ticks", true, "", blow("", 10, 12)},
+                        // Light blows stretched over a fight longer than the arena lets one last.
+                        Case{"one light blow over a fight of a million ticks", true, endingAt(1000000), blow("", 10, 1000000)},
+                        Case{"a fight said to end a tick past the longest the arena allows", true, endingAt(longest + 1)},
+                        Case{"light blows over a report past the longest fight", true, endingAt(longest + 10),
+                             blow("", 10, longest + 10)}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();
     const int64_t match = NextMatch();

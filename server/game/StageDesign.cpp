@@ -442,6 +442,11 @@ std::shared_ptr<StageDesign> Read() {
 
 }  // namespace
 
+int64_t StageDesign::ArenaFightTicks() const {
+  const Stage* arena = Find(kArenaStage, kArenaLevel);
+  return arena && arena->tickLimit > 0 ? arena->tickLimit + 1 : arenaFightTicks;
+}
+
 int64_t StageDesign::Stage::HitPoints() const {
   int64_t total = 0;
   for (const auto& unit : waveUnits) total += unit.hitPoints;

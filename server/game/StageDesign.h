@@ -112,6 +112,13 @@ class StageDesign {
   // The arena's matches a game day that take no paid season ticket (the game constant "PVP" >
   // "DailyFreeTicket").
   int32_t dailyFreePvpMatches = 5;
+  // The most world ticks an arena fight may last when its level sets no tick limit: far past any
+  // fight the sample's defences give (a genuine match ends within a hundred ticks), so that a
+  // report cannot stretch a few light blows over a fight of any length.
+  int64_t arenaFightTicks = 6000;
+  // The most world ticks the arena's fight may last: its level's tick limit (past which it is
+  // over), else `arenaFightTicks`.
+  int64_t ArenaFightTicks() const;
 
   // Whether a unit of the stage's waves carries the book page.
   static bool CarriesBookPage(const Stage& stage, const std::string& pageId);

@@ -43,6 +43,7 @@
 #include "server/game/WantedBossCalendar.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
+#include "server/game/UserJson.h"
 
 namespace server {
 namespace {
@@ -65,6 +66,8 @@ CREATE TABLE IF NOT EXISTS user_stage_battle_status (
 CREATE INDEX IF NOT EXISTS user_stage_battle_status_pass ON user_stage_battle_status(player_id, pass);
 CREATE TABLE IF NOT EXISTS user_stage_supports (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, support_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_support_units (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, units TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_drops (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, drops TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_settled (
@@ -197,6 +200,16 @@ struct BattleReport {
     std::map<std::string, std::pair<int64_t, int64_t>> largest;
   };
   std::vector<Window> windows;
+  // How each unit of both sides ended the battle, as the recorder's last upload at the battle's
+  // end names it (a battle revived after a loss ends twice: the later end holds); none when no
+  // summary names them.
+  struct EndState {
+    std::string unitId, team;
+    int64_t level = 1, hp = 0;
+    bool alive = false;
+  };
+  std::optional<std::vector<EndState>> endStates;
+  int64_t endStatesTick = -1;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -229,6 +242,29 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     out.lastTick = std::max(out.lastTick, *tick);
     out.windows.push_back({*lastTick, *tick, {}});
     BattleReport::Window& window = out.windows.back();
+    if (auto units = summary.find("units"); units != summary.end()) {
+      std::vector<BattleReport::EndState> states;
+      bool complete = units->is_array();
+      for (const auto& u : complete ? *units : Json::array()) {
+        auto level = u.is_object() ? whole(u, "unitLevel", 0, std::numeric_limits<int32_t>::max()) : std::nullopt;
+        auto hp = u.is_object() ? whole(u, "hp", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+                                : std::nullopt;
+        if (!level || !hp || !u.value("unitId", Json()).is_string() || !u.value("team", Json()).is_string() ||
+            !u.value("alive", Json()).is_boolean()) {
+          complete = false;
+          break;
+        }
+        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>()});
+      }
+      if (!complete) {
+        out.readable = false;
+        continue;
+      }
+      if (*tick >= out.endStatesTick) {
+        out.endStates = std::move(states);
+        out.endStatesTick = *tick;
+      }
+    }
     auto damage = summary.find("unitDamage");
     if (damage == summary.end()) continue;
     if (!damage->is_object()) {
@@ -286,10 +322,78 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
   return out;
 }
 
+// The unit level of a unit record as the server keeps it (and as another player is shown it).
+std::optional<int32_t> UnitLevelOf(const UnitStore::Unit& unit) {
+  const RaisingDesign::UnitRow* row = RaisingDesign::Get()->Unit(unit.unitId);
+  if (!row) return std::nullopt;
+  return RaisingDesign::UnitLevel(*row, {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
+                                         unit.defenseLevel, unit.breakLevel, unit.extraStarLevel});
+}
+
+// A unit another player is shown (its public record's "unit"), as a unit record; none when the
+// record is not one.
+std::optional<UnitStore::Unit> ShownUnitOf(const Json& shown) {
+  if (!shown.is_object() || !shown.value("unitId", Json()).is_string()) return std::nullopt;
+  UnitStore::Unit unit;
+  unit.unitId = shown["unitId"].get<std::string>();
+  auto number = [&](const char* key, int32_t otherwise) {
+    auto v = shown.find(key);
+    return v != shown.end() && v->is_number_integer() ? v->get<int32_t>() : otherwise;
+  };
+  unit.totalExp = number("totalExp", 0);
+  unit.skillLevel = number("skillLevel", 1);
+  unit.passive1Level = number("passive1Level", 1);
+  unit.passive2Level = number("passive2Level", 1);
+  unit.defenseLevel = number("defenseLevel", 1);
+  unit.breakLevel = number("breakLevel", 0);
+  unit.extraStarLevel = number("extraStarLevel", 0);
+  return unit;
+}
+
+// The units a support player lends as the server shows it to others: its shown unit and the
+// first unit of each of its support teams, each with the levels it is shown at.
+std::vector<Json> LentUnitsOf(GameDatabase::Transaction& t, int64_t supportId) {
+  std::vector<Json> out;
+  const auto user = PublicUser(t, supportId);
+  if (!user || !user->contains("unit")) return out;
+  const Json& units = (*user)["unit"];
+  if (units.contains("unit")) out.push_back(units["unit"]);
+  if (auto support = units.find("supportUnits"); support != units.end() && support->is_array())
+    for (const auto& lent : *support)
+      if (lent.is_object() && lent.contains("unit")) out.push_back(lent["unit"]);
+  return out;
+}
+
+// Whether the unit the client says it borrows is one the support player lends, at the levels the
+// server shows it with.
+bool LendsUnit(const Json& lent, const Json& borrowed) {
+  if (!borrowed.is_object()) return false;
+  for (const char* key : {"unitId", "totalExp", "skillLevel", "passive1Level", "passive2Level", "defenseLevel",
+                          "breakLevel", "extraStarLevel"})
+    if (!lent.contains(key) || !borrowed.contains(key) || lent[key] != borrowed[key]) return false;
+  return true;
+}
+
+// The support units an attempt may field: each with the unit level the server showed it at when
+// the attempt was entered.
+std::map<std::string, std::set<int64_t>> SupportLevelsOf(GameDatabase::Transaction& t, int64_t playerId,
+                                                         const std::string& pass) {
+  std::map<std::string, std::set<int64_t>> out;
+  auto q = t.Prepare("SELECT units FROM user_stage_support_units WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  if (!q.Step()) return out;
+  const Json units = Json::parse(q.Text(0), nullptr, false);
+  for (const auto& shown : units.is_array() ? units : Json::array())
+    if (auto unit = ShownUnitOf(shown))
+      if (auto level = UnitLevelOf(*unit)) out[unit->unitId].insert(*level);
+  return out;
+}
+
 // Why a mode's report of an attempt's battle does not show a battle the server can believe, or
 // empty when it does: the battle reported itself past its first tick, every summary reads, no
 // more summaries than its ticks give, and the units on the player's side are those the attempt
-// entered with (a support unit's player lends units the server does not check here).
+// entered with, each at its level: the team's own at the levels the server keeps for them, a
+// support unit at the level the server showed it with when the attempt was entered.
 // A unit of the level's own team (fought with in place of the player's) counts as entered.
 std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                           const std::vector<std::string>& levelTeam = {}) {
@@ -299,33 +403,26 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   if (!report.startsInPass || !report.followsOn) return "a battle report that does not follow from its pass's start";
   // One summary each ten ticks, the end's, and one more end after a revival.
   if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
-  auto supported = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
-  supported.Bind(1, playerId).Bind(2, pass);
-  if (!supported.Step()) {
-    std::set<std::string> team;
-    // The team's own units at the levels the server keeps for them (a level team's units fight at
-    // the levels its level gives them).
-    std::map<std::string, int32_t> levels;
-    const auto raising = RaisingDesign::Get();
-    auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
-    q.Bind(1, playerId).Bind(2, pass);
-    while (q.Step())
-      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
-        team.insert(unit->unitId);
-        if (const RaisingDesign::UnitRow* row = raising->Unit(unit->unitId))
-          levels[unit->unitId] = RaisingDesign::UnitLevel(
-              *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
-                     unit->breakLevel, unit->extraStarLevel});
-      }
-    team.insert(levelTeam.begin(), levelTeam.end());
-    for (const auto& unit : report.playerUnits)
-      if (!team.count(unit)) return "a unit the team did not enter with";
-    // A battle of the team as it stands: a report of an earlier battle, before the team rose,
-    // names the levels it had then.
-    for (const auto& [unit, level] : report.playerLevels)
-      if (auto kept = levels.find(unit); kept != levels.end() && kept->second != level)
-        return "a unit at another level than the team's";
-  }
+  std::set<std::string> team;
+  // The team's own units at the levels the server keeps for them (a level team's units fight at
+  // the levels its level gives them), and the support unit at the levels it was lent with.
+  std::map<std::string, std::set<int64_t>> levels = SupportLevelsOf(t, playerId, pass);
+  for (const auto& [unit, lentAt] : levels) team.insert(unit);
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  while (q.Step())
+    if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
+      team.insert(unit->unitId);
+      if (auto level = UnitLevelOf(*unit)) levels[unit->unitId].insert(*level);
+    }
+  team.insert(levelTeam.begin(), levelTeam.end());
+  for (const auto& unit : report.playerUnits)
+    if (!team.count(unit)) return "a unit the team did not enter with";
+  // A battle of the team as it stands: a report of an earlier battle, before the team rose,
+  // names the levels it had then.
+  for (const auto& [unit, level] : report.playerLevels)
+    if (auto kept = levels.find(unit); kept != levels.end() && !kept->second.count(level))
+      return "a unit at another level than the team's";
   return {};
 }
 
@@ -491,7 +588,6 @@ std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_
 // own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
 // its hits for this attempt while it ran. A bare "gameClear" is a flag any client can set.
 constexpr size_t kMaxArenaBattleStatus = 16 * 1024;
-constexpr int64_t kMaxArenaTick = 1000000;
 constexpr int64_t kMaxArenaUnits = 32;
 // The defence a match was made against, as the server keeps it with the match: the ids and
 // levels of its stronghold and its units.
@@ -548,7 +644,10 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     auto v = arena->find(key);
     return v != arena->end() && v->is_number_integer() && v->get<int64_t>() >= low && v->get<int64_t>() <= high;
   };
-  if (arena->value("Status", "") != "Win" || !number("EndTick", 1, kMaxArenaTick) ||
+  // No fight lasts longer than the arena's design lets it: a win claimed, or a report sent, past
+  // that is no fight the server can believe.
+  const int64_t mostTicks = StageDesign::Get()->ArenaFightTicks();
+  if (arena->value("Status", "") != "Win" || !number("EndTick", 1, mostTicks) ||
       !number("SurviveAlly", 1, kMaxArenaUnits) || !number("SurviveEnemy", 0, kMaxArenaUnits))
     return false;
   // The battle ends no sooner than the last tick it reported.
@@ -564,13 +663,34 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     if (std::find(defence.units.begin(), defence.units.end(), hurt) == defence.units.end()) return false;
   const int64_t standing = arena->at("SurviveEnemy").get<int64_t>();
   if (standing > static_cast<int64_t>(defence.defenders)) return false;
-  // The win is the stronghold's fall: the report shows it hurt. A defender it never shows hurt
-  // cannot have fallen, so it is among those the result says are left standing.
+  // The win is the stronghold's fall: the report shows it hurt.
   if (!defence.strongHold || !report.enemyLevelsHurt.count(*defence.strongHold)) return false;
-  int64_t unhurt = 0;
-  for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
-    if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
-  if (standing < unhurt) return false;
+  if (report.endStates) {
+    // The battle's end names how each unit ended it: the stronghold fallen, as many of the
+    // defence's units standing as the result says, and as many of the attacking team.
+    int64_t enemiesStanding = 0, alliesStanding = 0;
+    bool holdFell = false;
+    for (const auto& state : *report.endStates) {
+      if (state.team == "Player1") {
+        alliesStanding += state.alive ? 1 : 0;
+        continue;
+      }
+      // A unit of the other side that is none of the defence's (one a defender summoned) is not
+      // counted among those the result names.
+      const std::pair<std::string, int64_t> unit{state.unitId, state.level};
+      if (std::find(defence.units.begin(), defence.units.end(), unit) == defence.units.end()) continue;
+      if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
+      else enemiesStanding += state.alive ? 1 : 0;
+    }
+    if (!holdFell || enemiesStanding != standing || alliesStanding != arena->at("SurviveAlly").get<int64_t>()) return false;
+  } else {
+    // Without the battle's end, a defender the report never shows hurt cannot be shown fallen, so
+    // it is among those the result says are left standing.
+    int64_t unhurt = 0;
+    for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
+      if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
+    if (standing < unhurt) return false;
+  }
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -585,7 +705,7 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   // And the blows the team can have dealt over the fight bring the stronghold down.
   const HitBounds::Fighter& hold = defence.fighters.front();
   const auto health = bounds->LeastHealth(hold);
-  return health && bounds->Reachable(FightWindows(t, playerId, pass, report, kMaxArenaTick), {hold}) >= *health;
+  return health && bounds->Reachable(FightWindows(t, playerId, pass, report, mostTicks), {hold}) >= *health;
 }
 
 // The most a wanted boss's fight can score by its report: the damage its reported blows can add
@@ -797,6 +917,29 @@ size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitL
   return fallen.size();
 }
 
+// How many of the player's team the battle's end names fallen, or none when the report names no
+// end the server can take: every unit the team entered with stands among them (the battle keeps
+// its fallen units), and each unit left standing has hit points, no more than it can have.
+std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
+  if (!report.endStates) return std::nullopt;
+  const auto bounds = HitBounds::Get();
+  size_t fallen = 0;
+  std::set<std::string> named;
+  for (const auto& state : *report.endStates) {
+    if (state.team != "Player1") continue;
+    named.insert(state.unitId);
+    if (!state.alive) {
+      ++fallen;
+      continue;
+    }
+    const auto health = bounds->MostHealth(AttackerOf(team, state.unitId, state.level));
+    if (state.hp < 1 || (health && state.hp > *health)) return std::nullopt;
+  }
+  for (const auto& [unit, levels] : team)
+    if (!named.count(unit)) return std::nullopt;
+  return fallen;
+}
+
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
 // report, or empty when it fits: the report shows the battle, fought against this stage's own
 // enemies (every one its waves must lose, each at the level they field it with), and no crown
@@ -818,14 +961,19 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
   // A crown for the team's few falls is denied by the falls the report shows: a unit of the team
-  // that took a blow as large as the most health it can have fell.
+  // that took a blow as large as the most health it can have fell, and so did each the battle's
+  // end names fallen. The recorder names every unit's end, so a report without it shows no crown
+  // of falls.
   std::optional<size_t> falls;
   for (size_t n = 0; n < crowns.size() && n < stage.fallsAllowed.size(); ++n) {
     if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
     if (!falls) {
+      const auto team = TeamLevelsOf(t, playerId, pass);
+      const auto ended = EndFallsShown(report, team);
+      if (!ended) return "a crown for the team's falls without the battle's end";
       auto support = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
       support.Bind(1, playerId).Bind(2, pass);
-      falls = FallsShown(report, TeamLevelsOf(t, playerId, pass), stage.levelTeamUnits, support.Step());
+      falls = std::max(*ended, FallsShown(report, team, stage.levelTeamUnits, support.Step()));
     }
     if (*falls > static_cast<size_t>(stage.fallsAllowed[n])) return "a crown the team's reported falls deny";
   }
@@ -904,11 +1052,30 @@ Reply Enter(const Request& request) {
           for (const auto& stranger : FriendStore::Strangers(t, request.PlayerId(), now))
             offered = offered || stranger.otherId == other;
       }
-      if (!offered) {
+      // A ranked match is fought by the player's own team alone: its formation offers no support.
+      if (!offered || arena.matchId) {
         err = "ERROR_FRIEND_NOT_FOUND";
         return;
       }
       supportId = other;
+    }
+    // The support units the attempt may field: the one the client names, when it is one the
+    // support player lends at the levels the server shows it with, else each it lends.
+    std::vector<Json> lent = supportId > 0 ? LentUnitsOf(t, supportId) : std::vector<Json>{};
+    if (supportId > 0) {
+      if (const std::string named = request.Text("friendUnitData", ""); !named.empty()) {
+        const Json borrowed = Json::parse(named, nullptr, false);
+        auto it = std::find_if(lent.begin(), lent.end(), [&](const Json& unit) { return LendsUnit(unit, borrowed); });
+        if (it == lent.end()) {
+          err = "ERROR_FRIEND_NOT_FOUND";
+          return;
+        }
+        lent = {*it};
+      }
+      if (lent.empty()) {
+        err = "ERROR_FRIEND_NOT_FOUND";
+        return;
+      }
     }
     Json arenaBattle;
     if (arena.matchId) {
@@ -994,6 +1161,12 @@ Reply Enter(const Request& request) {
           .Bind(1, request.PlayerId())
           .Bind(2, pass)
           .Bind(3, supportId)
+          .Run();
+    if (supportId > 0)
+      t.Prepare("INSERT INTO user_stage_support_units (player_id, pass, units) VALUES (?, ?, ?)")
+          .Bind(1, request.PlayerId())
+          .Bind(2, pass)
+          .Bind(3, Json(lent).dump())
           .Run();
     if (arena.matchId)
       t.Prepare("INSERT INTO user_stage_pvp_matches (player_id, pass, match_id) VALUES (?, ?, ?)")

@@ -132,6 +132,91 @@ TEST_F(StageHandlersTest, ASupportUnitMustComeFromAFriendOrAnOfferedPlayer) {
   EXPECT_FALSE(Enter("_Stage_C1S1", "_Level_C1S1", "Empty")->isError());
 }
 
+// A supported battle fields the unit its lender lends, at the levels the server showed it with
+// when the attempt was entered, beside the team it entered with, each checked as ever.
+TEST_F(StageHandlersTest, ASupportedBattleFieldsOnlyTheLentUnitAtItsShownLevelBesideTheEnteredTeam) {
+  const std::string me = player_;
+  const std::string lender = LogIn(account_ + "_lender");
+  ASSERT_FALSE(lender.empty());
+  ASSERT_EQ(LogIn(account_), me);
+  // The lender shows a unit none of the player's own teams holds, raised to a level of its own.
+  nlohmann::json lent;
+  int32_t lentLevel = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::FriendStore::Put(t, PlayerId(), std::stoll(lender), server::FriendStore::Relation::Friend, 1);
+    server::FriendStore::Put(t, std::stoll(lender), PlayerId(), server::FriendStore::Relation::Friend, 1);
+    auto unit = server::UnitStore::AddUnit(t, std::stoll(lender), "_Unit_Dara", 0);
+    unit.totalExp = 5000;
+    server::UnitStore::StoreUnit(t, std::stoll(lender), unit);
+    auto account = server::PlayerStore::Find(t, std::stoll(lender));
+    ASSERT_TRUE(account);
+    account->favUnit = "_Unit_Dara";
+    server::PlayerStore::Store(t, *account);
+    lentLevel = server::RaisingDesign::UnitLevel(*server::RaisingDesign::Get()->Unit("_Unit_Dara"),
+                                                 {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
+                                                  unit.defenseLevel, unit.breakLevel, unit.extraStarLevel});
+    lent = {{"unitId", unit.unitId},           {"totalExp", unit.totalExp},
+            {"skillLevel", unit.skillLevel},   {"passive1Level", unit.passive1Level},
+            {"passive2Level", unit.passive2Level}, {"defenseLevel", unit.defenseLevel},
+            {"breakLevel", unit.breakLevel},   {"extraStarLevel", unit.extraStarLevel},
+            {"accessoryIds", nlohmann::json::array()}};
+  });
+  ASSERT_GT(lentLevel, 1) << "the lent unit stands at a level of its own";
+  nlohmann::json otherExp = lent, otherUnit = lent;
+  otherExp["totalExp"] = 5001;
+  otherUnit["unitId"] = "_Unit_Eryk";
+  struct Case {
+    const char* what;
+    std::string named;            // the unit the entry says it borrows (empty: none named)
+    std::string entryErr;         // the entry's refusal, or empty when it is entered
+    std::string helper;           // the unit of the player's side that hurt the second enemy
+    int32_t helperLevelOver = 0;  // levels past the one the server keeps or showed for it
+    bool believed = false;
+  } cases[] = {
+      {"the lent unit at the level it was shown with", "", "", "_Unit_Dara", 0, true},
+      {"the lent unit named by the entry as it was shown", lent.dump(), "", "_Unit_Dara", 0, true},
+      {"the lent unit a level above the one it was shown with", "", "", "_Unit_Dara", 1, false},
+      {"a unit the lender does not lend", "", "", "_Unit_Eryk", 0, false},
+      {"the team's own unit at another level than the server keeps", "", "", "_Unit_Cael", 1, false},
+      {"the team's own unit as it stands beside the lent one", "", "", "_Unit_Cael", 0, true},
+      {"an entry naming the lent unit with experience it was not shown with", otherExp.dump(), "ERROR_FRIEND_NOT_FOUND"},
+      {"an entry naming a unit the lender does not lend", otherUnit.dump(), "ERROR_FRIEND_NOT_FOUND"},
+      {"an entry naming no unit record", "[1]", "ERROR_FRIEND_NOT_FOUND"},
+  };
+  for (const auto& c : cases) {
+    CWebBase::Form form{{"teamIndex", "0"}, {"friendId", lender}, {"friendReplaceIndex", "0"},
+                        {"chapterStageId", "_Stage_C1S1"}, {"levelId", "_Level_C1S1"}};
+    if (!c.named.empty()) form["friendUnitData"] = c.named;
+    const std::string before = Holdings();
+    auto enter = Send("UserStage/API_enter", form);
+    if (!c.entryErr.empty()) {
+      EXPECT_EQ(enter->err, c.entryErr) << c.what;
+      EXPECT_EQ(Holdings(), before) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(enter->isError()) << c.what << ": " << enter->ToString();
+    const auto levels = TeamLevels();
+    const int32_t helperLevel =
+        (c.helper == "_Unit_Dara" ? lentLevel : levels.count(c.helper) ? levels.at(c.helper) : 1) + c.helperLevelOver;
+    const std::string summary =
+        R"({"tick":10,"lastTick":0,"unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy",)"
+        R"("damagerId":"_Unit_Aria","damagerLevel":)" +
+        std::to_string(levels.count("_Unit_Aria") ? levels.at("_Unit_Aria") : 1) +
+        R"(,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,"team":"Enemy","damagerId":")" +
+        c.helper + R"(","damagerLevel":)" + std::to_string(helperLevel) +
+        R"(,"damagerTeam":"Player1","damage":110,"tick":4}]}})";
+    ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    const std::string entered = Holdings();
+    auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+    if (c.believed) {
+      EXPECT_FALSE(result->isError()) << c.what << ": " << result->ToString();
+    } else {
+      EXPECT_EQ(result->err, "ERROR_STAGE_RESULT_INVALID") << c.what;
+      EXPECT_EQ(Holdings(), entered) << c.what;
+    }
+  }
+}
+
 TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesignData) {
   // The battle pass's paid track cannot be opened by entering a "level" of its flag's name.
   EXPECT_EQ(Enter("", "_flag_bp_s1")->err, "ERROR_STAGE_NOT_FOUND");
@@ -484,6 +569,9 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     std::vector<bool> stars;
     bool believed;
     bool withFriend = false;  // a friend's support unit fights beside the team
+    // The team's units the battle's end (sent after the summaries, at the last one's tick) names
+    // fallen; a name with a leading "-" is left out of the end; no end at all without a list.
+    std::optional<std::vector<std::string>> fallenAtEnd = std::vector<std::string>{};
   };
   // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
   auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
@@ -560,7 +648,20 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
       {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, false},
       {"the same battle without that crown", threeFell, {true, true, false}, true},
-      {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true},
+      {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true,
+       false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
+      // The blows that felled them left out of the summaries: the battle's end still names the fallen.
+      {"the crown for at most two falls, the end naming three of the team fallen and no blow on it",
+       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
+       std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}},
+      {"that crown, the end naming two of the team fallen and no blow on it", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
+       {true, true, true}, true, false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
+      {"that crown without the battle's end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
+       std::nullopt},
+      {"the same battle without that crown or its end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, true,
+       false, std::nullopt},
+      {"that crown with an end that leaves a unit of the team out", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
+       {true, true, true}, false, false, std::vector<std::string>{"-_Unit_Cael"}},
       {"the crown for at most two falls, with three of the team worn down by blows each short of its health",
        threeWornDown, {true, true, true}, false},
       {"that crown with each of the three wounded once, each blow sent twice", resentOnce, {true, true, true}, true},
@@ -599,6 +700,23 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
         for (size_t at; (at = summary.find(token)) != std::string::npos;)
           summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    }
+    // The battle's end, at the last summary's tick: every unit of the team, at its level, fallen
+    // or standing with some of its health.
+    if (c.fallenAtEnd && !c.summaries.empty()) {
+      const nlohmann::json last = nlohmann::json::parse(c.summaries.back(), nullptr, false);
+      const int64_t tick = last.is_object() && last.value("tick", nlohmann::json()).is_number_integer() ? last["tick"].get<int64_t>() : 0;
+      nlohmann::json units = nlohmann::json::array();
+      for (const char* unit : {"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}) {
+        const auto& fallen = *c.fallenAtEnd;
+        if (std::find(fallen.begin(), fallen.end(), std::string("-") + unit) != fallen.end()) continue;
+        const bool alive = std::find(fallen.begin(), fallen.end(), unit) == fallen.end();
+        units.push_back({{"unitId", unit}, {"team", "Player1"}, {"unitLevel", levels.count(unit) ? levels.at(unit) : 1},
+                         {"alive", alive}, {"hp", alive ? 1 : 0}});
+      }
+      units.push_back({{"unitId", "_Enemy_Wolf"}, {"team", "Enemy"}, {"unitLevel", 11}, {"alive", false}, {"hp", 0}});
+      const nlohmann::json end = {{"tick", tick}, {"lastTick", tick}, {"units", units}};
+      ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", end.dump()}})->isError()) << c.what;
     }
     const std::string before = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
