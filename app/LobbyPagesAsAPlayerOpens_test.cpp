@@ -36,6 +36,8 @@
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
+#include "lobby/pages/CUI_InstructionPage_TabItem.h"
+#include "lobby/pages/CUI_InstructionPage_TabObject.h"
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
@@ -195,6 +197,50 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheHelpPageShowsItsPackagedPageAndIsGoneOnc
     EXPECT_FALSE(help->WebView().visible);
   }
   EXPECT_FALSE(Logged(log, "cannot copy the help file"));
+}
+
+// The help page marks the page it shows: the selected page's button wears the selected plate and
+// caption colour, every other page's button the plain ones, and the mark follows the player's
+// press to another page.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheHelpPagesSelectedPageButtonIsMarked) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("Category", "Battle");
+  cson->SetString("PageName", "Basics");
+  ASSERT_TRUE(Open("Lobby/Instruction", "Instruction", cson));
+  auto* help = dynamic_cast<CL_InstructionPage*>(CLobbyManager::Instance()->getPage("Instruction"));
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return help->currentSelectedTab() != nullptr; }, std::chrono::seconds(10)));
+  StepPageFrames(30);
+  auto expectMarked = [&](const std::string& selected) {
+    SCOPED_TRACE("selected " + selected);
+    for (const auto& ref : help->TabObjects()) {
+      CUI_InstructionPage_TabObject* tab = ref.Get();
+      ASSERT_TRUE(tab);
+      EXPECT_NE(tab->subOn, tab->subOff) << "the selected plate differs from the plain one";
+      for (size_t i = 0; i < tab->UsedTabs(); ++i) {
+        CUI_InstructionPage_TabItem* item = tab->subTabButton[i].Get();
+        ASSERT_TRUE(item && item->spriteAssigner.Get() && item->label.Get());
+        SCOPED_TRACE(item->pageName);
+        const bool on = item->pageName == selected;
+        EXPECT_EQ(item->spriteAssigner.Get()->SpriteName(), on ? tab->subOn : tab->subOff);
+        engine::Image* plate = item->spriteAssigner.Get()->Target();
+        EXPECT_TRUE(plate && plate->sprite()) << "the plate draws its picture";
+        EXPECT_TRUE(item->label.Get()->color() == (on ? tab->ColorOn : tab->ColorOff));
+      }
+    }
+  };
+  EXPECT_EQ(help->currentSelectedTab()->pageName, "Basics");
+  expectMarked("Basics");
+  CUI_InstructionPage_TabItem* online = nullptr;
+  for (const auto& ref : help->TabObjects())
+    for (size_t i = 0; ref.Get() && i < ref.Get()->UsedTabs(); ++i)
+      if (ref.Get()->subTabButton[i].Get()->pageName == "Online") online = ref.Get()->subTabButton[i].Get();
+  ASSERT_TRUE(online && online->button.Get());
+  online->button.Get()->SimulateClickOnce();
+  StepPageFrames(10);
+  EXPECT_EQ(help->currentSelectedTab(), online);
+  expectMarked("Online");
 }
 
 // A player in no guild who opens the guild lobby's address lands on the join page.
