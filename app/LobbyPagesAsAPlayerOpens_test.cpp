@@ -33,6 +33,11 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
@@ -250,6 +255,34 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheGuildLobbyOfAPlayerInNoGuildIsTheJoinPag
   ASSERT_TRUE(Open("Lobby/Guild/GuildLobby", "Guild"));
   EXPECT_TRUE(RunUntil([&] { return Shown<CL_GuildPage_JoinGuild>() != nullptr; }, std::chrono::seconds(20)))
       << "the join page is shown";
+}
+
+// The defence field is seen through the battle camera its units' health bars are placed by: no
+// other scene camera draws the field over that camera's picture, so the stronghold's bar stands
+// at the stronghold's feet where the player sees it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheDefenceFieldIsDrawnByTheCameraItsHealthBarsFollow) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvP/FieldFormation", "Arena"));
+  CL_ArenaPvP_FieldFormationManager* field = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        field = CL_ArenaPvP_FieldFormationManager::Instance();
+        return field && field->Shown() && !field->Preloading() && field->StrongHoldUnit() >= 0;
+      },
+      std::chrono::seconds(60)))
+      << "the stronghold stands on the field";
+  StepPageFrames(60);
+  CB_Camera* battle = CB_Camera::Instance();
+  ASSERT_TRUE(battle && battle->mainCamera.Get());
+  CB_UnitView* keep = CB_UnitView::OfUnit(field->StrongHoldUnit());
+  ASSERT_TRUE(keep);
+  const int32_t layer = 1 << keep->gameObject()->layer();
+  const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
+  const auto at = std::find(drawn.begin(), drawn.end(), battle->mainCamera.Get());
+  ASSERT_NE(at, drawn.end()) << "the battle camera draws the field";
+  for (auto later = at + 1; later != drawn.end(); ++later)
+    if (!(*later)->orthographic() && ((*later)->cullingMask() & layer) && !(*later)->targetTexture())
+      ADD_FAILURE() << (*later)->gameObject()->name() << " draws the field again over the battle camera's picture";
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than
