@@ -60,6 +60,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "lobby/units/CL_UnitIndexPage.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
@@ -283,6 +285,36 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheDefenceFieldIsDrawnByTheCameraItsHealthB
   for (auto later = at + 1; later != drawn.end(); ++later)
     if (!(*later)->orthographic() && ((*later)->cullingMask() & layer) && !(*later)->targetTexture())
       ADD_FAILURE() << (*later)->gameObject()->name() << " draws the field again over the battle camera's picture";
+}
+
+// The chapter map fills its area: on the list of chapters and brought round to an open chapter,
+// the map's picture or the sea round it lies under every point of the area, which is no empty
+// page above or below the map.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
+  EnterTheLobby();
+  struct Way {
+    const char* address;
+    const char* chapter;
+  };
+  for (const Way& way : {Way{"Lobby/StageSelect/Main", ""}, Way{"Lobby/StageSelect/Main/Stage", "_Chapter_1"}}) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    if (*way.chapter) cson->SetString("Chapter", way.chapter);
+    ASSERT_TRUE(Open(way.address, "StageSelect", cson));
+    CL_StageSelect_MainPage* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_StageSelect_MainPage>()) != nullptr; }, std::chrono::seconds(20)));
+    // The map glides to the chapter it brings into view.
+    StepPageFrames(180);
+    engine::Transform* map = page->transform()->Find("Map");
+    engine::Transform* sea = page->transform()->Find("Map/Wrap/Ground");
+    ASSERT_TRUE(map && sea);
+    const engine::Rect area = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(map));
+    const engine::Rect ground = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(sea));
+    EXPECT_LE(ground.xMin(), area.xMin());
+    EXPECT_GE(ground.xMax(), area.xMax());
+    EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
+    EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
+  }
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than
