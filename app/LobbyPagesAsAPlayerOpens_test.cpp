@@ -16,6 +16,8 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
 #include "core/cson/CSON.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -314,6 +316,39 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_GE(ground.xMax(), area.xMax());
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
+  }
+}
+
+// An event's map names its event: the top menu's centre bar, which the stage select's own pages
+// keep put away, comes in with the host chapter's name on it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct Map {
+    const char* address;
+    const char* chapter;
+  };
+  for (const Map& map : {Map{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter"},
+                         Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
+                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"}}) {
+    SCOPED_TRACE(map.address);
+    auto host = CDatabase::Chapter().GetData(map.chapter);
+    ASSERT_TRUE(host);
+    ASSERT_FALSE(host->ChapterName().empty());
+    // From the stage select's own page, whose bar is put away.
+    ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
+    StepPageFrames(60);
+    CL_TopMenu* top = lobby->TopMenu.Get();
+    ASSERT_TRUE(top && top->Title.Get());
+    ASSERT_FALSE(top->IsShowedBar());
+    ASSERT_TRUE(Open(map.address, "StageSelect"));
+    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == host->ChapterName(); }, std::chrono::seconds(20)))
+        << top->Title.Get()->text();
+    StepPageFrames(60);
+    EXPECT_TRUE(top->IsShowedBar());
+    EXPECT_TRUE(Drawn(top->Title.Get()->gameObject()));
+    ASSERT_TRUE(top->Center.Get());
+    EXPECT_EQ(top->Center.Get()->anchoredPosition().y, 0.0f) << "the bar has slid in";
   }
 }
 
