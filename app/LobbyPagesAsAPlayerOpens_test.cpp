@@ -16,6 +16,8 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
 #include "core/cson/CSON.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -33,9 +35,16 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
+#include "lobby/pages/CUI_InstructionPage_TabItem.h"
+#include "lobby/pages/CUI_InstructionPage_TabObject.h"
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
@@ -53,6 +62,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "lobby/units/CL_UnitIndexPage.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
@@ -197,6 +208,50 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheHelpPageShowsItsPackagedPageAndIsGoneOnc
   EXPECT_FALSE(Logged(log, "cannot copy the help file"));
 }
 
+// The help page marks the page it shows: the selected page's button wears the selected plate and
+// caption colour, every other page's button the plain ones, and the mark follows the player's
+// press to another page.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheHelpPagesSelectedPageButtonIsMarked) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("Category", "Battle");
+  cson->SetString("PageName", "Basics");
+  ASSERT_TRUE(Open("Lobby/Instruction", "Instruction", cson));
+  auto* help = dynamic_cast<CL_InstructionPage*>(CLobbyManager::Instance()->getPage("Instruction"));
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return help->currentSelectedTab() != nullptr; }, std::chrono::seconds(10)));
+  StepPageFrames(30);
+  auto expectMarked = [&](const std::string& selected) {
+    SCOPED_TRACE("selected " + selected);
+    for (const auto& ref : help->TabObjects()) {
+      CUI_InstructionPage_TabObject* tab = ref.Get();
+      ASSERT_TRUE(tab);
+      EXPECT_NE(tab->subOn, tab->subOff) << "the selected plate differs from the plain one";
+      for (size_t i = 0; i < tab->UsedTabs(); ++i) {
+        CUI_InstructionPage_TabItem* item = tab->subTabButton[i].Get();
+        ASSERT_TRUE(item && item->spriteAssigner.Get() && item->label.Get());
+        SCOPED_TRACE(item->pageName);
+        const bool on = item->pageName == selected;
+        EXPECT_EQ(item->spriteAssigner.Get()->SpriteName(), on ? tab->subOn : tab->subOff);
+        engine::Image* plate = item->spriteAssigner.Get()->Target();
+        EXPECT_TRUE(plate && plate->sprite()) << "the plate draws its picture";
+        EXPECT_TRUE(item->label.Get()->color() == (on ? tab->ColorOn : tab->ColorOff));
+      }
+    }
+  };
+  EXPECT_EQ(help->currentSelectedTab()->pageName, "Basics");
+  expectMarked("Basics");
+  CUI_InstructionPage_TabItem* online = nullptr;
+  for (const auto& ref : help->TabObjects())
+    for (size_t i = 0; ref.Get() && i < ref.Get()->UsedTabs(); ++i)
+      if (ref.Get()->subTabButton[i].Get()->pageName == "Online") online = ref.Get()->subTabButton[i].Get();
+  ASSERT_TRUE(online && online->button.Get());
+  online->button.Get()->SimulateClickOnce();
+  StepPageFrames(10);
+  EXPECT_EQ(help->currentSelectedTab(), online);
+  expectMarked("Online");
+}
+
 // A player in no guild who opens the guild lobby's address lands on the join page.
 TEST_F(LobbyPagesAsAPlayerOpensTest, TheGuildLobbyOfAPlayerInNoGuildIsTheJoinPage) {
   EnterTheLobby();
@@ -204,6 +259,97 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheGuildLobbyOfAPlayerInNoGuildIsTheJoinPag
   ASSERT_TRUE(Open("Lobby/Guild/GuildLobby", "Guild"));
   EXPECT_TRUE(RunUntil([&] { return Shown<CL_GuildPage_JoinGuild>() != nullptr; }, std::chrono::seconds(20)))
       << "the join page is shown";
+}
+
+// The defence field is seen through the battle camera its units' health bars are placed by: no
+// other scene camera draws the field over that camera's picture, so the stronghold's bar stands
+// at the stronghold's feet where the player sees it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheDefenceFieldIsDrawnByTheCameraItsHealthBarsFollow) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvP/FieldFormation", "Arena"));
+  CL_ArenaPvP_FieldFormationManager* field = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        field = CL_ArenaPvP_FieldFormationManager::Instance();
+        return field && field->Shown() && !field->Preloading() && field->StrongHoldUnit() >= 0;
+      },
+      std::chrono::seconds(60)))
+      << "the stronghold stands on the field";
+  StepPageFrames(60);
+  CB_Camera* battle = CB_Camera::Instance();
+  ASSERT_TRUE(battle && battle->mainCamera.Get());
+  CB_UnitView* keep = CB_UnitView::OfUnit(field->StrongHoldUnit());
+  ASSERT_TRUE(keep);
+  const int32_t layer = 1 << keep->gameObject()->layer();
+  const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
+  const auto at = std::find(drawn.begin(), drawn.end(), battle->mainCamera.Get());
+  ASSERT_NE(at, drawn.end()) << "the battle camera draws the field";
+  for (auto later = at + 1; later != drawn.end(); ++later)
+    if (!(*later)->orthographic() && ((*later)->cullingMask() & layer) && !(*later)->targetTexture())
+      ADD_FAILURE() << (*later)->gameObject()->name() << " draws the field again over the battle camera's picture";
+}
+
+// The chapter map fills its area: on the list of chapters and brought round to an open chapter,
+// the map's picture or the sea round it lies under every point of the area, which is no empty
+// page above or below the map.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
+  EnterTheLobby();
+  struct Way {
+    const char* address;
+    const char* chapter;
+  };
+  for (const Way& way : {Way{"Lobby/StageSelect/Main", ""}, Way{"Lobby/StageSelect/Main/Stage", "_Chapter_1"}}) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    if (*way.chapter) cson->SetString("Chapter", way.chapter);
+    ASSERT_TRUE(Open(way.address, "StageSelect", cson));
+    CL_StageSelect_MainPage* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_StageSelect_MainPage>()) != nullptr; }, std::chrono::seconds(20)));
+    // The map glides to the chapter it brings into view.
+    StepPageFrames(180);
+    engine::Transform* map = page->transform()->Find("Map");
+    engine::Transform* sea = page->transform()->Find("Map/Wrap/Ground");
+    ASSERT_TRUE(map && sea);
+    const engine::Rect area = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(map));
+    const engine::Rect ground = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(sea));
+    EXPECT_LE(ground.xMin(), area.xMin());
+    EXPECT_GE(ground.xMax(), area.xMax());
+    EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
+    EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
+  }
+}
+
+// An event's map names its event: the top menu's centre bar, which the stage select's own pages
+// keep put away, comes in with the host chapter's name on it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct Map {
+    const char* address;
+    const char* chapter;
+  };
+  for (const Map& map : {Map{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter"},
+                         Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
+                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"}}) {
+    SCOPED_TRACE(map.address);
+    auto host = CDatabase::Chapter().GetData(map.chapter);
+    ASSERT_TRUE(host);
+    ASSERT_FALSE(host->ChapterName().empty());
+    // From the stage select's own page, whose bar is put away.
+    ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
+    StepPageFrames(60);
+    CL_TopMenu* top = lobby->TopMenu.Get();
+    ASSERT_TRUE(top && top->Title.Get());
+    ASSERT_FALSE(top->IsShowedBar());
+    ASSERT_TRUE(Open(map.address, "StageSelect"));
+    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == host->ChapterName(); }, std::chrono::seconds(20)))
+        << top->Title.Get()->text();
+    StepPageFrames(60);
+    EXPECT_TRUE(top->IsShowedBar());
+    EXPECT_TRUE(Drawn(top->Title.Get()->gameObject()));
+    ASSERT_TRUE(top->Center.Get());
+    EXPECT_EQ(top->Center.Get()->anchoredPosition().y, 0.0f) << "the bar has slid in";
+  }
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than

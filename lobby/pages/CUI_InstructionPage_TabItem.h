@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CUI_InstructionPage_TabItem : public engine::MonoBehaviour {
@@ -17,8 +18,11 @@ class CUI_InstructionPage_TabItem : public engine::MonoBehaviour {
 
   engine::Ref<engine::Text> label;
   engine::Ref<IUI_Button> button;
+  // The sub tab's plate, whose picture says whether it is the selected one.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> spriteAssigner;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CUI_InstructionPage_TabItem, label), CLIENT_FIELD(CUI_InstructionPage_TabItem, button)};
+    using C = CUI_InstructionPage_TabItem;
+    return record::FieldList{CLIENT_FIELD(C, label), CLIENT_FIELD(C, button), CLIENT_FIELD(C, spriteAssigner)};
   }
 
   std::string pageName;

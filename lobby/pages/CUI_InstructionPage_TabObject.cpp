@@ -32,23 +32,35 @@ void CUI_InstructionPage_TabObject::Setup(const std::vector<std::string>& lzIds,
         CUI_InstructionPage_TabObject* owner = self.Get();
         CL_InstructionPage* page = owner ? owner->instructionPage.Get() : nullptr;
         if (!page) return;
-        if (CUI_InstructionPage_TabItem* old = page->currentSelectedTab()) old->on = false;
+        owner->SubTabLook(page->currentSelectedTab(), false);
         page->currentSelectedTab(pressed, owner);
-        pressed->on = true;
+        owner->SubTabLook(pressed, true);
         page->SelectedSubTab(pressed->url);
       });
+  // Every sub tab starts unselected.
+  for (size_t i = 0; i < usedTabs_; ++i) SubTabLook(subTabButton[i].Get(), false);
   tabOpen(_defaultValue);
+}
+
+void CUI_InstructionPage_TabObject::SubTabLook(CUI_InstructionPage_TabItem* tab, bool selected) const {
+  if (!tab) return;
+  tab->on = selected;
+  const std::string& sprite = selected ? subOn : subOff;
+  if (CUI_UGUIAtlasSpriteAssigner* plate = tab->spriteAssigner.Get(); plate && !sprite.empty()) plate->SetSpriteByName(sprite);
+  if (engine::Text* caption = tab->label.Get()) caption->color(selected ? ColorOn : ColorOff);
 }
 
 void CUI_InstructionPage_TabObject::tabOpen(bool open) {
   _tabOpen = open;
+  if (CUI_UGUIAtlasSpriteAssigner* image = mainTabImage.Get(); image && !(open ? mainOn : mainOff).empty())
+    image->SetSpriteByName(open ? mainOn : mainOff);
   for (size_t i = 0; i < usedTabs_; ++i)
     if (auto* tab = subTabButton[i].Get()) tab->gameObject()->SetActive(open);
   if (CL_InstructionPage* page = instructionPage.Get()) page->LayOutTabs();
   if (open || !isSelected) return;
   CL_InstructionPage* page = instructionPage.Get();
   if (!page) return;
-  if (CUI_InstructionPage_TabItem* selected = page->currentSelectedTab()) selected->on = false;
+  SubTabLook(page->currentSelectedTab(), false);
   page->currentSelectedTab(nullptr, nullptr);
   page->UnselectSubPage();
 }

@@ -8,7 +8,9 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
+#include "engine/base/Math.h"
 #include "lobby/pages/CUI_InstructionPage_TabItem.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_InstructionPage;
@@ -27,13 +29,20 @@ class CUI_InstructionPage_TabObject : public engine::MonoBehaviour {
 
   engine::Ref<IUI_Button> mainTabButton;
   engine::Ref<engine::Text> mainTabLabel;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> mainTabImage;
+  // The main tab's picture while open or closed, a sub tab's while selected or not, and the sub
+  // tab caption's colour while selected or not. An empty name leaves the picture as it is.
+  std::string mainOn, mainOff, subOn, subOff;
+  engine::Color ColorOn = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+  engine::Color ColorOff = engine::Color(0.2f, 0.2f, 0.25f, 1.0f);
   std::vector<engine::Ref<CUI_InstructionPage_TabItem>> subTabButton;
   bool _defaultValue = false;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CUI_InstructionPage_TabObject, mainTabButton),
-                      CLIENT_FIELD(CUI_InstructionPage_TabObject, mainTabLabel),
-                      CLIENT_FIELD(CUI_InstructionPage_TabObject, subTabButton),
-                      CLIENT_FIELD(CUI_InstructionPage_TabObject, _defaultValue)};
+    using C = CUI_InstructionPage_TabObject;
+    return record::FieldList{CLIENT_FIELD(C, mainTabButton), CLIENT_FIELD(C, mainTabLabel), CLIENT_FIELD(C, mainTabImage),
+                             CLIENT_FIELD(C, mainOn),        CLIENT_FIELD(C, mainOff),      CLIENT_FIELD(C, subOn),
+                             CLIENT_FIELD(C, subOff),        CLIENT_FIELD(C, ColorOn),      CLIENT_FIELD(C, ColorOff),
+                             CLIENT_FIELD(C, subTabButton),  CLIENT_FIELD(C, _defaultValue)};
   }
 
   std::string Category;
@@ -51,6 +60,12 @@ class CUI_InstructionPage_TabObject : public engine::MonoBehaviour {
 
  protected:
   void OnDestroy() override;
+
+ private:
+  // Gives a sub tab the look of a selected or an unselected one.
+  void SubTabLook(CUI_InstructionPage_TabItem* tab, bool selected) const;
+
+ public:
 
  private:
   bool _tabOpen = false;

@@ -93,7 +93,12 @@ void SetTitleToHostChapter(const IL_StageSelect_3DMapEventPage& page) {
   std::shared_ptr<CB_ChapterData> host = page.HostChapterData();
   if (!host) return;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(host->ChapterName());
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+      top->SetTitle(host->ChapterName());
+      // The title stands on the top menu's centre bar, which the stage select's own pages keep
+      // put away: the event's map brings it in to show whose map the player is on.
+      if (!top->IsShowedBar()) top->ShowBar(true, true);
+    }
 }
 
 void GoToStageDetail(CL_StageSelect_EventPageGeneral& page, const std::string& parent, const std::string& segment,

@@ -44,6 +44,7 @@ std::shared_ptr<CSON> NavParam();
 // switch hidden, the map's music up and the lobby's down (only with a stage select page when
 // `musicOnlyWithStageSelect`).
 void ApplyCommonState(CL_StageSelect_EventPageGeneral& page, bool anim, bool musicOnlyWithStageSelect);
+// The top menu names the event's host chapter on its centre bar, brought in when it is away.
 void SetTitleToHostChapter(const IL_StageSelect_3DMapEventPage& page);
 
 // The "StageDetail" segment: loads the stage detail page and sends it the rest of the address.
