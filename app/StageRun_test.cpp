@@ -170,7 +170,7 @@ float StageRunTestFootprint(CB_UnitView* view) {
 // the battle places them and as they are drawn, and every unit stands where the battle's camera
 // shows it: after the placement and after each move. The player tries no card of another unit's
 // class, which the battle refuses with its error line.
-TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnotherClassCard) {
+TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnAimTheFieldRefuses) {
   // The hand-played battle takes more frames in a slow build: its bound is the battle's, not a pace.
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
@@ -184,9 +184,13 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
     CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
     CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
     if (!battle || !battle->TrueWorldData() || !ui) return;
+    // A player reads a card's class marks, its reach rings and the blocks on the field before
+    // trying it, so the battle never has to refuse one.
     if (CBUI_ErrorMessage* error = CBUI_ErrorMessage::IsInstanceExist() ? CBUI_ErrorMessage::Instance() : nullptr;
-        error && error->Shown() && error->Text() == CBUI_ActionSelection::ErrorText("ClassNotMatch"))
-      faults.insert("the battle refused a card the player tried: \"" + error->Text() + "\"");
+        error && error->Shown())
+      for (const char* refusal : {"ClassNotMatch", "OutRange", "ObstacleExist"})
+        if (error->Text() == CBUI_ActionSelection::ErrorText(refusal))
+          faults.insert("the battle refused an aim the player tried: \"" + error->Text() + "\"");
     CB_WorldData::UnitList units;
     battle->TrueWorldData()->GetHealthyTargetableUnits(units);
     std::string places;
