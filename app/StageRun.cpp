@@ -18,7 +18,9 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
+#include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/actions/CB_ActionNode.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_Card.h"
 #include "battle/input/CBUI_CardBar.h"
@@ -53,6 +55,7 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "engine/base/EnumNames.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/CUI_URL.h"
@@ -1101,6 +1104,57 @@ bool StageRun::ReadLessonBox() {
   return false;
 }
 
+namespace {
+
+// Whether the card, held over the target, finds a target there as the battle's own aiming finds
+// one while a player holds a card over the field: within its reach rings, or, for a card that
+// walks its unit first, from a spot the unit's move allows with the field's blocks in the way. It
+// asks the same aiming the selection uses, and shows nothing: a player sees the rings and the
+// blocks and does not try an aim the field refuses.
+bool StageRunCardFindsTarget(const std::shared_ptr<CB_UnitObject>& unit, const CB_Manager::ContainerPtr& card,
+                             const CB_WorldData::UnitPtr& target) {
+  using AS = CBUI_ActionSelection;
+  if (!unit || !card || !card->m_actionData || !target) return false;
+  std::shared_ptr<CB_Action> action = card->m_actionData->m_action();
+  auto param = card->m_actionData->m_param();
+  if (!action || !param || !param->ContainsKey("Area")) return false;
+  const std::string type = param->GetObject("Area") ? param->GetObject("Area")->GetString("Type", "") : std::string();
+  std::shared_ptr<AS::TypeCardWithMoveContoller> aim;
+  if (type == "CIRCLE" || type == "LINE") aim = std::make_shared<AS::TypeCircleWithMoveController>();
+  else aim = std::make_shared<AS::TypeCircleSingleWithMoveController>();
+  aim->SnapNearestTarget = CPlayerSetting_GameSetting::SnapNearestTarget();
+  auto node = std::make_shared<CB_ActionNode>();
+  node->m_unitId = unit->m_id;
+  node->actionContainer = card;
+  node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = unit->m_position;
+  aim->SetActionNode(node);
+  aim->SetUnit(unit);
+  // The walk first, as the selection offers it: a move left this turn and SP for both.
+  const std::string moveId = unit->GetStatusString("MoveActionId", "");
+  auto moveData = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
+  auto move = moveData ? moveData->m_action() : nullptr;
+  if (CPlayerSetting_GameSetting::AutoMove() && move &&
+      unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1) &&
+      unit->GetStatusInt("SP", 0) - move->SPCost(unit) - action->SPCost(unit) >= 0) {
+    auto walkNode = std::make_shared<CB_ActionNode>();
+    walkNode->m_unitId = unit->m_id;
+    walkNode->actionContainer = CB_ActionContainer::Build(moveId, EWeaponQuality::NONE, false);
+    walkNode->m_posUnitStart = walkNode->m_posUnitEnd = walkNode->m_actionPosition = unit->m_position;
+    if (walkNode->actionContainer) {
+      auto walk = std::make_shared<AS::TypeMoveController>();
+      walk->SetActionNode(walkNode);
+      walk->SetUnit(unit);
+      aim->SetMoveController(walk);
+    }
+  }
+  unit->CleanAllCachedStatus();
+  const bool found = aim->NearestControl(target->m_position, false);
+  unit->CleanAllCachedStatus();
+  return found;
+}
+
+}  // namespace
+
 void StageRun::PlayByHand() {
   CB_Manager* battle = CB_Manager::Instance();
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
@@ -1141,25 +1195,35 @@ void StageRun::PlayByHand() {
       handLooked_ = true;
       CB_WorldData::UnitList healthy;
       world->GetHealthyTargetableUnits(healthy);
-      CB_WorldData::UnitPtr target;
+      CB_WorldData::UnitList enemies;
       for (const auto& other : healthy)
-        if (other && other->m_team != unit->m_team &&
-            (!target || (other->m_position - unit->m_position).sqrMagnitudeFloat() <
-                            (target->m_position - unit->m_position).sqrMagnitudeFloat()))
-          target = other;
+        if (other && other->m_team != unit->m_team) enemies.push_back(other);
+      std::stable_sort(enemies.begin(), enemies.end(), [&](const auto& a, const auto& b) {
+        return (a->m_position - unit->m_position).sqrMagnitudeFloat() < (b->m_position - unit->m_position).sqrMagnitudeFloat();
+      });
+      CB_WorldData::UnitPtr target = enemies.empty() ? nullptr : enemies.front();
       // A player reads the card's class marks and leaves a card of another class in the hand,
       // rather than trying it and being told the unit cannot use it.
       auto usable = [&](const CB_Manager::ContainerPtr& candidate) {
         const auto& action = candidate->m_actionData;
         return !action || !action->m_desc || !unit->unitData || unit->unitData->ContainClass(action->m_desc->m_unitClass);
       };
+      // Of the cards left, the first that reaches an enemy, aimed at the nearest enemy it
+      // reaches; a card that reaches no one stays in the hand, as a player who sees its rings
+      // short of every enemy leaves it, rather than trying it and being told it is out of range.
       CB_Manager::ContainerPtr card;
-      for (const auto& candidate : battle->GetCardsInHand(unit))
-        if (candidate && usable(candidate) &&
-            std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end()) {
-          card = candidate;
-          break;
-        }
+      for (const auto& candidate : battle->GetCardsInHand(unit)) {
+        if (!candidate || !usable(candidate) ||
+            std::find(handTried_.begin(), handTried_.end(), candidate->m_id) != handTried_.end())
+          continue;
+        for (const auto& enemy : enemies)
+          if (StageRunCardFindsTarget(unit, candidate, enemy)) {
+            card = candidate;
+            target = enemy;
+            break;
+          }
+        if (card) break;
+      }
       handFrames_ = 0;
       if (target && !card && unit->GetStatusInt("MoveCount", 0) == 0) {
         // No card reaches from here: the unit walks to a spot next to the nearest enemy or a

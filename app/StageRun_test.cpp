@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -21,6 +22,14 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/input/CBUI_Card.h"
+#include "data/CB_ActionData.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "ui/views/CB_CostView.h"
+#include "ui/views/CB_WeaponView.h"
+#include "ui/widgets/CUI_UGUITextView.h"
+#include "engine/object/RectTransform.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Mesh.h"
 #include "battle/core/CGlobalManager_GameState.h"
@@ -161,7 +170,7 @@ float StageRunTestFootprint(CB_UnitView* view) {
 // the battle places them and as they are drawn, and every unit stands where the battle's camera
 // shows it: after the placement and after each move. The player tries no card of another unit's
 // class, which the battle refuses with its error line.
-TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnotherClassCard) {
+TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnAimTheFieldRefuses) {
   // The hand-played battle takes more frames in a slow build: its bound is the battle's, not a pace.
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
@@ -175,9 +184,13 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
     CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
     CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
     if (!battle || !battle->TrueWorldData() || !ui) return;
+    // A player reads a card's class marks, its reach rings and the blocks on the field before
+    // trying it, so the battle never has to refuse one.
     if (CBUI_ErrorMessage* error = CBUI_ErrorMessage::IsInstanceExist() ? CBUI_ErrorMessage::Instance() : nullptr;
-        error && error->Shown() && error->Text() == CBUI_ActionSelection::ErrorText("ClassNotMatch"))
-      faults.insert("the battle refused a card the player tried: \"" + error->Text() + "\"");
+        error && error->Shown())
+      for (const char* refusal : {"ClassNotMatch", "OutRange", "ObstacleExist"})
+        if (error->Text() == CBUI_ActionSelection::ErrorText(refusal))
+          faults.insert("the battle refused an aim the player tried: \"" + error->Text() + "\"");
     CB_WorldData::UnitList units;
     battle->TrueWorldData()->GetHealthyTargetableUnits(units);
     std::string places;
@@ -245,6 +258,71 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << list;
+}
+
+// Whether two card faces as drawn (each its four world corners, a turned rectangle) cover each
+// other: they do unless one of their eight edge directions parts them.
+bool StageRunTestCardsCover(const std::array<engine::Vector3, 4>& a, const std::array<engine::Vector3, 4>& b) {
+  for (const auto* shape : {&a, &b})
+    for (int i = 0; i < 4; ++i) {
+      const engine::Vector3 e = (*shape)[(i + 1) % 4] - (*shape)[i];
+      const float nx = -e.y, ny = e.x;
+      float aMin = 1e30f, aMax = -1e30f, bMin = 1e30f, bMax = -1e30f;
+      for (const engine::Vector3& p : a) aMin = std::min(aMin, p.x * nx + p.y * ny), aMax = std::max(aMax, p.x * nx + p.y * ny);
+      for (const engine::Vector3& p : b) bMin = std::min(bMin, p.x * nx + p.y * ny), bMax = std::max(bMax, p.x * nx + p.y * ny);
+      if (aMax <= bMin || bMax <= aMin) return false;
+    }
+  return true;
+}
+
+// The hand at the first player turn, as the fan lays it once its cards have come to their slots:
+// no card covers another, and each card's cost dial shows the SP the card costs, in digits.
+TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
+  StageRun run({"", 6000, 30000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  auto playerTurn = [] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    return ui && ui->UIState() == IB_BattleUI::EUIState::PlayerTurn;
+  };
+  ASSERT_TRUE(RunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
+  for (int i = 0; i < 60; ++i) Step();
+  CBUI_CardBar* bar = CBUI_CardBar::IsInstanceExist() ? CBUI_CardBar::Instance() : nullptr;
+  ASSERT_TRUE(bar);
+  struct Shown {
+    std::string name;
+    std::array<engine::Vector3, 4> corners;
+  };
+  std::vector<Shown> shown;
+  for (const auto& ref : bar->GetAllCard()) {
+    CBUI_Card* card = ref.Get();
+    if (!card || !card->gameObject()->activeInHierarchy() || !card->ActionContainer) continue;
+    const std::string name = card->ActionContainer->m_actionData ? card->ActionContainer->m_actionData->RowId() : "?";
+    auto* rect = dynamic_cast<engine::RectTransform*>(card->transform());
+    ASSERT_TRUE(rect) << name;
+    Shown s{name + "#" + std::to_string(shown.size()), {}};
+    rect->GetWorldCorners(s.corners);
+    shown.push_back(s);
+    CB_WeaponView* face = card->WeaponView.Get();
+    ASSERT_TRUE(face) << name;
+    CB_CostView* dial = face->Costview.Get();
+    ASSERT_TRUE(dial) << name;
+    EXPECT_TRUE(dial->gameObject()->activeInHierarchy()) << name << "'s cost dial is hidden";
+    CUI_UGUITextView* digits = dial->cost.Get();
+    ASSERT_TRUE(digits) << name << "'s cost dial has no number";
+    EXPECT_TRUE(digits->gameObject()->activeInHierarchy()) << name;
+    EXPECT_EQ(digits->m_text(), std::to_string(face->Cost())) << name;
+    int32_t drawn = 0;
+    for (const auto& glyph : digits->Digit)
+      if (glyph && glyph->gameObject()->activeInHierarchy()) ++drawn;
+    EXPECT_EQ(drawn, static_cast<int32_t>(digits->m_text().size())) << name << ": one glyph a digit";
+  }
+  ASSERT_GE(shown.size(), 4u) << "the first turn's hand holds the side's opening cards";
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(StageRunTestCardsCover(shown[i].corners, shown[j].corners))
+          << shown[i].name << " and " << shown[j].name << " cover each other";
 }
 
 // A win claimed the moment the battle starts, before its recorder has reported a tick, is no win
