@@ -19,7 +19,11 @@
 //                  an oval);
 //   "over icon"    a shown text laid over a picture drawn before it that is not its own
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
-//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white).
+//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
+//   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
+//                  no label text on its row, and no label, icon or picture close beside it, in its
+//                  box (the nearest object above it that holds anything else shown): a count
+//                  away from its icon, a lone figure a player cannot tell the meaning of.
 // Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
 // that overflow their box on purpose inside a mask (a running ticker).
 #include <algorithm>
@@ -184,6 +188,28 @@ inline bool ShowsAPicture(const GameObject* go) {
   const std::string& owner = parent->gameObject()->name();
   for (const char* view : {"Item", "Card", "Tile", "Slot"})
     if (owner.find(view) != std::string::npos) return true;
+  return false;
+}
+
+// Whether a text, as shown, is only a number: digits with the signs a count or a ratio uses.
+inline bool OnlyANumber(const std::string& utf8) {
+  bool digit = false;
+  for (char16_t u : Visible(utf8)) {
+    if (u >= '0' && u <= '9')
+      digit = true;
+    else if (u != '/' && u != '+' && u != 'x' && u != '%' && u != ',' && u != '.' && u != ' ' && u != 0xA0)
+      return false;
+  }
+  return digit;
+}
+
+// Whether a text says what something is: a word in it (a lone letter is a sign, as "x" in "x 10").
+inline bool SaysSomething(const std::string& utf8) {
+  const std::u16string t = Visible(utf8);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (IsCjk(t[i]) || (t[i] >= 0x370 && t[i] != 0xA0 && t[i] != 0xD7)) return true;
+    if (IsLatinLetter(t[i]) && i + 1 < t.size() && IsLatinLetter(t[i + 1])) return true;
+  }
   return false;
 }
 
@@ -423,6 +449,54 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const Color ink = t.text->color(), under = plate->e->graphic->color();
     if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f)
       fault("unreadable", t.e->gameObject, "its colour is nearly that of " + PathOf(plate->e->gameObject) + " under it");
+  }
+
+  // Numbers with nothing beside them that says what they count.
+  for (const Shown& t : shown) {
+    if (!t.text || !inRoots(t.e->gameObject) || !OnlyANumber(t.text->text())) continue;
+    const GameObject* go = t.e->gameObject;
+    // The number's box: the nearest object above it under which anything else is shown.
+    const auto elsewhere = [&](const Shown& q) {
+      return q.e != t.e && q.canvas == t.canvas && !IsUnder(q.e->gameObject, go) && !IsUnder(go, q.e->gameObject);
+    };
+    const GameObject* box = nullptr;
+    for (Transform* p = go->transform()->parent(); p && !box; p = p->parent())
+      for (const Shown& q : shown)
+        if (elsewhere(q) && IsUnder(q.e->gameObject, p->gameObject()) && (q.text || Drawn(*q.e))) {
+          box = p->gameObject();
+          break;
+        }
+    const Rect& g = t.glyphBox;
+    const float reach = std::max(40.0f, 2.0f * g.height);
+    const Rect near{g.x - reach, g.y - reach, g.width + 2 * reach, g.height + 2 * reach};
+    bool told = false;
+    // A number on a small picture of its own (a medal's rank) is read with that picture.
+    for (Transform* p = go->transform()->parent(); p && !told; p = p->parent())
+      for (const Shown& q : shown)
+        if (q.e->gameObject == p->gameObject() && !q.text && Drawn(*q.e) && PictureOf(*q.e) &&
+            std::max(q.e->rect.width, q.e->rect.height) <= 4.0f * std::max(g.width, g.height))
+          told = true;
+    for (const Shown& q : shown) {
+      if (told) break;
+      if (!elsewhere(q) || (box && !IsUnder(q.e->gameObject, box))) continue;
+      if (q.text) {
+        if (!SaysSomething(q.text->text())) continue;
+        // A label on the number's row, or just above or below it.
+        const Rect& l = q.glyphBox;
+        const float gap = std::max(l.x - (g.x + g.width), g.x - (l.x + l.width));
+        const bool row = l.y < g.y + g.height - 0.25f * g.height && g.y < l.y + l.height - 0.25f * l.height &&
+                         gap <= std::max(300.0f, 6.0f * g.height);
+        told = row || Intersects(near, l);
+      } else if (Drawn(*q.e) && PictureOf(*q.e) && q.e->alpha * q.e->graphic->color().a >= 0.5f) {
+        // An icon or a picture beside it, not a plate under the whole of it.
+        const Image* picture = PictureOf(*q.e);
+        const Rect drawn = Intersection(PreserveAspect::DrawnRect(*picture, q.e->rect), q.e->clip);
+        if (Contains(drawn, g, 0.0f, 0.0f) && std::max(drawn.width, drawn.height) > 4.0f * std::max(g.width, g.height))
+          continue;
+        told = Intersects(near, drawn);
+      }
+    }
+    if (!told) fault("bare number", go, "\"" + t.text->text() + "\" has no label, icon or picture beside it");
   }
 
   // Pictures drawn with another aspect than their sprite's.

@@ -214,6 +214,59 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
   EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
 }
 
+TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
+  auto square = std::make_shared<Sprite>();
+  square->rect = Rect(0, 0, 64, 64);
+  auto wide = std::make_shared<Sprite>();
+  wide->rect = Rect(0, 0, 400, 100);
+  // Each case is a row of its own: its number, and what stands beside it in the row.
+  struct Case {
+    const char* row;
+    const char* number;
+    const char* label;      // a text of the row, or none
+    float labelX;           // where the label stands, from the number
+    float labelY;
+    float iconX;            // where the row's icon stands, from the number (none when 0)
+    bool plate;             // a wide picture under the whole row
+    bool medal;             // the number stands on a small picture of its own
+    bool bare;
+  } cases[] = {
+      {"Coins", "10000", nullptr, 0, 0, -70, false, false, false},     // a count beside its coin
+      {"Away", "300", nullptr, 0, 0, -260, false, false, true},        // the count far from its coin
+      {"Level", "12", "Lv", -60, 0, 0, false, false, false},          // a label before it
+      {"Stat", "680", "Attack", -280, 0, 0, false, false, false},     // a label at the row's start
+      {"Stamina", "2/2", "Stamina", 0, 32, 0, false, false, false},   // a caption over it
+      {"Lone", "1", nullptr, 0, 0, 0, false, false, true},             // a figure alone
+      {"Bonus", "+ 60", nullptr, 0, 0, 0, true, false, true},          // only a panel under it
+      {"Rank", "1", nullptr, 0, 0, 0, false, true, false},             // a rank on its medal
+      {"Rate", "35%", "Drop rate", 120, 0, 0, false, false, false},    // a label after it
+      {"Digits", "1,250.5", "x", -80, 0, 0, false, false, true},       // a sign is no label
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  int index = 0;
+  for (const Case& c : cases) {
+    // Two columns of rows, far enough apart that one column's labels are not the other's.
+    const Vector2 at{index % 2 == 0 ? -250.0f : 330.0f, 200.0f - 90.0f * static_cast<float>(index / 2)};
+    ++index;
+    GameObject* row = Node(c.row, nullptr, {400, 80}, at);
+    if (c.plate) row->AddComponent<Image>()->sprite(wide);
+    Transform* holder = row->transform();
+    if (c.medal) {
+      Image* medal = Node("Medal", holder, {48, 48}, {0, 0})->AddComponent<Image>();
+      medal->sprite(square);
+      holder = medal->transform();
+    }
+    Label("Count", holder, {c.medal ? 48.0f : 90.0f, 30}, {0, 0}, c.number);
+    if (c.label) Label("Caption", row->transform(), {110, 24}, {c.labelX, c.labelY}, c.label);
+    if (c.iconX != 0) Node("Icon", row->transform(), {40, 40}, {c.iconX, 0})->AddComponent<Image>()->sprite(square);
+    if (c.bare) want.emplace("bare number", std::string(c.row) + "/" + (c.medal ? "Medal/" : "") + "Count");
+  }
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckReadable({});
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
 TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
   testing::ReadCheckOptions en;
   testing::ReadCheckOptions zh;
