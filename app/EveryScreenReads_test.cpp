@@ -54,7 +54,6 @@ struct ScreenKnownFault {
   const char* why;
 };
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
-    {"no picture", "WeaponView/Cost/Bar", "a weapon card's cost dial is a flat square: the sample has no dial sprite for it"},
     {"no picture", "PvPResult/ResultPage/AttackerTeam/Member", "the arena result's member cards have no unit portrait yet: names on a plain card"},
     {"no picture", "PvPResult/ResultPage/DefenderTeam/Member", "the arena result's member cards have no unit portrait yet: names on a plain card"},
 };
