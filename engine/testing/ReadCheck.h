@@ -513,11 +513,13 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (!elsewhere(q) || (box && !IsUnder(q.e->gameObject, outer ? outer : box))) continue;
       if (q.text) {
         if (!SaysSomething(q.text->text())) continue;
-        // A label on the number's row, or just above or below it.
+        // A label before the number on its row (a caption of a table's row), one just after it,
+        // or one just above or below it; a word further on along the row is another thing's.
         const Rect& l = q.glyphBox;
-        const float gap = std::max(l.x - (g.x + g.width), g.x - (l.x + l.width));
+        const bool before = l.x + l.width <= g.x + 0.5f * g.width;
+        const float gap = before ? g.x - (l.x + l.width) : l.x - (g.x + g.width);
         const bool row = l.y < g.y + g.height - 0.25f * g.height && g.y < l.y + l.height - 0.25f * l.height &&
-                         gap <= 0.4f * screenW / sc;
+                         gap <= (before ? 0.4f * screenW / sc : 2.0f * reach);
         told = row || Intersects(near, l);
       } else if (gauge(q)) {
         told = Intersects(near, Intersection(q.e->rect, q.e->clip));

@@ -246,6 +246,7 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
       {"Digits", "1,250.5", "x", -80, 0, 0, false, false, false, true},       // a sign is no label
       {"Progress", "1 / 3", nullptr, 0, 0, 0, false, false, true, false},     // the amount of its gauge
       {"Posted", "2027/01/03", nullptr, 0, 0, 0, false, false, false, false}, // a date
+      {"Members", "2/30", "Public", 260, 0, 0, false, false, false, true},    // a tag further on is another thing's
       {"PageNumber", "1 / 1", nullptr, 0, 0, 0, false, false, false, false},  // a pager's page
   };
   std::set<std::pair<std::string, std::string>> want;
