@@ -54,7 +54,6 @@ struct ScreenKnownFault {
   const char* why;
 };
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
-    {"no picture", "WeaponView/Cost/Bar", "a weapon card's cost dial is a flat square: the sample has no dial sprite for it"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {

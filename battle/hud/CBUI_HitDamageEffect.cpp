@@ -164,7 +164,8 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
   if (_spriteNumber) {
     if (view->TextAsset() != glyphSet) view->TextAsset(glyphSet);
     view->SetText(shown);
-    view->Color(look.TextColor);
+    // The look's glyphs carry its colour: they are drawn as they are, faded as a whole.
+    view->Color(engine::Color::white());
     // The whole text stays as what the number says; the font's row is not drawn.
     if (engine::Text* text = numberText.Get()) text->enabled(false);
     if (engine::RectTransform* row = numberGlyphs.Get()) CBUI_Utility::SetActive(row->gameObject(), false);
@@ -182,8 +183,11 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
       if (Qv_SpringTextAnimation* spring = springTextAnimationScript.Get()) spring->StartAnimation(glyphs);
   }
   if (engine::Image* bg = numberBackground.Get()) {
-    bg->color(look.BackgroundColor);
-    show(bg, look.BackgroundColor.a > 0.0f);
+    std::shared_ptr<const engine::Sprite> plate = _styleIndex >= 0 ? BackgroundSprite(static_cast<size_t>(_styleIndex)) : nullptr;
+    _spriteBackground = plate != nullptr;
+    bg->sprite(plate);
+    bg->color(_spriteBackground ? engine::Color::white() : look.BackgroundColor);
+    show(bg, _spriteBackground || look.BackgroundColor.a > 0.0f);
   }
   _fadeInStart = -1.0f;
   ApplyAlpha(_placed ? _alpha : 0.0f);
@@ -283,6 +287,12 @@ std::shared_ptr<CUI_TextViewAsset> CBUI_HitDamageEffect::GlyphSet(size_t styleIn
     _glyphSets[styleIndex] = id.empty() ? nullptr : CAssetLoader::GetAsset<CUI_TextViewAsset>(id);
   }
   return _glyphSets[styleIndex];
+}
+
+std::shared_ptr<const engine::Sprite> CBUI_HitDamageEffect::BackgroundSprite(size_t styleIndex) {
+  if (styleIndex >= HitEffectTypeData.size() || HitEffectTypeData[styleIndex].Background.empty()) return nullptr;
+  std::shared_ptr<CUI_TextViewAsset> set = GlyphSet(styleIndex);
+  return set ? set->AtlasSprite(HitEffectTypeData[styleIndex].Background) : nullptr;
 }
 
 std::vector<engine::Text*> CBUI_HitDamageEffect::Glyphs() const {
@@ -409,10 +419,10 @@ void CBUI_HitDamageEffect::ApplyAlpha(float alpha) {
     t->color(c);
     for (engine::Text* glyph : Glyphs()) glyph->color(c);
     if (_spriteNumber)
-      if (CUI_TextView* view = textViewScript.Get()) view->Color(c);
+      if (CUI_TextView* view = textViewScript.Get()) view->Color(engine::Color(1.0f, 1.0f, 1.0f, alpha));
   }
   if (engine::Image* bg = numberBackground.Get()) {
-    engine::Color c = look ? look->BackgroundColor : bg->color();
+    engine::Color c = _spriteBackground ? engine::Color::white() : look ? look->BackgroundColor : bg->color();
     c.a *= alpha;
     bg->color(c);
   }
@@ -465,8 +475,10 @@ void CBUI_HitDamageEffect::OnPreLoadStart() {
   };
   std::vector<engine::Color> plates;
   std::vector<int32_t> sizes;
-  for (const CHitEffectTypeData& look : HitEffectTypeData) {
-    if (look.BackgroundColor.a > 0.0f && std::find(plates.begin(), plates.end(), look.BackgroundColor) == plates.end())
+  for (size_t i = 0; i < HitEffectTypeData.size(); ++i) {
+    const CHitEffectTypeData& look = HitEffectTypeData[i];
+    if (look.BackgroundColor.a > 0.0f && !(textViewScript && BackgroundSprite(i)) &&
+        std::find(plates.begin(), plates.end(), look.BackgroundColor) == plates.end())
       plates.push_back(look.BackgroundColor);
     if (std::find(sizes.begin(), sizes.end(), look.FontSize) == sizes.end()) sizes.push_back(look.FontSize);
   }
@@ -487,6 +499,8 @@ void CBUI_HitDamageEffect::OnPreLoadStart() {
       continue;
     }
     set->ResolveSprites();
+    if (auto plate = BackgroundSprite(i); plate && std::find(sprites.begin(), sprites.end(), plate) == sprites.end())
+      sprites.push_back(plate);
     for (const auto& glyph : set->Characters)
       if (glyph.sprite && std::find(sprites.begin(), sprites.end(), glyph.sprite) == sprites.end()) sprites.push_back(glyph.sprite);
   }

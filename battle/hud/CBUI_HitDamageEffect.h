@@ -53,19 +53,22 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
     SKILL = 11
   };
 
-  // One look of a number: drawn with the glyph sprites of TextAsset (by the effect's text view)
-  // in TextColor, or with the screen's font in TextColor when the look names no glyphs (or they
-  // cannot be found), over a plate of BackgroundColor (none when its alpha is 0).
+  // One look of a number: drawn with the glyph sprites of TextAsset (by the effect's text view),
+  // which carry the look's colour, over its Background sprite (a sprite of the glyph set's atlas,
+  // by its name). When the look names no glyphs (or they cannot be found) the screen's font draws
+  // the number in TextColor, over a plate of BackgroundColor when the look has no background
+  // sprite (none when its alpha is 0).
   struct CHitEffectTypeData {
     EHitEffectType Type = EHitEffectType::NONE;
     engine::AssetRef<CUI_TextViewAsset> TextAsset;
+    std::string Background;
     engine::Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color BackgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
     int32_t FontSize = 0;
     std::string StrFormat = "{0}";
     static constexpr auto Fields() {
       return record::FieldList{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextAsset),
-                        CLIENT_FIELD(CHitEffectTypeData, TextColor),
+                        CLIENT_FIELD(CHitEffectTypeData, Background), CLIENT_FIELD(CHitEffectTypeData, TextColor),
                         CLIENT_FIELD(CHitEffectTypeData, BackgroundColor), CLIENT_FIELD(CHitEffectTypeData, FontSize),
                         CLIENT_FIELD(CHitEffectTypeData, StrFormat)};
     }
@@ -128,8 +131,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
 
   void OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) override;
   void OnReturnedToPool(CB_ObjectPool* pool) override;
-  // On the battle's throw-away copy before the first turn: one object per distinct plate colour,
-  // one sprite renderer per distinct glyph sprite of the looks' glyph sets, and, for the looks
+  // On the battle's throw-away copy before the first turn: one sprite renderer per distinct
+  // background and glyph sprite of the looks, one object per distinct plate colour of the looks
+  // without a background sprite, and, for the looks
   // drawn with the font, one per distinct type size writing every character a number can show, so
   // every glyph is drawn once before a number needs it; removed at the end.
   void OnPreLoadStart() override;
@@ -156,6 +160,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   bool DrawnWithSprites() const { return _spriteNumber; }
   // The glyph set of a look (loaded once; null when it names none or it cannot be found).
   std::shared_ptr<CUI_TextViewAsset> GlyphSet(size_t styleIndex);
+  // The background sprite of a look: its Background in its glyph set's atlas (null when it names
+  // none, or it or the glyph set cannot be found).
+  std::shared_ptr<const engine::Sprite> BackgroundSprite(size_t styleIndex);
   // The fade factor of later numbers on the same unit: j is the size that appeared after this one.
   static float StackFade(float laterSize);
 
@@ -189,6 +196,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   bool _placed = false;
   engine::Coroutine _returnTask;
   bool _spriteNumber = false;
+  bool _spriteBackground = false;
   std::vector<std::shared_ptr<CUI_TextViewAsset>> _glyphSets;
   // The id each look's glyph set was looked up by (none before the first look-up).
   std::vector<std::optional<std::string>> _glyphSetIds;

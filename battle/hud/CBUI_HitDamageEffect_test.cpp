@@ -6,6 +6,7 @@
 #include "ui/widgets/CUI_TextView.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,16 +238,16 @@ TEST_F(HitEffectTest, TheNumberIsDrawnWithItsLooksGlyphSpritesThatSpringAndSettl
   EXPECT_TRUE(effect->Glyphs().empty()) << "the font's row is not drawn";
   EXPECT_FALSE(effect->numberText->enabled());
   EXPECT_EQ(effect->numberText->text(), "1234") << "the text still says what the number is";
-  const auto& look = effect->HitEffectTypeData[static_cast<size_t>(effect->StyleIndex())];
   ASSERT_GE(view->Digit.size(), 4u);
-  const char* names[] = {"Hit_4", "Hit_3", "Hit_2", "Hit_1"};
+  const char* names[] = {"HitPhysical_4", "HitPhysical_3", "HitPhysical_2", "HitPhysical_1"};
   std::vector<float> rest;
   for (size_t i = 0; i < 4; ++i) {
     engine::SpriteRenderer* digit = view->Digit[i].Get();
     ASSERT_TRUE(digit && digit->sprite()) << i;
     EXPECT_TRUE(digit->gameObject()->activeInHierarchy()) << i;
     EXPECT_EQ(digit->sprite()->name, names[i]);
-    EXPECT_EQ(digit->color().r, look.TextColor.r) << "tinted in the look's colour";
+    EXPECT_EQ(digit->color().r, 1.0f) << "the look's glyphs carry its colour, untinted";
+    EXPECT_EQ(digit->color().b, 1.0f) << "the look's glyphs carry its colour, untinted";
     EXPECT_FLOAT_EQ(digit->transform()->localPosition().x, 56.0f * (1.5f - static_cast<float>(i))) << "centred, 56 apart";
     rest.push_back(digit->transform()->localPosition().y);
   }
@@ -260,8 +261,51 @@ TEST_F(HitEffectTest, TheNumberIsDrawnWithItsLooksGlyphSpritesThatSpringAndSettl
   }
   effect->SetUnitFollow(ViewOf(unit));
   effect->SetTime(7);
-  EXPECT_EQ(view->Digit[0]->sprite()->name, "Hit_7");
+  EXPECT_EQ(view->Digit[0]->sprite()->name, "HitTime_7");
   EXPECT_FALSE(view->Digit[1]->gameObject()->activeSelf());
+}
+
+// Each kind of number has its own glyph set and, for damage and healing, its own plate behind it,
+// drawn as the sprites are (the plate white but for the fade); a look without a plate hides it.
+TEST_F(HitEffectTest, EachLookDrawsItsOwnGlyphSetOverItsOwnBackgroundSprite) {
+  struct Case {
+    const char* name;
+    std::function<void(CBUI_HitDamageEffect*)> fill;
+    const char* firstGlyph;  // the sprite of the number's first character
+    const char* background;  // none: no plate
+  };
+  const Case cases[] = {
+      {"true damage", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::REAL_DAMAGE)); }, "HitReal_5", "HitBG_Real"},
+      {"fire", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::FIRE_DAMAGE)); }, "HitFire_5", "HitBG_Fire"},
+      {"water", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::WATER_DAMAGE)); }, "HitWater_5", "HitBG_Water"},
+      {"healing", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::HEAL)); }, "HitHeal_+", "HitBG_Heal"},
+      {"time", [](CBUI_HitDamageEffect* e) { e->SetTime(5); }, "HitTime_5", nullptr},
+      {"skill charge", [](CBUI_HitDamageEffect* e) { e->SetSkillCharge(5); }, "HitSkill_5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+    ASSERT_TRUE(effect);
+    effect->SetUnitFollow(ViewOf(unit));
+    c.fill(effect);
+    ASSERT_TRUE(effect->DrawnWithSprites());
+    CUI_TextView* view = effect->textViewScript.Get();
+    ASSERT_TRUE(view && !view->Digit.empty() && view->Digit[0]->sprite());
+    // The glyphs stand from the last character to the first.
+    const size_t first = effect->numberText->text().size() - 1;
+    ASSERT_LT(first, view->Digit.size());
+    EXPECT_EQ(view->Digit[first]->sprite()->name, c.firstGlyph);
+    engine::Image* plate = effect->numberBackground.Get();
+    ASSERT_TRUE(plate);
+    if (c.background) {
+      EXPECT_TRUE(plate->gameObject()->activeSelf());
+      ASSERT_TRUE(plate->sprite());
+      EXPECT_EQ(plate->sprite()->name, c.background);
+      EXPECT_EQ(plate->color().g, 1.0f) << "the plate's sprite is drawn as it is";
+    } else {
+      EXPECT_FALSE(plate->gameObject()->activeSelf());
+    }
+  }
 }
 
 // A look that names no glyph set draws its number with the font instead: one text a character,
@@ -340,20 +384,29 @@ TEST_F(HitEffectTest, ThePreloadCopyDrawsEveryGlyphAndPlateOnceAndCleansUp) {
       else if (auto* sprite = made->GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite())
         sprites.push_back(sprite->sprite()->name);
     }
-    // The sample's looks: nine plates of their own colours; one glyph set of twelve sprites, or
-    // one type size (the number's).
+    // The sample's looks: with their glyphs, each look's twelve glyph sprites and the nine
+    // plates of damage and healing, once each; without them nine plates of their own colours
+    // and one type size (the number's).
     std::vector<engine::Color> expectedPlates;
     for (const auto& look : effect->HitEffectTypeData)
       if (look.BackgroundColor.a > 0.0f && std::find(expectedPlates.begin(), expectedPlates.end(), look.BackgroundColor) == expectedPlates.end())
         expectedPlates.push_back(look.BackgroundColor);
     EXPECT_EQ(expectedPlates.size(), 9u);
-    EXPECT_EQ(plates, expectedPlates);
     if (withGlyphs) {
+      EXPECT_TRUE(plates.empty()) << "the plates are sprites";
       EXPECT_TRUE(glyphs.empty());
+      std::vector<std::string> expected;
+      for (const char* look : {"", "Real", "Physical", "Magical", "Fire", "Water", "Toxic", "Electrical", "Erosion", "Heal", "Time", "Skill"}) {
+        for (const char* c : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"})
+          expected.push_back(std::string("Hit") + look + "_" + c);
+        if (std::string(look) != "" && std::string(look) != "Time" && std::string(look) != "Skill")
+          expected.push_back(std::string("HitBG_") + look);
+      }
+      std::sort(expected.begin(), expected.end());
       std::sort(sprites.begin(), sprites.end());
-      EXPECT_EQ(sprites, (std::vector<std::string>{"Hit_+", "Hit_-", "Hit_0", "Hit_1", "Hit_2", "Hit_3", "Hit_4", "Hit_5", "Hit_6",
-                                                   "Hit_7", "Hit_8", "Hit_9"}));
+      EXPECT_EQ(sprites, expected);
     } else {
+      EXPECT_EQ(plates, expectedPlates);
       EXPECT_TRUE(sprites.empty());
       ASSERT_EQ(glyphs.size(), 1u);
       for (char c : std::string("0123456789-+")) EXPECT_NE(glyphs[0].find(c), std::string::npos) << c;

@@ -19,7 +19,13 @@
 //                  an oval);
 //   "over icon"    a shown text laid over a picture drawn before it that is not its own
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
-//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white).
+//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
+//   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
+//                  no label text on its row, and no label, icon or picture close beside it, in its
+//                  box (the nearest object above it that holds anything else shown): a count
+//                  away from its icon, a lone figure a player cannot tell the meaning of. A
+//                  number on a gauge, on a small picture of its own (a medal's rank), a date
+//                  and a pager's page number tell what they are by where they stand.
 // Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
 // that overflow their box on purpose inside a mask (a running ticker).
 #include <algorithm>
@@ -184,6 +190,42 @@ inline bool ShowsAPicture(const GameObject* go) {
   const std::string& owner = parent->gameObject()->name();
   for (const char* view : {"Item", "Card", "Tile", "Slot"})
     if (owner.find(view) != std::string::npos) return true;
+  return false;
+}
+
+// Whether a text, as shown, is only a number: digits with the signs a count or a ratio uses.
+inline bool OnlyANumber(const std::string& utf8) {
+  bool digit = false;
+  for (char16_t u : Visible(utf8)) {
+    if (u >= '0' && u <= '9')
+      digit = true;
+    else if (u != '/' && u != '+' && u != 'x' && u != '%' && u != ',' && u != '.' && u != ' ' && u != 0xA0)
+      return false;
+  }
+  return digit;
+}
+
+// Whether a text is a date: three groups of digits parted by "/", the year first or last.
+inline bool IsADate(const std::string& utf8) {
+  std::vector<size_t> groups{0};
+  for (char16_t u : Visible(utf8)) {
+    if (u >= '0' && u <= '9')
+      ++groups.back();
+    else if (u == '/')
+      groups.push_back(0);
+    else if (u != ' ')
+      return false;
+  }
+  return groups.size() == 3 && (groups.front() == 4 || groups.back() == 4) && groups[1] >= 1 && groups[1] <= 2;
+}
+
+// Whether a text says what something is: a word in it (a lone letter is a sign, as "x" in "x 10").
+inline bool SaysSomething(const std::string& utf8) {
+  const std::u16string t = Visible(utf8);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (IsCjk(t[i]) || (t[i] >= 0x370 && t[i] != 0xA0 && t[i] != 0xD7)) return true;
+    if (IsLatinLetter(t[i]) && i + 1 < t.size() && IsLatinLetter(t[i + 1])) return true;
+  }
   return false;
 }
 
@@ -423,6 +465,80 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const Color ink = t.text->color(), under = plate->e->graphic->color();
     if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f)
       fault("unreadable", t.e->gameObject, "its colour is nearly that of " + PathOf(plate->e->gameObject) + " under it");
+  }
+
+  // Numbers with nothing beside them that says what they count.
+  for (const Shown& t : shown) {
+    if (!t.text || !inRoots(t.e->gameObject) || !OnlyANumber(t.text->text())) continue;
+    const GameObject* go = t.e->gameObject;
+    // The number's box: the nearest object above it under which anything else is shown, and
+    // the box that holds that one (a panel's heading over the part that holds the number).
+    const auto elsewhere = [&](const Shown& q) {
+      return q.e != t.e && q.canvas == t.canvas && !IsUnder(q.e->gameObject, go) && !IsUnder(go, q.e->gameObject);
+    };
+    const auto boxAbove = [&](const GameObject* from) -> const GameObject* {
+      for (Transform* p = from->transform()->parent(); p; p = p->parent())
+        for (const Shown& q : shown)
+          if (elsewhere(q) && !IsUnder(q.e->gameObject, from) && IsUnder(q.e->gameObject, p->gameObject()) &&
+              (q.text || Drawn(*q.e)))
+            return p->gameObject();
+      return nullptr;
+    };
+    const GameObject* box = boxAbove(go);
+    const GameObject* outer = box ? boxAbove(box) : nullptr;
+    const Rect& g = t.glyphBox;
+    const float sc = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+    const float reach = std::max(64.0f, 2.5f * g.height);
+    const Rect near{g.x - reach, g.y - reach, g.width + 2 * reach, g.height + 2 * reach};
+    // A date tells what it is by its form.
+    bool told = IsADate(t.text->text());
+    // A gauge: a wide, low bar, drawn without a picture, no more than a few lines high; the
+    // number on it or beside it is the amount it fills to.
+    const auto gauge = [&](const Shown& q) {
+      return !q.text && Drawn(*q.e) && !PictureOf(*q.e) && q.e->rect.width >= 4.0f * q.e->rect.height &&
+             q.e->rect.height >= 0.3f * g.height && q.e->rect.height <= 2.5f * g.height &&
+             q.e->alpha * q.e->graphic->color().a >= 0.5f;
+    };
+    // A number on a small picture of its own (a medal's rank) is read with that picture, one on
+    // a gauge as the gauge's amount.
+    for (Transform* p = go->transform()->parent(); p && !told; p = p->parent())
+      for (const Shown& q : shown)
+        if (q.e->gameObject == p->gameObject() &&
+            ((!q.text && Drawn(*q.e) && PictureOf(*q.e) &&
+              std::max(q.e->rect.width, q.e->rect.height) <= 4.0f * std::max(g.width, g.height)) ||
+             gauge(q)))
+          told = true;
+    for (const Shown& q : shown) {
+      if (told) break;
+      if (!elsewhere(q) || (box && !IsUnder(q.e->gameObject, outer ? outer : box))) continue;
+      if (q.text) {
+        if (!SaysSomething(q.text->text())) continue;
+        // A label before the number on its row (a caption of a table's row), one just after it,
+        // or one just above or below it; a word further on along the row is another thing's.
+        const Rect& l = q.glyphBox;
+        const bool before = l.x + l.width <= g.x + 0.5f * g.width;
+        const float gap = before ? g.x - (l.x + l.width) : l.x - (g.x + g.width);
+        const bool row = l.y < g.y + g.height - 0.25f * g.height && g.y < l.y + l.height - 0.25f * l.height &&
+                         gap <= (before ? 0.4f * screenW / sc : 2.0f * reach);
+        told = row || Intersects(near, l);
+      } else if (gauge(q)) {
+        told = Intersects(near, Intersection(q.e->rect, q.e->clip));
+      } else if (Drawn(*q.e) && PictureOf(*q.e) && q.e->alpha * q.e->graphic->color().a >= 0.5f) {
+        // An icon or a picture beside it, not a plate under the whole of it.
+        const Image* picture = PictureOf(*q.e);
+        const Rect drawn = Intersection(PreserveAspect::DrawnRect(*picture, q.e->rect), q.e->clip);
+        if (Contains(drawn, g, 0.0f, 0.0f) && std::max(drawn.width, drawn.height) > 4.0f * std::max(g.width, g.height))
+          continue;
+        // Beside a picture is as near as a step of the picture's own size.
+        const float step = std::max(reach, 0.75f * std::max(drawn.width, drawn.height));
+        told = Intersects(Rect{g.x - step, g.y - step, g.width + 2 * step, g.height + 2 * step}, drawn);
+      }
+    }
+    // A pager's number stands where its list's pages are turned, read as the page.
+    const Transform* holder = go->transform()->parent();
+    told = told || go->name().find("Page") != std::string::npos ||
+           (holder && holder->gameObject() != box && holder->gameObject()->name().find("Page") != std::string::npos);
+    if (!told) fault("bare number", go, "\"" + t.text->text() + "\" has no label, icon or picture beside it");
   }
 
   // Pictures drawn with another aspect than their sprite's.

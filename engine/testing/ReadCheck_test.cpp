@@ -214,6 +214,71 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
   EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
 }
 
+TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
+  auto square = std::make_shared<Sprite>();
+  square->rect = Rect(0, 0, 64, 64);
+  auto wide = std::make_shared<Sprite>();
+  wide->rect = Rect(0, 0, 400, 100);
+  // Each case is a row of its own: its number, and what stands beside it in the row. Rows stand
+  // 180 apart on a tall screen, beyond the reach of one another's icons and captions.
+  Screen::SetResolution(1000, 1200);
+  struct Case {
+    const char* row;
+    const char* number;
+    const char* label;      // a text of the row, or none
+    float labelX;           // where the label stands, from the number
+    float labelY;
+    float iconX;            // where the row's icon stands, from the number (none when 0)
+    bool plate;             // a wide picture under the whole row
+    bool medal;             // the number stands on a small picture of its own
+    bool gauge;             // the number stands on a bar it counts
+    bool bare;
+  } cases[] = {
+      {"Coins", "10000", nullptr, 0, 0, -90, false, false, false, false},     // a count beside its coin
+      {"Away", "300", nullptr, 0, 0, -260, false, false, false, true},        // the count far from its coin
+      {"Level", "12", "Lv", -60, 0, 0, false, false, false, false},          // a label before it
+      {"Stat", "680", "Attack", -280, 0, 0, false, false, false, false},     // a label at the row's start
+      {"Stamina", "2/2", "Stamina", 0, 32, 0, false, false, false, false},   // a caption over it
+      {"Lone", "1", nullptr, 0, 0, 0, false, false, false, true},             // a figure alone
+      {"Bonus", "+ 60", nullptr, 0, 0, 0, true, false, false, true},          // only a panel under it
+      {"Rank", "1", nullptr, 0, 0, 0, false, true, false, false},             // a rank on its medal
+      {"Rate", "35%", "Drop rate", 120, 0, 0, false, false, false, false},    // a label after it
+      {"Digits", "1,250.5", "x", -80, 0, 0, false, false, false, true},       // a sign is no label
+      {"Progress", "1 / 3", nullptr, 0, 0, 0, false, false, true, false},     // the amount of its gauge
+      {"Posted", "2027/01/03", nullptr, 0, 0, 0, false, false, false, false}, // a date
+      {"Members", "2/30", "Public", 260, 0, 0, false, false, false, true},    // a tag further on is another thing's
+      {"PageNumber", "1 / 1", nullptr, 0, 0, 0, false, false, false, false},  // a pager's page
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  int index = 0;
+  for (const Case& c : cases) {
+    // Two columns of rows, far enough apart that one column's labels are not the other's.
+    const Vector2 at{index % 2 == 0 ? -300.0f : 380.0f, 500.0f - 180.0f * static_cast<float>(index / 2)};
+    ++index;
+    GameObject* row = Node(c.row, nullptr, {400, 60}, at);
+    if (c.plate) row->AddComponent<Image>()->sprite(wide);
+    Transform* holder = row->transform();
+    if (c.gauge) {
+      Image* bar = Node("Gauge", holder, {300, 30}, {0, 0})->AddComponent<Image>();
+      bar->color(Color(0.3f, 0.6f, 0.3f, 1.0f));
+      holder = bar->transform();
+    }
+    if (c.medal) {
+      Image* medal = Node("Medal", holder, {48, 48}, {0, 0})->AddComponent<Image>();
+      medal->sprite(square);
+      holder = medal->transform();
+    }
+    Label("Count", holder, {c.medal ? 48.0f : 130.0f, 30}, {0, 0}, c.number);
+    if (c.label) Label("Caption", row->transform(), {110, 24}, {c.labelX, c.labelY}, c.label);
+    if (c.iconX != 0) Node("Icon", row->transform(), {40, 40}, {c.iconX, 0})->AddComponent<Image>()->sprite(square);
+    if (c.bare) want.emplace("bare number", std::string(c.row) + "/" + (c.medal ? "Medal/" : "") + (c.gauge ? "Gauge/" : "") + "Count");
+  }
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckReadable({});
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
 TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
   testing::ReadCheckOptions en;
   testing::ReadCheckOptions zh;

@@ -9,6 +9,7 @@
 #include "services/audio/CAudioManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
@@ -181,7 +182,9 @@ void CL_WeaponFieldGuidePage::ApplyCatalogue(std::vector<Entry> catalogue) {
   int32_t obtained = 0;
   for (const auto& e : catalogue_) obtained += e.Obtained ? 1 : 0;
   if (engine::Transform* count = transform()->Find("Progress"))
-    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(catalogue_.size()));
+    WeaponPageRows::SetText(count->gameObject(), ".",
+                            CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("WeaponFieldGuide.Progress")),
+                                                    obtained, static_cast<int32_t>(catalogue_.size())));
   CL_WeaponFieldGuidePage_WeaponSelect* list = List();
   if (!list) return;
   CL_WeaponFieldGuidePage_WeaponSelect::SetUpParam param;

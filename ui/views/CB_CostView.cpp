@@ -22,9 +22,15 @@ void CB_CostView::SetNumber(int32_t n) {
 
 void CB_CostView::SetType(ColorType type) {
   const bool delay = type == ColorType::Delay;
-  if (CUI_UGUIAtlasSpriteAssigner* bar = BarSpriteAssigner.Get())
-    bar->SetSprite(SpriteAtlas ? SpriteAtlas->GetSprite(BarSpriteName + (delay ? DelaySpriteSuffix : NormalSpriteSuffix))
-                               : nullptr);
+  const std::string barSprite = BarSpriteName + (delay ? DelaySpriteSuffix : NormalSpriteSuffix);
+  if (CUI_UGUIAtlasSpriteAssigner* bar = BarSpriteAssigner.Get()) {
+    if (SpriteAtlas)
+      bar->SetSprite(SpriteAtlas->GetSprite(barSprite));
+    else if (!BarSpriteName.empty())
+      // A dial placed by a template alone has no cache of its own: the bar's assigner takes the
+      // sprite from the atlas its template names.
+      bar->SetSpriteByName(barSprite);
+  }
   for (CUI_UGUIAtlasSpriteAssigner* flag : {DelayFlagSpriteAssigner.Get(), DelayFlagIconSpriteAssigner.Get()})
     if (flag) flag->gameObject()->SetActive(delay);
 }

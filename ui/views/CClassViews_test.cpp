@@ -197,4 +197,24 @@ TEST_F(CostViewTest, TypeDimmingAndTheOwnCanvas) {
   EXPECT_FALSE(own);
 }
 
+// A dial its template places gives its bar no atlas cache of the dial's own: the bar's assigner
+// takes the look's sprite from its own atlas, and a dial that names no bar sprite keeps the one
+// its template shows.
+TEST_F(CostViewTest, ADialWithoutAnAtlasTakesTheBarsSpriteFromTheBarsOwnAtlas) {
+  auto atlas = std::make_shared<engine::SpriteAtlas>("DialAtlas");
+  for (const char* s : {"Bar_N", "Bar_D"}) atlas->Add(engine::Sprite{s, {0, 0, 32, 32}, {0.5f, 0.5f}, nullptr});
+  view->SpriteAtlas = nullptr;
+  view->BarSpriteAssigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+  view->SetType(CB_CostView::ColorType::Delay);
+  ASSERT_TRUE(Image(view->BarSpriteAssigner)->sprite());
+  EXPECT_EQ(Image(view->BarSpriteAssigner)->sprite()->name, "Bar_D");
+  view->SetType(CB_CostView::ColorType::Normal);
+  EXPECT_EQ(Image(view->BarSpriteAssigner)->sprite()->name, "Bar_N");
+  view->BarSpriteName.clear();
+  view->SetType(CB_CostView::ColorType::Delay);
+  ASSERT_TRUE(Image(view->BarSpriteAssigner)->sprite()) << "the template's sprite is kept";
+  EXPECT_EQ(Image(view->BarSpriteAssigner)->sprite()->name, "Bar_N");
+  EXPECT_TRUE(view->DelayFlagSpriteAssigner->gameObject()->activeSelf());
+}
+
 }  // namespace

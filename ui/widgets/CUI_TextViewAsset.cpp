@@ -62,3 +62,9 @@ void CUI_TextViewAsset::ResolveSprites() {
   for (CharacterData& c : Characters)
     if (!c.sprite && !c.spriteName.empty()) c.sprite = atlas_->GetSprite(c.spriteName);
 }
+
+std::shared_ptr<const engine::Sprite> CUI_TextViewAsset::AtlasSprite(const std::string& name) {
+  ResolveSprites();
+  if (!atlas_ || name.empty()) return nullptr;
+  return atlas_->GetSprite(name);
+}

@@ -30,6 +30,9 @@ class CUI_TextViewAsset : public CScriptableObject {
   // Fills the sprites the stored asset names from its atlas (once; a name the atlas lacks leaves
   // its character without a sprite).
   void ResolveSprites();
+  // Another sprite of the stored asset's atlas by its name (a plate drawn with the glyphs); none
+  // when the atlas lacks it or cannot be found.
+  std::shared_ptr<const engine::Sprite> AtlasSprite(const std::string& name);
   std::vector<std::shared_ptr<void>> getSubObject() override { return {}; }
 
  private:
