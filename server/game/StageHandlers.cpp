@@ -323,7 +323,7 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
 }
 
 // The unit level of a unit record as the server keeps it (and as another player is shown it).
-std::optional<int32_t> UnitLevelOf(const UnitStore::Unit& unit) {
+std::optional<int32_t> KeptUnitLevel(const UnitStore::Unit& unit) {
   const RaisingDesign::UnitRow* row = RaisingDesign::Get()->Unit(unit.unitId);
   if (!row) return std::nullopt;
   return RaisingDesign::UnitLevel(*row, {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
@@ -385,7 +385,7 @@ std::map<std::string, std::set<int64_t>> SupportLevelsOf(GameDatabase::Transacti
   const Json units = Json::parse(q.Text(0), nullptr, false);
   for (const auto& shown : units.is_array() ? units : Json::array())
     if (auto unit = ShownUnitOf(shown))
-      if (auto level = UnitLevelOf(*unit)) out[unit->unitId].insert(*level);
+      if (auto level = KeptUnitLevel(*unit)) out[unit->unitId].insert(*level);
   return out;
 }
 
@@ -413,7 +413,7 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   while (q.Step())
     if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
       team.insert(unit->unitId);
-      if (auto level = UnitLevelOf(*unit)) levels[unit->unitId].insert(*level);
+      if (auto level = KeptUnitLevel(*unit)) levels[unit->unitId].insert(*level);
     }
   team.insert(levelTeam.begin(), levelTeam.end());
   for (const auto& unit : report.playerUnits)
