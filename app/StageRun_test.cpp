@@ -144,6 +144,11 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
   EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR))
       << "the server's clear flag reached the player";
+  // The battle loses one of the team, within the stage's crown for at most two falls: the server
+  // grants that crown from the end the recorder's last upload names.
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
+      "_Stage_C1S1_Star3", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR))
+      << "the crown for the team's few falls";
   EXPECT_EQ(StageRun::ChooseStage(), "_Stage_C1S2") << "the next run plays the next stage";
 }
 

@@ -323,7 +323,7 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
 }
 
 // The unit level of a unit record as the server keeps it (and as another player is shown it).
-std::optional<int32_t> UnitLevelOf(const UnitStore::Unit& unit) {
+std::optional<int32_t> KeptUnitLevel(const UnitStore::Unit& unit) {
   const RaisingDesign::UnitRow* row = RaisingDesign::Get()->Unit(unit.unitId);
   if (!row) return std::nullopt;
   return RaisingDesign::UnitLevel(*row, {unit.totalExp, unit.skillLevel, unit.passive1Level, unit.passive2Level,
@@ -385,7 +385,7 @@ std::map<std::string, std::set<int64_t>> SupportLevelsOf(GameDatabase::Transacti
   const Json units = Json::parse(q.Text(0), nullptr, false);
   for (const auto& shown : units.is_array() ? units : Json::array())
     if (auto unit = ShownUnitOf(shown))
-      if (auto level = UnitLevelOf(*unit)) out[unit->unitId].insert(*level);
+      if (auto level = KeptUnitLevel(*unit)) out[unit->unitId].insert(*level);
   return out;
 }
 
@@ -413,7 +413,7 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   while (q.Step())
     if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
       team.insert(unit->unitId);
-      if (auto level = UnitLevelOf(*unit)) levels[unit->unitId].insert(*level);
+      if (auto level = KeptUnitLevel(*unit)) levels[unit->unitId].insert(*level);
     }
   team.insert(levelTeam.begin(), levelTeam.end());
   for (const auto& unit : report.playerUnits)
@@ -919,8 +919,10 @@ size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitL
 
 // How many of the player's team the battle's end names fallen, or none when the report names no
 // end the server can take: every unit the team entered with stands among them (the battle keeps
-// its fallen units), and each unit left standing has hit points, no more than it can have.
-std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
+// its fallen units; a level that fights with a team of its own may leave the player's out), and
+// each unit left standing has hit points, no more than it can have.
+std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team,
+                                    bool levelTeam) {
   if (!report.endStates) return std::nullopt;
   const auto bounds = HitBounds::Get();
   size_t fallen = 0;
@@ -936,7 +938,7 @@ std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<s
     if (state.hp < 1 || (health && state.hp > *health)) return std::nullopt;
   }
   for (const auto& [unit, levels] : team)
-    if (!named.count(unit)) return std::nullopt;
+    if (!levelTeam && !named.count(unit)) return std::nullopt;
   return fallen;
 }
 
@@ -969,7 +971,7 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
     if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
     if (!falls) {
       const auto team = TeamLevelsOf(t, playerId, pass);
-      const auto ended = EndFallsShown(report, team);
+      const auto ended = EndFallsShown(report, team, !stage.levelTeamUnits.empty());
       if (!ended) return "a crown for the team's falls without the battle's end";
       auto support = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
       support.Bind(1, playerId).Bind(2, pass);
