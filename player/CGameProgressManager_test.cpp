@@ -119,6 +119,33 @@ TEST_F(GameProgressTest, TheSampleScriptAdvancesOnGrantedFlagsAndRunsItsOperatio
   EXPECT_EQ(srv_.Requests().size(), flagRequests) << "an owned flag is not asked for";
 }
 
+// Each function the sample script opens on the bottom menu is pointed at on it in the same step:
+// the step that grants the opening flag presents that flag in the menu, so the button whose
+// highlight the flag turns on lights up as the player comes back to the lobby.
+TEST_F(GameProgressTest, TheSampleScriptPointsAtEachMenuFunctionInTheStepThatOpensIt) {
+  LogIn("progress-menu");
+  Check();
+  struct Case {
+    const char* modifier;
+    const char* flag;
+  } cases[] = {{"ProgressModifier_Forge", "_Flag_UnlockForge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modifier);
+    const CGameProgressManager::IProgressModifier* found = nullptr;
+    for (const auto& m : CGlobalManager::GameProgress()->Modifiers())
+      if (m && m->GetId() == c.modifier) found = m.get();
+    ASSERT_NE(found, nullptr);
+    const CGameProgressManager::FlagProgress* step = nullptr;
+    for (const auto& p : found->Progress)
+      if (p.Flag == c.flag) step = &p;
+    ASSERT_NE(step, nullptr);
+    std::vector<std::string> pointed;
+    for (const auto& op : step->Operation)
+      if (auto* menu = dynamic_cast<ops::FlagOperation_ShowFunctionInMenu*>(op.get())) pointed.push_back(menu->_Flag);
+    EXPECT_EQ(pointed, std::vector<std::string>{c.flag});
+  }
+}
+
 TEST_F(GameProgressTest, AStepWithOperationsWithholdsTheActionUnlessTheForgePageCompletesAfterIt) {
   LogIn("progress-b");
   CGameProgressManager* progress = CGlobalManager::GameProgress();

@@ -50,9 +50,10 @@ void Animator::Awake() {
   if (!states.empty() && controller.empty() && layers_.empty())
     for (const TemplateState& s : states) {
       AddState(s.name, s.length);
-      if (!s.curves.empty()) {
+      if (!s.curves.empty() || s.loop) {
         auto clip = std::make_shared<AnimationClip>(*HandLayer().states.back().clip);
         clip->curves = s.curves;
+        clip->loop = s.loop;
         HandLayer().states.back().clip = std::move(clip);
       }
       if (!s.speedParameter.empty()) {

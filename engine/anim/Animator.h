@@ -85,17 +85,20 @@ class Animator : public MonoBehaviour {
   // would show stands in `shows`: objects under the animator (paths from its object) that are
   // active exactly while that state plays; an object that some state names is hidden in the others.
   // A state's clip may set values along curves as it plays (see AnimationClipCurve), and its speed
-  // may follow a float parameter of that name, made with the state (0 until it is set).
+  // may follow a float parameter of that name, made with the state (0 until it is set). A looping
+  // state's clip starts over at its end (its curves wrap, its events come round again, its
+  // normalised time runs past 1); otherwise it holds its last values.
   struct TemplateState {
     std::string name;
     float length = 0.0f;
     std::vector<std::string> shows;
     std::vector<AnimationClipCurve> curves;
     std::string speedParameter;
+    bool loop = false;
     static constexpr auto Fields() {
       return record::FieldList{CLIENT_FIELD(TemplateState, name),   CLIENT_FIELD(TemplateState, length),
                                CLIENT_FIELD(TemplateState, shows),  CLIENT_FIELD(TemplateState, curves),
-                               CLIENT_FIELD(TemplateState, speedParameter)};
+                               CLIENT_FIELD(TemplateState, speedParameter), CLIENT_FIELD(TemplateState, loop)};
     }
   };
   std::vector<TemplateState> states;

@@ -184,5 +184,44 @@ TEST_F(AnimatorTest, ATemplateClipSetsItsCurvesAlongItsTimeAtItsParametersSpeed)
   }
 }
 
+// A template state marked to loop starts its clip over at its end, its curves wrapping round,
+// and its state reports the loop; an unmarked one holds its last values.
+TEST_F(AnimatorTest, ATemplateStateThatLoopsStartsItsCurvesOverWhereAHeldOneStops) {
+  struct Case {
+    const char* loopField;
+    bool loops;
+    float after, x;  // seconds played, the curve's value then
+  } cases[] = {
+      {"", false, 1.0f, 2.0f},           {"", false, 6.0f, 8.0f},           {", loop: false", false, 5.0f, 8.0f},
+      {", loop: true", true, 1.0f, 2.0f}, {", loop: true", true, 5.0f, 2.0f}, {", loop: true", true, 10.0f, 4.0f},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto tpl = ObjectTemplate::Parse("t",
+                                     std::string("name: Rig\n"
+                                                 "components:\n"
+                                                 "  - type: Animator\n"
+                                                 "    fields:\n"
+                                                 "      states:\n"
+                                                 "        - {name: Fly, length: 4") +
+                                         c.loopField +
+                                         ", curves: [{path: '', property: localPosition.x, curve: {keys: "
+                                         "[{time: 0, value: 0, outTangent: 2}, {time: 4, value: 8, inTangent: 2}]}}]}\n",
+                                     "t.yaml", error);
+    ASSERT_TRUE(tpl) << error;
+    GameObject* go = tpl->Instantiate();
+    auto* a = go->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    a->Advance(0.0f);  // enters the state
+    // In steps of half a second, as frames would run it.
+    for (float t = 0.0f; t < c.after - 0.001f; t += 0.5f) a->Advance(0.5f);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).loop, c.loops) << c.loopField;
+    EXPECT_NEAR(go->transform()->localPosition().x, c.x, 0.01f) << c.loopField << " after " << c.after << " s";
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, c.after / 4.0f, 0.001f)
+        << "the state's own time runs on past its end either way";
+    Object::Destroy(go);
+  }
+}
+
 }  // namespace
 }  // namespace engine

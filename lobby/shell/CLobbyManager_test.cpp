@@ -21,6 +21,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/scene3d/CL_Tarnwick_Dialog.h"
 #include "lobby/scene3d/CL_Tarnwick_Teammate.h"
@@ -29,6 +33,8 @@
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_BottomMenu_MenuBtn.h"
+#include "lobby/shell/CL_LobbyEntryIndicator.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/shell/QvSpawn2DParticleOnClick.h"
@@ -511,6 +517,91 @@ TEST_F(LobbyRoadContentTest, TheLobbySceneCarriesTheCameraRigAndASwipeStepsItToT
   EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Studio));
   EXPECT_EQ(raised, (std::vector<int32_t>{1}));
   engine::Object::DestroyImmediate(camera->gameObject());
+}
+
+// Behind the title and behind the lobby alike, the lobby camera's fly-through takes the rig over
+// the square to the Studio and the Boss's hall and back, and starts over at its end instead of
+// holding there.
+TEST_F(LobbyRoadContentTest, BothLobbyScenesFlyTheCameraRoundTheSquareOverAndOver) {
+  ReadIdList();
+  for (const char* id : {"TarnwickLobby_0", "TarnwickA_001 v7"}) {
+    SCOPED_TRACE(id);
+    std::string name;
+    auto bundle = BundleOf(id, name);
+    ASSERT_TRUE(bundle);
+    auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+    ASSERT_TRUE(scene);
+    scene->Build();
+    Step();
+    CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->Camera && camera->Camera->mainCamera) << "a camera sees the scene";
+    ASSERT_TRUE(camera->CameraAnimator);
+    camera->SetCameraAnimation("TarnwickLoop");
+    engine::Transform* rig = camera->Camera->transform();
+    // Sampled on the loop's first and second rounds: at 8 s by the Studio, at 16 s by the hall.
+    struct Sample {
+      float at, x;
+    } samples[] = {{8.0f, 6.0f}, {16.0f, 12.0f}, {32.0f, 6.0f}, {40.0f, 12.0f}};
+    float played = 0.0f;
+    for (const Sample& sample : samples) {
+      const int frames = static_cast<int>(std::lround((sample.at - played) / 0.016f));
+      StepFrames(frames);
+      played += static_cast<float>(frames) * 0.016f;
+      EXPECT_NEAR(rig->position().x, sample.x, 0.8f) << "at " << sample.at << " s";
+    }
+    EXPECT_TRUE(camera->Camera->mainCamera->enabled());
+    camera->SetCameraAnimation();
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+      engine::Object::DestroyImmediate(root);
+  }
+}
+
+// On the lobby home a marker pulses over the square's gate to the campaign, and a tap on it opens
+// the stage select; on any other page it is hidden and takes no tap.
+TEST_F(LobbyRoadContentTest, TheLobbySceneMarksTheWayToTheCampaignOnlyOnTheHome) {
+  ReadIdList();
+  std::string name;
+  auto bundle = BundleOf("TarnwickA_001 v7", name);
+  ASSERT_TRUE(bundle);
+  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+  ASSERT_TRUE(scene);
+  scene->Build();
+  Step();
+  CL_LobbyEntryIndicator* indicator = nullptr;
+  for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+    for (auto* found : root->GetComponentsInChildren<CL_LobbyEntryIndicator>(true)) indicator = found;
+  ASSERT_NE(indicator, nullptr);
+  ASSERT_TRUE(indicator->Indicator && indicator->Button);
+  auto* opener = indicator->Button->gameObject()->GetComponent<CL_BottomMenu_MenuBtn>();
+  ASSERT_NE(opener, nullptr);
+  EXPECT_EQ(opener->Button.Get(), indicator->Button.Get()) << "the marker's own press opens the page";
+  EXPECT_EQ(opener->SubUrl, "StageSelect");
+  EXPECT_FALSE(indicator->Indicator->gameObject()->activeSelf()) << "hidden until the lobby is ready";
+  struct Case {
+    const char* url;
+    bool shown;
+  } cases[] = {{"Lobby", true}, {"Lobby/StageSelect/Main", false}, {"", true}, {"Lobby/Team", false}};
+  for (const Case& c : cases) {
+    indicator->pageChanged(c.url);
+    EXPECT_EQ(indicator->Indicator->gameObject()->activeSelf(), c.shown) << c.url;
+    EXPECT_EQ(indicator->Button->IsEnabled(), c.shown) << c.url;
+  }
+  // Where the lobby camera shows the marker, a pointer meets it.
+  indicator->pageChanged("Lobby");
+  Step();
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* marker = dynamic_cast<engine::RectTransform*>(indicator->Indicator->transform());
+  ASSERT_NE(marker, nullptr);
+  const engine::Rect onScreen = engine::CanvasLayout::ScreenRectOf(marker);
+  EXPECT_GT(onScreen.width, 20.0f);
+  std::vector<engine::RaycastResult> hits;
+  events->RaycastAll(onScreen.center(), hits);
+  ASSERT_FALSE(hits.empty()) << onScreen.x << "," << onScreen.y << " " << onScreen.width << "x" << onScreen.height;
+  EXPECT_EQ(hits.front().gameObject.Get(), marker->gameObject());
+  for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+    engine::Object::DestroyImmediate(root);
 }
 
 // The tap effect stands in the lobby's own scene and in the battle's system object, every part of
