@@ -61,7 +61,9 @@
 #include "engine/ui/WebImageCache.h"
 #include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/team/CTeamSelectPage.h"
+#include "lobby/team/CTeamSelectPage_TeamList.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "engine/ui/MaskClipping.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
 #include "engine/native/WebView.h"
@@ -1283,6 +1285,113 @@ TEST_F(EmbeddedLobbyTest, TheMenuFoldsOnAFullPageTheNewsViewIsOnScreenAndAHeldCa
   Step();
   EXPECT_TRUE(detail->gameObject()->activeSelf()) << "the detail plays its hide first";
   EXPECT_TRUE(RunUntil([&] { return !detail->gameObject()->activeSelf(); }, std::chrono::seconds(10)));
+}
+
+// The team page's cards draw only the face they show: once the list has moved to another team
+// (a swipe across the row), each card culls the graphics of the face it turned away, so the
+// pointer finds nothing of them; a card turned to its weapons draws and takes presses on that
+// face from the end of its turn, not only once the next clipping update has passed.
+TEST_F(EmbeddedLobbyTest, TheTeamCardsCullTheFaceTheyTurnedAwayOnceTheListHasMoved) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+  engine::EventSystem* pointer = engine::EventSystem::current();
+  if (!pointer) pointer = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  auto centreOf = [](engine::Transform* t) {
+    const engine::Rect at = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t));
+    return engine::Vector2{at.x + at.width / 2.0f, at.y + at.height / 2.0f};
+  };
+  auto topmostAt = [&](engine::Vector2 at) -> engine::GameObject* {
+    std::vector<engine::RaycastResult> hits;
+    engine::Canvas::ForceUpdateCanvases();
+    pointer->RaycastAll(at, hits);
+    return hits.empty() ? nullptr : hits.front().gameObject.Get();
+  };
+  // The news that opens over the lobby at the day's first login is left through its exit button,
+  // as a player would, before the team page is opened.
+  auto newsShown = [] {
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false))
+      if (news && news->gameObject()->activeInHierarchy() && news->ExitBtn && news->ExitBtn->gameObject()->activeInHierarchy()) return news;
+    return static_cast<CNewsPage*>(nullptr);
+  };
+  RunUntil([&] { return !PassPackOffers() && newsShown(); }, std::chrono::seconds(10));
+  RunUntil(
+      [&] {
+        if (PassPackOffers()) return false;
+        if (CNewsPage* news = newsShown()) pointer->Click(centreOf(news->ExitBtn->transform()));
+        return newsShown() == nullptr;
+      },
+      std::chrono::seconds(10));
+  for (int i = 0; i < 30; ++i) Step();
+  CUI_URL::Go("Lobby/TeamEdit", nullptr);
+  auto view = []() -> CTeamSelectPage* {
+    CTeamSelectPage* v = CTeamSelectPage::Instance();
+    return v && v->gameObject()->activeInHierarchy() && v->TeamList() && v->cards.size() == 4 ? v : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && view(); }, std::chrono::seconds(30)));
+  for (int i = 0; i < 30; ++i) Step();
+  CTeamSelectPage* teams = view();
+  ASSERT_NE(teams, nullptr);
+  ASSERT_GE(teams->TeamList()->TeamCount(), 2) << "a new player has teams to swipe between";
+  auto culledFace = [](const std::vector<engine::Ref<engine::Graphic>>& face) {
+    for (const auto& g : face)
+      if (g && !engine::MaskClipping::IsCulled(g.Get())) return false;
+    return !face.empty();
+  };
+  auto drawnFace = [](const std::vector<engine::Ref<engine::Graphic>>& face) {
+    for (const auto& g : face)
+      if (g && g->gameObject()->activeInHierarchy() && engine::MaskClipping::IsCulled(g.Get())) return false;
+    return true;
+  };
+
+  // A swipe to the left over half the row, starting on the first card, brings the next team.
+  const int32_t before = teams->TeamList()->TeamIndex();
+  const engine::Rect row = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(teams->TeamList()->transform()));
+  const engine::Vector2 start = centreOf(teams->cards[0]->transform());
+  auto onTheRow = [&] {
+    for (engine::Transform* t = topmostAt(start) ? topmostAt(start)->transform() : nullptr; t; t = t->parent())
+      if (t == teams->TeamList()->transform()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && onTheRow(); }, std::chrono::seconds(20))) << "nothing stands over the row: " << [&] {
+    std::string path;
+    for (engine::Transform* t = topmostAt(start) ? topmostAt(start)->transform() : nullptr; t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+  }();
+  pointer->Drag(0, start, {start.x - row.width / 2.0f, start.y}, 6);
+  Step();
+  ASSERT_NE(teams->TeamList()->TeamIndex(), before) << "the swipe moved the list";
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const auto& ref : teams->cards)
+          if (!ref || !culledFace(ref->WeaponFaceGraphics())) return false;
+        return true;
+      },
+      std::chrono::seconds(10)))
+      << "every card culls its weapon face once the list has settled";
+  for (const auto& ref : teams->cards) EXPECT_TRUE(drawnFace(ref->UnitFaceGraphics()));
+
+  // Back on the first team, whose first place holds a unit: its cards turn to their weapons.
+  pointer->Drag(0, start, {start.x + row.width / 2.0f, start.y}, 6);
+  Step();
+  ASSERT_EQ(teams->TeamList()->TeamIndex(), before);
+  CTeamSelectPage_UnitItem* card = teams->cards[0].Get();
+  ASSERT_TRUE(card && card->TeamUnitShown() && !card->TeamUnitShown()->UnitInvId.empty());
+  ASSERT_TRUE(card->weaponEditButton);
+  teams->SetPage(CTeamSelectPage::Page::WEAPON, true);
+  engine::GameObject* edit = card->weaponEditButton->gameObject();
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        engine::CanvasGroup* face = card->CanvasGroupWeapon.Get();
+        return edit->activeInHierarchy() && face && face->alpha() >= 1.0f;
+      },
+      std::chrono::seconds(5)));
+  EXPECT_TRUE(drawnFace(card->WeaponFaceGraphics())) << "the face turned to is drawn from the end of its turn";
+  EXPECT_EQ(topmostAt(centreOf(edit->transform())), edit) << "and takes the pointer's press";
+  ASSERT_TRUE(RunUntil([&] { return culledFace(card->UnitFaceGraphics()); }, std::chrono::seconds(10)))
+      << "the unit face turned away is culled in its turn";
+  EXPECT_TRUE(drawnFace(card->WeaponFaceGraphics()));
+  EXPECT_EQ(topmostAt(centreOf(edit->transform())), edit);
 }
 
 TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMouthTalksWhileItSounds) {

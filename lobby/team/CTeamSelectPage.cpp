@@ -515,4 +515,7 @@ void CTeamSelectPage::Redraw(const std::function<void(CTeamSelectPage_TeamItem::
   engine::RectTransform* rect = row->RectTransform();
   const engine::Vector2 size = rect ? rect->sizeDelta() : engine::Vector2();
   row->SetData(model, _teamIndex, HolderStatus::Using, engine::Rect(0.0f, 0.0f, size.x, size.y));
+  // The row has moved to a team or turned its cards: once they have settled, each card culls the
+  // face it no longer shows.
+  if (row->gameObject()->activeInHierarchy()) row->UpdateItemsClippingList();
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/PointerEventData.h"
 #include "services/CPlayerSetting_PlayerPreference.h"
 #include "ui/widgets/CUI_PageIndicator.h"
@@ -77,8 +78,10 @@ void CTeamSelectPage_TeamList::OnBeginDrag(engine::PointerEventData& eventData) 
 void CTeamSelectPage_TeamList::OnEndDrag(engine::PointerEventData& eventData) {
   if (!dragging_ || !ScrollEnabled) return;
   dragging_ = false;
+  // The pointer moves in screen pixels: the row's width is taken on the screen too, not in the
+  // canvas's units, which the canvas scaler makes several times larger than pixels.
   auto* rect = dynamic_cast<engine::RectTransform*>(transform());
-  const float width = rect ? rect->rect().width : 0.0f;
+  const float width = rect ? engine::CanvasLayout::ScreenRectOf(rect).width : 0.0f;
   const float moved = eventData.position.x - dragStartX_;
   if (width <= 0.0f || std::abs(moved) < width * kSwipeShare) return;
   // A swipe to the left brings the next team in from the right.

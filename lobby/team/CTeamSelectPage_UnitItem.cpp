@@ -307,6 +307,10 @@ void CTeamSelectPage_UnitItem::SetUnit(std::shared_ptr<TeamUnit> teamUnit, std::
 
 void CTeamSelectPage_UnitItem::SetPage(Page page, bool anim) {
   Bind();
+  // The face coming up may have been culled while it was the hidden one: it is drawn again from
+  // the start of its turn, and the next clipping update culls the face that went.
+  for (const auto& ref : page == Page::UNIT ? _unitMaskables : _weaponMaskables)
+    if (engine::Graphic* g = ref.Get()) engine::MaskClipping::SetCulled(g, false);
   _currentPage = page;
   _chanhePageAnim = anim;
   if (page == Page::WEAPON) {
