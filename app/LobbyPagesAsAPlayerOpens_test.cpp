@@ -35,6 +35,8 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/views/CB_UnitView.h"
@@ -350,6 +352,36 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar)
     ASSERT_TRUE(top->Center.Get());
     EXPECT_EQ(top->Center.Get()->anchoredPosition().y, 0.0f) << "the bar has slid in";
   }
+}
+
+// The wanted boss's top board stands its first three's podium in front of the pages' blurred
+// backdrop: no scene camera draws after the podium's, and the board leaves the podium's band open.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossTopBoardsPodiumStandsBeforeItsBackdrop) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", 2);
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", "Arena", cson));
+  CL_ArenaPvE_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (board = Shown<CL_ArenaPvE_TopLeaderBoard>()) != nullptr; }, std::chrono::seconds(20)));
+  StepPageFrames(120);
+  engine::Transform* holder = board->transform()->Find("Podium");
+  CL_Podium3DRenderer* podium = holder ? holder->gameObject()->GetComponent<CL_Podium3DRenderer>() : nullptr;
+  ASSERT_TRUE(podium && podium->camera.Get() && podium->movableParentTransform.Get());
+  engine::Camera* eye = podium->camera.Get();
+  const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
+  const auto at = std::find(drawn.begin(), drawn.end(), eye);
+  ASSERT_NE(at, drawn.end()) << "the podium's camera draws";
+  for (auto later = at + 1; later != drawn.end(); ++later)
+    if (!(*later)->orthographic() && !(*later)->targetTexture())
+      ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
+  engine::Transform* step = podium->movableParentTransform.Get()->Find("Step1");
+  ASSERT_TRUE(step);
+  const engine::Vector3 top = eye->WorldToScreenPoint(step->position() + engine::Vector3(0.0f, 0.3f, 0.0f));
+  for (engine::Image* image : board->gameObject()->GetComponentsInChildren<engine::Image>(false))
+    if (Drawn(image->gameObject()) && image->color().a > 0.0f)
+      if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
+          rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(top.x, top.y)))
+        ADD_FAILURE() << image->gameObject()->name() << " covers the podium's first place";
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than
