@@ -176,7 +176,7 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
   std::string lastPlaces, lastLook;
-  int32_t restFrames = 0;
+  std::set<std::string> offScreen;
   const float toWorld = CB_Setting::GAME_TO_WORLD_UNIT();
   auto name = [](const std::shared_ptr<CB_UnitObject>& u) {
     return (u->unitData ? u->unitData->m_id : std::string("?")) + "#" + std::to_string(u->m_id);
@@ -224,18 +224,16 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
           }
         }
     }
-    // Once the player is to act (after the placement, after each move) and the camera has come
-    // to rest, every unit's body stands on the screen.
+    // While the player places the team and while the player is to act, every unit's body
+    // stands on the screen: at rest and in every frame the camera moves between the units.
     CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
     engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
-    if (!eye || camera->IsFocusing() || ui->UIState() != IB_BattleUI::EUIState::PlayerTurn) {
-      restFrames = 0;
+    const IB_BattleUI::EUIState state = ui->UIState();
+    if (!eye || (state != IB_BattleUI::EUIState::PlayerTurn && state != IB_BattleUI::EUIState::PlayerTurn_CardControl &&
+                 state != IB_BattleUI::EUIState::Formation))
       return;
-    }
-    if (++restFrames < 30) return;
-    const std::string look = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
-    if (look == lastLook) return;
-    lastLook = look;
+    if (state == IB_BattleUI::EUIState::PlayerTurn)
+      lastLook = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
     for (const auto& a : units) {
       if (!a || a->m_radius.unit <= 0.0f) continue;
       // The body's two sides across the view.
@@ -243,10 +241,13 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
       const engine::Vector3 side = (eye->transform()->rotation() * engine::Vector3(1.0f, 0.0f, 0.0f)) * f;
       for (const engine::Vector3& at : {a->m_position.ToVector3() - side, a->m_position.ToVector3() + side}) {
         const engine::Vector3 p = eye->WorldToScreenPoint(at);
-        if (p.x < 0.0f || p.x > static_cast<float>(eye->pixelWidth()) || p.y < 0.0f || p.y > static_cast<float>(eye->pixelHeight())) {
-          char line[200];
-          std::snprintf(line, sizeof line, "%s stands off the screen: its side at (%.0f, %.0f) of %dx%d", name(a).c_str(), p.x, p.y,
-                        eye->pixelWidth(), eye->pixelHeight());
+        // Once per unit and state, with the first place it was seen off the screen.
+        const std::string key = name(a) + " in UI state " + std::to_string(static_cast<int32_t>(state));
+        if ((p.x < 0.0f || p.x > static_cast<float>(eye->pixelWidth()) || p.y < 0.0f || p.y > static_cast<float>(eye->pixelHeight())) &&
+            offScreen.emplace(key).second) {
+          char line[240];
+          std::snprintf(line, sizeof line, "%s stands off the screen: its side at (%.0f, %.0f) of %dx%d%s", key.c_str(), p.x, p.y,
+                        eye->pixelWidth(), eye->pixelHeight(), camera->IsFocusing() ? ", the camera moving" : "");
           faults.insert(line);
         }
       }
