@@ -19,6 +19,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Camera.h"
 #include "core/math/CB_Setting.h"
+#include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -180,7 +181,7 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
   std::string lastPlaces, lastLook;
-  int32_t restFrames = 0;
+  std::set<std::string> offScreen;
   const float toWorld = CB_Setting::GAME_TO_WORLD_UNIT();
   auto name = [](const std::shared_ptr<CB_UnitObject>& u) {
     return (u->unitData ? u->unitData->m_id : std::string("?")) + "#" + std::to_string(u->m_id);
@@ -228,18 +229,16 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
           }
         }
     }
-    // Once the player is to act (after the placement, after each move) and the camera has come
-    // to rest, every unit's body stands on the screen.
+    // While the player places the team and while the player is to act, every unit's body
+    // stands on the screen: at rest and in every frame the camera moves between the units.
     CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
     engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
-    if (!eye || camera->IsFocusing() || ui->UIState() != IB_BattleUI::EUIState::PlayerTurn) {
-      restFrames = 0;
+    const IB_BattleUI::EUIState state = ui->UIState();
+    if (!eye || (state != IB_BattleUI::EUIState::PlayerTurn && state != IB_BattleUI::EUIState::PlayerTurn_CardControl &&
+                 state != IB_BattleUI::EUIState::Formation))
       return;
-    }
-    if (++restFrames < 30) return;
-    const std::string look = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
-    if (look == lastLook) return;
-    lastLook = look;
+    if (state == IB_BattleUI::EUIState::PlayerTurn)
+      lastLook = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
     for (const auto& a : units) {
       if (!a || a->m_radius.unit <= 0.0f) continue;
       // The body's two sides across the view.
@@ -247,10 +246,13 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
       const engine::Vector3 side = (eye->transform()->rotation() * engine::Vector3(1.0f, 0.0f, 0.0f)) * f;
       for (const engine::Vector3& at : {a->m_position.ToVector3() - side, a->m_position.ToVector3() + side}) {
         const engine::Vector3 p = eye->WorldToScreenPoint(at);
-        if (p.x < 0.0f || p.x > static_cast<float>(eye->pixelWidth()) || p.y < 0.0f || p.y > static_cast<float>(eye->pixelHeight())) {
-          char line[200];
-          std::snprintf(line, sizeof line, "%s stands off the screen: its side at (%.0f, %.0f) of %dx%d", name(a).c_str(), p.x, p.y,
-                        eye->pixelWidth(), eye->pixelHeight());
+        // Once per unit and state, with the first place it was seen off the screen.
+        const std::string key = name(a) + " in UI state " + std::to_string(static_cast<int32_t>(state));
+        if ((p.x < 0.0f || p.x > static_cast<float>(eye->pixelWidth()) || p.y < 0.0f || p.y > static_cast<float>(eye->pixelHeight())) &&
+            offScreen.emplace(key).second) {
+          char line[240];
+          std::snprintf(line, sizeof line, "%s stands off the screen: its side at (%.0f, %.0f) of %dx%d%s", key.c_str(), p.x, p.y,
+                        eye->pixelWidth(), eye->pixelHeight(), camera->IsFocusing() ? ", the camera moving" : "");
           faults.insert(line);
         }
       }
@@ -328,6 +330,53 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     for (size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(StageRunTestCardsCover(shown[i].corners, shown[j].corners))
           << shown[i].name << " and " << shown[j].name << " cover each other";
+}
+
+// The rectangle a drawn object covers on the canvas, from its four world corners.
+engine::Rect StageRunTestDrawnRect(engine::Transform* t) {
+  std::array<engine::Vector3, 4> c{};
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) rect->GetWorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const engine::Vector3& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Over the hand-played first stage, a number that rises over a unit (its damage, its healing)
+// never lies over that unit's own health label, nor the label over the number, from the frame
+// it appears until it has faded.
+TEST_F(StageRunTest, OnTheFirstStageAUnitsFloatingNumbersLeaveItsHealthLabelReadable) {
+  StageRun run({"", 60000, 30000});
+  std::set<std::string> faults;
+  int32_t numbersSeen = 0;
+  auto check = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* layer = ui ? ui->FieldHudLayer() : nullptr;
+    if (!layer) return;
+    for (CBUI_HitDamageEffect* number : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+      if (!number->gameObject()->activeInHierarchy() || !number->Placed() || number->Alpha() < 0.3f) continue;
+      CB_UnitView* view = number->UnitFollowed();
+      auto unit = view ? view->unitObject() : nullptr;
+      if (!unit) continue;
+      engine::Transform* label = layer->Find("Hud " + std::to_string(unit->m_id) + "/HpNumBack");
+      if (!label || !label->gameObject()->activeInHierarchy()) continue;
+      ++numbersSeen;
+      const engine::Rect a = StageRunTestDrawnRect(number->transform());
+      const engine::Rect b = StageRunTestDrawnRect(label);
+      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) {
+        char line[200];
+        std::snprintf(line, sizeof line, "a number over unit %d lies on its health label: number y %.0f..%.0f, label y %.0f..%.0f",
+                      unit->m_id, a.y, a.y + a.height, b.y, b.y + b.height);
+        faults.insert(line);
+      }
+    }
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_GT(numbersSeen, 0) << "no number rose over a unit";
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps:" << list;
 }
 
 // A win claimed the moment the battle starts, before its recorder has reported a tick, is no win
