@@ -179,13 +179,13 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 75u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 24u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 25u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
     chapterTypes.insert(c->m_type.str());
     // The stage select's door to the tower finds its chapter, closed until the campaign opens it;
-    // the event pass is open, its one pass locked by the chapter the pass's stage names.
+    // the event pass is open, each of its passes locked by the chapter the pass's stage names.
     if (c->m_id == "_Chapter_Tower") {
       EXPECT_TRUE(c->m_stage.empty()) << c->m_id;
       EXPECT_FALSE(c->Available()) << c->m_id;
@@ -193,9 +193,15 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
     }
     if (c->m_id == "_Chapter_EventPass") {
       EXPECT_TRUE(c->Available());
-      ASSERT_EQ(c->m_stage.size(), 1u);
-      EXPECT_EQ(std::string(c->m_stage[0]->m_levelId), "_Chapter_EventPass_Winter");
-      EXPECT_FALSE(c->m_stage[0]->Available());
+      const std::vector<std::string> passes{"_Chapter_EventPass_Winter", "_Chapter_EventPass_Relic"};
+      ASSERT_EQ(c->m_stage.size(), passes.size());
+      for (size_t i = 0; i < passes.size(); ++i) {
+        EXPECT_EQ(std::string(c->m_stage[i]->m_levelId), passes[i]);
+        EXPECT_FALSE(c->m_stage[i]->Available()) << passes[i];
+        auto own = CDatabase::Chapter().GetData(passes[i]);
+        ASSERT_TRUE(own) << passes[i];
+        EXPECT_FALSE(own->m_stage.empty()) << "the pass opens stages of its own";
+      }
       continue;
     }
     // The campaign's chapters have five stages, the first of them two hard ones besides; the

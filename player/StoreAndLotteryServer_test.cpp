@@ -322,11 +322,11 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   auto iap = purchase()->API_fetchIapProducts();
   Run(iap->Request("Dovrel"));
   ASSERT_TRUE(iap->Respond) << iap->ToString();
-  // The store's products: the winter pass, the two costumes sold for money, the level pass, the
+  // The store's products: the winter and relic passes, the two costumes sold for money, the level pass, the
   // bundle store's pack, the magic bars and the two plans.
   std::vector<std::string> skus;
   for (const auto& p : iap->Respond->products) skus.push_back(p.productId);
-  EXPECT_EQ(skus, (std::vector<std::string>{"_IAP_EventPass_Winter", "_Skin_Bram_Knight", "_Skin_Dara_Festival", "_IAP_LevelPass_01", "_Sale_GoldPack", "_IAP_MagicBar_60",
+  EXPECT_EQ(skus, (std::vector<std::string>{"_IAP_EventPass_Winter", "_IAP_EventPass_Relic", "_Skin_Bram_Knight", "_Skin_Dara_Festival", "_IAP_LevelPass_01", "_Sale_GoldPack", "_IAP_MagicBar_60",
                                             "_IAP_MagicBar_680", "_IAP_MagicBar_300", "_IAP_MonthCard", "_IAP_LifePlan"}));
   const auto bars = std::find_if(iap->Respond->products.begin(), iap->Respond->products.end(),
                                  [](const auto& p) { return p.productId == "_IAP_MagicBar_60"; });

@@ -65,9 +65,6 @@ class CUI_InstructionPage_TabObject : public engine::MonoBehaviour {
   // Gives a sub tab the look of a selected or an unselected one.
   void SubTabLook(CUI_InstructionPage_TabItem* tab, bool selected) const;
 
- public:
-
- private:
   bool _tabOpen = false;
   size_t usedTabs_ = 0;
   int subscription_ = 0;

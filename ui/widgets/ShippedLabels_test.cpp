@@ -263,6 +263,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/PassiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_ForgePage.template.yaml", "Container/Templates/Card/Name", {"Item"}},
       {"builtin/lobby/_EventPassItem_Winter.template.yaml", "Weapons/W0/Name", {"Item"}},
+      {"builtin/lobby/_EventPassItem_Relic.template.yaml", "Weapons/W0/Name", {"Item"}},
       {"builtin/battle/_prefab_DungeonView.template.yaml", "ArtifactSelect/Panels/Panel/Name", {"Artifact"}},
       {"builtin/lobby/BundleSale_Daily.template.yaml", "Content/Card0/Name", {"_Product"}},
       {"builtin/lobby/Lobby_WarehousePage.template.yaml", "Bookshelf/Shelf/Row/Book0/Name", {"BookShelf"}},

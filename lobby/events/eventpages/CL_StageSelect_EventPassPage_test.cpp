@@ -37,6 +37,8 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
@@ -56,7 +58,7 @@ class EventPassPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
-                           "_LobbySubSubPage_EventPass", "_EventPassItem_Winter"})
+                           "_LobbySubSubPage_EventPass", "_EventPassItem_Winter", "_EventPassItem_Relic"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -106,29 +108,52 @@ class EventPassPageTest : public playertest::LocalServerFixture {
 TEST_F(EventPassPageTest, ALockedPassOffersItsTwoProductsWithTheirPricesAndItsRewards) {
   Page* page = Open();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->EventPassList().size(), 1u);
-  Item* item = page->EventPassList().front().Get();
-  ASSERT_NE(item, nullptr);
-  EXPECT_FALSE(item->IsUnlocked());
   EXPECT_TRUE(page->ProductsLoaded());
-  EXPECT_TRUE(Active(item->purchaseGO));
-  EXPECT_FALSE(Active(item->startGO));
-  EXPECT_TRUE(Active(item->magicBarPurchaseBtn));
-  EXPECT_FALSE(Active(item->magicBarPurchaseBtnDisable));
-  EXPECT_EQ(item->magicBarLabel->text(), "680");
-  EXPECT_TRUE(Active(item->IAPPurchaseBtn));
-  EXPECT_FALSE(Active(item->IAPPurchaseBtnDisable));
-  EXPECT_FALSE(item->priceLabel->text().empty());
-  EXPECT_TRUE(Active(item->paidToken));
-  EXPECT_EQ(item->paidTokenLabel->text(), "60");
-  // The entry's weapon and items, read in order.
-  EXPECT_EQ(item->GetWeaponIds(), (std::vector<std::string>{"_Action_Slash"}));
-  EXPECT_EQ(item->GetItemIds(), (std::vector<Item::ItemData>{{"_Item_Crystal", 5}, {"_Item_Bar_MagicFree", 100}}));
+  // Each pass of the chapter, in its order, with its own offers, weapon, items and unit.
+  struct Pass {
+    const char* magicBars;
+    const char* paidTokens;
+    std::vector<std::string> weapons;
+    std::vector<Item::ItemData> items;
+    const char* unit;
+  };
+  const std::vector<Pass> passes{
+      {"680", "60", {"_Action_Slash"}, {{"_Item_Crystal", 5}, {"_Item_Bar_MagicFree", 100}}, "Aria"},
+      {"980", "120", {"_Action_Thrust"}, {{"_Item_EventMedal", 20}, {"_Item_Coin", 500}}, "Bram"},
+  };
+  ASSERT_EQ(page->EventPassList().size(), passes.size());
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(passes[i].unit);
+    Item* pass = page->EventPassList()[i].Get();
+    ASSERT_NE(pass, nullptr);
+    EXPECT_FALSE(pass->IsUnlocked());
+    EXPECT_TRUE(Active(pass->purchaseGO));
+    EXPECT_FALSE(Active(pass->startGO));
+    EXPECT_TRUE(Active(pass->magicBarPurchaseBtn));
+    EXPECT_FALSE(Active(pass->magicBarPurchaseBtnDisable));
+    EXPECT_EQ(pass->magicBarLabel->text(), passes[i].magicBars);
+    EXPECT_TRUE(Active(pass->IAPPurchaseBtn));
+    EXPECT_FALSE(Active(pass->IAPPurchaseBtnDisable));
+    EXPECT_FALSE(pass->priceLabel->text().empty());
+    EXPECT_TRUE(Active(pass->paidToken));
+    EXPECT_EQ(pass->paidTokenLabel->text(), passes[i].paidTokens);
+    // The entry's weapon and items, read in order.
+    EXPECT_EQ(pass->GetWeaponIds(), passes[i].weapons);
+    EXPECT_EQ(pass->GetItemIds(), passes[i].items);
+    CL_StageSelect_EventPassPage_EventPassOverlay* view = pass->eventPassOverlay.Get();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->unitDetailBtn->gameObject()->activeSelf());
+    EXPECT_EQ(view->unitNameLabel->text(), passes[i].unit);
+    EXPECT_EQ(view->weaponItems.front()->WeaponId(), passes[i].weapons.front());
+  }
+  // The offers stand one under the other, neither over the other.
+  auto rectOf = [&](size_t i) {
+    return engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(page->EventPassList()[i]->transform()));
+  };
+  EXPECT_GE(rectOf(0).yMin(), rectOf(1).yMax()) << "the second pass's offer lies under the first's";
+  EXPECT_GT(rectOf(1).height, 0.0f);
+  Item* item = page->EventPassList().front().Get();
   CL_StageSelect_EventPassPage_EventPassOverlay* overlay = item->eventPassOverlay.Get();
-  ASSERT_NE(overlay, nullptr);
-  EXPECT_TRUE(overlay->unitDetailBtn->gameObject()->activeSelf());
-  EXPECT_EQ(overlay->unitNameLabel->text(), "Aria");
-  EXPECT_EQ(overlay->weaponItems.front()->WeaponId(), "_Action_Slash");
   EXPECT_EQ(manager->TopMenu->Title->text(), "Event Pass");
 
   // The reward box lists the items; the first back press only closes it.
@@ -180,8 +205,9 @@ TEST_F(EventPassPageTest, MagicBarsBuyThePassOnceAndTheOfferThenLeadsToItsStages
   ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
   Page* page = Open();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->EventPassList().size(), 1u);
+  ASSERT_EQ(page->EventPassList().size(), 2u);
   Item* item = page->EventPassList().front().Get();
+  Item* other = page->EventPassList().back().Get();
   ASSERT_TRUE(item->MagicBarProductData());
   item->magicBarPurchaseBtn->SimulateClickOnce();
   // The purchase flow asks with the cost box; a yes pays on the server.
@@ -200,6 +226,9 @@ TEST_F(EventPassPageTest, MagicBarsBuyThePassOnceAndTheOfferThenLeadsToItsStages
   ui->OpenBoxes().front()->Ok->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return Active(item->startGO); }));
   EXPECT_FALSE(Active(item->purchaseGO));
+  // The other pass is bought on its own: it still offers itself.
+  EXPECT_FALSE(other->IsUnlocked());
+  EXPECT_TRUE(Active(other->purchaseGO));
   int64_t flags = 0;
   OnServer([&](server::GameDatabase::Transaction& t) {
     auto flag = server::PlayerStore::FindItem(t, pid_, "_flag_eventpass_winter", "flag");
