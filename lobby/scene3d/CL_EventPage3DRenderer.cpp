@@ -184,7 +184,7 @@ void CL_EventPage3DRenderer::OnEnable() {
     scene->sceneSetting = setting;
     scene->shouldEnableSceneFadeout = false;
   }
-  if (pageData) Init(*pageData);
+  Init(pageData ? *pageData : DemonstrationMap());
 }
 
 void CL_EventPage3DRenderer::OnDisable() {
@@ -210,6 +210,9 @@ void CL_EventPage3DRenderer::LateUpdate() {
       currentLightPos = currentLightPos + (p - currentLightPos) * k;
     }
   }
+  if (engine::Renderer* ground = MapRenderer.Get())
+    if (const std::shared_ptr<engine::Material>& material = ground->material())
+      material->SetVector("_FocusWorldPosition", FocusWorldPosition());
   if (engine::InputControl* z = engine::InputSystem::keyboard().TryGetControl("z"); z && z->wasPressedThisFrame()) {
     if (engine::Camera* c = cam.Get()) {
       engine::Vector3 at = c->transform()->localPosition();

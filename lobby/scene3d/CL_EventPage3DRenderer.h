@@ -14,6 +14,8 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/base/RecordFields.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/scene3d/CL_EventPageSingleIsland.h"
 
@@ -45,18 +47,26 @@ class CL_EventPage3DRenderer : public engine::MonoBehaviour {
 
   // The map's own scene graphics, swapped in while the map shows, and what it replaced.
   std::shared_ptr<QvPerSceneSettingScriptableObject> setting;
-  std::shared_ptr<QvPerSceneSettingScriptableObject> originalSetting;
-  bool originalShouldFadeOut = false;
+  // The map ground, whose material takes the light focus.
+  engine::Ref<engine::Renderer> MapRenderer;
   engine::Ref<engine::Transform> camParent;
   engine::Ref<engine::Camera> cam;
   engine::Ref<engine::Transform> mapPlane;
   engine::Ref<engine::GameObject> ArrowTemplateGO;
-  // The map built at enable: set by the page that shows it.
+  std::shared_ptr<QvPerSceneSettingScriptableObject> originalSetting;
+  bool originalShouldFadeOut = false;
+  // The map built at enable in place of the demonstration map, when set.
   std::optional<EventAllData> pageData;
   std::vector<engine::Ref<engine::GameObject>> spawnedList;
   std::vector<engine::Ref<CL_EventPageSingleIsland>> islandList;
   bool isZooming = false;
   engine::Vector3 currentLightPos;
+
+  static constexpr auto Fields() {
+    using R = CL_EventPage3DRenderer;
+    return record::FieldList{CLIENT_FIELD(R, setting),  CLIENT_FIELD(R, MapRenderer), CLIENT_FIELD(R, camParent),
+                             CLIENT_FIELD(R, cam),      CLIENT_FIELD(R, mapPlane),    CLIENT_FIELD(R, ArrowTemplateGO)};
+  }
 
   void Init(const EventAllData& allData);
   void CleanUpAllSpawnedGOs();

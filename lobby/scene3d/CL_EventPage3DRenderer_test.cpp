@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/LayerMask.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "lobby/stages/CL_StageSelect_EventAirShipOnOff.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/scene3d/QvEventAirShipOverrideCurrentSceneSkyBoxMat.h"
@@ -202,6 +209,89 @@ TEST_F(EventMapTest, AnAirshipCrewModelIsFlatColouredAndHiddenWithoutItsUnit) {
   check->hideCheckUnitID = "_Unit_NobodyOwnsThis";
   Step();
   EXPECT_FALSE(missing->activeSelf());
+}
+
+// The event scene the daily and weekly event page ships with: its map lays out the demonstration
+// islands from the shipped models under the scene's own camera, each on its grid cell, with the
+// enemies on their islands, an arrow to every island that is opened by another and the player's
+// unit on the start island, all on the layer that camera draws; the sea takes the light focus.
+// Its air ship's lookout stands on deck only for a player who owns her unit.
+TEST_F(EventMapTest, TheShippedEventSceneLaysOutTheDemonstrationMapUnderItsOwnCamera) {
+  const std::string suffix = ".template.yaml";
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/bundles/event_islands")) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream body;
+    body << in.rdbuf();
+    Template(file.substr(0, file.size() - suffix.size()), body.str());
+  }
+  engine::Resources::ClearCache();
+  const int32_t layer = engine::LayerMask::NameToLayer("3DUI");
+  ASSERT_GE(layer, 0);
+  for (const bool ownsLookout : {false, true}) {
+    SCOPED_TRACE(ownsLookout ? "the lookout's unit owned" : "the lookout's unit not owned");
+    if (ownsLookout) OwnUnit("_Unit_Aria");
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("_StageSelect_EventAirShip");
+    ASSERT_TRUE(tpl);
+    GameObject* page = tpl->Instantiate();
+    ASSERT_NE(page, nullptr);
+    auto* onOff = page->GetComponent<CL_StageSelect_EventAirShipOnOff>();
+    ASSERT_TRUE(onOff && onOff->eventAirShipRoot);
+    Step(kDt);
+    onOff->Show(true, false);
+    Map* shipped = onOff->eventAirShipRoot->GetComponentInChildren<Map>(true);
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_TRUE(shipped->cam && shipped->camParent && shipped->mapPlane && shipped->MapRenderer && shipped->ArrowTemplateGO &&
+                shipped->setting);
+    EXPECT_NE(shipped->cam->cullingMask() & (1 << layer), 0);
+    const Map::EventAllData sample = Map::DemonstrationMap();
+    auto spawnedNamed = [&](const std::string& name) {
+      size_t n = 0;
+      for (const auto& go : shipped->spawnedList)
+        if (go && go->name().rfind(name, 0) == 0) ++n;
+      return n;
+    };
+    RunUntil([&] { return shipped->islandList.size() == sample.allIslands.size() && spawnedNamed("_UnitPrefab_c0003") == 1; }, 5.0f);
+    Run(0.5f);
+    ASSERT_EQ(shipped->islandList.size(), sample.allIslands.size());
+    for (const auto& island : shipped->islandList) {
+      ASSERT_TRUE(island);
+      EXPECT_EQ(island->transform()->position(), Map::WorldPosition(island->ID));
+      EXPECT_EQ(island->gameObject()->layer(), layer);
+    }
+    EXPECT_EQ(spawnedNamed("Arrow"), sample.allIslands.size() - 1) << "one for every island another opens";
+    EXPECT_EQ(spawnedNamed("_UnitPrefab_Golem"), 4u);
+    GameObject* player = nullptr;
+    for (const auto& go : shipped->spawnedList)
+      if (go && go->name().rfind("_UnitPrefab_c0003", 0) == 0) player = go.Get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->layer(), layer);
+    CL_EventPageSingleIsland* start = nullptr;
+    for (const auto& island : shipped->islandList)
+      if (island->ID == sample.playerInitPosID) start = island.Get();
+    ASSERT_TRUE(start && start->playerSpawnPos);
+    EXPECT_EQ(player->transform()->position(), start->playerSpawnPos->position());
+    const std::shared_ptr<engine::Material>& sea = shipped->MapRenderer->material();
+    ASSERT_TRUE(sea) << "the sea has a material to take the light focus";
+    const engine::Vector4 focus = sea->GetVector("_FocusWorldPosition");
+    EXPECT_GT(focus.x, 1.0f) << "the light has moved toward where the camera looks";
+
+    engine::Transform* lookout = onOff->eventAirShipRoot->transform()->Find("Ship/Lookout");
+    engine::Transform* captain = onOff->eventAirShipRoot->transform()->Find("Ship/Captain");
+    ASSERT_TRUE(lookout && captain);
+    EXPECT_EQ(lookout->gameObject()->activeSelf(), ownsLookout);
+    auto* look = captain->gameObject()->GetComponent<Qv_CharGraphicsController>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->shouldEnableColorMul) << "the crew is drawn in flat colour";
+    EXPECT_FLOAT_EQ(look->ignoreLightProbePercentage, 1.0f);
+
+    onOff->Show(false, false);
+    Step(kDt);
+    EXPECT_EQ(spawnedNamed("_UnitPrefab_c0003"), 0u) << "the map goes with its scene";
+    engine::Object::Destroy(page);
+    Step(kDt);
+  }
 }
 
 }  // namespace
