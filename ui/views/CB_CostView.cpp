@@ -48,6 +48,11 @@ void CB_CostView::SetActiveMode(bool active) {
   SetNumberColor({m * colorSP.r, m * colorSP.g, m * colorSP.b, colorSP.a});
 }
 
+void CB_CostView::SetNumberColor(engine::Color color) {
+  numberColor = color;
+  if (CUI_UGUITextView* number = cost.Get()) number->Color(color);
+}
+
 void CB_CostView::UseSelfCanvase(bool use) {
   if (use) return;
   if (engine::Canvas* canvas = Canvas.Get()) engine::Object::Destroy(canvas);

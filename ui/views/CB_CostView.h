@@ -33,7 +33,7 @@ class CB_CostView : public engine::Cloneable<CB_CostView, engine::MonoBehaviour>
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> DelayFlagIconSpriteAssigner;
   engine::Ref<engine::Canvas> Canvas;
   engine::Color colorSP = engine::Color::white();
-  // The colour the number is drawn in (its glyphs take it when they are drawn).
+  // The colour the number is drawn in.
   engine::Color numberColor = engine::Color::white();
 
   static constexpr auto Fields() {
@@ -62,7 +62,7 @@ class CB_CostView : public engine::Cloneable<CB_CostView, engine::MonoBehaviour>
   void UseSelfCanvase(bool use);
 
  private:
-  void SetNumberColor(engine::Color color) { numberColor = color; }
+  void SetNumberColor(engine::Color color);
 };
 
 CLIENT_ENUM(CB_CostView::ColorType, Normal, Delay);

@@ -183,6 +183,7 @@ TEST_F(CostViewTest, TypeDimmingAndTheOwnCanvas) {
   EXPECT_FLOAT_EQ(dim.g, 0.4f);
   EXPECT_FLOAT_EQ(dim.b, 0.1f);
   EXPECT_FLOAT_EQ(dim.a, 1.0f);
+  EXPECT_FLOAT_EQ(view->cost->Color().g, 0.4f) << "the number is drawn in it";
   EXPECT_FLOAT_EQ(Image(view->BaseSpriteAssigner)->color().r, 0.5f);
   view->SetActiveMode(true);
   EXPECT_FLOAT_EQ(view->numberColor.g, 0.8f);
