@@ -489,12 +489,18 @@ engine::IEnumerator BattleScene::CheckExplore(std::shared_ptr<CPlayerInfo::CTeam
     auto ok = std::make_shared<bool>(false);
     std::optional<int32_t> loadingBox = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
     if (work->IsEnded()) {
-      co_yield work->Collect(false, [ok, &gained](bool success, const CPlayerInfo::CBranch::Items& items) {
+      // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+      // operand, is destroyed once too often by the compiler, and its captures with it.
+      auto collect = work->Collect(false, [ok, &gained](bool success, const CPlayerInfo::CBranch::Items& items) {
         *ok = success;
         for (const auto& item : items) gained.push_back(item);
       });
+      co_yield collect;
     } else {
-      co_yield work->Cancel(false, [ok](bool success) { *ok = success; });
+      // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+      // operand, is destroyed once too often by the compiler, and its captures with it.
+      auto cancel = work->Cancel(false, [ok](bool success) { *ok = success; });
+      co_yield cancel;
     }
     if (ui) ui->DismissLoadingBox(loadingBox);
     if (!*ok) {

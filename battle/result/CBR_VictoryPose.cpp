@@ -212,9 +212,12 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
         const std::string path = asset->VictoryPosePerfabPath;
         const int32_t held = bundles->AbMapReferences(path);
         auto out = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
-        co_yield bundles->LoadAssetFromAbMap(path, [out](std::shared_ptr<engine::Asset> loaded) {
+        // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+        // operand, is destroyed once too often by the compiler, and its captures with it.
+        auto load = bundles->LoadAssetFromAbMap(path, [out](std::shared_ptr<engine::Asset> loaded) {
           *out = std::dynamic_pointer_cast<engine::ObjectTemplate>(loaded);
         });
+        co_yield load;
         const bool took = bundles->AbMapReferences(path) > held;
         if (!self) {
           if (took) bundles->UnloadAssetFromAbMap(path);

@@ -419,7 +419,10 @@ void CL_ArenaPvP_NextOpponent::StartResign() {
 engine::IEnumerator CL_ArenaPvP_NextOpponent::ResignFunc() {
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   auto answer = std::make_shared<std::optional<bool>>();
-  co_yield Resign(_nextMatchId, [answer](bool ok) { *answer = ok; });
+  // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+  // operand, is destroyed once too often by the compiler, and its captures with it.
+  auto resign = Resign(_nextMatchId, [answer](bool ok) { *answer = ok; });
+  co_yield resign;
   if (!self) co_return;
   if (answer->value_or(false)) self->_DoResign();
   self->_resigning = false;

@@ -402,7 +402,9 @@ engine::IEnumerator CL_StageSelect_ExplorePage::CollectAllWorks(std::optional<st
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player || !player->Branch()) co_return;
   engine::Ref<CL_StageSelect_ExplorePage> self(this);
-  co_yield player->Branch()->CollectAllWorks(
+  // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+  // operand, is destroyed once too often by the compiler, and its captures with it.
+  auto collect = player->Branch()->CollectAllWorks(
       branchId, std::move(works), sendAgain,
       [self] {
         if (auto* page = self.Get()) {
@@ -413,6 +415,7 @@ engine::IEnumerator CL_StageSelect_ExplorePage::CollectAllWorks(std::optional<st
       [self] {
         if (auto* page = self.Get()) page->SetWorkList();
       });
+  co_yield collect;
 }
 
 engine::IEnumerator CL_StageSelect_ExplorePage::CancelWork(Work work) {

@@ -44,6 +44,9 @@ engine::IEnumerator CL_StageSelect_MainPage_ExploreCollectAllBtn::CollectAll() {
   const auto branches = info ? info->Branch() : nullptr;
   if (!branches) co_return;
   auto done = std::make_shared<bool>(false);
-  co_yield branches->CollectAllWorks(std::string(), std::nullopt, true, [done] { *done = true; }, [done] { *done = true; });
+  // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+  // operand, is destroyed once too often by the compiler, and its captures with it.
+  auto collect = branches->CollectAllWorks(std::string(), std::nullopt, true, [done] { *done = true; }, [done] { *done = true; });
+  co_yield collect;
   if (*done && self) self->CheckBranches();
 }

@@ -129,7 +129,9 @@ engine::IEnumerator CL_StageSelect_MapChapterBtn::CollectExplore() {
   }
   const auto& branch = CGlobalManager::PlayerInfo() ? CGlobalManager::PlayerInfo()->Branch() : nullptr;
   if (!branch) co_return;
-  co_yield branch->CollectAllWorks(
+  // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+  // operand, is destroyed once too often by the compiler, and its captures with it.
+  auto collect = branch->CollectAllWorks(
       branchId, std::nullopt, true,
       [self] {
         CL_StageSelect_MapChapterBtn* b = self.Get();
@@ -143,6 +145,7 @@ engine::IEnumerator CL_StageSelect_MapChapterBtn::CollectExplore() {
       [self] {
         if (CL_StageSelect_MapChapterBtn* b = self.Get()) b->UpdateExploreBox(true);
       });
+  co_yield collect;
 }
 
 void CL_StageSelect_MapChapterBtn::UpdateExploreBox(bool force) {

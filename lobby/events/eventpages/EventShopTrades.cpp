@@ -72,13 +72,16 @@ engine::IEnumerator TradeProduct(std::shared_ptr<CL_StageSelect_EventShopListIte
   auto bought = std::make_shared<std::vector<CPurchaseManager::CPurchasedItem>>();
   {
     LoadingBox loading;
-    co_yield store->Purchase(
+    // Named before it is yielded: a callback that owns what it captures, built inside a yield's
+    // operand, is destroyed once too often by the compiler, and its captures with it.
+    auto purchase = store->Purchase(
         product, answer->count,
         [success, bought](std::vector<CPurchaseManager::CPurchasedItem> items) {
           *bought = std::move(items);
           *success = true;
         },
         [success](std::string) { *success = false; });
+    co_yield purchase;
     while (!*success) co_yield nullptr;
     if (refreshList) {
       engine::IEnumerator refresh = refreshList();
