@@ -383,6 +383,8 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
   for (const char* line : {"Run: stage chosen: _Stage_C1S1", "Run: battle started: stage _Stage_C1S1",
                            "the player's turns are played by hand", "Wave 1/3 starts", "Wave 3/3 starts",
                            "Run: battle ended: WIN",
+                           // The unit of the match strikes its own pose, its bow in its left hand.
+                           "Victory pose: _Unit_Cael strikes its own pose from its bundle with its weapon Bow on Wrist_L",
                            "Run: result shown: rewards granted: ",
                            "Run: back in the lobby after stage _Stage_C1S1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
