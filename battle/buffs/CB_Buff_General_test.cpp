@@ -401,7 +401,8 @@ TEST_F(GeneralBuffTest, TreesUnderOwnListsAreAskedAsTheBuffsChildren) {
   for (const Case& c : {Case{"BuffCondition", R"("AnyNotExistBuff":[)" + child + "]"},
                         Case{"BuffCountCondition", R"("ConditionBuff":[{"From":0,"To":1,"Buff":[)" + child + "]}]"},
                         Case{"StatSwitch", R"("ConditionBuff":[{"From":5,"To":9,"Buff":[)" + child + "]}]"},
-                        Case{"MovingPlatform", R"("BeforeMoveBuff":[)" + child + "]"}}) {
+                        // A platform's assets are those of the trees its entries hand out.
+                        Case{"MovingPlatform", R"("BeforeMoveBuff":[{"Type":"LiveEmpty","Buff":[)" + child + "]}]"}}) {
     SCOPED_TRACE(c.type);
     auto entry = Params(std::string(R"({"Type":")") + c.type + R"(",)" + c.lists + "}");
     std::unordered_set<std::string> tags, assets;

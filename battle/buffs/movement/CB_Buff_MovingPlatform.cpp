@@ -12,6 +12,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
+#include "data/CActionReader.h"
 #include "data/CDatabase.h"
 
 #define PLATFORM_INLINE(routine)                                    \
@@ -44,10 +45,16 @@ std::shared_ptr<CB_Buff_MovingPlatform::CUnitSetting> CB_Buff_MovingPlatform::Re
     std::shared_ptr<CSON> o = e->Object();
     CStationData station;
     station.StationName = o->GetString("StationName", "");
-    if (std::shared_ptr<CSON> path = o->ContainsKey("Path") ? o->GetArray("Path") : nullptr)
-      for (int32_t k = 0; k < path->Count(); ++k)
-        if (CSON::ElementPtr p = path->Item(k); p && p->ElementType() == CSON::Element::EElementType::STRING)
-          station.Path.emplace_back(p->RawString());
+    // A path given as a list, even an empty one, is the station's path; no list is no path.
+    const int32_t pathAt = o->IndexOfKey("Path");
+    const CSON::Element* pathElement = pathAt < 0 ? nullptr : o->Elements()[static_cast<size_t>(pathAt)].get();
+    if (pathElement && pathElement->ElementType() == CSON::Element::EElementType::ARRAY) {
+      station.Path.emplace();
+      if (std::shared_ptr<CSON> path = o->GetArray("Path"))
+        for (int32_t k = 0; k < path->Count(); ++k)
+          if (CSON::ElementPtr p = path->Item(k); p && p->ElementType() == CSON::Element::EElementType::STRING)
+            station.Path->emplace_back(p->RawString());
+    }
     if (UnitPtr unit = world && !station.StationName.empty() ? world->GetUnitObject(station.StationName) : nullptr)
       station.UnitObjId = unit->m_id;
     setting->Station.push_back(std::move(station));
@@ -130,13 +137,15 @@ void CB_Buff_MovingPlatform::MoveToStation(int32_t index, bool animate) {
   if (animate) {
     nextStep();
     // The platform and its passengers then ride leg by leg, the camera following: along the leaving
-    // station's path of field areas, or straight to the station, each leg lasting its length over
-    // the platform's speed.
+    // station's path of field areas, or straight to the station when it has none, each leg lasting
+    // its length over the platform's speed. An empty path has no leg: the views stay where they are.
     std::vector<CGridVector> legs;
-    if (leaving && previous >= 0 && !unitSetting->Station[static_cast<size_t>(previous)].Path.empty()) {
+    const std::optional<std::vector<std::string>>* path =
+        leaving && previous >= 0 ? &unitSetting->Station[static_cast<size_t>(previous)].Path : nullptr;
+    if (path && path->has_value()) {
       CBS_Manager* scene = CBS_Manager::Instance();
       CBS_FieldMarker* marker = scene ? scene->m_fieldMarker.Get() : nullptr;
-      for (const std::string& id : unitSetting->Station[static_cast<size_t>(previous)].Path)
+      for (const std::string& id : **path)
         if (auto area = marker ? marker->GetAreaById(id) : nullptr) legs.push_back(area->GridPosition());
     } else {
       legs.push_back(station->m_position);
@@ -186,4 +195,28 @@ std::optional<std::vector<CDatabaseRow>> CB_Buff_MovingPlatform::GetSubDatabaseR
   }
   if (rows.empty()) return std::nullopt;
   return rows;
+}
+
+void CB_Buff_MovingPlatform::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) {
+  (void)mode;
+  for (const char* key : kLists) {
+    std::shared_ptr<CSON> list = ParamArray(key);
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+      CSON::ElementPtr e = list->Item(i);
+      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->Object()) continue;
+      // The entry as it attaches: its buff row's parameters under what the entry itself gives.
+      const CBuffDescData desc = CActionReader::ReadBuffDescData(*e->Object());
+      if (!desc.param) continue;
+      const int32_t at = desc.param->IndexOfKey("Buff");
+      const CSON::Element* children = at < 0 ? nullptr : desc.param->Elements()[static_cast<size_t>(at)].get();
+      if (!children || children->ElementType() != CSON::Element::EElementType::ARRAY) continue;
+      std::shared_ptr<CSON> trees = desc.param->GetArray("Buff");
+      for (int32_t k = 0; trees && k < trees->Count(); ++k)
+        if (CSON::ElementPtr child = trees->Item(k); child && child->ElementType() == CSON::Element::EElementType::OBJECT)
+          if (std::shared_ptr<CSON> object = child->Object())
+            Probe(*object, [&output_assets](const std::shared_ptr<CB_Buff>& buff) {
+              buff->GetAssetIds(EDependencyMode::FULL, output_assets);
+            });
+    }
+  }
 }

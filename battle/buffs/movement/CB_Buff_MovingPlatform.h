@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/buffs/CB_BuffFactory.h"
@@ -21,7 +22,9 @@ class CB_Buff_MovingPlatform : public CB_Buff_General {
   struct CStationData {
     std::string StationName;
     int32_t UnitObjId = -1;
-    std::vector<std::string> Path;
+    // The field areas the ride from this station to the next passes through. A station without
+    // one rides straight to the next; one with an empty list moves nothing.
+    std::optional<std::vector<std::string>> Path;
   };
   struct CUnitSetting {
     std::vector<CStationData> Station;
@@ -34,6 +37,9 @@ class CB_Buff_MovingPlatform : public CB_Buff_General {
   void OnGetState() override;
   void OnResumeState() override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
+  // Only the trees the station and move lists hand out: the buffs under "Buff" in each of their
+  // entries, at full depth. The platform's own icon and animation are not asked for.
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) override;
 
   // The logical move to the station of the index (taken modulo the station count).
   void MoveToStation(int32_t index, bool animate);

@@ -7,10 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/buffs/actions/BuffActionTestSupport.h"
 #include "battle/buffs/movement/CB_Buff_MovingPlatform.h"
+#include "battle/field/CBS_FieldAreaData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
 
 namespace {
@@ -125,6 +129,88 @@ TEST_F(MovingPlatformTest, TheRideSnapsThePassengersAndThenLastsItsLengthOverThe
   EXPECT_EQ(order, (std::vector<std::string>{"move rider", "focus platform", "attach rider", "attach station",
                                              "attach station", "follow 1 platform", "move platform", "move rider",
                                              "follow 0 platform", "attach rider"}));
+}
+
+// The leaving station's path decides the legs of the ride: none rides straight to the next
+// station, a list of areas rides through them, each leg timed by its own length, and an empty
+// list moves nothing, though the camera still follows and is let go.
+TEST_F(MovingPlatformTest, TheLeavingStationsPathGivesTheLegsOfTheRide) {
+  CBS_FieldMarker* marker = CBS_Manager::Instance()->m_fieldMarker.Get();
+  auto bend = std::make_shared<CBS_FieldAreaData_Circle>();
+  bend->Id = "Bend";
+  bend->AreaUsage = CBS_FieldAreaData::EAreaUsage::GAME;
+  bend->Position = engine::Vector2(0.0f, 12.0f);
+  bend->radius = 1.0f;
+  marker->fieldData->m_area_Circle.push_back(bend);
+  marker->fieldData->bakedPoints.reset();
+  marker->Bake();
+  const CGridVector s0(10, 0), s1(0, 10), spot(12, 12), bendAt(0, 12);
+  struct Case {
+    const char* name;
+    std::string leavingStation;
+    std::vector<CGridVector> legs;
+    std::vector<float> times;
+  };
+  const float speed = 2.0f;
+  const auto time = [&](CGridVector a, CGridVector b) { return CGridVector::Distance(a, b).unit / speed; };
+  const Case cases[] = {
+      {"no path", R"({"StationName":"S0"})", {s1}, {time(s0, s1)}},
+      {"empty path", R"({"StationName":"S0","Path":[]})", {}, {}},
+      {"two areas", R"({"StationName":"S0","Path":["Spot","Bend"]})", {spot, bendAt}, {time(s0, spot), time(spot, bendAt)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform->m_buff.clear();
+    auto record = Platform("[" + c.leavingStation + R"(,{"StationName":"S1"}])", R"(,"Speed":2)");
+    auto& buff = BuffOf<CB_Buff_MovingPlatform>(record);
+    Event(record, CB_Manager::EVENT_GAME_START);
+    ASSERT_TRUE(buff.unitSetting);
+    EXPECT_EQ(buff.unitSetting->Station[0].Path.has_value(), c.leavingStation.find("Path") != std::string::npos);
+    EXPECT_FALSE(buff.unitSetting->Station[1].Path.has_value());
+    CB_BuffStepRecorder::Clear();
+    Event(record, CB_Buff_MovingPlatform::EVENT_ENTERED);
+    // The logical move is the same whatever the path.
+    EXPECT_EQ(platform->m_position, s1);
+    EXPECT_EQ(rider->m_position, s1);
+    std::vector<CGridVector> legs;
+    std::vector<float> times;
+    int follows = 0;
+    for (const auto& step : CB_BuffStepRecorder::Steps()) {
+      if (step.kind == CB_BuffStepRecorder::EKind::Move && step.unitId == platform->m_id) {
+        legs.emplace_back(step.x, step.y);
+        times.push_back(step.look.time);
+      }
+      if (step.kind == CB_BuffStepRecorder::EKind::CameraFollow) ++follows;
+    }
+    EXPECT_EQ(legs, c.legs);
+    ASSERT_EQ(times.size(), c.times.size());
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_FLOAT_EQ(times[i], c.times[i]) << i;
+    EXPECT_EQ(follows, 2);
+  }
+}
+
+// What the platform asks to be loaded with the stage: the trees under "Buff" in the entries of its
+// four lists, not the entries' own effects, nor the platform's own icon, animation or children.
+TEST_F(MovingPlatformTest, ItsAssetsAreTheTreesItsListsHandOut) {
+  // Each list's entry has an effect of its own and a tree with an icon and an effect.
+  const auto list = [](const std::string& key) {
+    return "\"" + key + "\":[{\"Type\":\"LiveEmpty\",\"Animation\":{\"AssetId\":\"anim_entry_" + key +
+           "\"},\"Buff\":[{\"Type\":\"LiveEmpty\",\"IconSpriteBoard\":\"icon_" + key +
+           "\",\"Animation\":{\"AssetId\":\"anim_tree_" + key + "\",\"Sequence\":[\"seq_tree_" + key + "\"]}}]}]";
+  };
+  auto params = Params(R"({"Type":"MovingPlatform","IconSpriteBoard":"icon_platform","Animation":{"AssetId":"anim_platform"},)"
+                       R"("Buff":[{"Type":"LiveEmpty","Animation":{"AssetId":"anim_own_child"}}],)" +
+                       list("StationBuff") + "," + list("OtherStationBuff") + "," + list("BeforeMoveBuff") + "," +
+                       list("AfterMoveBuff") + "}");
+  std::unordered_set<std::string> assets;
+  CB_Buff_General::Probe(*params, [&](const std::shared_ptr<CB_Buff>& buff) { buff->GetAssetIds(EDependencyMode::FULL, assets); });
+  std::unordered_set<std::string> expected;
+  for (const char* key : {"StationBuff", "OtherStationBuff", "BeforeMoveBuff", "AfterMoveBuff"}) {
+    expected.insert(std::string("seq_tree_") + key);
+    expected.insert(std::string("icon_") + key);
+    expected.insert(std::string("anim_tree_") + key);
+  }
+  EXPECT_EQ(assets, expected);
 }
 
 TEST_F(MovingPlatformTest, AResumedPlatformKeepsItsStation) {
