@@ -38,6 +38,7 @@
 #include "assets/CAssetPackage.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "services/audio/CAudioManager.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
@@ -199,8 +200,9 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
     param->resume = resume;
     return param;
   }
-  // A new manager, as a new process makes one.
+  // A new manager, as a new process makes one: nothing of the old battle's steps is left queued.
   void Fresh() {
+    if (CB_Coroutine* steps = CB_Coroutine::Instance()) steps->KillAllCoroutine();
     engine::Object::Destroy(manager->gameObject());
     Step();
     manager = engine::GameObject::Create("Battle")->AddComponent<CB_Manager>();
@@ -340,18 +342,12 @@ TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffe
     const int32_t room = before->roomNow;
     const auto phase = before->_gamePhase;
     const std::vector<std::string> offer = SelectionShown() ? Offer() : std::vector<std::string>();
-    // In a room's battle, a unit the run knows by its name (as a spawn with a name makes one),
-    // saved with the run by the save below.
-    std::vector<std::pair<std::string, int32_t>> named;
-    if (phase == EGamePhase::GAME) {
-      CB_WorldData::UnitList units;
-      for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units))
-        if (unit && unit->m_team == EB_Team::Player1 && named.empty()) {
-          unit->m_name = "_DungeonKeeper";
-          named.emplace_back(*unit->m_name, unit->m_id);
-        }
-      ASSERT_FALSE(named.empty());
-    }
+    // The run's artifact box, which came with its first battle, goes on with every save.
+    auto box = manager->TrueWorldData()->GetUnitObject(std::string(CB_FieldBuff_Dungeon::UNIT_ARTIFACT_BOX_NAME));
+    ASSERT_TRUE(box);
+    const int32_t boxId = box->m_id;
+    EXPECT_EQ(box->m_team, EB_Team::Player1);
+    EXPECT_EQ(box->GetStatusInt(CB_FieldBuff_Dungeon::UNIT_STATUS_ARTIFACT_SELECTION_COUNT, -1), 3);
     // Let the forced save of this phase be written.
     const auto written = [&] {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -377,17 +373,26 @@ TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffe
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->roomNow, room);
     EXPECT_EQ(after->_gamePhase, phase);
-    // The resumed units answer to their names, as they did before the save.
-    for (const auto& [name, id] : named) {
-      auto unit = manager->TrueWorldData()->GetUnitObject(name);
-      EXPECT_TRUE(unit && unit->m_id == id) << name;
-    }
+    // The resumed box answers to its name, as it did before the save.
+    box = manager->TrueWorldData()->GetUnitObject(std::string(CB_FieldBuff_Dungeon::UNIT_ARTIFACT_BOX_NAME));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->m_id, boxId);
     if (phase == EGamePhase::ARTIFACT_SELECT) {
       ASSERT_TRUE(SelectionShown());
       EXPECT_EQ(Offer(), offer) << "the same offer is drawn again";
     } else if (phase == EGamePhase::ROOM_SELECT) {
       EXPECT_TRUE(RoomChoiceShown());
       EXPECT_EQ(after->obtainedArtifact.size(), 1u);
+    }
+    // In a resumed room's battle, the box still sets the size of the offer that follows it: one
+    // that a buff on the box has lowered to 2 holds two artifacts.
+    if (phase == EGamePhase::GAME) {
+      box->m_status->SetInt(CB_FieldBuff_Dungeon::UNIT_STATUS_ARTIFACT_SELECTION_COUNT, 2);
+      box->CleanAllCachedStatus();
+      answer = true;
+      Drive([&] { return SelectionShown(); }, 4000);
+      ASSERT_TRUE(SelectionShown());
+      EXPECT_EQ(Offer().size(), 2u);
     }
     // And the resumed run goes on into its next room.
     if (phase != EGamePhase::GAME) {
