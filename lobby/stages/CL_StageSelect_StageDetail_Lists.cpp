@@ -216,7 +216,7 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
     view->Set(data.item);
     view->SetText("");
   }
-  // A unit shows its thumbnail, which carries the unit's name; without one the name stands alone.
+  // A unit shows its thumbnail (a press on it names the unit); without one its name stands alone.
   CUnitThumbView* thumb = UnitThumbView.Get();
   if (thumb && data.unit) thumb->SetUnitData(*data.unit);
   const bool named = (data.unit && !thumb) || (data.item && !view);

@@ -398,10 +398,9 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
       << "the template's entry carries the unit's thumbnail and its button";
   EXPECT_TRUE(entry->UnitGO->activeSelf());
   EXPECT_FALSE(entry->ItemGO->activeSelf());
-  ASSERT_TRUE(entry->UnitThumbView->Text);
-  EXPECT_EQ(entry->UnitThumbView->Text->text(), dara->m_name());
+  EXPECT_EQ(entry->UnitThumbView->FrameSize(), CUnitThumbView::EFrameSize::SMALL);
   ASSERT_TRUE(entry->Name);
-  EXPECT_EQ(entry->Name->text(), "") << "the thumbnail carries the name";
+  EXPECT_EQ(entry->Name->text(), "") << "the thumbnail stands for the unit";
   tip->Name->text("");
   entry->UnitThumbViewBtn->CallOnPressed();
   EXPECT_EQ(tip->Name->text(), dara->m_name());
