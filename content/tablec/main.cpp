@@ -304,6 +304,17 @@ void CheckContent(const Content& c) {
     DropItems(list, path, found);
     for (const auto& [id, at] : found) needItem(file, row, at, id);
   };
+  // A stage's drops name items or units a player can hold ("InvUnit"): a unit dropped joins the
+  // player's units.
+  std::set<std::string> holdableUnitIds;
+  for (const auto& u : c.units)
+    if (u->_param && u->_param.Object()->GetBoolean("InvUnit", false)) holdableUnitIds.insert(u->m_id);
+  auto needDrops = [&](const std::string& file, const std::string& row, const CSON& list, const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> found;
+    DropItems(list, path, found);
+    for (const auto& [id, at] : found)
+      if (!holdableUnitIds.count(id)) needItem(file, row, at, id);
+  };
   auto needStages = [&](const std::string& file, const std::string& row, const ParamList& conditions,
                         const std::string& path) {
     std::vector<std::pair<std::string, std::string>> found;
@@ -378,7 +389,7 @@ void CheckContent(const Content& c) {
         const std::string at = "Param.Wave.Wave[" + std::to_string(w) + "].Units[" + std::to_string(i) + "]";
         std::string id = unit->GetString("Id", "");
         if (!unitIds.count(id)) problems.Add("levels.yaml", l->m_id, at + ".Id", "names the unknown unit " + id);
-        needItems("levels.yaml", l->m_id, *unit->GetArray("Drops"), at + ".Drops");
+        needDrops("levels.yaml", l->m_id, *unit->GetArray("Drops"), at + ".Drops");
       }
     }
   }
@@ -394,8 +405,8 @@ void CheckContent(const Content& c) {
       problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown level " + stage->m_levelId);
     if (stage->m_type == CB_ChapterStageData::TYPE_STORY && !storyIds.count(stage->m_levelId.str()))
       problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown story " + stage->m_levelId);
-    needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_reward), "Reward");
-    needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_firstTimeReward), "FirstTimeReward");
+    needDrops("chapters.yaml", stage->m_id, *ListOf(stage->m_reward), "Reward");
+    needDrops("chapters.yaml", stage->m_id, *ListOf(stage->m_firstTimeReward), "FirstTimeReward");
     needStages("chapters.yaml", stage->m_id, stage->m_unlock, "Unlock");
     needStages("chapters.yaml", stage->m_id, stage->m_lock, "Lock");
     CheckConditionKinds(stage->m_unlock, "chapters.yaml", stage->m_id, "Unlock", problems);
@@ -466,6 +477,10 @@ void CheckBaked(const Content& c) {
   std::set<std::string> levelIds, itemIds;
   for (const auto& l : c.levels) levelIds.insert(l->m_id);
   for (const auto& i : c.items) itemIds.insert(i->m_id);
+  // A stage may reward a unit a player can hold as well as an item.
+  std::set<std::string> rewardIds = itemIds;
+  for (const auto& u : c.units)
+    if (u->_param && u->_param.Object()->GetBoolean("InvUnit", false)) rewardIds.insert(u->m_id);
   for (const auto& chapter : c.chapters) {
     for (const auto& stage : chapter->m_stage) {
       if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId.str()))
@@ -473,7 +488,7 @@ void CheckBaked(const Content& c) {
       for (const ParamList* list : {&stage->m_reward, &stage->m_firstTimeReward})
         for (const auto& entry : *list) {
           std::string item = entry ? entry->GetString("Item", "") : "";
-          if (!item.empty() && !itemIds.count(item))
+          if (!item.empty() && !rewardIds.count(item))
             throw std::runtime_error("_db_chapter: stage " + stage->m_id + " rewards the unknown item " + item);
         }
     }

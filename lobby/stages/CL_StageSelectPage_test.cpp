@@ -326,12 +326,15 @@ TEST_F(StageListLookTest, TheBannerAsksForItsChaptersPictureAndShowsThePeriodOnl
   GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
   CL_StageSelect_StageList_ChapterBanner* banner = Page()->StageListManager->CurrentActiveStageList()->ChapterBanner.Get();
   ASSERT_NE(banner, nullptr);
-  EXPECT_EQ(banner->BannerId(), "");
-  EXPECT_FLOAT_EQ(banner->Banner->color().a, 1.0f);
+  EXPECT_EQ(banner->BannerId(), "StageBanner_Chapter1_en") << "the sample's first chapter has its picture";
 
   // The tables are loaded afresh for every test, so the chapter's parameters may be changed here.
   auto chapter = CDatabase::Chapter().GetData("_Chapter_1");
   ASSERT_TRUE(chapter);
+  chapter->m_param()->RemoveKey("Banner");
+  banner->SetUp(chapter, true);
+  EXPECT_EQ(banner->BannerId(), "");
+  EXPECT_FLOAT_EQ(banner->Banner->color().a, 1.0f);
   chapter->m_param()->SetString("Banner", "banner_chapter_{0}");
   chapter->m_param()->SetString("StageList_DateLzId", "_Chapter_1");
   banner->SetUp(chapter, true);

@@ -89,6 +89,7 @@ void CL_StageSelect_StageDetail::Bind() {
   objects(SkipType_DailyFree, {"SkipCounters"});
   objects(SkipType_TicketStamina, {"Skip/Ticket", "SkipFail/Ticket"});
   if (!SkipOption && root->Find("SkipOption")) TemplateViews::Bind(SkipOption, root, "SkipOption");
+  if (!tab && root->Find("Tabs")) TemplateViews::Bind(tab, root, "Tabs");
   if (!StageQuickClearController && root->Find("QuickClear")) TemplateViews::Bind(StageQuickClearController, root, "QuickClear");
   if (StaminaNeededTexts.empty())
     if (auto* t = TemplateViews::On<engine::Text>(root, "GoStamina/Text")) StaminaNeededTexts.emplace_back(t);
@@ -269,6 +270,8 @@ void CL_StageSelect_StageDetail::Go(const std::string& parent, const std::string
     return;
   }
   Show(true, _param.Animated);
+  // (A group not yet started keeps the tab chosen here as its first selection.)
+  if (CUI_Tab* tabs = tab.Get(); tabs && tabs->GetTabCount() > kOpeningTab) tabs->SetTab(kOpeningTab);
 }
 
 engine::Vector2 CL_StageSelect_StageDetail::BannerSize(float width, float height) {

@@ -24,6 +24,7 @@
 #include "lobby/stages/CL_StageSelect_StageDetail_SkipOption.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "publish/kits/CPublishKitData.h"
+#include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -62,6 +63,9 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   engine::Ref<engine::Text> staminaNeeded;
   engine::Ref<engine::Text> wave;
   engine::Ref<CL_StageSelect_StageDetail_SkipOption> SkipOption;
+  // The page's tabs; a visit opens on the third.
+  engine::Ref<CUI_Tab> tab;
+  static constexpr int32_t kOpeningTab = 2;
   std::vector<engine::Ref<engine::Text>> winWay;
   std::vector<engine::Ref<engine::Text>> loseWay;
   std::vector<engine::Ref<engine::Text>> extraTarget;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/base/CLog.h"
@@ -13,6 +14,9 @@
 #include "engine/assets/Asset.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/views/CItemView.h"
+#include "core/app/CGlobalManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -183,6 +187,15 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::Bind() {
   if (root->Find("Item") && root->Find("Item")->gameObject()->GetComponent<CItemView>())
     ItemView = engine::Ref<CItemView>(root->Find("Item")->gameObject()->GetComponent<CItemView>());
   TemplateViews::BindObject(UnitGO, root, "Unit");
+  if (!UnitThumbView)
+    if (engine::Transform* t = root->Find("Unit/Thumb"))
+      if (auto* view = t->gameObject()->GetComponent<CUnitThumbView>()) UnitThumbView = engine::Ref<CUnitThumbView>(view);
+  if (!UnitThumbViewBtn)
+    if (engine::Transform* t = root->Find("Unit/Button"))
+      if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) UnitThumbViewBtn = engine::Ref<IUI_Button>(button);
+  if (!UnitThumbViewBtnRect)
+    if (IUI_Button* button = UnitThumbViewBtn.Get())
+      UnitThumbViewBtnRect = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(button->transform()));
   TemplateViews::Bind(Name, root, "Name");
   TemplateViews::BindObject(FirstTimeGO, root, "FirstTime");
   TemplateViews::BindObject(FirstTimeClearedGO, root, "FirstTimeCleared");
@@ -192,7 +205,7 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
   Bind();
   _itemData = data;
   if (engine::GameObject* g = ItemGO.Get()) g->SetActive(data.item != nullptr);
-  if (engine::GameObject* g = UnitGO.Get()) g->SetActive(data.unit != nullptr);
+  if (engine::GameObject* g = UnitGO.Get()) g->SetActive(data.unit.has_value());
   if (engine::GameObject* g = FirstTimeGO.Get()) g->SetActive(data.firstTime);
   if (engine::GameObject* g = FirstTimeClearedGO.Get()) g->SetActive(data.firstTime && data.firstTimeCleared);
   // An item shows its picture (its tooltip tells the owned amount unless the item hides it); a
@@ -203,8 +216,58 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
     view->Set(data.item);
     view->SetText("");
   }
-  const bool named = data.unit || (data.item && !view);
-  if (engine::Text* t = Name.Get()) t->text(!named ? std::string() : data.item ? data.item->m_name() : data.unit->m_name());
+  // A unit shows its thumbnail (a press on it names the unit); without one its name stands alone.
+  CUnitThumbView* thumb = UnitThumbView.Get();
+  if (thumb && data.unit) thumb->SetUnitData(*data.unit);
+  const bool named = (data.unit && !thumb) || (data.item && !view);
+  if (engine::Text* t = Name.Get()) t->text(!named ? std::string() : data.item ? data.item->m_name() : data.unit->Text);
+}
+
+void CL_StageSelect_StageDetail_ItemDropList_Item::OnEnable() {
+  Bind();
+  if (enabledOnce_) return;
+  enabledOnce_ = true;
+  // The views draw in the list's canvas; the item view tells about its item on a hold.
+  if (CItemView* view = ItemView.Get()) {
+    view->UseSelfCanvas(false);
+    view->ShowTooltipOnHold(true);
+  }
+  if (CUnitThumbView* thumb = UnitThumbView.Get()) thumb->UseSelfCanvas(false);
+  if (IUI_Button* button = UnitThumbViewBtn.Get()) {
+    engine::Ref<CL_StageSelect_StageDetail_ItemDropList_Item> self(this);
+    unitPressHandle_ = button->OnPressed.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageDetail_ItemDropList_Item* entry = self.Get()) entry->OnUnitThumbPressed();
+    });
+  }
+}
+
+void CL_StageSelect_StageDetail_ItemDropList_Item::OnDestroy() {
+  if (IUI_Button* button = UnitThumbViewBtn.Get(); button && unitPressHandle_) button->OnPressed.Remove(unitPressHandle_);
+  unitPressHandle_ = 0;
+}
+
+void CL_StageSelect_StageDetail_ItemDropList_Item::OnUnitThumbPressed() {
+  if (!_itemData.unit) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  CUI_Tooltip* panel = ui ? ui->TooltipSmall.Get() : nullptr;
+  engine::RectTransform* rect = UnitThumbViewBtnRect.Get();
+  if (!panel || !rect) return;
+  // The name alone, the panel kept clear of the button by half its height on the screen.
+  panel->SetText(_itemData.unit->Text, std::string());
+  panel->SetWrapY(rect->rect().height * 0.5f * rect->lossyScale().y);
+  panel->Show(rect->position());
+}
+
+CUnitThumbView::CUnitThumbViewData CL_StageSelect_StageDetail_ItemDropList_Item::UnitThumb(CB_Database_UnitData& unit) {
+  CUnitThumbView::CUnitThumbViewData d;
+  d.Rarity = unit.m_rarity;
+  d.Star = unit.DefualtStar();
+  d.Text = unit.m_name();
+  for (const auto& c : unit.m_class) d.Class.emplace_back(std::string(c.view()));
+  d.FrameSize = CUnitThumbView::EFrameSize::SMALL;
+  if (auto asset = unit.UnitAsset()) d.QuadThumbId = asset->QuadThumbId;
+  d.SpriteCache = std::make_shared<std::unordered_map<std::string, CUnitThumbView::SpritePtr>>();
+  return d;
 }
 
 void CL_StageSelect_StageDetail_ItemDropList::Awake() {
@@ -214,6 +277,18 @@ void CL_StageSelect_StageDetail_ItemDropList::Awake() {
     if (auto* item = root->GetChild(i)->gameObject()->GetComponent<CL_StageSelect_StageDetail_ItemDropList_Item>())
       items.emplace_back(item);
 }
+
+namespace {
+
+// The item table's row of the id, or null without a word: a drop names a unit as often as an item,
+// and a unit is no fault of the item table.
+std::shared_ptr<CItemData> ItemRowOf(const std::string& id) {
+  for (const auto& row : CDatabase::Item().GetAllData())
+    if (row && row->RowId() == id) return row;
+  return nullptr;
+}
+
+}  // namespace
 
 std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_StageDetail_ItemDropList::Entries(
     const std::string& chapterStageId) {
@@ -229,10 +304,10 @@ std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_St
       ItemData data;
       data.firstTime = firstTime;
       data.firstTimeCleared = cleared;
-      if (auto item = CDatabase::Item().GetData(id)) {
+      if (auto item = ItemRowOf(id)) {
         data.item = item;
       } else if (auto unit = CDatabase::Unit().GetData(id)) {
-        data.unit = unit;
+        data.unit = CL_StageSelect_StageDetail_ItemDropList_Item::UnitThumb(*unit);
       } else {
         continue;
       }

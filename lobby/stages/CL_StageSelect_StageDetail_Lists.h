@@ -3,6 +3,7 @@
 // (marked, and marked again once the stage is fully cleared) followed by the regular drops.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_ItemListBasic.h"
 #include "ui/widgets/CUI_ItemListItemBasic.h"
 #include "ui/widgets/IUI_Button.h"
@@ -85,32 +88,46 @@ class CItemView;
 class CL_StageSelect_StageDetail_ItemDropList_Item
     : public engine::Cloneable<CL_StageSelect_StageDetail_ItemDropList_Item, CUI_ItemListItemBasic> {
  public:
+  // Exactly one of item and unit is set.
   struct ItemData {
     std::shared_ptr<CItemData> item;
-    std::shared_ptr<CB_Database_UnitData> unit;
+    std::optional<CUnitThumbView::CUnitThumbViewData> unit;
     bool firstTime = false;
     bool firstTimeCleared = false;
   };
+  // A dropped unit's thumbnail record: the unit at its default star, named, with its classes and
+  // its quad thumbnail, in a small frame with a sprite cache of its own.
+  static CUnitThumbView::CUnitThumbViewData UnitThumb(CB_Database_UnitData& unit);
   CL_StageSelect_StageDetail_ItemDropList_Item() = default;
   CL_StageSelect_StageDetail_ItemDropList_Item(const CL_StageSelect_StageDetail_ItemDropList_Item& other) : Cloneable(other) {}
 
   engine::Ref<engine::GameObject> ItemGO;
   engine::Ref<CItemView> ItemView;
   engine::Ref<engine::GameObject> UnitGO;
+  engine::Ref<CUnitThumbView> UnitThumbView;
+  // The button over the unit's thumbnail: a press names the unit in the small tooltip.
+  engine::Ref<IUI_Button> UnitThumbViewBtn;
+  engine::Ref<engine::RectTransform> UnitThumbViewBtnRect;
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::GameObject> FirstTimeGO;
   engine::Ref<engine::GameObject> FirstTimeClearedGO;
 
   void SetUp(const ItemData& data);
   const ItemData& Data() const { return _itemData; }
+  // The unit thumbnail's press: the unit's name in the small tooltip at the button.
+  void OnUnitThumbPressed();
 
  protected:
   void Awake() override { Bind(); }
+  void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   void Bind();
   ItemData _itemData;
   bool bound_ = false;
+  bool enabledOnce_ = false;
+  int32_t unitPressHandle_ = 0;
 };
 
 class CL_StageSelect_StageDetail_ItemDropList : public CUI_ItemListBasic<CL_StageSelect_StageDetail_ItemDropList_Item> {

@@ -98,8 +98,9 @@ TEST_F(StageDetailTest, TheTitleAsksForTheChaptersBannerInThePlayersLanguageAndC
   CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
   ASSERT_NE(detail, nullptr);
   ASSERT_NE(detail->bannerImage, nullptr) << "the template gives the title its banner";
-  EXPECT_EQ(detail->BannerId(), "");
-  EXPECT_EQ(detail->bannerImage->sprite(), nullptr);
+  // The sample's first chapter names its banner by the language.
+  EXPECT_EQ(detail->BannerId(), "StageBanner_Chapter1_en");
+  EXPECT_NE(detail->bannerLoader, nullptr);
 
   // The tables are loaded afresh for every test, so the chapter's parameters may be changed here.
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S2");
@@ -114,6 +115,36 @@ TEST_F(StageDetailTest, TheTitleAsksForTheChaptersBannerInThePlayersLanguageAndC
   GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C3S5"}}));
   EXPECT_EQ(detail->BannerId(), "");
   EXPECT_EQ(detail->bannerImage->sprite(), nullptr);
+}
+
+// Every visit opens the detail on its third tab, the drops, whichever tab the player left it on;
+// the tabs show one of the targets, the enemies and the drops at a time.
+TEST_F(StageDetailTest, AVisitOpensOnTheDropsTabAndEachTabShowsItsOwnPart) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(detail->tab) << "the template gives the page its tabs";
+  CUI_Tab* tabs = detail->tab.Get();
+  ASSERT_EQ(tabs->GetTabCount(), 3);
+  engine::Transform* root = detail->transform();
+  auto shown = [root](const char* part) { return root->Find(part)->gameObject()->activeSelf(); };
+  EXPECT_EQ(tabs->GetCurrentIndex(), CL_StageSelect_StageDetail::kOpeningTab);
+  EXPECT_TRUE(shown("Drops"));
+  EXPECT_FALSE(shown("Targets"));
+  EXPECT_FALSE(shown("Enemies"));
+  // The player turns to the targets with the tab's own button.
+  IUI_Button* targets = tabs->Tabs[0]->OffStateButton.Get();
+  ASSERT_NE(targets, nullptr);
+  targets->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(tabs->GetCurrentIndex(), 0);
+  EXPECT_TRUE(shown("Targets"));
+  EXPECT_FALSE(shown("Drops"));
+  EXPECT_EQ(detail->winWay[0]->text(), "1. Defeat every enemy");
+  // Another visit opens on the drops again.
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S2"}}));
+  EXPECT_EQ(tabs->GetCurrentIndex(), CL_StageSelect_StageDetail::kOpeningTab);
+  EXPECT_TRUE(shown("Drops"));
+  EXPECT_FALSE(shown("Targets"));
 }
 
 // The detail fades in and out through its transition, and is switched off only once its hide has
@@ -303,7 +334,7 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
   EXPECT_FALSE(entries.front().firstTimeCleared);
   std::vector<std::string> regular;
   for (const auto& e : entries)
-    if (!e.firstTime) regular.push_back(e.item ? e.item->m_id : e.unit->m_id);
+    if (!e.firstTime) regular.push_back(e.item ? e.item->m_id : e.unit->Text);
   // The hidden crystal stays out; the rest are listed sorted.
   EXPECT_EQ(regular, (std::vector<std::string>{"_Item_Coin", "_Item_Herb", "_Item_Iron"}));
 
@@ -342,6 +373,39 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
             slots[0].xMin());
   ASSERT_NE(detail->itemDropList.Get(), nullptr);
   EXPECT_EQ(detail->itemDropList->ItemCount(), static_cast<int32_t>(entries.size()));
+
+  // The hard stage's first clear brings a unit: its entry is the unit's thumbnail at its default
+  // star, and a press on it names the unit, without a description.
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S1H"}}));
+  const auto& listed = detail->itemDropList->ListItemDatas();
+  auto unitAt = std::find_if(listed.begin(), listed.end(), [](const auto& e) { return e.unit.has_value(); });
+  ASSERT_NE(unitAt, listed.end()) << "a unit among the drops";
+  auto dara = CDatabase::Unit().GetData("_Unit_Dara");
+  ASSERT_NE(dara, nullptr);
+  EXPECT_FALSE(unitAt->item);
+  EXPECT_TRUE(unitAt->firstTime);
+  EXPECT_EQ(unitAt->unit->Text, dara->m_name());
+  EXPECT_EQ(unitAt->unit->Rarity, 5);
+  EXPECT_EQ(unitAt->unit->Star, dara->DefualtStar());
+  EXPECT_EQ(unitAt->unit->QuadThumbId, "quad_Unit_Dara");
+  EXPECT_EQ(unitAt->unit->FrameSize, CUnitThumbView::EFrameSize::SMALL);
+  ASSERT_TRUE(unitAt->unit->SpriteCache);
+  CL_StageSelect_StageDetail_ItemDropList_Item* entry = nullptr;
+  for (int32_t i = 0; i < detail->itemDropList->ItemCount(); ++i)
+    if (auto* e = detail->itemDropList->items[static_cast<size_t>(i)].Get(); e && e->Data().unit) entry = e;
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->UnitThumbView && entry->UnitThumbViewBtn && entry->UnitThumbViewBtnRect)
+      << "the template's entry carries the unit's thumbnail and its button";
+  EXPECT_TRUE(entry->UnitGO->activeSelf());
+  EXPECT_FALSE(entry->ItemGO->activeSelf());
+  EXPECT_EQ(entry->UnitThumbView->FrameSize(), CUnitThumbView::EFrameSize::SMALL);
+  ASSERT_TRUE(entry->Name);
+  EXPECT_EQ(entry->Name->text(), "") << "the thumbnail stands for the unit";
+  tip->Name->text("");
+  entry->UnitThumbViewBtn->CallOnPressed();
+  EXPECT_EQ(tip->Name->text(), dara->m_name());
+  ASSERT_TRUE(tip->Desc);
+  EXPECT_EQ(tip->Desc->text(), "");
 }
 
 }  // namespace

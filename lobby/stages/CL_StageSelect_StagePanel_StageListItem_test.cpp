@@ -279,6 +279,7 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   auto* mainBanner = mainGo->AddComponent<CL_StageSelect_StagePanel_ChapterBanner_Main>();
   mainBanner->ChapterName = engine::Ref<engine::Text>(engine::GameObject::Create("Name")->AddComponent<engine::Text>());
   mainBanner->Banner = engine::Ref<engine::Image>(engine::GameObject::Create("Picture")->AddComponent<engine::Image>());
+  first->m_param()->RemoveKey("Banner");
   mainBanner->SetUp(first, Banner::TimeLimitType::NoLimit, "");
   EXPECT_EQ(mainBanner->ChapterName->text(), "Chapter 1 Chapter 1");
   EXPECT_TRUE(mainBanner->BannerSpriteId().empty());

@@ -828,6 +828,28 @@ std::vector<Grant> GrantDrops(GameDatabase::Transaction& t, int64_t playerId, co
   return out;
 }
 
+// A drop that names a unit brings the unit to the player's units, once: a unit the player holds
+// already is not given again, nor is it kept as an item. The other drops are returned, to be
+// granted as items; each unit that joins is listed as the result's reply lists units.
+std::vector<StageDesign::Drop> JoinDroppedUnits(GameDatabase::Transaction& t, int64_t playerId, std::vector<StageDesign::Drop> drops,
+                                                int64_t nowS, const char* rewardType, std::vector<UnitStore::Unit>& joined,
+                                                Json& listed) {
+  std::vector<StageDesign::Drop> items;
+  const std::shared_ptr<const RaisingDesign> design = RaisingDesign::Get();
+  for (auto& d : drops) {
+    if (!design || !design->Unit(d.itemId)) {
+      items.push_back(std::move(d));
+      continue;
+    }
+    bool held = false;
+    for (const auto& u : UnitStore::Units(t, playerId)) held = held || u.unitId == d.itemId;
+    if (held) continue;
+    joined.push_back(UnitStore::AddUnit(t, playerId, d.itemId, nowS));
+    listed.push_back({{"unitId", d.itemId}, {"fromBreakLevel", 0}, {"toBreakLevel", 0}, {"rewardType", rewardType}});
+  }
+  return items;
+}
+
 std::mt19937 Random() {
   static thread_local std::random_device device;
   return std::mt19937(device());
@@ -1285,6 +1307,9 @@ Reply Result(const Request& request) {
       }
     SetState(t, request.PlayerId(), pass, kInactive);
     Json items = Json::array();
+    // The units the drops brought, as the reply lists them and as they are stored.
+    Json units = Json::array();
+    std::vector<UnitStore::Unit> joined;
     std::vector<PlayerStore::Item> changed;
     const int64_t now = NowMs();
     auto list = [&](const std::vector<Grant>& grants, const char* rewardType) {
@@ -1329,13 +1354,17 @@ Reply Result(const Request& request) {
       const StageDesign::Stage& stage = *named.stage;
       std::mt19937 random = Random();
       auto cleared = PlayerStore::FindItem(t, request.PlayerId(), stage.id, "flag");
+      auto grant = [&](std::vector<StageDesign::Drop> drops, const char* rewardType) {
+        list(GrantDrops(t, request.PlayerId(), JoinDroppedUnits(t, request.PlayerId(), std::move(drops), now / 1000, rewardType, joined, units)),
+             rewardType);
+      };
       if (!cleared || cleared->quantity <= 0) {
         grantFlag(stage.id);
-        list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.firstTimeReward, random)), "firstTime");
+        grant(StageDesign::Draw(stage.firstTimeReward, random), "firstTime");
       }
-      list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.reward, random)), "normal");
+      grant(StageDesign::Draw(stage.reward, random), "normal");
       // What the defeated units dropped in the battle, as the entry drew it.
-      list(GrantDrops(t, request.PlayerId(), PreparedDrops(t, request.PlayerId(), pass)), "normal");
+      grant(PreparedDrops(t, request.PlayerId(), pass), "normal");
       // Each crown met is kept as the flag "<stage>_Star<n>" (the stage pages and the result show them).
       const std::vector<bool> crowns = CrownsMet(star, stage.extraTargets);
       for (size_t n = 0; n < crowns.size(); ++n) {
@@ -1354,7 +1383,7 @@ Reply Result(const Request& request) {
       // The favourability rewards are shown by the favourability level-ups, not in the reward list.
       for (const auto& g : raised.items) changed.push_back(g.item);
     }
-    json = Json{{"mess", {{"exp", raised.exp}, {"favorability", raised.favorability}, {"items", items}, {"units", Json::array()},
+    json = Json{{"mess", {{"exp", raised.exp}, {"favorability", raised.favorability}, {"items", items}, {"units", units},
                           {"fieldBuffResult", fieldBuffResult}}}}
                .dump();
     json.pop_back();
@@ -1364,6 +1393,7 @@ Reply Result(const Request& request) {
       json += R"(,"_user":)" +
               Json{{"exp", account.exp}, {"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}}.dump();
     }
+    raised.units.insert(raised.units.end(), joined.begin(), joined.end());
     if (!raised.units.empty()) json += R"(,"_unit":)" + UnitStore::UnitSection(raised.units, false);
     json += "}";
     // The attempt is settled: its summaries have been read, and only its answer is kept (the

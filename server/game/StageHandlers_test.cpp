@@ -260,6 +260,33 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
 }
 
+// A reward that names a unit brings the unit to the player's units, listed among the result's
+// units and never kept as an item.
+TEST_F(StageHandlersTest, AFirstClearThatRewardsAUnitMakesItOneOfThePlayersUnits) {
+  ClearFirstStage();
+  auto daras = [&] {
+    int n = 0;
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      for (const auto& u : server::UnitStore::Units(t, PlayerId())) n += u.unitId == "_Unit_Dara";
+    });
+    return n;
+  };
+  ASSERT_EQ(daras(), 0) << "a new player has no Dara yet";
+  auto enter = Enter("_Stage_C1S1H", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  auto won = Win("_Stage_C1S1H", "_Level_C1S1", PassOf(enter));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  ASSERT_TRUE(won->Respond);
+  ASSERT_EQ(won->Respond->units.size(), 1u);
+  EXPECT_EQ(won->Respond->units[0].unitId, "_Unit_Dara");
+  EXPECT_EQ(won->Respond->units[0].rewardType, "firstTime");
+  for (const auto& i : won->Respond->items) EXPECT_NE(i.itemId, "_Unit_Dara");
+  EXPECT_EQ(daras(), 1) << "she joins the player's units";
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist("_Unit_Dara", CPlayerInfo::CInventory::EItemType::item,
+                                                                    CPlayerInfo::CInventory::EInventoryType::REGULAR));
+}
+
 TEST_F(StageHandlersTest, AnEntryDrawsEveryWaveUnitsDropsWhichOnlyAWonResultGrants) {
   const auto quantity = [](const char* id) {
     return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(id, CPlayerInfo::CInventory::EItemType::item,
