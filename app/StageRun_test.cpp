@@ -229,13 +229,15 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
           }
         }
     }
-    // While the player places the team and while the player is to act, every unit's body
-    // stands on the screen: at rest and in every frame the camera moves between the units.
+    // While the player places the team, while the player is to act and while the enemies act,
+    // every unit's body stands on the screen: at rest and in every frame the camera moves
+    // between the units.
     CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
     engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
     const IB_BattleUI::EUIState state = ui->UIState();
-    if (!eye || (state != IB_BattleUI::EUIState::PlayerTurn && state != IB_BattleUI::EUIState::PlayerTurn_CardControl &&
-                 state != IB_BattleUI::EUIState::Formation))
+    using S = IB_BattleUI::EUIState;
+    if (!eye || (state != S::Formation && state != S::PlayerTurn && state != S::PlayerTurn_CardControl &&
+                 state != S::NoUnitTurn && state != S::EnemyTurn))
       return;
     if (state == IB_BattleUI::EUIState::PlayerTurn)
       lastLook = places + "|" + std::to_string(battle->m_currentUnit() ? battle->m_currentUnit()->m_id : -1);
