@@ -1,5 +1,4 @@
 #include "battle/hud/CBFI_HUD.h"
-#include "battle/hud/CBUI_HitDamageEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +120,10 @@ TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollows
   EXPECT_FALSE(kept);
 }
 
-// The number and the buff row lie in front of the circle, under the unit's feet, so they stay off
-// the unit's body, off the looks of units standing behind, and off the damage that flies from the
-// unit's middle; a buff's name reads whole beside its icon.
-TEST_F(FieldHudLookTest, TheNumberAndTheBuffRowLieUnderTheFeetAndTheBuffNameFitsWhole) {
+// The health number stands on the bars, above the feet, clear of the floating numbers, which
+// rise from under the unit's centre (on the field, under its feet); the buff row lies in front of
+// the circle, under the feet; a buff's name reads whole beside its icon.
+TEST_F(FieldHudLookTest, TheNumberStandsOnTheBarsTheBuffRowUnderTheFeetAndTheBuffNameFitsWhole) {
   engine::GameObject* piece = field->ScreenPiece();
   ASSERT_TRUE(piece);
   // A part's box (left, bottom, right, top) in the look's own units, measured from the point that
@@ -147,11 +146,9 @@ TEST_F(FieldHudLookTest, TheNumberAndTheBuffRowLieUnderTheFeetAndTheBuffNameFits
   auto box = [&](const char* path) { return within(Part(piece, path)->transform()); };
   const auto circle = box("Hud/Circle");
   EXPECT_FLOAT_EQ(circle[1], 0.0f) << "the circle rises from the feet";
-  for (const char* below : {"HpNum", "HpNumBack", "Hud/Buffs/Buff0"}) {
-    const auto b = box(below);
-    EXPECT_LE(b[3], 0.0f) << below << " reaches above the feet";
-    EXPECT_LT(b[3], CBUI_HitDamageEffect::UNIT_CENTER_HEIGHT) << below << " lies where damage flies";
-  }
+  for (const char* bar : {"Hud/HpBar", "Hud/SkillBar"})
+    for (const char* number : {"HpNum", "HpNumBack"}) EXPECT_GE(box(number)[1], box(bar)[3]) << number << " lies on " << bar;
+  EXPECT_LE(box("Hud/Buffs/Buff0")[3], 0.0f) << "the buff row reaches above the feet";
   EXPECT_LE(box("Hud/Buffs/Buff0")[3], box("HpNumBack")[1]) << "the buff row lies under the number";
   // The longest sample buff names on one line beside the icon.
   auto* name = Part<engine::Text>(piece, "Hud/Buffs/Buff0/Text");
