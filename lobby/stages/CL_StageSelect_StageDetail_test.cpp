@@ -363,7 +363,10 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
   CUI_Tooltip* tip = golem->tooltipHolder->tooltipSmall();
   ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(tip->Name);
-  EXPECT_EQ(tip->Name->text(), CDatabase::Unit().GetData("_Enemy_Golem")->m_name());
+  EXPECT_EQ(tip->Name->text(), "Stone Golem") << "the sample names its enemies";
+  ASSERT_TRUE(tip->Desc);
+  EXPECT_EQ(tip->Desc->text(), CDatabase::Unit().GetData("_Enemy_Golem")->m_desc());
+  EXPECT_FALSE(tip->Desc->text().empty());
   // The slots stand apart, clear of the paging arrows.
   std::vector<engine::Rect> slots;
   for (const auto& slot : detail->monsterList->monsterItems)
