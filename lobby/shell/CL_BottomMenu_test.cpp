@@ -51,14 +51,7 @@ class BottomMenuTest : public lobby_testing::LobbyShellFixture {
   }
   float Darkness() const { return bottom->ScreenBlackBackGround->color().a; }
   bool CoverShown() const { return bottom->MenuHideBtn->gameObject()->activeSelf(); }
-  void Own(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  void Own(const std::string& flag) { lobby_testing::OwnFlag(flag); }
   CL_BottomMenu_MenuBtn* MakeButton(const std::string& subUrl) {
     engine::GameObject* go = engine::GameObject::CreateUI("MenuBtn", bottom->transform());
     go->SetActive(false);
@@ -322,14 +315,7 @@ TEST_F(ShippedShellTest, TheForgeButtonShinesWhileTheOpenedForgeIsNotYetEntered)
   ASSERT_TRUE(focus->AnimationElementGO);
   auto* shine = focus->AnimationElementGO->GetComponent<CL_NewFunctionFocus_MenuBtnAnimation>();
   ASSERT_TRUE(shine && shine->Shining);
-  auto own = [](const char* flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = std::string("inv-") + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  };
+  auto own = [](const char* flag) { lobby_testing::OwnFlag(flag); };
   StepFrames(20);
   EXPECT_FALSE(focus->IsShown()) << "the forge is not open yet";
   own("_Flag_UnlockForge");

@@ -39,14 +39,7 @@ class LobbyWidgetsTest : public lobby_testing::LobbyShellFixture {
     CGameSetting::Init();
     LobbyShellFixture::TearDown();
   }
-  void Own(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  void Own(const std::string& flag) { lobby_testing::OwnFlag(flag); }
   void WriteSettings(const std::string& yaml) {
     engine::DataAsset a;
     a.name = "_db_gamesetting";

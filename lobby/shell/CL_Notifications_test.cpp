@@ -42,14 +42,7 @@ class NotificationTest : public lobby_testing::LobbyShellFixture {
     WriteAllPageTemplates();
     manager = EnterLobby();
   }
-  void Own(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  void Own(const std::string& flag) { lobby_testing::OwnFlag(flag); }
   // A forge request that started `ago` before the server's time and needs `need`.
   void Forging(const std::string& id, std::chrono::milliseconds ago, std::chrono::milliseconds need) {
     CPlayerInfo::CForge::SavedRequest s;

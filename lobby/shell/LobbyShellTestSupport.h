@@ -19,6 +19,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 
 namespace lobby_testing {
 
@@ -50,6 +52,16 @@ inline const std::vector<std::pair<std::string, std::string>>& PageClasses() {
       {"Instruction", "CL_InstructionPage"},
   };
   return classes;
+}
+
+// The player holds a flag, as its grant from the server leaves it in the inventory.
+inline void OwnFlag(const std::string& flag) {
+  CPlayerInfo::CInventory::SavedItem item;
+  item.InvId = "inv-" + flag;
+  item.ItemId = flag;
+  item.Quantity = 1;
+  CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
+                                                       CPlayerInfo::CInventory::EInventoryType::REGULAR);
 }
 
 class LobbyShellFixture : public client_testing::GlobalManagerFixture {

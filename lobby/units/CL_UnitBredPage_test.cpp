@@ -1,6 +1,7 @@
 // The raising page in a lobby shell built as the lobby scene builds it, made from the sample
 // content's templates, against the local game server: the unit choice's round trip through the
 // address, and a raise that changes exactly what the server's reply says.
+#include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/units/CL_UnitBredPage.h"
 
 #include <gtest/gtest.h>
@@ -1123,14 +1124,7 @@ TEST_F(UnitBredPageTest, EachUpgradeTabShowsItsLevelsInItsOwnWordsUnderItsRibbon
 // On the shipped hub an opened raising entry shines until the player first uses it; an entry
 // still locked does not.
 TEST_F(UnitBredPageTest, AnOpenedButUnusedRaisingEntryShinesOnTheHub) {
-  auto own = [](const char* flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = std::string("inv-") + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  };
+  auto own = [](const char* flag) { lobby_testing::OwnFlag(flag); };
   own("_Flag_UnlockAddExp");
   CUI_URL::Go("Lobby/Team", nullptr);
   CL_TeamPage* hub = nullptr;
