@@ -389,6 +389,15 @@ class LobbyRoadContentTest : public engine::testing::EngineFixture {
     EXPECT_TRUE(bundle) << id << ": " << error;
     return bundle;
   }
+  // Builds the packed scene the id list names, as the scene loader builds it.
+  bool BuildScene(const std::string& id) {
+    std::string name;
+    auto bundle = BundleOf(id, name);
+    auto scene = bundle ? bundle->LoadAsset<engine::SceneAsset>(name) : nullptr;
+    if (!scene) return false;
+    scene->Build();
+    return true;
+  }
   void ReadIdList() {
     const std::string crcBytes = ReadFile(network_ + "AbCrcMap");
     crcMap_.Read(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(crcBytes.data()), crcBytes.size()));
@@ -431,12 +440,7 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
     auto record = ids_.GetAssetBundleName(id);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->AssetType, CAssetBundleIdList::EAssetBundleDataType::SCENE);
-    std::string name;
-    auto bundle = BundleOf(id, name);
-    ASSERT_TRUE(bundle);
-    auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
-    ASSERT_TRUE(scene);
-    scene->Build();
+    ASSERT_TRUE(BuildScene(id));
     CL_Tarnwick_TeammateManager* manager = CL_Tarnwick_TeammateManager::Instance();
     ASSERT_NE(manager, nullptr);
     std::vector<std::pair<int32_t, size_t>> sets;
@@ -456,12 +460,7 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
 // camera from the team to the Studio.
 TEST_F(LobbyRoadContentTest, TheLobbySceneCarriesTheCameraRigAndASwipeStepsItToTheStudio) {
   ReadIdList();
-  std::string name;
-  auto bundle = BundleOf("TarnwickA_001 v7", name);
-  ASSERT_TRUE(bundle);
-  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
-  ASSERT_TRUE(scene);
-  scene->Build();
+  ASSERT_TRUE(BuildScene("TarnwickA_001 v7"));
   Step();
   CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance();
   ASSERT_NE(camera, nullptr);
@@ -526,12 +525,7 @@ TEST_F(LobbyRoadContentTest, BothLobbyScenesFlyTheCameraRoundTheSquareOverAndOve
   ReadIdList();
   for (const char* id : {"TarnwickLobby_0", "TarnwickA_001 v7"}) {
     SCOPED_TRACE(id);
-    std::string name;
-    auto bundle = BundleOf(id, name);
-    ASSERT_TRUE(bundle);
-    auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
-    ASSERT_TRUE(scene);
-    scene->Build();
+    ASSERT_TRUE(BuildScene(id));
     Step();
     CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance();
     ASSERT_NE(camera, nullptr);
@@ -561,12 +555,7 @@ TEST_F(LobbyRoadContentTest, BothLobbyScenesFlyTheCameraRoundTheSquareOverAndOve
 // the stage select; on any other page it is hidden and takes no tap.
 TEST_F(LobbyRoadContentTest, TheLobbySceneMarksTheWayToTheCampaignOnlyOnTheHome) {
   ReadIdList();
-  std::string name;
-  auto bundle = BundleOf("TarnwickA_001 v7", name);
-  ASSERT_TRUE(bundle);
-  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
-  ASSERT_TRUE(scene);
-  scene->Build();
+  ASSERT_TRUE(BuildScene("TarnwickA_001 v7"));
   Step();
   CL_LobbyEntryIndicator* indicator = nullptr;
   for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
@@ -614,12 +603,7 @@ TEST_F(LobbyRoadContentTest, TheLobbySceneAndTheBattleSystemCarryTheTapEffect) {
                 effect->UIOverlayDummy && effect->UIDummy);
   };
   ReadIdList();
-  std::string name;
-  auto bundle = BundleOf("TarnwickA_001 v7", name);
-  ASSERT_TRUE(bundle);
-  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
-  ASSERT_TRUE(scene);
-  scene->Build();
+  ASSERT_TRUE(BuildScene("TarnwickA_001 v7"));
   Step();
   QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance();
   check(effect);
