@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lobby/shell/LobbyShellTestSupport.h"
 #include "core/device/CPlayerPrefs.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo.h"
@@ -31,14 +32,7 @@ class SecondSeriesChaptersTest : public tutorial_testing::ChapterFixture {
     ChapterFixture::SetUp();
     lobby_testing::WriteContentTemplate(resources_.path(), CUnitSelectPage::kTemplateId);
   }
-  static void OwnFlag(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  static void OwnFlag(const std::string& flag) { lobby_testing::OwnFlag(flag); }
   // The sample's chapter 1 names its stages apart, and a new player has only its first stage
   // open: that stage's button is given the id the chapter points at, as a page listing it would.
   bool GiveFirstStageTheId(const std::string& id) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/shell/LobbyShellTestSupport.h"
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/base/Debug.h"
@@ -81,14 +82,7 @@ class WorkshopChaptersTest : public tutorial_testing::ChapterFixture {
       return ref;
     }
   }
-  static void OwnFlag(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  static void OwnFlag(const std::string& flag) { lobby_testing::OwnFlag(flag); }
   static void OwnWeapons(int count, int* made) {
     for (int i = 0; i < count; ++i) {
       CPlayerInfo::CWeaponInventory::SavedWeapon weapon;

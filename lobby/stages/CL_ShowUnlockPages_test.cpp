@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "lobby/shell/LobbyShellTestSupport.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
 #include "lobby/stages/CL_ShowChapterUnlockPage.h"
@@ -45,14 +46,7 @@ class UnlockPagesTest : public stage_testing::StageSelectFixture {
       }
     return false;
   }
-  void Own(const std::string& flag) {
-    CPlayerInfo::CInventory::SavedItem item;
-    item.InvId = "inv-" + flag;
-    item.ItemId = flag;
-    item.Quantity = 1;
-    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
-                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  }
+  void Own(const std::string& flag) { lobby_testing::OwnFlag(flag); }
 };
 
 TEST_F(UnlockPagesTest, EachPageIsMadeOnceAndAMissingTemplateMakesNone) {
