@@ -266,7 +266,8 @@ engine::IEnumerator ChapterUnlock(std::string chapterId, std::string fromChapter
     CLobbyManager* lobby = CLobbyManager::Instance();
     return !lobby || !lobby->Ready() || !MapRenderer::IsInstanceExist();
   };
-  co_yield WaitBounded(noMapYet, kChapterWaitSeconds, ok);
+  auto mapWait = WaitBounded(noMapYet, kChapterWaitSeconds, ok);
+  co_yield mapWait;
   if (!*ok) {
     CLog::Error("The chapter unlock of " + chapterId + " found no world map; the step goes on", kCategory);
     CloseBox(boxA);
@@ -281,7 +282,8 @@ engine::IEnumerator ChapterUnlock(std::string chapterId, std::string fromChapter
   }
   if (MapRenderer* map = MapRenderer::Instance(); map && from) map->SetShowingChapterInstant(*from);
   const std::function<bool()> noButtonYet = [chapterId] { return ChapterButton(FindMapController(), chapterId) == nullptr; };
-  co_yield WaitBounded(noButtonYet, kChapterWaitSeconds, ok);
+  auto buttonWait = WaitBounded(noButtonYet, kChapterWaitSeconds, ok);
+  co_yield buttonWait;
   engine::Ref<CL_StageSelect_MapChapterBtn> button(ChapterButton(FindMapController(), chapterId));
   if (!*ok || !button) {
     CLog::Error("The chapter unlock of " + chapterId + " found no button of the chapter on the map; the step goes on",

@@ -184,9 +184,11 @@ engine::IEnumerator CL_UnitLevelUp::PlayOnce(const engine::ObjectTemplate& popup
     if (engine::Canvas* canvas = go->GetComponent<engine::Canvas>()) canvas->sortingOrder(*sortingOrder);
   auto closed = std::make_shared<bool>(false);
   engine::Ref<CL_UnitLevelUp> made(popup);
-  // A named callback: a lambda made inside the suspending expression would be a temporary of it.
+  // The routine is named before it is yielded: a callback built inside a yield's operand is
+  // destroyed once too often by the compiler, and its captures with it.
   std::function<void()> onClose = [closed] { *closed = true; };
-  co_yield popup->SetUp(std::move(unitId), levelBefore, levelAfter, onClose);
+  auto setUp = popup->SetUp(std::move(unitId), levelBefore, levelAfter, onClose);
+  co_yield setUp;
   if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
   while (!*closed && made) co_yield nullptr;
   if (CL_UnitLevelUp* shown = made.Get()) {

@@ -46,7 +46,8 @@ engine::IEnumerator IPublishKit::ILoginOperation::LoginSdkIfNeeded() {
   auto onDone = [weakKit](bool ok) {
     if (auto k = weakKit.lock(); k && ok) k->OnLogEvent_Logined(CSON::New());
   };
-  co_yield CB_Coroutine::StartNewCoroutine(sdkLogin->Request(onDone));
+  auto request = sdkLogin->Request(onDone);
+  co_yield CB_Coroutine::StartNewCoroutine(std::move(request));
   if (sdkLogin->isError())
     err = sdkLogin->err == ILoginSdkOperation::ERROR_LOGIN_CANCEL ? ERROR_LOGIN_CANCEL : sdkLogin->err;
 }

@@ -357,7 +357,8 @@ engine::IEnumerator Master::Run() {
       std::function<void()> onStamp = [group] {
         if (group) engine::DOAnchorPos(group.Get(), {0.0f, group->anchoredPosition().y}, 0.5f)->SetEase(engine::Ease::OutCirc);
       };
-      co_yield ribbon->PlayAnim(rarity, starCount, isNew, onStamp);
+      auto play = ribbon->PlayAnim(rarity, starCount, isNew, onStamp);
+      co_yield play;
       co_yield waitClick();
       if (ribbonPlayer) co_yield ribbonPlayer->PlayFadeoutAnim();
     }
