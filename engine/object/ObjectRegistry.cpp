@@ -370,6 +370,8 @@ void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
     SetSceneRecursive(go, scene->handle);
     scene->roots.push_back(go);
   }
+  // Its world values, and those of everything under it, now compose from another parent.
+  t->MarkWorldStale();
   TouchHierarchy();
   RefreshActive(go);
 }
