@@ -10,6 +10,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/ObjectsOfType.h"
 #include "engine/object/RectTransform.h"
@@ -484,8 +485,13 @@ TEST_F(ObjectModelTest, KeptObjectsOfTypeFollowEveryChangeOfTheHierarchy) {
   };
   for (const Case& k : cases) {
     detail::KeptObjectsOfType<Plain>();  // gathered before the change
+    const std::vector<Plain*> before = GameObject::FindObjectsOfType<Plain>(true);
+    const uint64_t countBefore = HierarchyChangeCount();
     k.act();
     EXPECT_EQ(detail::KeptObjectsOfType<Plain>(), GameObject::FindObjectsOfType<Plain>(true)) << k.what;
+    // Code above the engine keeps its own finds by the public count of changes.
+    if (GameObject::FindObjectsOfType<Plain>(true) != before)
+      EXPECT_NE(HierarchyChangeCount(), countBefore) << k.what << ": the count of changes stood still";
   }
 }
 
