@@ -80,6 +80,7 @@
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "ui/widgets/IUI_Button.h"
 #include "engine/ui/Image.h"
+#include "engine/object/HierarchyChanges.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "data/CLocalizationManager.h"
@@ -124,24 +125,39 @@ bool LobbyReady() {
 // still going on.
 bool TapAnnouncements(int64_t frame) {
   bool shown = false;
-  // Searched for on most frames of the lobby's steps: the scenes are walked only while a layer exists.
-  const bool anyLayer = QvScreenDarkenOverlayPrefabBase::LiveCount() > 0;
-  for (int32_t i = 0; anyLayer && i < engine::SceneManager::sceneCount(); ++i)
-    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
-      for (QvScreenDarkenOverlayPrefabBase* layer : root->GetComponentsInChildren<QvScreenDarkenOverlayPrefabBase>(true)) {
-        if (layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::Stopped) continue;
-        shown = true;
-        engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
-        IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
-        if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
-          // One line per announcement, however many taps it takes to close.
-          static const void* said = nullptr;
-          if (said != layer)
-            Say("an announcement is shown (" + root->name() + ", " + layer->gameObject()->name() + "): tapped to close it");
-          said = layer;
-          button->SimulateClickOnce();
-        }
-      }
+  // Searched for on most frames of the lobby's steps: the scenes are walked only while a layer
+  // exists, and the layers found are kept until the objects change.
+  struct Found {
+    engine::GameObject* root;
+    QvScreenDarkenOverlayPrefabBase* layer;
+  };
+  static std::vector<Found> layers;
+  static uint64_t gatheredAt = ~uint64_t{0};
+  if (QvScreenDarkenOverlayPrefabBase::LiveCount() == 0) {
+    layers.clear();
+    gatheredAt = ~uint64_t{0};
+  } else if (gatheredAt != engine::HierarchyChangeCount()) {
+    layers.clear();
+    for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+      for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+        for (QvScreenDarkenOverlayPrefabBase* layer : root->GetComponentsInChildren<QvScreenDarkenOverlayPrefabBase>(true))
+          layers.push_back({root, layer});
+    gatheredAt = engine::HierarchyChangeCount();
+  }
+  for (const auto& [root, layer] : layers) {
+    if (layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::Stopped) continue;
+    shown = true;
+    engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
+    IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
+    if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
+      // One line per announcement, however many taps it takes to close.
+      static const void* said = nullptr;
+      if (said != layer)
+        Say("an announcement is shown (" + root->name() + ", " + layer->gameObject()->name() + "): tapped to close it");
+      said = layer;
+      button->SimulateClickOnce();
+    }
+  }
   CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
   return shown || (progress && progress->IsChecking());
 }
@@ -1570,10 +1586,18 @@ bool StageRun::PressYes() {
 
 bool StageRun::ReadTutorial() {
   // The box opens on the UI utility's overlay, which outlives the scenes.
+  // Its boxes are gathered again only when the objects have changed: the walk of the overlay's
+  // tree on every frame of a battle cost more than the rest of the run's reading.
+  CUI_Utility* utility = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (utility != tutorialBoxesOf_ || engine::HierarchyChangeCount() != tutorialBoxesAt_) {
+    tutorialBoxes_.clear();
+    if (utility) tutorialBoxes_ = utility->transform()->root()->gameObject()->GetComponentsInChildren<CUI_TutorialBox>(true);
+    tutorialBoxesOf_ = utility;
+    tutorialBoxesAt_ = engine::HierarchyChangeCount();
+  }
   CUI_TutorialBox* box = nullptr;
-  if (CUI_Utility* utility = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
-    for (CUI_TutorialBox* open : utility->transform()->root()->gameObject()->GetComponentsInChildren<CUI_TutorialBox>(true))
-      if (open && !open->isDismissed()) box = open;
+  for (CUI_TutorialBox* open : tutorialBoxes_)
+    if (open && !open->isDismissed()) box = open;
   if (!box || box->isDismissed() || !box->gameObject()->activeInHierarchy()) return false;
   if (++tutorialFrames_ % 30 != 0) return true;  // a player reads each page a moment
   IUI_Button* next = box->PageBtnR.Get();

@@ -23,6 +23,8 @@
 class CB_ActionContainer;
 class CB_UnitObject;
 class CBR_BattleResultManager;
+class CUI_TutorialBox;
+class CUI_Utility;
 class QvStory_PrefabMasterController;
 
 class StageRun {
@@ -121,6 +123,10 @@ class StageRun {
   std::string stageLevel_;  // the difficulty whose list holds the stage
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
+  // The tutorial boxes under the UI utility's overlay, as gathered at a count of the object changes.
+  std::vector<CUI_TutorialBox*> tutorialBoxes_;
+  const CUI_Utility* tutorialBoxesOf_ = nullptr;
+  uint64_t tutorialBoxesAt_ = ~uint64_t{0};
   int64_t lobbyTutorialFrames_ = 0;
   bool tutorialActed_ = false;  // the follow pressed or tapped something since the step's count was reset
   int32_t lobbyTutorialDarkWithoutLine_ = 0;  // checks in a row that found the screen dark without a line

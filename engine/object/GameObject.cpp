@@ -67,6 +67,8 @@ RectTransform* GameObject::AddRectTransform() {
   if (old->parent_)
     for (auto& sibling : old->parent_->children_)
       if (sibling == old) sibling = rt.get();
+  // The children's kept world values stay right, but a stale parent marks its whole tree stale.
+  rt->MarkWorldStale();
   RectTransform* raw = rt.get();
   transform_ = raw;
   components_[0] = std::move(rt);

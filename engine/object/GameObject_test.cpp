@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/ObjectsOfType.h"
 #include "engine/object/RectTransform.h"
@@ -483,8 +485,13 @@ TEST_F(ObjectModelTest, KeptObjectsOfTypeFollowEveryChangeOfTheHierarchy) {
   };
   for (const Case& k : cases) {
     detail::KeptObjectsOfType<Plain>();  // gathered before the change
+    const std::vector<Plain*> before = GameObject::FindObjectsOfType<Plain>(true);
+    const uint64_t countBefore = HierarchyChangeCount();
     k.act();
     EXPECT_EQ(detail::KeptObjectsOfType<Plain>(), GameObject::FindObjectsOfType<Plain>(true)) << k.what;
+    // Code above the engine keeps its own finds by the public count of changes.
+    if (GameObject::FindObjectsOfType<Plain>(true) != before)
+      EXPECT_NE(HierarchyChangeCount(), countBefore) << k.what << ": the count of changes stood still";
   }
 }
 
@@ -518,6 +525,81 @@ TEST_F(ObjectModelTest, WorldValuesOfADeepChainAreComposedFromTheParents) {
     EXPECT_TRUE(same(t->position(), p->position() + p->rotation() * Vector3::Scale(p->lossyScale(), t->localPosition())))
         << "link " << i;
     EXPECT_TRUE(same(p->TransformPoint(t->localPosition()), t->position())) << "link " << i;
+  }
+}
+
+// World values composed afresh from the locals, root first, with nothing kept between reads.
+struct FreshWorldPose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+FreshWorldPose FreshWorldPoseOf(const Transform* t) {
+  if (!t->parent()) return {t->localPosition(), t->localRotation(), t->localScale()};
+  const FreshWorldPose p = FreshWorldPoseOf(t->parent());
+  return {p.position + p.rotation * Vector3::Scale(p.scale, t->localPosition()), p.rotation * t->localRotation(),
+          Vector3::Scale(p.scale, t->localScale())};
+}
+
+using WorldObjects = std::map<std::string, GameObject*>;
+
+TEST_F(ObjectModelTest, WorldValuesReadBeforeAChangeFollowTheChange) {
+  // root > arm > hand > finger, and a second root; every world value is read before each change,
+  // so a value kept from before the change that is not given up shows here.
+  struct Change {
+    const char* name;
+    std::function<void(WorldObjects&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"root moved", [](WorldObjects& o) { o["root"]->transform()->localPosition({3, -2, 1}); }},
+      {"root turned", [](WorldObjects& o) { o["root"]->transform()->localEulerAngles({10, 20, 30}); }},
+      {"root scaled", [](WorldObjects& o) { o["root"]->transform()->localScale({2, 0.5f, 3}); }},
+      {"arm turned by its world rotation", [](WorldObjects& o) { o["arm"]->transform()->rotation(Quaternion::Euler({0, 45, 0})); }},
+      {"arm placed by its world position", [](WorldObjects& o) { o["arm"]->transform()->position({7, 7, 7}); }},
+      {"hand turned", [](WorldObjects& o) { o["hand"]->transform()->localRotation(Quaternion::Euler({5, 0, -15})); }},
+      {"hand moved to the other root, world kept", [](WorldObjects& o) { o["hand"]->transform()->SetParent(o["other"]->transform(), true); }},
+      {"hand moved to the other root, local kept", [](WorldObjects& o) { o["hand"]->transform()->SetParent(o["other"]->transform(), false); }},
+      {"hand made a root", [](WorldObjects& o) { o["hand"]->transform()->SetParent(nullptr, false); }},
+      {"arm under the other root", [](WorldObjects& o) { o["arm"]->transform()->SetParent(o["other"]->transform(), false); }},
+      {"hand given a rect transform", [](WorldObjects& o) { o["hand"]->AddComponent<RectTransform>()->localScale({1, 2, 1}); }},
+      {"root moved after the hand's rect transform", [](WorldObjects& o) {
+         o["hand"]->AddComponent<RectTransform>();
+         o["root"]->transform()->localPosition({-4, 0, 9});
+       }},
+      {"finger moved then root moved", [](WorldObjects& o) {
+         o["finger"]->transform()->localPosition({0, 0, 2});
+         o["root"]->transform()->localEulerAngles({0, 90, 0});
+       }},
+  };
+  auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const Change& change : changes) {
+    WorldObjects o;
+    for (const char* name : {"root", "arm", "hand", "finger", "other"}) o[name] = GameObject::Create(name);
+    o["arm"]->transform()->SetParent(o["root"]->transform(), false);
+    o["hand"]->transform()->SetParent(o["arm"]->transform(), false);
+    o["finger"]->transform()->SetParent(o["hand"]->transform(), false);
+    float k = 1.0f;
+    for (auto& [name, go] : o) {
+      go->transform()->localPosition({k, 0.5f * k, -k});
+      go->transform()->localEulerAngles({7 * k, -3 * k, 11 * k});
+      go->transform()->localScale({1 + 0.1f * k, 1 - 0.05f * k, 1});
+      k += 1.0f;
+    }
+    for (auto& [name, go] : o) (void)go->transform()->position(), (void)go->transform()->rotation();
+    change.apply(o);
+    for (auto& [name, go] : o) {
+      const Transform* t = go->transform();
+      const FreshWorldPose want = FreshWorldPoseOf(t);
+      EXPECT_TRUE(same(t->position(), want.position)) << change.name << ": " << name << " position";
+      EXPECT_EQ(t->rotation(), want.rotation) << change.name << ": " << name << " rotation";
+      EXPECT_TRUE(same(t->lossyScale(), want.scale)) << change.name << ": " << name << " scale";
+      EXPECT_TRUE(same(t->TransformPoint({1, 2, 3}), want.position + want.rotation * Vector3::Scale(want.scale, {1, 2, 3})))
+          << change.name << ": " << name << " point";
+    }
+    std::vector<GameObject*> roots;
+    for (auto& [name, go] : o)
+      if (!go->transform()->parent()) roots.push_back(go);
+    for (GameObject* root : roots) GameObject::DestroyImmediate(root);
   }
 }
 

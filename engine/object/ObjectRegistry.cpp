@@ -12,6 +12,7 @@
 #include "engine/loop/TaskScheduler.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
@@ -25,6 +26,16 @@ uint64_t g_hierarchyVersion = 0;
 
 uint64_t HierarchyVersion() { return g_hierarchyVersion; }
 void TouchHierarchy() { ++g_hierarchyVersion; }
+
+}  // namespace engine::detail
+
+namespace engine {
+
+uint64_t HierarchyChangeCount() { return detail::HierarchyVersion(); }
+
+}  // namespace engine
+
+namespace engine::detail {
 
 GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
   TouchHierarchy();
@@ -370,6 +381,8 @@ void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
     SetSceneRecursive(go, scene->handle);
     scene->roots.push_back(go);
   }
+  // Its world values, and those of everything under it, now compose from another parent.
+  t->MarkWorldStale();
   TouchHierarchy();
   RefreshActive(go);
 }

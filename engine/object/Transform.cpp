@@ -25,7 +25,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     rotation(rot);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    localScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
   }
 }
 
@@ -108,62 +108,49 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
-namespace {
+void Transform::MarkWorldStale() {
+  worldStale_ = true;
+  for (Transform* c : children_)
+    if (!c->worldStale_) c->MarkWorldStale();
+}
 
-// A transform's world position, rotation and scale, composed down from its root in one walk (the
-// same products, in the same order, as composing each up the parents on its own, which walks the
-// chain again at every level for a position).
-struct TransformWorldPose {
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-};
-
-TransformWorldPose WorldPoseOf(const Transform* t) {
+void Transform::ComposeWorld() const {
+  // The stale transforms from this one up to the first one kept (or past the root), nearest first;
+  // they are composed from the farthest down, each from its parent's kept values.
   constexpr int kKept = 64;
-  const Transform* kept[kKept];
+  const Transform* stale[kKept];
   std::vector<const Transform*> more;
   int n = 0;
-  for (const Transform* at = t; at; at = at->parent()) {
+  for (const Transform* at = this; at && at->worldStale_; at = at->parent_) {
     if (n < kKept)
-      kept[n++] = at;
+      stale[n++] = at;
     else
       more.push_back(at);
   }
-  // The root is the last one met.
-  auto nth = [&](size_t i) { return i < more.size() ? more[more.size() - 1 - i] : kept[n - 1 - static_cast<int>(i - more.size())]; };
-  const size_t count = more.size() + static_cast<size_t>(n);
-  const Transform* root = nth(0);
-  TransformWorldPose pose{root->localPosition(), root->localRotation(), root->localScale()};
-  for (size_t i = 1; i < count; ++i) {
-    const Transform* c = nth(i);
-    pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, c->localPosition());
-    pose.rotation = pose.rotation * c->localRotation();
-    pose.scale = Vector3::Scale(pose.scale, c->localScale());
-  }
-  return pose;
+  auto compose = [](const Transform* c) {
+    WorldPose& w = c->world_;
+    if (const Transform* p = c->parent_) {
+      const WorldPose& pw = p->world_;
+      w.position = pw.position + pw.rotation * Vector3::Scale(pw.scale, c->localPosition_);
+      w.rotation = pw.rotation * c->localRotation_;
+      w.scale = Vector3::Scale(pw.scale, c->localScale_);
+    } else {
+      w = {c->localPosition_, c->localRotation_, c->localScale_};
+    }
+    c->worldStale_ = false;
+  };
+  for (auto it = more.rbegin(); it != more.rend(); ++it) compose(*it);
+  for (int i = n - 1; i >= 0; --i) compose(stale[i]);
 }
 
-}  // namespace
-
-Vector3 Transform::position() const { return parent_ ? WorldPoseOf(this).position : localPosition_; }
-
-void Transform::position(Vector3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::position(Vector3 world) { localPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 void Transform::rotation(Quaternion world) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
-}
-
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  const TransformWorldPose pose = WorldPoseOf(this);
+  const WorldPose& pose = World();
   return pose.position + pose.rotation * Vector3::Scale(pose.scale, local);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/render/RenderPipeline.h"
@@ -39,11 +40,30 @@ void Graphics::Copy(const BlitPass& p, bool flipVertical) {
   // A picture of the target's size is copied as it stands: the per-pixel path would give the same
   // bytes at many times the cost, and the post-process copies a whole frame this way.
   if (p.source && p.target->CopyFrom(*p.source, flipVertical)) return;
+  const PixelBuffer* src = p.source;
+  PixelBuffer& t = *p.target;
+  const int32_t w = t.width(), h = t.height();
+  if (src && src->width() > 0 && src->height() > 0 && w > 0 && h > 0) {
+    // A stretched copy in one loop: each column's and row's texels found once, each pixel mixed
+    // and stored as the per-pixel form mixes and stores it (the same floats, the same bytes).
+    std::vector<SampleAxis> columns(static_cast<size_t>(w));
+    for (int32_t x = 0; x < w; ++x)
+      columns[static_cast<size_t>(x)] = SampleAxisAt((static_cast<float>(x) + 0.5f) / static_cast<float>(w), src->width());
+    const Color32* texels = src->pixels().data();
+    for (int32_t y = 0; y < h; ++y) {
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+      const SampleAxis row = SampleAxisAt(flipVertical ? 1.0f - v : v, src->height());
+      const Color32* r0 = texels + static_cast<size_t>(row.i0) * src->width();
+      const Color32* r1 = texels + static_cast<size_t>(row.i1) * src->width();
+      Color32* out = t.data() + static_cast<size_t>(y) * w;
+      for (int32_t x = 0; x < w; ++x) out[x] = lanes::ToBytes(SampleTexels(r0, r1, columns[static_cast<size_t>(x)], row.t));
+    }
+    return;
+  }
   if (!flipVertical || !p.source) {
     ForEachTargetPixel(p, [](Color c, float, float) { return c; });
     return;
   }
-  const PixelBuffer* src = p.source;
   ForEachTargetPixel(p, [src](Color, float u, float v) { return Sample(*src, u, 1.0f - v); });
 }
 

@@ -21,7 +21,8 @@ int32_t Material::PropertyToID(const std::string& property) {
   static std::mutex mutex;
   static std::unordered_map<std::string, int32_t> ids;
   std::lock_guard<std::mutex> lock(mutex);
-  auto [it, added] = ids.emplace(property, static_cast<int32_t>(ids.size()) + 1);
+  // Looked up before anything is made: most calls ask for a name that has its id already.
+  auto [it, added] = ids.try_emplace(property, static_cast<int32_t>(ids.size()) + 1);
   return it->second;
 }
 

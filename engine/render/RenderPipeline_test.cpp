@@ -309,15 +309,15 @@ TEST_F(RenderPipelineTest, AnUnknownShaderCopiesWithOneWarning) {
   (void)cam;
 }
 
-// The copy takes a shortcut for a target of the source's size; it must give the bytes the
-// per-pixel sampling gives, upright and flipped, and a stretched copy still samples.
+// The copy takes shortcuts for a target of the source's size and for a stretched one; each must
+// give the bytes the per-pixel sampling gives, upright and flipped, grown, shrunk or both.
 TEST(GraphicsCopyTest, ASameSizeCopyMatchesTheSampledCopyUprightAndFlipped) {
   PixelBuffer src(5, 3);
   for (int32_t y = 0; y < 3; ++y)
     for (int32_t x = 0; x < 5; ++x)
       src.Set(x, y, Color32{static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 90), static_cast<uint8_t>(x + y), 255});
   for (const bool flip : {false, true}) {
-    for (const auto& size : {std::pair{5, 3}, std::pair{10, 6}}) {
+    for (const auto& size : {std::pair{5, 3}, std::pair{10, 6}, std::pair{3, 2}, std::pair{7, 11}, std::pair{1, 1}}) {
       PixelBuffer fast(size.first, size.second), slow(size.first, size.second);
       Graphics::Copy(BlitPass{&src, &fast}, flip);
       Graphics::ForEachTargetPixel(BlitPass{&src, &slow}, [&](Color c, float u, float v) {
