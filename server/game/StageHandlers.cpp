@@ -207,6 +207,7 @@ struct BattleReport {
     std::string unitId, team;
     int64_t level = 1, hp = 0;
     bool alive = false;
+    bool summoned = false;  // brought in during the battle, by the recorder's word
   };
   std::optional<std::vector<EndState>> endStates;
   int64_t endStatesTick = -1;
@@ -254,7 +255,13 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
           complete = false;
           break;
         }
-        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>()});
+        const Json summoned = u.value("summoned", Json(false));
+        if (!summoned.is_boolean()) {
+          complete = false;
+          break;
+        }
+        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>(),
+                          summoned.get<bool>()});
       }
       if (!complete) {
         out.readable = false;
@@ -665,32 +672,30 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   if (standing > static_cast<int64_t>(defence.defenders)) return false;
   // The win is the stronghold's fall: the report shows it hurt.
   if (!defence.strongHold || !report.enemyLevelsHurt.count(*defence.strongHold)) return false;
-  if (report.endStates) {
-    // The battle's end names how each unit ended it: the stronghold fallen, as many of the
-    // defence's units standing as the result says, and as many of the attacking team.
-    int64_t enemiesStanding = 0, alliesStanding = 0;
-    bool holdFell = false;
-    for (const auto& state : *report.endStates) {
-      if (state.team == "Player1") {
-        alliesStanding += state.alive ? 1 : 0;
-        continue;
-      }
-      // A unit of the other side that is none of the defence's (one a defender summoned) is not
-      // counted among those the result names.
-      const std::pair<std::string, int64_t> unit{state.unitId, state.level};
-      if (std::find(defence.units.begin(), defence.units.end(), unit) == defence.units.end()) continue;
-      if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
-      else enemiesStanding += state.alive ? 1 : 0;
+  // The client always sends the battle's end: an arena win without it shows no defence fallen.
+  if (!report.endStates) return false;
+  // The battle's end names how each unit ended it: every unit of the match's defence, and no
+  // defender besides (but those summoned in the battle); the stronghold fallen, as many of the
+  // defence's units standing as the result says, and as many of the attacking team.
+  std::vector<std::pair<std::string, int64_t>> unnamed = defence.units;
+  int64_t enemiesStanding = 0, alliesStanding = 0;
+  bool holdFell = false;
+  for (const auto& state : *report.endStates) {
+    if (state.team == "Player1") {
+      alliesStanding += state.alive ? 1 : 0;
+      continue;
     }
-    if (!holdFell || enemiesStanding != standing || alliesStanding != arena->at("SurviveAlly").get<int64_t>()) return false;
-  } else {
-    // Without the battle's end, a defender the report never shows hurt cannot be shown fallen, so
-    // it is among those the result says are left standing.
-    int64_t unhurt = 0;
-    for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
-      if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
-    if (standing < unhurt) return false;
+    if (state.summoned) continue;
+    const std::pair<std::string, int64_t> unit{state.unitId, state.level};
+    const auto named = std::find(unnamed.begin(), unnamed.end(), unit);
+    if (named == unnamed.end()) return false;
+    unnamed.erase(named);
+    if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
+    else enemiesStanding += state.alive ? 1 : 0;
   }
+  if (!unnamed.empty() || !holdFell || enemiesStanding != standing ||
+      alliesStanding != arena->at("SurviveAlly").get<int64_t>())
+    return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
