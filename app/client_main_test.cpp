@@ -22,6 +22,7 @@
 #include "core/device/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/testing/TempDir.h"
+#include "server/GameDatabase.h"
 
 namespace {
 
@@ -619,6 +620,16 @@ TEST(ClientRun, AKillDuringTheBattleRestartsIntoAResumeOrACleanLobby) {
     ASSERT_TRUE(WIFEXITED(status)) << tail;
     EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
     EXPECT_NE(out.find("Run: back in the lobby after stage"), std::string::npos) << tail;
+    // The battle taken up again keeps its recorder, whose last upload names how each unit ended
+    // it: the crown for the team's few falls, which only that end confirms, is held.
+    SCOPED_TRACE(out.find("the title offers the unfinished battle: resume") != std::string::npos ? "resumed" : "fresh");
+    int64_t fallsCrown = 0;
+    server::GameDatabase((std::filesystem::path(dir.path()) / "local-server" / "game" / "server.sqlite").string())
+        .Read([&](server::GameDatabase::Transaction& t) {
+          auto q = t.Prepare("SELECT quantity FROM user_items WHERE item_id = '_Stage_C1S1_Star3'");
+          if (q.Step()) fallsCrown = q.Int(0);
+        });
+    EXPECT_EQ(fallsCrown, 1) << tail;
   }
 }
 

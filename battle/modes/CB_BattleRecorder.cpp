@@ -159,6 +159,9 @@ std::shared_ptr<CSON> CB_BattleRecorder::EndStates() {
     state->SetInt("unitLevel", unit->unitData ? unit->unitData->m_level.m_UnitLevel : 1);
     state->SetBoolean("alive", unit->IsAlive());
     state->SetInt("hp", unit->m_hp);
+    // A unit brought in during the battle (by another's summon) is none of those the sides
+    // entered with.
+    if (unit->GetStatusInt("Spawner", -1) != -1) state->SetBoolean("summoned", true);
     states->PushObject(state);
   }
   return states;

@@ -78,7 +78,8 @@ class CB_BattleRecorder {
   // guess from the few blows a summary keeps who was left standing.
   void UploadRecord(bool atEnd = false);
   // Each unit of the player's team (a "TeamMember") and of the other side in the live world, in
-  // the world's order: "unitId", "team", "unitLevel", "alive" and its hit points "hp".
+  // the world's order: "unitId", "team", "unitLevel", "alive" and its hit points "hp"; a unit
+  // summoned in the battle also carries "summoned".
   static std::shared_ptr<CSON> EndStates();
 
   const std::vector<std::shared_ptr<CSON>>& Records() const { return _unitDamageRecords; }

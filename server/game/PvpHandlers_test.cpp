@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -106,12 +107,46 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
     return Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", standing}}}}
         .dump();
   }
+  // The battle's end as the recorder names it in its last upload, at that tick: the attacking
+  // team's two units (the first `allies` standing), the match's stronghold fallen and its
+  // defence's units (the first `defenders` standing).
+  static Json EndOf(const std::shared_ptr<CGameServer::ServerRespond>& entry, int64_t tick, int64_t allies, int64_t defenders) {
+    const Json battle = Mess(entry)["ArenaPVP"];
+    Json units = Json::array();
+    for (int64_t n = 0; n < 2; ++n)
+      units.push_back({{"unitId", n == 0 ? "_Unit_Aria" : "_Unit_Bram"}, {"team", "Player1"}, {"unitLevel", 1},
+                       {"alive", n < allies}, {"hp", n < allies ? 100 : 0}});
+    const Json hold = battle.value("StrongHold", Json::object());
+    units.push_back({{"unitId", hold.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", hold.value("Level", 1)},
+                     {"alive", false}, {"hp", 0}});
+    int64_t n = 0;
+    for (const auto& u : battle.value("Units", Json::array())) {
+      const bool standing = n++ < defenders;
+      units.push_back({{"unitId", u.value("Id", "")}, {"team", "Enemy"}, {"unitLevel", u.value("Level", 1)},
+                       {"alive", standing}, {"hp", standing ? 10 : 0}});
+    }
+    return Json{{"tick", tick}, {"lastTick", tick}, {"units", units}};
+  }
+  // A won result comes with the battle's end after its summary (`withEnd`), as the client sends
+  // it, naming the units standing as the result's section says; `alterEnd` changes it first.
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
                                                      bool recorded = true, std::string status = "",
-                                                     const std::string& summary = kFought) {
+                                                     const std::string& summary = kFought, bool withEnd = true,
+                                                     const std::function<void(Json&)>& alterEnd = {}) {
     // Refused, as it should be, once the attempt is closed.
     if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", summary}});
     if (status.empty()) status = Section(won, Defenders(entry));
+    const Json sent = Json::parse(summary, nullptr, false);
+    if (won && recorded && withEnd && sent.is_object() && !sent.contains("units") && sent.value("tick", Json()).is_number_integer()) {
+      const Json section = Json::parse(status, nullptr, false);
+      const Json arena = section.is_object() ? section.value("ArenaPVP", Json::object()) : Json::object();
+      auto count = [&](const char* key, int64_t otherwise) {
+        return arena.is_object() && arena.value(key, Json()).is_number_integer() ? arena[key].get<int64_t>() : otherwise;
+      };
+      Json end = EndOf(entry, sent["tick"].get<int64_t>(), count("SurviveAlly", 2), count("SurviveEnemy", 0));
+      if (alterEnd) alterEnd(end);
+      Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", end.dump()}});
+    }
     return Send("UserStage/API_result", {{"chapterStageId", StageDesign::kArenaStage},
                                          {"levelId", StageDesign::kArenaLevel},
                                          {"stagePass", Mess(entry).value("stagePass", "")},
@@ -396,7 +431,7 @@ TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
 }
 
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
-  GiveTickets(20);
+  GiveTickets(40);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
   const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
   const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
@@ -450,6 +485,32 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
     std::string summary = kFought;
     bool strongholdUnhurt = false;  // the summary hits the first defender, not the stronghold
     int64_t standingShort = 0;      // the section leaves that many of the unhurt defenders out
+    bool withEnd = true;            // the battle's end follows the summary
+    std::function<void(Json&)> alterEnd = {};
+  };
+  // Ends that do not name the match's own defence: one of its units left out, one of another
+  // defence (a decoy's) named among its defenders, or one at another level than it defends with.
+  const auto dropFirstDefender = [](Json& end) {
+    auto& units = end["units"];
+    for (auto it = units.begin(); it != units.end(); ++it)
+      if ((*it)["team"] == "Enemy" && !(*it)["unitId"].get<std::string>().starts_with("_EnUnit_ArenaStrongHold")) {
+        units.erase(it);
+        return;
+      }
+  };
+  const auto addDecoy = [](Json& end) {
+    end["units"].push_back({{"unitId", "_Unit_Kira"}, {"team", "Enemy"}, {"unitLevel", 1}, {"alive", false}, {"hp", 0}});
+  };
+  const auto raiseDefenders = [](Json& end) {
+    for (auto& u : end["units"])
+      if (u["team"] == "Enemy") u["unitLevel"] = u["unitLevel"].get<int64_t>() + 5;
+  };
+  // The decoy's units marked as summoned in the battle are passed over, and the match's defence is
+  // still missing.
+  const auto decoyDefence = [](Json& end) {
+    for (auto& u : end["units"])
+      if (u["team"] == "Enemy" && !u["unitId"].get<std::string>().starts_with("_EnUnit_ArenaStrongHold")) u["summoned"] = true;
+    end["units"].push_back({{"unitId", "_Unit_Kira"}, {"team", "Enemy"}, {"unitLevel", 1}, {"alive", false}, {"hp", 0}});
   };
   for (const Case& c : {Case{"no recorder report", false, ""}, Case{"the section says lost", true, lost.dump()},
                         Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
@@ -463,8 +524,17 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                              R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
                              R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"},
                         Case{"a win whose report never shows the stronghold hurt", true, "", "", true},
-                        Case{"a win that says a defender the report never shows hurt has fallen", true, "", kFought, false, 1},
-                        Case{"a win that says every defender has fallen, none shown hurt", true, "", kFought, false, 99},
+                        Case{"a win without the battle's end that says a defender never shown hurt has fallen", true, "",
+                             kFought, false, 1, false},
+                        Case{"a win without the battle's end that says every defender has fallen, none shown hurt", true, "",
+                             kFought, false, 99, false},
+                        Case{"a win without the battle's end", true, "", kFought, false, 0, false},
+                        Case{"an end that leaves one of the match's defenders out", true, "", kFought, false, 0, true,
+                             dropFirstDefender},
+                        Case{"an end that names a defender of another defence", true, "", kFought, false, 0, true, addDecoy},
+                        Case{"an end naming the defence at other levels", true, "", kFought, false, 0, true, raiseDefenders},
+                        Case{"an end of another defence's battle, the match's defenders said summoned", true, "", kFought,
+                             false, 0, true, decoyDefence},
                         // Blows the attacking team's units cannot deal, and blows too few or too light to
                         // have brought the stronghold down.
                         Case{"a card's blow far past what its unit deals with it", true, "",
@@ -486,7 +556,8 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
       ASSERT_GE(Defenders(entry), 1) << "a defence with units";
       status = Section(true, std::max<int64_t>(0, Defenders(entry) - c.standingShort));
     }
-    auto result = Result(entry, true, c.recorded, status, c.strongholdUnhurt ? onFirstDefender(entry) : c.summary);
+    auto result = Result(entry, true, c.recorded, status, c.strongholdUnhurt ? onFirstDefender(entry) : c.summary, c.withEnd,
+                         c.alterEnd);
     ASSERT_FALSE(result->isError()) << result->ToString();
     EXPECT_EQ(MatchRow(match).value("result", ""), "loss");
     EXPECT_EQ(Score(), before - PvpStore::kLossScore);

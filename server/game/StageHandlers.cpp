@@ -207,6 +207,7 @@ struct BattleReport {
     std::string unitId, team;
     int64_t level = 1, hp = 0;
     bool alive = false;
+    bool summoned = false;  // brought in during the battle, by the recorder's word
   };
   std::optional<std::vector<EndState>> endStates;
   int64_t endStatesTick = -1;
@@ -254,7 +255,13 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
           complete = false;
           break;
         }
-        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>()});
+        const Json summoned = u.value("summoned", Json(false));
+        if (!summoned.is_boolean()) {
+          complete = false;
+          break;
+        }
+        states.push_back({u["unitId"].get<std::string>(), u["team"].get<std::string>(), *level, *hp, u["alive"].get<bool>(),
+                          summoned.get<bool>()});
       }
       if (!complete) {
         out.readable = false;
@@ -665,32 +672,30 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   if (standing > static_cast<int64_t>(defence.defenders)) return false;
   // The win is the stronghold's fall: the report shows it hurt.
   if (!defence.strongHold || !report.enemyLevelsHurt.count(*defence.strongHold)) return false;
-  if (report.endStates) {
-    // The battle's end names how each unit ended it: the stronghold fallen, as many of the
-    // defence's units standing as the result says, and as many of the attacking team.
-    int64_t enemiesStanding = 0, alliesStanding = 0;
-    bool holdFell = false;
-    for (const auto& state : *report.endStates) {
-      if (state.team == "Player1") {
-        alliesStanding += state.alive ? 1 : 0;
-        continue;
-      }
-      // A unit of the other side that is none of the defence's (one a defender summoned) is not
-      // counted among those the result names.
-      const std::pair<std::string, int64_t> unit{state.unitId, state.level};
-      if (std::find(defence.units.begin(), defence.units.end(), unit) == defence.units.end()) continue;
-      if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
-      else enemiesStanding += state.alive ? 1 : 0;
+  // The client always sends the battle's end: an arena win without it shows no defence fallen.
+  if (!report.endStates) return false;
+  // The battle's end names how each unit ended it: every unit of the match's defence, and no
+  // defender besides (but those summoned in the battle); the stronghold fallen, as many of the
+  // defence's units standing as the result says, and as many of the attacking team.
+  std::vector<std::pair<std::string, int64_t>> unnamed = defence.units;
+  int64_t enemiesStanding = 0, alliesStanding = 0;
+  bool holdFell = false;
+  for (const auto& state : *report.endStates) {
+    if (state.team == "Player1") {
+      alliesStanding += state.alive ? 1 : 0;
+      continue;
     }
-    if (!holdFell || enemiesStanding != standing || alliesStanding != arena->at("SurviveAlly").get<int64_t>()) return false;
-  } else {
-    // Without the battle's end, a defender the report never shows hurt cannot be shown fallen, so
-    // it is among those the result says are left standing.
-    int64_t unhurt = 0;
-    for (size_t i = defence.strongHold ? 1 : 0; i < defence.units.size(); ++i)
-      if (!report.enemyLevelsHurt.count(defence.units[i])) ++unhurt;
-    if (standing < unhurt) return false;
+    if (state.summoned) continue;
+    const std::pair<std::string, int64_t> unit{state.unitId, state.level};
+    const auto named = std::find(unnamed.begin(), unnamed.end(), unit);
+    if (named == unnamed.end()) return false;
+    unnamed.erase(named);
+    if (unit == *defence.strongHold) holdFell = holdFell || !state.alive;
+    else enemiesStanding += state.alive ? 1 : 0;
   }
+  if (!unnamed.empty() || !holdFell || enemiesStanding != standing ||
+      alliesStanding != arena->at("SurviveAlly").get<int64_t>())
+    return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -905,36 +910,17 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
 }
 
 // How many units of the player's side the report shows falling (at the levels the server keeps
-// for the team's own): each took a blow at least as large as the most health it can have, or,
-// when no unit of the side can give hit points back, blows that add up to that much. Each
-// summary names the largest blow the side took in its stretch, so the blows a unit is shown
-// taking are some of those it took; a blow sent again (a battle resumed after a crash sends its
-// stretch again) counts once.
-// The side is every unit the report names on it, the team's own and the level's own team; a
-// friend's support unit, which the server does not know here, may heal.
-size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team,
-                  const std::vector<std::string>& levelTeam, bool supported) {
+// for the team's own): each took a single blow at least as large as the most health it can have.
+// The recorder takes a blow's damage as its own watcher sees it, which may be before other
+// effects cut it, so blows short of a unit's health are never added up into a fall: the battle's
+// end says which units fell.
+size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
   const auto bounds = HitBounds::Get();
-  std::vector<HitBounds::Fighter> side;
-  for (const auto& [unit, level] : report.playerLevels) side.push_back(AttackerOf(team, unit, level));
-  for (const auto& [unit, levels] : team) side.push_back({unit, levels, true});
-  for (const auto& unit : levelTeam) side.push_back({unit, CUnitLevel(1), false});
-  const bool heals = supported || bounds->MayHeal(side);
-  std::set<std::tuple<std::string, std::string, std::string, int64_t, int64_t>> counted;
-  std::map<std::string, int64_t> taken;
   std::set<std::string> fallen;
   for (const auto& hit : report.hitsTaken) {
     if (hit.damage < 1 || fallen.count(hit.unitId)) continue;
     const auto health = bounds->MostHealth(AttackerOf(team, hit.unitId, hit.unitLevel));
-    if (!health) continue;
-    if (hit.damage >= *health) {
-      fallen.insert(hit.unitId);
-      continue;
-    }
-    // A blow without its tick cannot be told from the same blow sent again.
-    if (heals || hit.tick < 0 || !counted.insert({hit.unitId, hit.damagerId, hit.actionId, hit.tick, hit.damage}).second)
-      continue;
-    if ((taken[hit.unitId] += hit.damage) >= *health) fallen.insert(hit.unitId);
+    if (health && hit.damage >= *health) fallen.insert(hit.unitId);
   }
   return fallen.size();
 }
@@ -968,8 +954,12 @@ std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<s
 // report, or empty when it fits: the report shows the battle, fought against this stage's own
 // enemies (every one its waves must lose, each at the level they field it with), and no crown
 // claimed for ending under a tick is contradicted by a tick the battle reported.
+// A crown for the team's few falls the server cannot confirm does not cost the win: the battle's
+// end is the recorder's last upload, sent without waiting and dropped past the attempt's upload
+// allowance, so a genuine win may come without it. Such a crown is withheld instead (`withheld`
+// names each crown's position), and with it what hangs on it.
 std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
-                       const StageDesign::Stage& stage, const std::string& starText) {
+                       const StageDesign::Stage& stage, const std::string& starText, std::vector<bool>& withheld) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   if (std::string why = ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits); !why.empty()) return why;
   // Every battle unit reports the hits it takes, so a battle won against the stage's enemies
@@ -982,26 +972,36 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   if (!fought) return "no hit on the stage's enemies reported";
   if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
+  withheld.assign(crowns.size(), false);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
-  // A crown for the team's few falls is denied by the falls the report shows: a unit of the team
-  // that took a blow as large as the most health it can have fell, and so did each the battle's
-  // end names fallen. The recorder names every unit's end, so a report without it shows no crown
-  // of falls.
-  std::optional<size_t> falls;
+  // A crown for the team's few falls stands on the battle's end: the units it names fallen, and
+  // each unit of the team that took a single blow as large as the most health it can have. A
+  // report without an end the server can take confirms no such crown.
+  std::optional<std::optional<size_t>> falls;
   for (size_t n = 0; n < crowns.size() && n < stage.fallsAllowed.size(); ++n) {
     if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
     if (!falls) {
       const auto team = TeamLevelsOf(t, playerId, pass);
       const auto ended = EndFallsShown(report, team, !stage.levelTeamUnits.empty());
-      if (!ended) return "a crown for the team's falls without the battle's end";
-      auto support = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
-      support.Bind(1, playerId).Bind(2, pass);
-      falls = std::max(*ended, FallsShown(report, team, stage.levelTeamUnits, support.Step()));
+      falls = ended ? std::optional<size_t>(std::max(*ended, FallsShown(report, team))) : std::nullopt;
     }
-    if (*falls > static_cast<size_t>(stage.fallsAllowed[n])) return "a crown the team's reported falls deny";
+    if (!*falls || **falls > static_cast<size_t>(stage.fallsAllowed[n])) withheld[n] = true;
   }
+  if (std::find(withheld.begin(), withheld.end(), true) != withheld.end())
+    CLog::Info("A crown for the team's falls of player " + std::to_string(playerId) + " is withheld: the battle's end " +
+                   (*falls ? "shows more falls" : "is missing"),
+               "StageHandlers");
   return {};
+}
+
+// The crowns of a claim, as the text the result names them in, less those withheld.
+std::string StarsGranted(const std::string& starText, int32_t targets, const std::vector<bool>& withheld) {
+  const std::vector<bool> met = CrownsMet(starText, targets);
+  Json out = Json::array();
+  for (size_t n = 0; n < met.size(); ++n)
+    if (met[n] && (n >= withheld.size() || !withheld[n])) out.push_back(n + 1);
+  return out.dump();
 }
 
 Reply Enter(const Request& request) {
@@ -1274,7 +1274,7 @@ Reply Result(const Request& request) {
   const std::string levelId = request.Text("levelId", "");
   const std::string pass = request.Text("stagePass");
   const std::string clear = request.Text("gameClear");
-  const std::string star = request.Text("star", "[]");
+  const std::string claimedStar = request.Text("star", "[]");
   const std::string battleStatus = request.Text("battleStatus", "");
   if (clear != "TRUE" && clear != "FALSE") throw GameHandlers::BadField("gameClear");
   std::string err, json;
@@ -1298,13 +1298,18 @@ Reply Result(const Request& request) {
     const Named named = NameStage(attempt->chapterStageId, attempt->levelId);
     // A win is the battle's word, not the client's: one its report does not show is refused, and
     // the attempt stays open.
-    if (clear == "TRUE" && named.stage && named.stage->reported && !named.stage->mode && named.stage->dungeonRooms <= 0)
-      if (const std::string why = WinRefusal(t, request.PlayerId(), pass, *named.stage, star); !why.empty()) {
+    // The crowns granted: those claimed, less any the report cannot confirm.
+    std::string star = claimedStar;
+    if (clear == "TRUE" && named.stage && named.stage->reported && !named.stage->mode && named.stage->dungeonRooms <= 0) {
+      std::vector<bool> withheld;
+      if (const std::string why = WinRefusal(t, request.PlayerId(), pass, *named.stage, star, withheld); !why.empty()) {
         CLog::Warn("The game server refused a stage result of player " + std::to_string(request.PlayerId()) + ": " + why,
                    "StageHandlers");
         err = "ERROR_STAGE_RESULT_INVALID";
         return;
       }
+      star = StarsGranted(claimedStar, named.stage->extraTargets, withheld);
+    }
     SetState(t, request.PlayerId(), pass, kInactive);
     Json items = Json::array();
     // The units the drops brought, as the reply lists them and as they are stored.

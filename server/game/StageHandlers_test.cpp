@@ -599,6 +599,9 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     // The team's units the battle's end (sent after the summaries, at the last one's tick) names
     // fallen; a name with a leading "-" is left out of the end; no end at all without a list.
     std::optional<std::vector<std::string>> fallenAtEnd = std::vector<std::string>{};
+    // The win is granted without its crown for the team's few falls, which the report cannot
+    // confirm (and so without the full clear that hangs on it).
+    bool fallsCrownWithheld = false;
   };
   // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
   auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
@@ -673,29 +676,33 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"the crown for ending under 150 ticks, reported at 150", {R"({"tick":150,"lastTick":0,)" + fought + "}"}, {false, true, false}, false},
       {"a battle of 150 ticks without that crown", {R"({"tick":150,"lastTick":0,)" + fought + "}"}, {true, false, true}, true},
       {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
-      {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, false},
+      {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, true, false, std::vector<std::string>{}, true},
       {"the same battle without that crown", threeFell, {true, true, false}, true},
       {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true,
        false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
       // The blows that felled them left out of the summaries: the battle's end still names the fallen.
       {"the crown for at most two falls, the end naming three of the team fallen and no blow on it",
-       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
-       std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}},
+       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true, false,
+       std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}, true},
       {"that crown, the end naming two of the team fallen and no blow on it", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
        {true, true, true}, true, false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
-      {"that crown without the battle's end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, false, false,
-       std::nullopt},
+      {"that crown without the battle's end (its upload lost)", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true},
+       true, false, std::nullopt, true},
       {"the same battle without that crown or its end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, true,
        false, std::nullopt},
       {"that crown with an end that leaves a unit of the team out", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
-       {true, true, true}, false, false, std::vector<std::string>{"-_Unit_Cael"}},
+       {true, true, true}, true, false, std::vector<std::string>{"-_Unit_Cael"}, true},
       {"a battle's end that names a unit without how it ended",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":10,"lastTick":10,"units":[{"unitId":"_Unit_Aria","team":"Player1"}]})"},
        {true, true, false}, false, false, std::nullopt},
       {"a battle's end that is no list", {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":10,"lastTick":10,"units":{}})"},
        {true, true, false}, false, false, std::nullopt},
-      {"the crown for at most two falls, with three of the team worn down by blows each short of its health",
-       threeWornDown, {true, true, true}, false},
+      // The recorder may take a blow before other effects cut it: blows short of a unit's health
+      // are no fall, and the battle's end, naming none of the team fallen, decides.
+      {"the crown for at most two falls, three of the team wounded twice by blows each short of its health, the end naming none fallen",
+       threeWornDown, {true, true, true}, true},
+      {"those blows with the end naming all three fallen", threeWornDown, {true, true, true}, true, false,
+       std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}, true},
       {"that crown with each of the three wounded once, each blow sent twice", resentOnce, {true, true, true}, true},
       {"that crown with three of the team worn down beside a friend's unit, which may have healed them", threeWornDown,
        {true, true, true}, true, true},
@@ -750,10 +757,26 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       const nlohmann::json end = {{"tick", tick}, {"lastTick", tick}, {"units", units}};
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", end.dump()}})->isError()) << c.what;
     }
+    // The crowns of this stage held before are let go, so what this result grants shows.
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_items SET quantity = 0 WHERE player_id = ? AND item_id LIKE '_Stage_C1S1_Star%'").Bind(1, PlayerId()).Run();
+    });
     const std::string before = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
     if (c.believed) {
       EXPECT_FALSE(result->isError()) << c.what << ": " << result->ToString();
+      std::vector<bool> held;
+      OnServer([&](server::GameDatabase::Transaction& t) {
+        for (int n = 1; n <= 3; ++n)
+          if (auto flag = server::PlayerStore::FindItem(t, PlayerId(), "_Stage_C1S1_Star" + std::to_string(n), "flag"))
+            held.push_back(flag->quantity > 0);
+          else
+            held.push_back(false);
+      });
+      std::vector<bool> granted = c.stars;
+      granted.resize(3, false);
+      if (c.fallsCrownWithheld) granted[2] = false;
+      EXPECT_EQ(held, granted) << c.what << ": " << result->ToString();
       continue;
     }
     EXPECT_EQ(result->err, "ERROR_STAGE_RESULT_INVALID") << c.what;
