@@ -218,6 +218,13 @@ int64_t StageDesignHitPointsOf(CB_Database_Unit* units, const Json& entry, const
   return data ? std::max<int64_t>(data->m_hpMax, 0) : 0;
 }
 
+// A wave unit that stands on the player's side (a run's artifact box) is none of the enemies the
+// battle fields against the player.
+bool StageDesignStandsWithThePlayer(const Json& unit) {
+  auto team = unit.find("Team");
+  return team != unit.end() && team->is_string() && team->get<std::string>().rfind("Player", 0) == 0;
+}
+
 // The units of a wave level in the order the battle walks them, each with its drop list.
 std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Database_Unit* unitTable) {
   std::vector<StageDesign::Stage::WaveUnit> out;
@@ -228,7 +235,7 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Data
     if (!w.is_object()) return;
     const Json units = w.value("Units", Json::array());
     for (const auto& unit : units.is_array() ? units : Json::array()) {
-      if (!unit.is_object()) continue;
+      if (!unit.is_object() || StageDesignStandsWithThePlayer(unit)) continue;
       StageDesign::Stage::WaveUnit entry;
       if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) entry.unitId = id->get<std::string>();
       if (auto drops = unit.find("Drops"); drops != unit.end() && drops->is_array()) entry.drops = drops->dump();
@@ -269,7 +276,7 @@ std::vector<std::string> MustLoseOf(const CSON& param) {
     if (auto id = w.find("Id"); id != w.end() && id->is_string() && chosen.count(id->get<std::string>())) return;
     const Json units = w.value("Units", Json::array());
     for (const auto& unit : units.is_array() ? units : Json::array())
-      if (unit.is_object())
+      if (unit.is_object() && !StageDesignStandsWithThePlayer(unit))
         if (auto id = unit.find("Id"); id != unit.end() && id->is_string() &&
                                        std::find(out.begin(), out.end(), id->get<std::string>()) == out.end())
           out.push_back(id->get<std::string>());
