@@ -93,8 +93,8 @@ struct SampleHunter {
 };
 constexpr SampleHunter kSampleHunters[] = {
     {nullptr, PvpStore::kSampleRivalName, 18600, 2},
-    {"sample:wanted-hunter-1", "Sable", 14250, 1},
-    {"sample:wanted-hunter-2", "Juniper", 9800, 0},
+    {"sample:wanted-hunter-1", WantedBossBoards::kSampleHunterNames[0], 14250, 1},
+    {"sample:wanted-hunter-2", WantedBossBoards::kSampleHunterNames[1], 9800, 0},
 };
 
 int64_t EnsureSampleHunter(GameDatabase::Transaction& t, const SampleHunter& hunter, int64_t nowMs) {

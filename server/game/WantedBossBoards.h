@@ -33,6 +33,8 @@ class WantedBossBoards {
   // another of them). Made once, through the same tables the stage result writes; the guild a
   // hunter is in when the fight is made is the fight's.
   static void EnsureSampleFights(GameDatabase::Transaction& t, int64_t nowMs);
+  // The names of the board's own sample hunters (the arena's rival has its own).
+  static constexpr const char* kSampleHunterNames[] = {"Sable", "Juniper"};
   // The fight's team as a board entry shows it ({"units": [...]}); no units when none was kept.
   static nlohmann::ordered_json TeamOf(GameDatabase::Transaction& t, int64_t fightId);
   // The reward tiers of every event, individual and guild, as the event list shows them.
