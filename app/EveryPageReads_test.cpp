@@ -51,6 +51,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
 #include "server/game/PvpStore.h"
+#include "server/game/WantedBossBoards.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
@@ -60,6 +61,8 @@ namespace {
 // Latin words a Chinese page shows as they are: the abbreviations the game's own Chinese texts
 // use for levels, health and the like, and the sample game's name on its logo.
 const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP", "EXP", "ID", "VIP", "PVP", "PvP", "PvE",
+                                                           // the wanted boss's score unit, in every language
+                                                           "pt",
                                                            // ranks in roman numerals
                                                            "II", "III", "IV", "VI", "VII", "VIII", "IX"};
 
@@ -131,6 +134,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.language = language;
   options.allowedLatinWords = kReadLatinOnChinesePages;
   names.insert(server::PvpStore::kSampleRivalName);
+  for (const char* hunter : server::WantedBossBoards::kSampleHunterNames) names.insert(hunter);
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
 
   std::vector<std::string> addresses = {""};  // the home page

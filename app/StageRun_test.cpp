@@ -460,6 +460,8 @@ TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheL
       return "\n" + said;
     }();
   EXPECT_FALSE(log.Contains("Run: result shown: ")) << "the arena's own pages, not the stage result scene";
+  EXPECT_FALSE(log.Contains("ERROR_FLAG_NOT_ALLOWED"))
+      << "the way back asks the server for no flag a match does not earn (its stage is the result's to record)";
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
   CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
   ASSERT_TRUE(pvp && pvp->MyRank());

@@ -60,11 +60,12 @@ TEST_F(WantedBossServerTest, TheGuildIdIsSentOnlyWhenItHasAValue) {
     const char* name;
     Param param;
     const char* guildField;  // nullptr: no field
+    int32_t ranked;          // the sample hunters a new player finds on the board
   };
   const Case cases[] = {
-      {"the whole board", {2, WantedBoss::QueryType::Top, 10, true, std::nullopt}, nullptr},
-      {"guild 0", {2, WantedBoss::QueryType::Around, 10, false, 0}, "0"},
-      {"guild 42", {2, WantedBoss::QueryType::Self, 1, false, 42}, "42"},
+      {"the whole board", {2, WantedBoss::QueryType::Top, 10, true, std::nullopt}, nullptr, 3},
+      {"guild 0", {2, WantedBoss::QueryType::Around, 10, false, 0}, "0", 0},
+      {"guild 42", {2, WantedBoss::QueryType::Self, 1, false, 42}, "42", 0},
   };
   for (const auto& c : cases) {
     auto board = Board(c.param);
@@ -77,10 +78,11 @@ TEST_F(WantedBossServerTest, TheGuildIdIsSentOnlyWhenItHasAValue) {
     if (c.guildField) {
       EXPECT_EQ(form.at("guildId"), c.guildField) << c.name;
     }
-    // Nobody fought yet: the board is empty and the player has no rank.
-    EXPECT_EQ(board->Respond->Total, 0) << c.name;
+    // The player has not fought yet and has no rank: the board of players holds the server's
+    // sample hunters only, the boards of guilds nobody (the hunters fight for no guild).
+    EXPECT_EQ(board->Respond->Total, c.ranked) << c.name;
     EXPECT_FALSE(board->Respond->MyRank) << c.name;
-    EXPECT_TRUE(board->Respond->Ranks.empty()) << c.name;
+    EXPECT_EQ(board->Respond->Ranks.size(), static_cast<size_t>(c.ranked)) << c.name;
   }
   EXPECT_EQ(Board({99, WantedBoss::QueryType::Top, 10, false, std::nullopt})->err, "ERROR_WANTED_BOSS_NOT_FOUND");
 }

@@ -14,6 +14,7 @@
 #include "battle/core/CGlobalManager_BattleScene.h"
 #include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "engine/loop/Time.h"
 #include "player/CPlayerInfo.h"
@@ -30,6 +31,7 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "data/CLocalizationManager.h"
+#include "ui/LobbyLoginEventFlag.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
@@ -53,6 +55,20 @@ bool IsArray(const CSON& from, std::string_view key) {
 bool Trial() {
   CB_Manager* manager = CB_Manager::Instance();
   return manager && manager->battleParam() && manager->battleParam()->trialMode;
+}
+
+// The arena's way out after its result (or a trial's) is the lobby itself. It asks for no progress
+// flag as the general mode's return does: a match is no step of the progress script, and its
+// stage is recorded by the stage result alone (the server rightly refuses the stage's id as a
+// flag).
+void ArenaReturnToLobby() {
+  if (CB_Manager* manager = CB_Manager::Instance()) {
+    manager->SetGamePhase(CB_Manager::EGamePhase::ENDED);
+    manager->leftTo = "Lobby";
+  }
+  if (!CGlobalManager::IsInstanceExist()) return;
+  LobbyLoginEventFlag::ShouldShow = true;
+  if (auto* lobby = CGlobalManager::Lobby()) lobby->load(false);
 }
 
 std::shared_ptr<CSON> ObjectOrNull(const CSON& from, const char* key) {
@@ -473,7 +489,7 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult(std::shared_ptr<CB_FieldBu
   if (trial) {
     // A trial sends no result: its end leads back to the lobby.
     CB_INLINE(WaitArenaPage(kArenaPageLimit));
-    CB_INLINE(WaitLoadLobby());
+    ArenaReturnToLobby();
     co_return;
   }
   // The stage result goes out while the player reads the page.
@@ -528,7 +544,7 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult(std::shared_ptr<CB_FieldBu
     CLog::Warn("[ArenaPVP] the arena's result of stage " + pending.ChapterStageId + " is kept and sent again at the next start");
   }
   if ((battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr)) battle->ClearSavedGameState();
-  CB_INLINE(WaitLoadLobby());
+  ArenaReturnToLobby();
 }
 
 void CB_FieldBuff_ArenaPVP::OnGetCustomParam(const std::string& eventName, CSON::Element& ele) {

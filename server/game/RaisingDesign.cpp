@@ -57,7 +57,8 @@ std::shared_ptr<const RaisingDesign> RaisingDesign::Get() {
   if (settings && settings->GameConstant) design->constants_ = settings->GameConstant;
   else CLog::Error("The game server found no game constants: no unit can be raised");
   auto actions = ReadRaisingTable<CB_Database_Action>();
-  if (auto units = ReadRaisingTable<CB_Database_Unit>()) {
+  auto units = ReadRaisingTable<CB_Database_Unit>();
+  if (units) {
     for (const auto& row : units->AllRows) {
       if (!row) continue;
       UnitRow r;
@@ -76,7 +77,9 @@ std::shared_ptr<const RaisingDesign> RaisingDesign::Get() {
       design->units_[row->m_id] = std::move(r);
     }
   }
-  RaisingDesignS().design = design;
+  // Kept only once its tables were there: a design asked for before the server's resources are in
+  // place must not stand in for them for the rest of the process.
+  if (settings && units) RaisingDesignS().design = design;
   return design;
 }
 

@@ -203,3 +203,28 @@ TEST_F(UnitRaisingHandlersTest, ABreakTakesItsStoneNoCoinAndGrantsTheWeaponsPiec
 }
 
 }  // namespace
+
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/testing/TempDir.h"
+#include "server/game/RaisingDesign.h"
+
+namespace {
+
+// A design asked for before the server's tables are in place (a request that comes first) does
+// not stand in for them afterwards: once the tables are there, the next ask reads them.
+TEST(RaisingDesignLoadTest, ADesignAskedForBeforeItsTablesIsReadAgainOnceTheyAreThere) {
+  engine::ResetRegistry::ResetAll();
+  engine::TempDir empty;
+  engine::Resources::SetRoot(empty.path());
+  engine::Resources::ClearCache();
+  EXPECT_EQ(server::RaisingDesign::Get()->Unit("_Unit_Aria"), nullptr) << "no tables yet";
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  EXPECT_NE(server::RaisingDesign::Get()->Unit("_Unit_Aria"), nullptr) << "the shipped unit table, once it is there";
+  engine::Resources::SetRoot("");
+  engine::Resources::ClearCache();
+  engine::ResetRegistry::ResetAll();
+}
+
+}  // namespace

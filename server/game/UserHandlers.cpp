@@ -26,6 +26,7 @@
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 #include "server/game/UserJson.h"
+#include "server/game/WantedBossBoards.h"
 
 namespace server {
 namespace {
@@ -103,6 +104,8 @@ Reply Login(const Request& request) {
       const int64_t rival = PvpStore::EnsureSampleRival(t, NowMs());
       if (rival != account.playerId && !FriendStore::Has(t, account.playerId, rival, FriendStore::Relation::Friend))
         FriendStore::Put(t, account.playerId, rival, FriendStore::Relation::Request, NowMs());
+      // And the running wanted-boss event's board has hunters ranked before the player's first fight.
+      WantedBossBoards::EnsureSampleFights(t, NowMs());
     }
     nlohmann::json mess = {{"debug", false}, {"isTest", false}, {"isNewPlayer", isNew}, {"recommendedAppVersion", "0"}};
     // The chat's address, a token for this player and its rooms (none when the set runs no chat).

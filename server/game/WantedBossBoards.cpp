@@ -5,7 +5,10 @@
 #include <string>
 
 #include "server/GameHandlers.h"
+#include "server/game/GuildStore.h"
 #include "server/game/MailStore.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
 #include "server/game/RaisingDesign.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -56,14 +59,14 @@ void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mai
 
 }  // namespace
 
-void WantedBossBoards::RecordTeam(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId,
-                                  const std::string& pass) {
+namespace {
+
+// A team's units as the boards keep them: each unit's id, level, break level and accessories as
+// the player's unit stands now, in the given order.
+void StoreTeamUnits(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId,
+                    const std::vector<std::string>& invIds) {
   const auto raising = RaisingDesign::Get();
   BoardJson units = BoardJson::array();
-  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY rowid");
-  q.Bind(1, playerId).Bind(2, pass);
-  std::vector<std::string> invIds;
-  while (q.Step()) invIds.push_back(q.Text(0));
   for (const std::string& invId : invIds) {
     auto unit = UnitStore::FindUnit(t, playerId, invId);
     if (!unit) continue;
@@ -80,6 +83,69 @@ void WantedBossBoards::RecordTeam(GameDatabase::Transaction& t, int64_t fightId,
       .Bind(1, fightId)
       .Bind(2, units.dump())
       .Run();
+}
+
+struct SampleHunter {
+  const char* account;  // null: the arena's sample rival
+  const char* name;
+  int64_t score;
+  size_t leader;  // which starting unit leads the team
+};
+constexpr SampleHunter kSampleHunters[] = {
+    {nullptr, PvpStore::kSampleRivalName, 18600, 2},
+    {"sample:wanted-hunter-1", WantedBossBoards::kSampleHunterNames[0], 14250, 1},
+    {"sample:wanted-hunter-2", WantedBossBoards::kSampleHunterNames[1], 9800, 0},
+};
+
+int64_t EnsureSampleHunter(GameDatabase::Transaction& t, const SampleHunter& hunter, int64_t nowMs) {
+  if (!hunter.account) return PvpStore::EnsureSampleRival(t, nowMs);
+  auto found = t.Prepare("SELECT id FROM players WHERE account = ?1");
+  found.Bind(1, std::string(hunter.account));
+  if (found.Step()) return found.Int(0);
+  t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT COALESCE(MAX(id), 100100099) + 1 FROM players), ?1, ?2)")
+      .Bind(1, std::string(hunter.account))
+      .Bind(2, nowMs)
+      .Run();
+  const int64_t id = t.LastInsertId();
+  PlayerStore::Account account = PlayerStore::Load(t, id, nowMs);
+  account.name = hunter.name;
+  account.lastLoginMs = nowMs;
+  account.lastLogoutMs = nowMs;
+  PlayerStore::Store(t, account);
+  UnitStore::EnsureStarting(t, id, nowMs / 1000);
+  return id;
+}
+
+}  // namespace
+
+void WantedBossBoards::RecordTeam(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId,
+                                  const std::string& pass) {
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY rowid");
+  q.Bind(1, playerId).Bind(2, pass);
+  std::vector<std::string> invIds;
+  while (q.Step()) invIds.push_back(q.Text(0));
+  StoreTeamUnits(t, fightId, playerId, invIds);
+}
+
+void WantedBossBoards::EnsureSampleFights(GameDatabase::Transaction& t, int64_t nowMs) {
+  for (const SampleHunter& hunter : kSampleHunters) {
+    const int64_t id = EnsureSampleHunter(t, hunter, nowMs);
+    auto fought = t.Prepare("SELECT 1 FROM wanted_boss_fight WHERE boss_id = ? AND player_id = ?");
+    fought.Bind(1, StageDesign::kRunningWantedBoss).Bind(2, id);
+    if (fought.Step()) continue;
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, 'valid')")
+        .Bind(1, StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, GuildStore::GuildOf(t, id))
+        .Bind(4, hunter.score)
+        .Bind(5, nowMs)
+        .Run();
+    const int64_t fight = t.LastInsertId();
+    std::vector<std::string> team;
+    for (const auto& unit : UnitStore::Units(t, id)) team.push_back(unit.invId);
+    if (hunter.leader < team.size()) std::rotate(team.begin(), team.begin() + static_cast<std::ptrdiff_t>(hunter.leader), team.end());
+    StoreTeamUnits(t, fight, id, team);
+  }
 }
 
 nlohmann::ordered_json WantedBossBoards::TeamOf(GameDatabase::Transaction& t, int64_t fightId) {

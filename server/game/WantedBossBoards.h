@@ -27,6 +27,14 @@ class WantedBossBoards {
   // Keeps the team a fight was made with: the attempt's own units as they stand now (unit id,
   // level, break level, accessories), in the order the attempt entered them.
   static void RecordTeam(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId, const std::string& pass);
+  // The sample game's hunters of the running event, so a new player's board has rivals to rank
+  // and a podium to stand: the arena's sample rival and two sample players of the board's own,
+  // each with one valid fight and the team of its starting units that made it (each led by
+  // another of them). Made once, through the same tables the stage result writes; the guild a
+  // hunter is in when the fight is made is the fight's.
+  static void EnsureSampleFights(GameDatabase::Transaction& t, int64_t nowMs);
+  // The names of the board's own sample hunters (the arena's rival has its own).
+  static constexpr const char* kSampleHunterNames[] = {"Sable", "Juniper"};
   // The fight's team as a board entry shows it ({"units": [...]}); no units when none was kept.
   static nlohmann::ordered_json TeamOf(GameDatabase::Transaction& t, int64_t fightId);
   // The reward tiers of every event, individual and guild, as the event list shows them.

@@ -185,3 +185,61 @@ TEST_F(WantedBossBoardsTest, NoFightNoTierNoMail) {
 }
 
 }  // namespace
+
+#include <algorithm>
+
+#include "server/game/PvpStore.h"
+#include "server/game/WantedBossBoards.h"
+
+namespace {
+
+using WantedBossSampleHuntersTest = servertest::ForgedRequestFixture;
+
+// A new player finds the running event's board ranked before its own first fight: the sample
+// hunters (the arena's sample rival first) by their scores, each fight with a team of its own
+// starting units led by another unit, so the podium stands three different units. Seeding again,
+// as every new player's login does, adds no second fight.
+TEST_F(WantedBossSampleHuntersTest, ANewPlayersBoardRanksTheSampleHuntersWithTheirTeams) {
+  const auto board = [&] {
+    auto top = Send("UserWantedBossLeaderboard/API_fetchScore",
+                    {{"wantedBossId", std::to_string(server::StageDesign::kRunningWantedBoss)},
+                     {"query", "top"},
+                     {"count", "10"},
+                     {"fetchData", "true"}});
+    EXPECT_FALSE(top->isError()) << top->err;
+    return nlohmann::json::parse(top->mess.value_or("{}"));
+  };
+  const auto first = board();
+  int64_t rival = 0;
+  server::GameDatabase db(Data().path() + "/server.sqlite");
+  db.Write([&](server::GameDatabase::Transaction& t) {
+    rival = server::PvpStore::EnsureSampleRival(t, 0);
+    server::WantedBossBoards::EnsureSampleFights(t, 0);
+  });
+  EXPECT_EQ(board(), first) << "seeded once";
+
+  ASSERT_EQ(first.at("ranks").size(), 3u) << first.dump();
+  EXPECT_TRUE(first.at("myRank").is_null()) << "the player has not fought yet";
+  std::vector<int64_t> scores;
+  std::vector<std::string> leaders;
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& rank = first.at("ranks")[i];
+    const auto& fight = first.at("data")[i];
+    SCOPED_TRACE(fight.dump());
+    EXPECT_EQ(rank.at("rank"), static_cast<int64_t>(i) + 1);
+    EXPECT_NE(rank.at("id").get<int64_t>(), PlayerId());
+    EXPECT_EQ(fight.at("userId"), rank.at("id"));
+    EXPECT_EQ(fight.at("valid"), "valid");
+    scores.push_back(rank.at("score").get<int64_t>());
+    const auto& units = fight.at("team").at("units");
+    ASSERT_EQ(units.size(), 3u) << "the hunter's three starting units";
+    for (const auto& unit : units) EXPECT_GE(unit.at("unitLevel").get<int32_t>(), 1);
+    leaders.push_back(units[0].at("unitId").get<std::string>());
+  }
+  EXPECT_EQ(first.at("ranks")[0].at("id"), rival);
+  EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend())) << "best first";
+  std::sort(leaders.begin(), leaders.end());
+  EXPECT_EQ(std::unique(leaders.begin(), leaders.end()), leaders.end()) << "three different units lead";
+}
+
+}  // namespace
