@@ -487,7 +487,12 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EachFieldGuideAddressOpensItsOwnPage) {
       ASSERT_TRUE(Open(a.address, "Warehouse"));
       StepPageFrames(90);
       EXPECT_NE(a.page(), nullptr) << "the address's own page is shown";
-      EXPECT_EQ(Shown<CL_ItemInventoryPage>(), nullptr) << "the storage page stays hidden";
+      if (auto* items = Shown<CL_ItemInventoryPage>()) {
+        // The storage page stays on behind the guide, faded out and taking no press.
+        EXPECT_FALSE(Drawn(items->gameObject())) << "the storage page stays hidden";
+        auto* group = items->gameObject()->GetComponent<engine::CanvasGroup>();
+        EXPECT_TRUE(group && !group->blocksRaycasts()) << "the hidden storage page takes no press";
+      }
       auto* warehouse = dynamic_cast<CL_WarehousePage*>(lobby->getPage("Warehouse"));
       ASSERT_TRUE(warehouse);
       EXPECT_FALSE(warehouse->IsMainShown());

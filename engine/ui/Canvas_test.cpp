@@ -628,6 +628,79 @@ children:
   EXPECT_EQ(right, (Color32{255, 255, 255, 255}));
 }
 
+// A negative scale mirrors the picture along that axis (a fold-out arrow points up or down by
+// its y scale alone), for a picture of its parent's mirrored scale as for its own, and for a raw
+// image as for a sprite.
+TEST_F(UiFrameTest, ANegativeScaleMirrorsThePicture) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("mirrored", R"(
+name: Mirrored
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Wrap
+    rect: {sizeDelta: [60, 60]}
+    children:
+      - name: Picture
+        rect: {sizeDelta: [60, 60]}
+        components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+      - name: Raw
+        rect: {sizeDelta: [60, 60]}
+        components: [{type: RawImage, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "mirrored.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Transform* wrap = go->transform()->Find("Wrap");
+  Transform* picture = wrap->Find("Picture");
+  Transform* rawObject = wrap->Find("Raw");
+  // Bottom left red, bottom right green, top left blue, top right white.
+  auto texture = std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA32, false);
+  texture->SetPixel(0, 0, Color(1, 0, 0, 1));
+  texture->SetPixel(1, 0, Color(0, 1, 0, 1));
+  texture->SetPixel(0, 1, Color(0, 0, 1, 1));
+  texture->SetPixel(1, 1, Color(1, 1, 1, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 2, 2);
+  sprite->texture = texture;
+  picture->gameObject()->GetComponent<Image>()->sprite(sprite);
+  rawObject->gameObject()->GetComponent<RawImage>()->texture(texture);
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  // The corners drawn at the bottom left and the top right of the 60 px square.
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::pair{px.Get(30, 30), px.Get(70, 70)};
+  };
+  struct Case {
+    const char* what;
+    Transform* scaled;
+    bool showRaw;
+    Vector3 scale;
+    Color32 bottomLeft, topRight;
+  };
+  const Case cases[] = {
+      {"upright", picture, false, {1, 1, 1}, red, white},
+      {"y mirrored", picture, false, {1, -1, 1}, blue, green},
+      {"x mirrored", picture, false, {-1, 1, 1}, green, blue},
+      {"both mirrored", picture, false, {-1, -1, 1}, white, red},
+      {"the parent mirrored in y", wrap, false, {1, -1, 1}, blue, green},
+      {"a raw image mirrored in y", rawObject, true, {1, -1, 1}, blue, green},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture->gameObject()->SetActive(!c.showRaw);
+    rawObject->gameObject()->SetActive(c.showRaw);
+    for (Transform* t : {wrap, picture, rawObject}) t->localScale({1, 1, 1});
+    c.scaled->localScale(c.scale);
+    Step();
+    auto [bottomLeft, topRight] = paint();
+    EXPECT_EQ(bottomLeft, c.bottomLeft);
+    EXPECT_EQ(topRight, c.topRight);
+  }
+}
+
 // A turned element carries its children round its pivot, as a dial carries its marks: the
 // layout, the element's own rectangle on its own and the pointer's hit all find a child where the
 // turn took it, and a label that undoes its parent's turn is drawn upright there.

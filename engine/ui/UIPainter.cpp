@@ -278,6 +278,15 @@ float PainterTurnDegrees(const UIElement& e) {
 
 Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
 
+// A negative scale mirrors what an element shows: the layout keeps its rectangle an upright box,
+// so the mirror is carried by the picture's texture coordinates, read from the other edge.
+Rect PainterMirroredUv(const Rect& uv, const UIElement& e) {
+  Rect r = uv;
+  if (e.scale.x < 0.0f) r = Rect(r.x + r.width, r.y, -r.width, r.height);
+  if (e.scale.y < 0.0f) r = Rect(r.x, r.y + r.height, r.width, -r.height);
+  return r;
+}
+
 // The part of its texture a sprite shows, as texture coordinates: its rectangle, or the whole
 // texture for a sprite that names none.
 Rect PainterSpriteUv(const Sprite& sprite, const PixelBuffer& shown) {
@@ -549,7 +558,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
         PixelBuffer blended;
         const bool fading = PainterCrossFade(*raw, shown, blended);
-        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), whole, clip, PainterFinalMul(*raw, tint),
+        PainterPaintTexture(px, fading ? blended : shown, PainterMirroredUv(raw->uvRect(), e), whole, clip, PainterFinalMul(*raw, tint),
                             corners ? &*corners : nullptr);
         continue;
       }
@@ -559,7 +568,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         PixelBuffer revealed;
         const bool map = PainterMapReveal(*image, sprite.texture->buffer(), PainterSpriteUv(sprite, sprite.texture->buffer()), revealed);
         const PixelBuffer& shown = map ? revealed : sprite.texture->buffer();
-        const Rect uv = map ? Rect(0.0f, 0.0f, 1.0f, 1.0f) : PainterSpriteUv(sprite, shown);
+        const Rect uv = PainterMirroredUv(map ? Rect(0.0f, 0.0f, 1.0f, 1.0f) : PainterSpriteUv(sprite, shown), e);
         // An icon that keeps its aspect is drawn in the part of its rectangle that fits it.
         const Rect pixels = corners ? whole : PreserveAspect::DrawnRect(*image, whole);
         // A picture turned in the screen's plane (the art viewer lays one on its side) turns

@@ -207,28 +207,22 @@ CUI_AnimatorController* CL_ItemInventoryPage::Anim() {
 
 void CL_ItemInventoryPage::Show(bool show, bool animated) {
   BindViews();
-  ++showCount_;
-  const bool wasShown = gameObject()->activeSelf();
+  // The page stays switched on either way: its clip fades it out and takes its presses away, so a
+  // hide plays to its end and a show turns back from wherever the clip stands.
+  gameObject()->SetActive(true);
   if (show) {
-    gameObject()->SetActive(true);
     if (CLobbyManager* manager = CLobbyManager::Instance())
       if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Menu", "Storage");
   } else if (!BlurCor.IsDone()) {
     StopCoroutine(BlurCor);
   }
-  // The clip plays backwards at 1 to show and forwards at 1.5 to hide, from where it stands.
-  CUI_AnimatorController* controller = wasShown || show ? Anim() : nullptr;
-  if (controller) {
-    if (animated) controller->Play(show ? -1.0f : 1.5f);
-    else controller->SetLocation(show ? 0.0f : 1.0f);
-  }
-  if (show) return;
-  // The page goes off once its hide has played to the end, unless it is shown again first.
-  if (!animated || !controller || !gameObject()->activeInHierarchy()) {
-    gameObject()->SetActive(false);
+  CUI_AnimatorController* controller = Anim();
+  if (!controller) {
+    // A page without its clip has nothing to hide it with but being switched off.
+    if (!show) gameObject()->SetActive(false);
     return;
   }
-  const int32_t hiding = showCount_;
-  StartCoroutine(controller->SwitchOffAtEnd(engine::Ref<engine::GameObject>(gameObject()),
-                                            [this, hiding] { return showCount_ == hiding; }));
+  // The clip plays backwards at 1 to show and forwards at 1.5 to hide, from where it stands.
+  if (animated) controller->Play(show ? -1.0f : 1.5f);
+  else controller->SetLocation(show ? 0.0f : 1.0f);
 }

@@ -74,6 +74,4 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
   engine::Coroutine BlurCor;
   int tabSubscription_ = 0;
   std::optional<CUI_AnimatorController> _anim;
-  // Counts the shows and hides, so that a hide still playing knows when it was overtaken.
-  int32_t showCount_ = 0;
 };

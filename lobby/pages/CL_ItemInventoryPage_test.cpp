@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,31 +166,47 @@ class ItemInventoryTemplateTest : public lobby_testing::LobbyShellFixture {
 };
 
 // The page shows and hides through its clip: backwards to show, forwards (faster) to hide, the
-// page going off only once the hide has played; without animation it jumps to an end.
-TEST_F(ItemInventoryTemplateTest, ThePagePlaysItsHideToTheEndBeforeItGoesOff) {
+// page staying on all the while; hidden, it is faded out and takes no presses, shown, it takes them
+// again; without animation it jumps to an end.
+TEST_F(ItemInventoryTemplateTest, ThePagePlaysItsHideAndStaysOnTakingNoPressesWhileHidden) {
   ASSERT_TRUE(page->Animator) << "the template carries the page's clip";
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  auto takesPresses = [&] { return group->blocksRaycasts() && group->interactable(); };
   page->Show(true, false);
   ASSERT_NE(page->Anim(), nullptr);
+  StepFrames(2);
+  EXPECT_TRUE(takesPresses());
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   page->Show(false, true);
   EXPECT_FLOAT_EQ(page->Anim()->speed(), 1.5f);
   StepFrames(3);
-  EXPECT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
+  EXPECT_GT(group->alpha(), 0.0f) << "still hiding";
   page->Show(true, true);
   EXPECT_FLOAT_EQ(page->Anim()->speed(), -1.0f);
   StepFrames(60);
-  EXPECT_TRUE(page->gameObject()->activeSelf()) << "shown again midway: the hide never ends it";
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f) << "shown again midway: back from where it stood";
+  EXPECT_TRUE(takesPresses());
   page->Show(false, true);
   int frames = 0;
-  while (page->gameObject()->activeSelf() && frames < 120) {
+  while (group->alpha() > 0.0f && frames < 120) {
     Step();
     ++frames;
   }
-  EXPECT_FALSE(page->gameObject()->activeSelf());
   EXPECT_GE(frames, 5) << "the hide took its clip's time";
+  StepFrames(2);
+  EXPECT_TRUE(page->gameObject()->activeSelf()) << "the hidden page stays on";
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_FALSE(takesPresses()) << "a hidden page takes no press";
   page->Show(true, false);
+  StepFrames(2);
   EXPECT_NEAR(page->Animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f, 1e-4f);
+  EXPECT_TRUE(takesPresses());
   page->Show(false, false);
-  EXPECT_FALSE(page->gameObject()->activeSelf());
+  StepFrames(2);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_FALSE(takesPresses());
 }
 
 TEST_F(ItemInventoryTemplateTest, TheGridShowsTheTabsItemsAndAHoldDoesNotOpenTheDetail) {

@@ -105,10 +105,10 @@ void CL_LobbyBannerController::BindViews() {
 }
 
 void CL_LobbyBannerController::ShowPageView() {
-  const size_t count = views_.size();
-  for (size_t i = 0; i < count; ++i)
-    if (CL_LobbyBanner* v = views_[i].Get())
-      v->gameObject()->SetActive(static_cast<int32_t>(i) == (_pageIndex % static_cast<int32_t>(count)));
+  // Every banner keeps its own live view, laid out side by side by the scroll snap and clipped by
+  // the carousel's frame, so a swipe shows the next banner coming in while it moves.
+  for (const auto& ref : views_)
+    if (CL_LobbyBanner* v = ref.Get()) v->gameObject()->SetActive(true);
 }
 
 void CL_LobbyBannerController::ScrollTo(int32_t index) {

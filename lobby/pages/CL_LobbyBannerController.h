@@ -1,8 +1,8 @@
 #pragma once
 // The carousel of lobby banners in the player panel: the list of the player's language, filtered
 // by display window and versions, paged automatically, by its dots and by a swipe: one banner view
-// per banner, copied from the template's view, laid out side by side by the scroll snap, the page's
-// view shown.
+// per banner, copied from the template's view, laid out side by side by the scroll snap and all
+// live, so that a swipe draws the next banner as it comes in.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -71,13 +71,15 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   std::vector<BannerModel> _filteredBannerModels;
   int32_t _pageIndex = 0;
   double _time = 0.0;
+  // Kept with the page's time; nothing reads it.
+  double _lastTime = 0.0;
   bool _shouldShow = true;
   bool _show = false;
   int32_t scrollPage_ = 0;
   std::vector<engine::Ref<CL_LobbyBanner>> views_;
   // One view per banner on display, each bound to its banner.
   void BindViews();
-  // Only the view of the page on display is active.
+  // Every banner's view is live; the scroll snap places them and the frame clips them.
   void ShowPageView();
   // Sends the scroll snap to the page and makes it the starting page.
   void ScrollTo(int32_t index);

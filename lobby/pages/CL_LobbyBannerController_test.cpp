@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/object/RectTransform.h"
+
+#include "engine/ui/PointerEventData.h"
+
+#include "engine/ui/HorizontalScrollSnap.h"
+
 #include <string>
 #include <vector>
 
@@ -171,13 +177,28 @@ TEST_F(BannerCarouselTest, APressOpensOnlyWebAddressesOrTheLobbyPage) {
 }
 
 // The carousel shows its banners in copies of its template's view, one per banner, each bound to
-// its banner, and only the page's copy is active.
-TEST_F(BannerCarouselTest, EachBannerHasItsViewAndOnlyThePagesViewShows) {
+// its banner and each live, laid out side by side by the scroll snap: a swipe draws the next banner
+// coming into the frame before the swipe settles.
+TEST_F(BannerCarouselTest, EachBannerHasItsOwnLiveViewAndASwipeDrawsTheNextOneComingIn) {
   engine::GameObject* pages = engine::GameObject::CreateUI("Pages", carousel->transform());
+  auto* frame = dynamic_cast<engine::RectTransform*>(carousel->transform());
+  ASSERT_TRUE(frame);
+  frame->sizeDelta({600, 150});
+  auto* pagesRect = dynamic_cast<engine::RectTransform*>(pages->transform());
+  pagesRect->anchorMin({0, 0});
+  pagesRect->anchorMax({1, 1});
+  pagesRect->sizeDelta({0, 0});
   engine::GameObject* tpl = engine::GameObject::CreateUI("BannerTemplate", carousel->transform());
   tpl->SetActive(false);
+  auto* tplRect = dynamic_cast<engine::RectTransform*>(tpl->transform());
+  tplRect->anchorMin({0, 0});
+  tplRect->anchorMax({1, 1});
+  tplRect->sizeDelta({0, 0});
   auto* view = tpl->AddComponent<CL_LobbyBanner>();
   view->_image = engine::Ref<engine::Image>(tpl->AddComponent<engine::Image>());
+  auto* snap = carousel->gameObject()->AddComponent<engine::HorizontalScrollSnap>();
+  snap->Content = engine::Ref<engine::RectTransform>(pagesRect);
+  carousel->_scrollSnap = engine::Ref<engine::HorizontalScrollSnap>(snap);
   carousel->_bannerTemplate = engine::Ref<CL_LobbyBanner>(view);
   carousel->_bannerRoot = engine::Ref<engine::Transform>(pages->transform());
   BannerModel::Lists lists;
@@ -193,13 +214,31 @@ TEST_F(BannerCarouselTest, EachBannerHasItsViewAndOnlyThePagesViewShows) {
     for (const auto& v : carousel->Views()) out.push_back(v && v->gameObject()->activeSelf());
     return out;
   };
-  EXPECT_EQ(active(), (std::vector<bool>{true, false, false}));
+  const std::vector<bool> all{true, true, true};
+  EXPECT_EQ(active(), all);
   EXPECT_EQ(carousel->Views()[2]->Model().ImageUrl, "https://localhost/banners/b2.png");
   EXPECT_FALSE(tpl->activeSelf()) << "the template itself stays hidden";
   carousel->SetPageView(2);
-  EXPECT_EQ(active(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(active(), all) << "turning the page keeps every banner's view";
   StepFrames(81, 0.1f);
-  EXPECT_EQ(active(), (std::vector<bool>{true, false, false})) << "the automatic step wraps to the first";
+  EXPECT_EQ(carousel->PageIndex(), 0) << "the automatic step wraps to the first";
+  EXPECT_EQ(active(), all);
+
+  // Where a view is drawn within the frame's width: its place plus the moving pages' offset.
+  auto leftEdgeInFrame = [&](size_t i) {
+    auto* r = dynamic_cast<engine::RectTransform*>(carousel->Views()[i]->transform());
+    return r->anchoredPosition().x + pagesRect->anchoredPosition().x;
+  };
+  EXPECT_FLOAT_EQ(leftEdgeInFrame(0), 0.0f);
+  EXPECT_FLOAT_EQ(leftEdgeInFrame(1), 600.0f) << "the next banner waits just right of the frame";
+  // A swipe to the left, a third of the way, not yet let go.
+  engine::PointerEventData drag;
+  snap->OnBeginDrag(drag);
+  drag.delta = {-200.0f, 0.0f};
+  snap->OnDrag(drag);
+  EXPECT_NEAR(leftEdgeInFrame(1), 400.0f, 1.0f);
+  EXPECT_TRUE(carousel->Views()[1]->gameObject()->activeInHierarchy()) << "the next banner is drawn as it comes in";
+  snap->OnEndDrag(drag);
 
   // A shorter list takes the views it no longer needs away.
   lists.Set("en", std::vector<BannerModel>(list.begin(), list.begin() + 1));

@@ -26,6 +26,9 @@
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "publish/kits/CPublishManager.h"
+#include "ui/widgets/CUI_CharacterSpacing.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
@@ -389,6 +392,47 @@ TEST_F(ShippedShellTest, TheForgeButtonsBadgeLightsOnceAForgeRequestHasFinished)
   auto* friendBadge = friends->gameObject()->GetComponent<CL_FriendNotification>();
   ASSERT_NE(friendBadge, nullptr);
   EXPECT_EQ(friendBadge->FriendNotificationBubble.Get(), friends->Find("Bubble")->gameObject());
+}
+
+// The shipped top strip carries the settings bubble and the title's letter spacing: the bubble
+// stays hidden until the publish kit has a notice and then shows the mission menu's mark on the
+// screen over a page that shows the strip's right part; the title's spacing is the one its template gives the language.
+TEST_F(ShippedShellTest, TheTopStripCarriesTheSettingsBubbleAndTheTitlesSpacing) {
+  CL_TopMenu* top = manager->TopMenu.Get();
+  ASSERT_TRUE(top);
+  engine::GameObject* bubble = top->SettingsBubble.Get();
+  ASSERT_TRUE(bubble) << "the shell's template places the settings bubble";
+  EXPECT_EQ(bubble->transform()->parent(), top->Right.Get());
+  Settle(5);
+  EXPECT_FALSE(bubble->activeSelf()) << "no notice yet";
+  CPublishManager* publish = CGlobalManager::Publish();
+  ASSERT_TRUE(publish);
+  publish->ShowCustomBtnBubble = true;
+  publish->OnChangeShowCustomBtnBubble.Invoke();
+  GoAndSettle("Lobby/Forge");  // a page that shows the strip's right part
+  EXPECT_TRUE(bubble->activeInHierarchy());
+  auto* mark = bubble->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->SelectedSpriteName, CL_TopMenu::kSettingsBubbleSprite);
+  const engine::Rect shown = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(bubble->transform()));
+  EXPECT_GT(shown.width, 0.0f);
+  EXPECT_LE(shown.yMax(), static_cast<float>(engine::Screen::height()) + 0.5f) << "on the screen";
+  EXPECT_GE(shown.xMin(), 0.0f);
+  EXPECT_LE(shown.xMax(), static_cast<float>(engine::Screen::width()) + 0.5f);
+  publish->ShowCustomBtnBubble = false;
+  publish->OnChangeShowCustomBtnBubble.Invoke();
+  EXPECT_FALSE(bubble->activeSelf());
+
+  CUI_CharacterSpacing* spacing = top->TitleSpacing.Get();
+  ASSERT_TRUE(spacing) << "the title's letter spacing comes with the template";
+  EXPECT_EQ(spacing->gameObject(), top->Title->gameObject());
+  float wanted = -1.0f;
+  for (const auto& e : spacing->localizationDataList)
+    if (e.Language == CUI_CharacterSpacing::CurrentLanguage()) wanted = e.LangSpacing;
+  ASSERT_GT(wanted, 0.0f) << "the template spaces the title's letters in " << CUI_CharacterSpacing::CurrentLanguage();
+  spacing->spacing(0.0f);
+  top->SetTitle(std::string("Forge"));
+  EXPECT_FLOAT_EQ(spacing->spacing(), wanted) << "a new title takes the language's spacing again";
 }
 
 TEST(CL_BottomMenu_MenuBtnRules, LockCheckPhaseSpreadsButtonsOverThirtyFrames) {

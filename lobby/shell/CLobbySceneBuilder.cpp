@@ -119,11 +119,14 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   top->MailBoxBubble = {engine::Ref<GameObject>(UI("MailBubble", right->transform()))};
   top->EventBubble = {engine::Ref<GameObject>(UI("EventBubble", right->transform()))};
   top->EventBubble.front()->SetActive(false);
+  // Shown only while the publish kit has a notice; the top menu switches it on itself.
+  GameObject* settingsBubble = UI("SettingsBubble", right->transform());
+  settingsBubble->SetActive(false);
+  top->SettingsBubble = engine::Ref<GameObject>(settingsBubble);
   GameObject* center = UI("Center", root->transform());
   top->Center = Rect(center);
   top->Title = Part<engine::Text>("Title", center->transform());
-  if (auto* spacing = top->Title->gameObject()->GetComponent<CUI_CharacterSpacing>())
-    top->TitleSpacing = engine::Ref<CUI_CharacterSpacing>(spacing);
+  top->TitleSpacing = engine::Ref<CUI_CharacterSpacing>(Take<CUI_CharacterSpacing>(top->Title->gameObject()));
   top->ResourcesBar = engine::Ref<CL_ResourcesBar>(MakeResourcesBar(center->transform()));
 
   GameObject* help = UI("InstructionBtn", root->transform());

@@ -7,6 +7,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -41,6 +42,16 @@ std::unordered_map<std::string, CDownloadPage::CharInfo> CDownloadPage::DefaultC
       {"_Unit_c0003", {"米菈", "CV：陈思琪", "热爱古书的小魔导士，口袋里总装着点心。", "「书上写着的咒语，\n我一定能念对的！」"}},
       {"_Unit_c0004", {"葛雷", "CV：王浩然", "退役的老佣兵，如今为年轻人带路。", "「年轻人，慢一点，\n路还长着呢。」"}},
       {"_Unit_c0006", {"诺艾", "CV：许安然", "身世成谜的少女，手中的法杖会随心情发光。", "「今天的星星，\n好像在对我说话呢。」"}},
+  };
+}
+
+std::unordered_map<std::string, CDownloadPage::CharInfo> CDownloadPage::EnglishCharInfos() {
+  return {
+      {"_Unit_c0001", {"Ethlin", "CV: Lin Xiaoyu", "A squire from the north, always the first to charge.", "\"While my sword is in my hand,\nI will not take one step back!\""}},
+      {"_Unit_c0002", {"Lowen", "CV: Zhou Mingyuan", "A quiet archer who, they say, has never missed.", "\"The wind... is just right.\nHold still, leave it to me.\""}},
+      {"_Unit_c0003", {"Mira", "CV: Chen Siqi", "A young mage who loves old books and carries snacks.", "\"If the book has the spell,\nI can surely cast it right!\""}},
+      {"_Unit_c0004", {"Gray", "CV: Wang Haoran", "A retired mercenary who now leads the young.", "\"Easy there, youngster,\nthe road is still long.\""}},
+      {"_Unit_c0006", {"Noe", "CV: Xu Anran", "A girl of unknown past whose staff glows with her mood.", "\"Tonight the stars\nseem to speak to me.\""}},
   };
 }
 
@@ -86,12 +97,18 @@ void CDownloadPage::currentCharIndex(int32_t value) {
   _currentCharIndex = Wrap(value, CharIds.size());
 
   const std::string& id = CharIds[static_cast<size_t>(_currentCharIndex)];
-  auto it = CharInfos.find(id);
-  if (it != CharInfos.end()) {
-    SetText(Name, Localised(id, "Name", it->second.Name));
-    SetText(Cv, Localised(id, "Cv", it->second.Cv));
-    SetText(Intro, Localised(id, "Intro", it->second.Intro));
-    SetText(Line, Localised(id, "Line", it->second.Line));
+  // The built-in cards are Chinese; a player of another language reads the English ones.
+  const CharInfo* info = nullptr;
+  if (auto it = CharInfos.find(id); it != CharInfos.end()) info = &it->second;
+  if (info && !CPlayerSetting::Language().starts_with("zh")) {
+    static const auto english = EnglishCharInfos();
+    if (auto en = english.find(id); en != english.end()) info = &en->second;
+  }
+  if (info) {
+    SetText(Name, Localised(id, "Name", info->Name));
+    SetText(Cv, Localised(id, "Cv", info->Cv));
+    SetText(Intro, Localised(id, "Intro", info->Intro));
+    SetText(Line, Localised(id, "Line", info->Line));
   } else {
     for (const auto* widget : {&Name, &Cv, &Intro, &Line}) SetText(*widget, "");
   }

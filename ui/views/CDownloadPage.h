@@ -67,6 +67,9 @@ class CDownloadPage : public engine::MonoBehaviour {
   // The built-in texts of each page, each behind a localisation key ("DownloadPage.<unit id>.Name"
   // and so on) whose text wins when the tables hold one.
   static std::unordered_map<std::string, CharInfo> DefaultCharInfos();
+  // The same cards written for a player who reads English: the page shows before the text tables
+  // are read, so it cannot take them from there.
+  static std::unordered_map<std::string, CharInfo> EnglishCharInfos();
 
   static constexpr auto Fields() {
     using P = CDownloadPage;

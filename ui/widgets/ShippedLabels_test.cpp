@@ -28,6 +28,7 @@
 #include "data/CLocalizationManager.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "ui/popups/PopupTestSupport.h"
+#include "ui/views/CDownloadPage.h"
 #include "ui/widgets/CLocalization_UIText.h"
 #include "ui/widgets/CUI_KanjiPunctuationBreaker.h"
 #include "data/CB_Database_Localization.h"
@@ -379,3 +380,42 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
 }
 
 }  // namespace
+
+// The start-up download page's unit cards are written by the page from the texts, not by the
+// template: each card, turned to as the page turns, reads in the player's language (no Chinese on
+// an English card) and fits its labels without a word cut or a line lost below the box.
+TEST_F(ShippedLabelsTest, TheDownloadPagesUnitCardsReadInThePlayersLanguageAndFit) {
+  const auto shipped = Shipped();
+  const auto file = std::find_if(shipped.begin(), shipped.end(),
+                                 [](const auto& f) { return f.first == "builtin/prepare/_Prefab_DownloadPage.template.yaml"; });
+  ASSERT_NE(file, shipped.end());
+  ASSERT_EQ(file->second.size(), 1u);
+  std::vector<std::string> wrong;
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    engine::GameObject* holder = LayOutOnScreen(*file->second.front());
+    auto* page = holder->GetComponentInChildren<CDownloadPage>(true);
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(page->CharIds.empty());
+    for (size_t i = 0; i < page->CharIds.size(); ++i) {
+      page->currentCharIndex(static_cast<int32_t>(i));
+      const std::pair<const char*, engine::Text*> labels[] = {
+          {"Name", page->Name.Get()}, {"Cv", page->Cv.Get()}, {"Intro", page->Intro.Get()}, {"Line", page->Line.Get()}};
+      for (const auto& [field, text] : labels) {
+        ASSERT_TRUE(text) << field;
+        const std::string shown = text->text();
+        const std::string where = std::string(lang) + " " + page->CharIds[i] + " " + field;
+        if (shown.empty()) wrong.push_back(where + " is empty");
+        if (std::string(lang) == "en" && std::any_of(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+          wrong.push_back(where + " is not English: " + shown);
+        if (std::string why = BadBreak(text, shown, lang, true); !why.empty()) wrong.push_back(where + " " + why);
+      }
+    }
+    engine::Object::DestroyImmediate(holder);
+  }
+  std::string list;
+  for (const auto& line : wrong) list += "\n  " + line;
+  EXPECT_TRUE(wrong.empty()) << list;
+}
