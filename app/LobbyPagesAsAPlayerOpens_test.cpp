@@ -33,6 +33,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/app/Screen.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
@@ -374,14 +376,61 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossTopBoardsPodiumStandsBeforeIts
   for (auto later = at + 1; later != drawn.end(); ++later)
     if (!(*later)->orthographic() && !(*later)->targetTexture())
       ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
-  engine::Transform* step = podium->movableParentTransform.Get()->Find("Step1");
-  ASSERT_TRUE(step);
-  const engine::Vector3 top = eye->WorldToScreenPoint(step->position() + engine::Vector3(0.0f, 0.3f, 0.0f));
-  for (engine::Image* image : board->gameObject()->GetComponentsInChildren<engine::Image>(false))
-    if (Drawn(image->gameObject()) && image->color().a > 0.0f)
-      if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
-          rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(top.x, top.y)))
-        ADD_FAILURE() << image->gameObject()->name() << " covers the podium's first place";
+  // Each step's top, where its place's unit stands, and the foot of its front face: none lies
+  // under the board's panels, nor off the screen.
+  const std::vector<engine::Image*> images = board->gameObject()->GetComponentsInChildren<engine::Image>(false);
+  for (const char* name : {"Step1", "Step2", "Step3"}) {
+    engine::Transform* step = podium->movableParentTransform.Get()->Find(name);
+    ASSERT_TRUE(step) << name;
+    const engine::Vector3 size = step->lossyScale();
+    const struct {
+      const char* what;
+      engine::Vector3 at;
+    } points[] = {
+        {"top", step->position() + engine::Vector3(0.0f, size.y * 0.5f, 0.0f)},
+        {"foot", step->position() + engine::Vector3(0.0f, -size.y * 0.5f, -size.z * 0.5f)},
+    };
+    for (const auto& point : points) {
+      const engine::Vector3 seen = eye->WorldToScreenPoint(point.at);
+      EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.y >= 0.0f && seen.x <= engine::Screen::width() &&
+                  seen.y <= engine::Screen::height())
+          << name << "'s " << point.what << " is off the screen";
+      for (engine::Image* image : images)
+        if (Drawn(image->gameObject()) && image->color().a > 0.0f)
+          if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
+              rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(seen.x, seen.y)))
+            ADD_FAILURE() << image->gameObject()->name() << " covers " << name << "'s " << point.what;
+    }
+  }
+}
+
+// A top board says what it holds when it holds nobody: the sample's running boss has no scores
+// yet, and an id no event has is named as unknown, in the player's language.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEmptyWantedBossTopBoardSaysWhyItIsEmpty) {
+  EnterTheLobby();
+  const struct {
+    int32_t bossId;
+    const char* text;
+  } cases[] = {{2, "Lobby.ArenaPvE.NoTopEntries"}, {99, "Lobby.ArenaPvE.UnknownBoss"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bossId);
+    auto cson = std::make_shared<CSON>();
+    cson->SetInt("BossId", c.bossId);
+    ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", "Arena", cson));
+    CL_ArenaPvE_TopLeaderBoard* board = nullptr;
+    engine::Transform* line = nullptr;
+    const std::string wanted = CLocalizationManager::GetString(c.text);
+    ASSERT_FALSE(wanted.empty());
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          board = Shown<CL_ArenaPvE_TopLeaderBoard>();
+          line = board ? board->transform()->Find("Frame/NoEntries") : nullptr;
+          auto* text = line && Drawn(line->gameObject()) ? line->gameObject()->GetComponent<engine::Text>() : nullptr;
+          return text && text->text() == wanted;
+        },
+        std::chrono::seconds(20)))
+        << "the board reads " << wanted;
+  }
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than
@@ -424,6 +473,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
   };
   EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
   EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
+  EXPECT_TRUE(shown("Frame/NoEvent")) << "the page itself says that its boss is unknown";
 }
 
 // The social hub's three buttons stand in the column its list's group makes, at the spacing the
