@@ -44,6 +44,8 @@
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
@@ -320,6 +322,49 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_GE(ground.xMax(), area.xMax());
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
+  }
+}
+
+// Every island of an event's map, those still hidden as well, lies wholly on the screen the map
+// opens on, so that none is cut at an edge when it shows.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
+  EnterTheLobby();
+  struct Way {
+    const char* address;
+    const char* island;  // one island of the map it opens, to tell its map from the others
+    const char* chapterId = "";
+  };
+  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Stage_EV3"},
+                         Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Stage_evRelic01_Chest"},
+                         Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Stage_evLayer01_Beacon", "_Chapter_evLayer01_Shore"}}) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    if (*way.chapterId) cson->SetString("ChapterId", way.chapterId);
+    CUI_URL::Go(way.address, cson);
+    CL_StageSelect_3DMapRenderer* map = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          map = nullptr;
+          for (auto* each : engine::GameObject::FindObjectsOfType<CL_StageSelect_3DMapRenderer>(false))
+            if (each && each->gameObject()->activeInHierarchy() && each->cam.Get() && each->Islands().count(way.island))
+              map = each;
+          return map != nullptr;
+        },
+        std::chrono::seconds(20)));
+    StepPageFrames(120);
+    engine::Camera* eye = map->cam.Get();
+    const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+    for (const auto& [id, ref] : map->Islands()) {
+      IL_StageSelect_3DMap_IslandRoot* island = ref.Get();
+      ASSERT_TRUE(island) << id;
+      // The island's rim, a step and a half out from its centre on each side.
+      const engine::Vector3 centre = island->transform()->position();
+      for (const float side : {-1.5f, 1.5f}) {
+        const engine::Vector3 seen = eye->WorldToScreenPoint(centre + engine::Vector3(side, 0.0f, 0.0f));
+        EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.x <= width && seen.y >= 0.0f && seen.y <= height)
+            << id << " reaches (" << seen.x << ", " << seen.y << ") on a screen of " << width << " x " << height;
+      }
+    }
   }
 }
 
