@@ -368,22 +368,30 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
   }
 }
 
-// An event's map names its event: the top menu's centre bar, which the stage select's own pages
-// keep put away, comes in with the host chapter's name on it.
-TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar) {
+// An event's map names its event, and the tower names itself: the top menu's centre bar, which
+// the stage select's own pages keep put away, comes in with the title on it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapAndTheTowerShowTheirTitleOnTheTopBar) {
   EnterTheLobby();
   CLobbyManager* lobby = CLobbyManager::Instance();
   struct Map {
     const char* address;
-    const char* chapter;
+    const char* chapter;      // the host chapter, whose name is the title
+    const char* titleId = "";  // else the page's own title text
   };
   for (const Map& map : {Map{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter"},
                          Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
-                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"}}) {
+                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"},
+                         Map{"Lobby/StageSelect/Tower", "", "Lobby.StageSelect.Tower.Title"}}) {
     SCOPED_TRACE(map.address);
-    auto host = CDatabase::Chapter().GetData(map.chapter);
-    ASSERT_TRUE(host);
-    ASSERT_FALSE(host->ChapterName().empty());
+    std::string title;
+    if (*map.chapter) {
+      auto host = CDatabase::Chapter().GetData(map.chapter);
+      ASSERT_TRUE(host);
+      title = host->ChapterName();
+    } else {
+      title = CLocalizationManager::GetString(map.titleId);
+    }
+    ASSERT_FALSE(title.empty());
     // From the stage select's own page, whose bar is put away.
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
     StepPageFrames(60);
@@ -391,7 +399,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar)
     ASSERT_TRUE(top && top->Title.Get());
     ASSERT_FALSE(top->IsShowedBar());
     ASSERT_TRUE(Open(map.address, "StageSelect"));
-    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == host->ChapterName(); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == title; }, std::chrono::seconds(20)))
         << top->Title.Get()->text();
     StepPageFrames(60);
     EXPECT_TRUE(top->IsShowedBar());
