@@ -368,9 +368,9 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
   }
 }
 
-// An event's map names its event, and the tower names itself: the top menu's centre bar, which
+// An event's map names its event, and the tower and the event pass name themselves: the top menu's centre bar, which
 // the stage select's own pages keep put away, comes in with the title on it.
-TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapAndTheTowerShowTheirTitleOnTheTopBar) {
+TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerAndThePassShowTheirTitleOnTheTopBar) {
   EnterTheLobby();
   CLobbyManager* lobby = CLobbyManager::Instance();
   struct Map {
@@ -381,7 +381,8 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapAndTheTowerShowTheirTitleOnTheTo
   for (const Map& map : {Map{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter"},
                          Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
                          Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"},
-                         Map{"Lobby/StageSelect/Tower", "", "Lobby.StageSelect.Tower.Title"}}) {
+                         Map{"Lobby/StageSelect/Tower", "", "Lobby.StageSelect.Tower.Title"},
+                         Map{"Lobby/StageSelect/EventPass", "", "Lobby.StageSelect.EventPass.Name"}}) {
     SCOPED_TRACE(map.address);
     std::string title;
     if (*map.chapter) {
