@@ -44,6 +44,8 @@
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Sprite.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventPassPage_EventPassItem.h"
 #include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 #include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/pages/CL_BookItem.h"
@@ -365,6 +367,34 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
             << id << " reaches (" << seen.x << ", " << seen.y << ") on a screen of " << width << " x " << height;
       }
     }
+  }
+}
+
+// Each pass's title picture lies over the top of its banner: the plate leaves its corners clear,
+// so no frame of its own runs across the banner's art.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventPassTitleLeavesItsBannerClearAtItsCorners) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/StageSelect/EventPass", "StageSelect"));
+  std::vector<engine::Image*> titles;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        titles.clear();
+        for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_EventPassPage_EventPassItem>(false))
+          if (item && item->gameObject()->activeInHierarchy())
+            if (engine::Transform* t = item->transform()->Find("Banner/Title"))
+              if (auto* image = t->gameObject()->GetComponent<engine::Image>(); image && image->sprite() && image->sprite()->texture)
+                titles.push_back(image);
+        return titles.size() >= 2;
+      },
+      std::chrono::seconds(20)))
+      << "the sample's passes show their titles";
+  for (engine::Image* image : titles) {
+    const engine::Sprite& sprite = *image->sprite();
+    SCOPED_TRACE(sprite.name);
+    const int32_t x0 = static_cast<int32_t>(sprite.rect.xMin()), y0 = static_cast<int32_t>(sprite.rect.yMin());
+    const int32_t x1 = static_cast<int32_t>(sprite.rect.xMax()) - 1, y1 = static_cast<int32_t>(sprite.rect.yMax()) - 1;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}})
+      EXPECT_EQ(sprite.texture->GetPixel(x, y).a, 0.0f) << "corner (" << x << ", " << y << ") is drawn";
   }
 }
 
