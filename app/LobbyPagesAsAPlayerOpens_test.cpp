@@ -38,6 +38,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "battle/core/CB_Camera.h"
@@ -440,50 +441,61 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerAndThePassShowTheirTitleOn
   }
 }
 
-// The wanted boss's top board stands its first three's podium in front of the pages' blurred
+// A top board stands its first three's podium in front of the pages' blurred
 // backdrop: no scene camera draws after the podium's, and the board leaves the podium's band open.
-TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossTopBoardsPodiumStandsBeforeItsBackdrop) {
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) {
   EnterTheLobby();
-  auto cson = std::make_shared<CSON>();
-  cson->SetInt("BossId", 2);
-  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", "Arena", cson));
-  CL_ArenaPvE_TopLeaderBoard* board = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (board = Shown<CL_ArenaPvE_TopLeaderBoard>()) != nullptr; }, std::chrono::seconds(20)));
-  StepPageFrames(120);
-  engine::Transform* holder = board->transform()->Find("Podium");
-  CL_Podium3DRenderer* podium = holder ? holder->gameObject()->GetComponent<CL_Podium3DRenderer>() : nullptr;
-  ASSERT_TRUE(podium && podium->camera.Get() && podium->movableParentTransform.Get());
-  engine::Camera* eye = podium->camera.Get();
-  const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
-  const auto at = std::find(drawn.begin(), drawn.end(), eye);
-  ASSERT_NE(at, drawn.end()) << "the podium's camera draws";
-  for (auto later = at + 1; later != drawn.end(); ++later)
-    if (!(*later)->orthographic() && !(*later)->targetTexture())
-      ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
-  // Each step's top, where its place's unit stands, and the foot of its front face: none lies
-  // under the board's panels, nor off the screen.
-  const std::vector<engine::Image*> images = board->gameObject()->GetComponentsInChildren<engine::Image>(false);
-  for (const char* name : {"Step1", "Step2", "Step3"}) {
-    engine::Transform* step = podium->movableParentTransform.Get()->Find(name);
-    ASSERT_TRUE(step) << name;
-    const engine::Vector3 size = step->lossyScale();
-    const struct {
-      const char* what;
-      engine::Vector3 at;
-    } points[] = {
-        {"top", step->position() + engine::Vector3(0.0f, size.y * 0.5f, 0.0f)},
-        {"foot", step->position() + engine::Vector3(0.0f, -size.y * 0.5f, -size.z * 0.5f)},
-    };
-    for (const auto& point : points) {
-      const engine::Vector3 seen = eye->WorldToScreenPoint(point.at);
-      EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.y >= 0.0f && seen.x <= engine::Screen::width() &&
-                  seen.y <= engine::Screen::height())
-          << name << "'s " << point.what << " is off the screen";
-      for (engine::Image* image : images)
-        if (Drawn(image->gameObject()) && image->color().a > 0.0f)
-          if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
-              rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(seen.x, seen.y)))
-            ADD_FAILURE() << image->gameObject()->name() << " covers " << name << "'s " << point.what;
+  // The wanted boss's board and the PvP season's board stand their podiums alike.
+  const struct {
+    const char* address;
+    std::function<engine::Component*()> shown;
+  } boards[] = {
+      {"Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvE_TopLeaderBoard>()); }},
+      {"Lobby/Arena/ArenaPvP/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvP_TopLeaderBoard>()); }},
+  };
+  for (const auto& way : boards) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    cson->SetInt("BossId", 2);
+    ASSERT_TRUE(Open(way.address, "Arena", cson));
+    engine::Component* board = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (board = way.shown()) != nullptr; }, std::chrono::seconds(20)));
+    StepPageFrames(120);
+    engine::Transform* holder = board->transform()->Find("Podium");
+    CL_Podium3DRenderer* podium = holder ? holder->gameObject()->GetComponent<CL_Podium3DRenderer>() : nullptr;
+    ASSERT_TRUE(podium && podium->camera.Get() && podium->movableParentTransform.Get());
+    engine::Camera* eye = podium->camera.Get();
+    const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
+    const auto at = std::find(drawn.begin(), drawn.end(), eye);
+    ASSERT_NE(at, drawn.end()) << "the podium's camera draws";
+    for (auto later = at + 1; later != drawn.end(); ++later)
+      if (!(*later)->orthographic() && !(*later)->targetTexture())
+        ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
+    // Each step's top, where its place's unit stands, and the foot of its front face: none lies
+    // under the board's panels, nor off the screen.
+    const std::vector<engine::Image*> images = board->gameObject()->GetComponentsInChildren<engine::Image>(false);
+    for (const char* name : {"Step1", "Step2", "Step3"}) {
+      engine::Transform* step = podium->movableParentTransform.Get()->Find(name);
+      ASSERT_TRUE(step) << name;
+      const engine::Vector3 size = step->lossyScale();
+      const struct {
+        const char* what;
+        engine::Vector3 at;
+      } points[] = {
+          {"top", step->position() + engine::Vector3(0.0f, size.y * 0.5f, 0.0f)},
+          {"foot", step->position() + engine::Vector3(0.0f, -size.y * 0.5f, -size.z * 0.5f)},
+      };
+      for (const auto& point : points) {
+        const engine::Vector3 seen = eye->WorldToScreenPoint(point.at);
+        EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.y >= 0.0f && seen.x <= engine::Screen::width() &&
+                    seen.y <= engine::Screen::height())
+            << name << "'s " << point.what << " is off the screen";
+        for (engine::Image* image : images)
+          if (Drawn(image->gameObject()) && image->color().a > 0.0f)
+            if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
+                rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(seen.x, seen.y)))
+              ADD_FAILURE() << image->gameObject()->name() << " covers " << name << "'s " << point.what;
+      }
     }
   }
 }
