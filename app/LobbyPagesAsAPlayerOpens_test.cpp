@@ -33,15 +33,22 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/app/Screen.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Sprite.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventPassPage_EventPassItem.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/pages/CL_BookItem.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
@@ -321,22 +328,102 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
   }
 }
 
-// An event's map names its event: the top menu's centre bar, which the stage select's own pages
-// keep put away, comes in with the host chapter's name on it.
-TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar) {
+// Every island of an event's map, those still hidden as well, lies wholly on the screen the map
+// opens on, so that none is cut at an edge when it shows.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
+  EnterTheLobby();
+  struct Way {
+    const char* address;
+    const char* island;  // one island of the map it opens, to tell its map from the others
+    const char* chapterId = "";
+  };
+  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Stage_EV3"},
+                         Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Stage_evRelic01_Chest"},
+                         Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Stage_evLayer01_Beacon", "_Chapter_evLayer01_Shore"}}) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    if (*way.chapterId) cson->SetString("ChapterId", way.chapterId);
+    CUI_URL::Go(way.address, cson);
+    CL_StageSelect_3DMapRenderer* map = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          map = nullptr;
+          for (auto* each : engine::GameObject::FindObjectsOfType<CL_StageSelect_3DMapRenderer>(false))
+            if (each && each->gameObject()->activeInHierarchy() && each->cam.Get() && each->Islands().count(way.island))
+              map = each;
+          return map != nullptr;
+        },
+        std::chrono::seconds(20)));
+    StepPageFrames(120);
+    engine::Camera* eye = map->cam.Get();
+    const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+    for (const auto& [id, ref] : map->Islands()) {
+      IL_StageSelect_3DMap_IslandRoot* island = ref.Get();
+      ASSERT_TRUE(island) << id;
+      // The island's rim, a step and a half out from its centre on each side.
+      const engine::Vector3 centre = island->transform()->position();
+      for (const float side : {-1.5f, 1.5f}) {
+        const engine::Vector3 seen = eye->WorldToScreenPoint(centre + engine::Vector3(side, 0.0f, 0.0f));
+        EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.x <= width && seen.y >= 0.0f && seen.y <= height)
+            << id << " reaches (" << seen.x << ", " << seen.y << ") on a screen of " << width << " x " << height;
+      }
+    }
+  }
+}
+
+// Each pass's title picture lies over the top of its banner: the plate leaves its corners clear,
+// so no frame of its own runs across the banner's art.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventPassTitleLeavesItsBannerClearAtItsCorners) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/StageSelect/EventPass", "StageSelect"));
+  std::vector<engine::Image*> titles;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        titles.clear();
+        for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_EventPassPage_EventPassItem>(false))
+          if (item && item->gameObject()->activeInHierarchy())
+            if (engine::Transform* t = item->transform()->Find("Banner/Title"))
+              if (auto* image = t->gameObject()->GetComponent<engine::Image>(); image && image->sprite() && image->sprite()->texture)
+                titles.push_back(image);
+        return titles.size() >= 2;
+      },
+      std::chrono::seconds(20)))
+      << "the sample's passes show their titles";
+  for (engine::Image* image : titles) {
+    const engine::Sprite& sprite = *image->sprite();
+    SCOPED_TRACE(sprite.name);
+    const int32_t x0 = static_cast<int32_t>(sprite.rect.xMin()), y0 = static_cast<int32_t>(sprite.rect.yMin());
+    const int32_t x1 = static_cast<int32_t>(sprite.rect.xMax()) - 1, y1 = static_cast<int32_t>(sprite.rect.yMax()) - 1;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}})
+      EXPECT_EQ(sprite.texture->GetPixel(x, y).a, 0.0f) << "corner (" << x << ", " << y << ") is drawn";
+  }
+}
+
+// An event's map names its event, and the tower and the event pass name themselves: the top menu's centre bar, which
+// the stage select's own pages keep put away, comes in with the title on it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerAndThePassShowTheirTitleOnTheTopBar) {
   EnterTheLobby();
   CLobbyManager* lobby = CLobbyManager::Instance();
   struct Map {
     const char* address;
-    const char* chapter;
+    const char* chapter;      // the host chapter, whose name is the title
+    const char* titleId = "";  // else the page's own title text
   };
   for (const Map& map : {Map{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter"},
                          Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
-                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"}}) {
+                         Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"},
+                         Map{"Lobby/StageSelect/Tower", "", "Lobby.StageSelect.Tower.Title"},
+                         Map{"Lobby/StageSelect/EventPass", "", "Lobby.StageSelect.EventPass.Name"}}) {
     SCOPED_TRACE(map.address);
-    auto host = CDatabase::Chapter().GetData(map.chapter);
-    ASSERT_TRUE(host);
-    ASSERT_FALSE(host->ChapterName().empty());
+    std::string title;
+    if (*map.chapter) {
+      auto host = CDatabase::Chapter().GetData(map.chapter);
+      ASSERT_TRUE(host);
+      title = host->ChapterName();
+    } else {
+      title = CLocalizationManager::GetString(map.titleId);
+    }
+    ASSERT_FALSE(title.empty());
     // From the stage select's own page, whose bar is put away.
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
     StepPageFrames(60);
@@ -344,7 +431,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar)
     ASSERT_TRUE(top && top->Title.Get());
     ASSERT_FALSE(top->IsShowedBar());
     ASSERT_TRUE(Open(map.address, "StageSelect"));
-    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == host->ChapterName(); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(RunUntil([&] { return top->Title.Get()->text() == title; }, std::chrono::seconds(20)))
         << top->Title.Get()->text();
     StepPageFrames(60);
     EXPECT_TRUE(top->IsShowedBar());
@@ -354,34 +441,92 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapShowsItsChaptersNameOnTheTopBar)
   }
 }
 
-// The wanted boss's top board stands its first three's podium in front of the pages' blurred
+// A top board stands its first three's podium in front of the pages' blurred
 // backdrop: no scene camera draws after the podium's, and the board leaves the podium's band open.
-TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossTopBoardsPodiumStandsBeforeItsBackdrop) {
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) {
   EnterTheLobby();
-  auto cson = std::make_shared<CSON>();
-  cson->SetInt("BossId", 2);
-  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", "Arena", cson));
-  CL_ArenaPvE_TopLeaderBoard* board = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (board = Shown<CL_ArenaPvE_TopLeaderBoard>()) != nullptr; }, std::chrono::seconds(20)));
-  StepPageFrames(120);
-  engine::Transform* holder = board->transform()->Find("Podium");
-  CL_Podium3DRenderer* podium = holder ? holder->gameObject()->GetComponent<CL_Podium3DRenderer>() : nullptr;
-  ASSERT_TRUE(podium && podium->camera.Get() && podium->movableParentTransform.Get());
-  engine::Camera* eye = podium->camera.Get();
-  const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
-  const auto at = std::find(drawn.begin(), drawn.end(), eye);
-  ASSERT_NE(at, drawn.end()) << "the podium's camera draws";
-  for (auto later = at + 1; later != drawn.end(); ++later)
-    if (!(*later)->orthographic() && !(*later)->targetTexture())
-      ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
-  engine::Transform* step = podium->movableParentTransform.Get()->Find("Step1");
-  ASSERT_TRUE(step);
-  const engine::Vector3 top = eye->WorldToScreenPoint(step->position() + engine::Vector3(0.0f, 0.3f, 0.0f));
-  for (engine::Image* image : board->gameObject()->GetComponentsInChildren<engine::Image>(false))
-    if (Drawn(image->gameObject()) && image->color().a > 0.0f)
-      if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
-          rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(top.x, top.y)))
-        ADD_FAILURE() << image->gameObject()->name() << " covers the podium's first place";
+  // The wanted boss's board and the PvP season's board stand their podiums alike.
+  const struct {
+    const char* address;
+    std::function<engine::Component*()> shown;
+  } boards[] = {
+      {"Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvE_TopLeaderBoard>()); }},
+      {"Lobby/Arena/ArenaPvP/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvP_TopLeaderBoard>()); }},
+  };
+  for (const auto& way : boards) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    cson->SetInt("BossId", 2);
+    ASSERT_TRUE(Open(way.address, "Arena", cson));
+    engine::Component* board = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (board = way.shown()) != nullptr; }, std::chrono::seconds(20)));
+    StepPageFrames(120);
+    engine::Transform* holder = board->transform()->Find("Podium");
+    CL_Podium3DRenderer* podium = holder ? holder->gameObject()->GetComponent<CL_Podium3DRenderer>() : nullptr;
+    ASSERT_TRUE(podium && podium->camera.Get() && podium->movableParentTransform.Get());
+    engine::Camera* eye = podium->camera.Get();
+    const std::vector<engine::Camera*> drawn = engine::RenderPipeline::ActiveCameras();
+    const auto at = std::find(drawn.begin(), drawn.end(), eye);
+    ASSERT_NE(at, drawn.end()) << "the podium's camera draws";
+    for (auto later = at + 1; later != drawn.end(); ++later)
+      if (!(*later)->orthographic() && !(*later)->targetTexture())
+        ADD_FAILURE() << (*later)->gameObject()->name() << " draws over the podium";
+    // Each step's top, where its place's unit stands, and the foot of its front face: none lies
+    // under the board's panels, nor off the screen.
+    const std::vector<engine::Image*> images = board->gameObject()->GetComponentsInChildren<engine::Image>(false);
+    for (const char* name : {"Step1", "Step2", "Step3"}) {
+      engine::Transform* step = podium->movableParentTransform.Get()->Find(name);
+      ASSERT_TRUE(step) << name;
+      const engine::Vector3 size = step->lossyScale();
+      const struct {
+        const char* what;
+        engine::Vector3 at;
+      } points[] = {
+          {"top", step->position() + engine::Vector3(0.0f, size.y * 0.5f, 0.0f)},
+          {"foot", step->position() + engine::Vector3(0.0f, -size.y * 0.5f, -size.z * 0.5f)},
+      };
+      for (const auto& point : points) {
+        const engine::Vector3 seen = eye->WorldToScreenPoint(point.at);
+        EXPECT_TRUE(seen.z > 0.0f && seen.x >= 0.0f && seen.y >= 0.0f && seen.x <= engine::Screen::width() &&
+                    seen.y <= engine::Screen::height())
+            << name << "'s " << point.what << " is off the screen";
+        for (engine::Image* image : images)
+          if (Drawn(image->gameObject()) && image->color().a > 0.0f)
+            if (auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
+                rt && engine::CanvasLayout::ScreenRectOf(rt).Contains(engine::Vector2(seen.x, seen.y)))
+              ADD_FAILURE() << image->gameObject()->name() << " covers " << name << "'s " << point.what;
+      }
+    }
+  }
+}
+
+// A top board says what it holds when it holds nobody: the sample's running boss has no scores
+// yet, and an id no event has is named as unknown, in the player's language.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AnEmptyWantedBossTopBoardSaysWhyItIsEmpty) {
+  EnterTheLobby();
+  const struct {
+    int32_t bossId;
+    const char* text;
+  } cases[] = {{2, "Lobby.ArenaPvE.NoTopEntries"}, {99, "Lobby.ArenaPvE.UnknownBoss"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bossId);
+    auto cson = std::make_shared<CSON>();
+    cson->SetInt("BossId", c.bossId);
+    ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", "Arena", cson));
+    CL_ArenaPvE_TopLeaderBoard* board = nullptr;
+    engine::Transform* line = nullptr;
+    const std::string wanted = CLocalizationManager::GetString(c.text);
+    ASSERT_FALSE(wanted.empty());
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          board = Shown<CL_ArenaPvE_TopLeaderBoard>();
+          line = board ? board->transform()->Find("Frame/NoEntries") : nullptr;
+          auto* text = line && Drawn(line->gameObject()) ? line->gameObject()->GetComponent<engine::Text>() : nullptr;
+          return text && text->text() == wanted;
+        },
+        std::chrono::seconds(20)))
+        << "the board reads " << wanted;
+  }
 }
 
 // The daily duties of the sample never end: their page counts down to nothing, rather than
@@ -424,6 +569,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
   };
   EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
   EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
+  EXPECT_TRUE(shown("Frame/NoEvent")) << "the page itself says that its boss is unknown";
 }
 
 // The social hub's three buttons stand in the column its list's group makes, at the spacing the

@@ -632,6 +632,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   co_yield bosses->Init();
   if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   auto event = bosses->GetWantedBossEvent(bossId);
+  // The page itself says that its boss is unknown, beside the error box, which a tap closes.
+  PvERankingShown(transform(), "Frame/NoEvent", !event);
   if (!event) {
     // Every part of the page needs the event: the player is told so and the page stays, so the
     // box is read where it was asked for and the back button leaves as from any page.

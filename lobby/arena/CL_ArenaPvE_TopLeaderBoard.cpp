@@ -153,6 +153,10 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
     }
   } loading;
   auto alive = [&] { return self && self->generation_ == generation && (bosses = CGlobalManager::WantedBossEventManager()); };
+  co_yield bosses->Init();
+  if (!alive()) co_return;
+  bossKnown_ = bosses->GetWantedBossEvent(bossId) != nullptr;
+  if (!bossKnown_) CLog::Error("The wanted-boss top board was opened for the event " + std::to_string(bossId) + ", which is not known", "Arena");
   co_yield bosses->LoadLeaderBoard(bossId, TopBoards::IndividualSelf, false);
   if (!alive()) co_return;
   auto ownSolo = bosses->GetLeaderBoard(bossId, TopBoards::IndividualSelf);
@@ -254,4 +258,12 @@ void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
   if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);
   if (CUI_Transition* t = GuildCurrentWarp.Get()) t->Show(isGuildRanked && !solo, true);
   FillPodium();
+  // An empty view says so in place of its rows, and an unknown boss says that instead.
+  if (engine::Transform* none = transform()->Find("Frame/NoEntries")) {
+    const auto& board = solo ? soloTop : guildTop;
+    const bool empty = !board || board->Records.empty();
+    none->gameObject()->SetActive(empty);
+    if (engine::Text* text = none->gameObject()->GetComponent<engine::Text>(); text && empty)
+      text->text(CLocalizationManager::GetString(bossKnown_ ? "Lobby.ArenaPvE.NoTopEntries" : "Lobby.ArenaPvE.UnknownBoss"));
+  }
 }

@@ -54,6 +54,8 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
 
   ERankingMode currentMode = ERankingMode::SoloMode;
   bool isSoloRanked = false, isGuildRanked = false;
+  // Whether an event has the board's boss: the empty board says which of the two it is.
+  bool bossKnown_ = true;
   std::shared_ptr<CWantedBossEventManager::LeaderBoard> soloTop, guildTop;
 
  protected:

@@ -72,7 +72,12 @@ void CL_StageSelect_TowerPage::Go(const std::string& parent, const std::string& 
 void CL_StageSelect_TowerPage::Show(bool show, bool anim) {
   if (show)
     if (CLobbyManager* lobby = CLobbyManager::Instance())
-      if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(CLocalizationManager::GetString("Lobby.StageSelect.Tower.Title"));
+      if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+        top->SetTitle(CLocalizationManager::GetString("Lobby.StageSelect.Tower.Title"));
+        // The title stands on the centre bar, which the stage select keeps put away on its own
+        // pages: the tower brings it in so that the player reads where they are.
+        if (!top->IsShowedBar()) top->ShowBar(true, anim);
+      }
   if (CL_StageSelect_TowerPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(show, anim);
   if (CUI_Transition* t = transition.Get()) t->Show(show, anim);
   if (CL_StageSelect_TowerPage_TowerManager* view = towerManager.Get()) view->Show(show, false);

@@ -177,8 +177,11 @@ void PassPage::Go(const std::string& parent, const std::string& url, std::shared
     SetCanvasToElevate(0);
     UpdateUI();
   }
-  if (CL_TopMenu* top = TopMenu())
+  if (CL_TopMenu* top = TopMenu()) {
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "StageSelect", "EventPass", titleUnit}));
+    // The title stands on the centre bar, which the stage select keeps put away on its own pages.
+    if (!top->IsShowedBar()) top->ShowBar(true, _param.Animated);
+  }
 }
 
 void PassPage::Show(bool show, bool anim) {
