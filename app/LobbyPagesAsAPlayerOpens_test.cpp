@@ -500,14 +500,14 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
   }
 }
 
-// A top board says what it holds when it holds nobody: the sample's running boss has no scores
+// A top board says what it holds when it holds nobody: the sample's last boss has no scores
 // yet, and an id no event has is named as unknown, in the player's language.
 TEST_F(LobbyPagesAsAPlayerOpensTest, AnEmptyWantedBossTopBoardSaysWhyItIsEmpty) {
   EnterTheLobby();
   const struct {
     int32_t bossId;
     const char* text;
-  } cases[] = {{2, "Lobby.ArenaPvE.NoTopEntries"}, {99, "Lobby.ArenaPvE.UnknownBoss"}};
+  } cases[] = {{1, "Lobby.ArenaPvE.NoTopEntries"}, {99, "Lobby.ArenaPvE.UnknownBoss"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bossId);
     auto cson = std::make_shared<CSON>();
