@@ -37,7 +37,7 @@ TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
   EXPECT_EQ(chapter->ChapterName(), "Chapter 2");
   EXPECT_EQ(first->GetLockedText(), "");
   EXPECT_FALSE(Stage("_Stage_C2S2")->Available());
-  EXPECT_EQ(Stage("_Stage_C2S2")->Name(), "Stage 2-2");
+  EXPECT_EQ(Stage("_Stage_C2S2")->Name(), "Hollow Oak");
 
   // The callback form passes the tests on to the chapter's list.
   auto never = [](const CSON&) { return false; };
