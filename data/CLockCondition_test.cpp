@@ -169,7 +169,7 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
     const char* unlock;
     const char* text;
   } cases[] = {
-      {"[]", "[{Clear: _Stage_C1S3}]", "Clear chapter 1 stage 3 Stage 1-3 (Normal)"},
+      {"[]", "[{Clear: _Stage_C1S3}]", "Clear chapter 1 stage 3 Cliffside Watch (Normal)"},
       {"[]", "[{Clear: _Stage_Nowhere}]", "Locked"},
       {"[]", "[{Locked: 1}]", "Locked"},
       {"[{Locked: 1}]", "[]", ""},
