@@ -235,8 +235,8 @@ TEST(ClientOptions, TheLanguageOptionChoosesAmongTheContentsLanguages) {
     std::vector<std::string> language;
     std::string line;
   };
-  for (const Case& c : {Case{{"--language", "en"}, "Run: stage chosen: _Stage_C1S1 \"Stage 1-1\" "},
-                        Case{{}, "Run: stage chosen: _Stage_C1S1 \"关卡 1-1\" "}}) {
+  for (const Case& c : {Case{{"--language", "en"}, "Run: stage chosen: _Stage_C1S1 \"Driftwood Shore\" "},
+                        Case{{}, "Run: stage chosen: _Stage_C1S1 \"漂木海岸\" "}}) {
     engine::TempDir dir;
     std::vector<std::string> args{"--data-path", dir.path(), "--fast", "--play-stage", "first"};
     args.insert(args.end(), c.language.begin(), c.language.end());

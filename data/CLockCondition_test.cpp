@@ -154,7 +154,7 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S5");
   ASSERT_TRUE(stage);
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(3));
-  EXPECT_EQ(stage->GetLockedText(), "Read chapter 1 story 4: Stage 1-4");
+  EXPECT_EQ(stage->GetLockedText(), "Read chapter 1 story 4: Smugglers' Cove");
   AddFlag("_Stage_C1S4");
   EXPECT_EQ(stage->GetLockedText(), "Reach player level 4");
   EXPECT_FALSE(stage->Available());
@@ -169,7 +169,7 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
     const char* unlock;
     const char* text;
   } cases[] = {
-      {"[]", "[{Clear: _Stage_C1S3}]", "Clear chapter 1 stage 3 Stage 1-3 (Normal)"},
+      {"[]", "[{Clear: _Stage_C1S3}]", "Clear chapter 1 stage 3 Cliffside Watch (Normal)"},
       {"[]", "[{Clear: _Stage_Nowhere}]", "Locked"},
       {"[]", "[{Locked: 1}]", "Locked"},
       {"[{Locked: 1}]", "[]", ""},

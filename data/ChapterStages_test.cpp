@@ -29,7 +29,7 @@ TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
   EXPECT_FALSE(first->Available());  // its own list is empty
   EXPECT_EQ(chapter->ChapterName(), "???");
   EXPECT_EQ(chapter->ChapterNumber(), "2");
-  EXPECT_EQ(first->GetLockedText(), "Clear chapter 1 stage 5 Stage 1-5 (Normal)");
+  EXPECT_EQ(first->GetLockedText(), "Clear chapter 1 stage 5 The Old Lighthouse (Normal)");
 
   AddFlag("_Stage_C1S5");
   EXPECT_TRUE(chapter->Available());
@@ -37,7 +37,7 @@ TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
   EXPECT_EQ(chapter->ChapterName(), "Chapter 2");
   EXPECT_EQ(first->GetLockedText(), "");
   EXPECT_FALSE(Stage("_Stage_C2S2")->Available());
-  EXPECT_EQ(Stage("_Stage_C2S2")->Name(), "Stage 2-2");
+  EXPECT_EQ(Stage("_Stage_C2S2")->Name(), "Hollow Oak");
 
   // The callback form passes the tests on to the chapter's list.
   auto never = [](const CSON&) { return false; };
@@ -76,7 +76,7 @@ TEST_F(ChapterStagesTest, StagesThatOpenAnotherChapter) {
 
   opener->m_levelId = "_Chapter_2";
   EXPECT_FALSE(opener->Available());
-  EXPECT_EQ(opener->GetLockedText(), "Clear chapter 1 stage 5 Stage 1-5 (Normal)");
+  EXPECT_EQ(opener->GetLockedText(), "Clear chapter 1 stage 5 The Old Lighthouse (Normal)");
   opener->m_unlock = {Yaml("{UserLevel: 30}")};
   EXPECT_EQ(opener->GetLockedText(), "Reach player level 30");
   opener->m_unlock.clear();

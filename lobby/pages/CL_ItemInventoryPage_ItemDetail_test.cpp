@@ -163,12 +163,12 @@ TEST_F(ItemDetailPopupTest, StartsOnTheClearedStageOfTheHighestTeamLevelAndJumps
   EXPECT_TRUE(Active("Main/Drop/Goto"));
   EXPECT_FALSE(Active("Main/Drop/GotoDisabled"));
   EXPECT_EQ(detail->MainPanel->anchoredPosition().y, detail->MainPanelAncPosUpper.y);
-  EXPECT_NE(detail->StageName->text().find("1-2"), std::string::npos) << detail->StageName->text();
+  EXPECT_NE(detail->StageName->text().find("Tidepool Path"), std::string::npos) << detail->StageName->text();
   EXPECT_NE(detail->StageName->text().find("(Normal)"), std::string::npos) << detail->StageName->text();
 
   detail->StagePagingR->SimulateClickOnce();
   EXPECT_EQ(detail->CurrentStagePage(), 0) << "past the last wraps to the first";
-  EXPECT_NE(detail->StageName->text().find("1-1"), std::string::npos) << detail->StageName->text();
+  EXPECT_NE(detail->StageName->text().find("Driftwood Shore"), std::string::npos) << detail->StageName->text();
 
   detail->StageGoto->SimulateClickOnce();
   EXPECT_TRUE(jumped);

@@ -1,5 +1,6 @@
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 
+#include "assets/loading/CLoadHelper.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -43,6 +44,21 @@ void CL_ExpeditionHouseUIPrefab::SetEnviVisualByChapterID(const std::string& id)
     road->sprite(look->RoadImage);
     engine::DOFade(bg, 1.0f, 0.5f);
     engine::DOFade(road, 1.0f, 0.5f);
+    // The look names its pictures; their pixels are the sprites of those names in the bundles.
+    house->pictureLoads_.clear();
+    const std::pair<engine::Ref<engine::Image>, std::shared_ptr<const engine::Sprite>> pictures[] = {
+        {house->bgImage, look->BGImage}, {house->roadImage, look->RoadImage}};
+    for (const auto& [image, named] : pictures) {
+      if (!named || named->texture) continue;
+      engine::Ref<engine::Image> target = image;
+      // Without a picture of that name the named stand-in stays.
+      auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+          named->name, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+            if (engine::Image* shown = target.Get(); shown && asset && asset->sprite()) shown->sprite(asset->sprite());
+          });
+      house->pictureLoads_.push_back(loader);
+      loader->Load();
+    }
   };
   CPerSceneCacheQueueHelper<CL_ExpeditionHouseUIPrefab_PerChapterDataSO> request(id, onLoaded);
   request.Load();

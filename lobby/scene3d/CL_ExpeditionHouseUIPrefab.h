@@ -4,6 +4,7 @@
 // chapter's look are looked at every frame and applied only when they change.
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class CL_ExpeditionHouseUIPrefab : public engine::Cloneable<CL_ExpeditionHouseUI
   engine::Ref<engine::Image> roadImage;
   engine::Ref<engine::RectTransform> CharRenderRoot;
   std::string chapterIDCache;
+  // The loads of the look's pictures, kept until they answer.
+  std::vector<std::shared_ptr<void>> pictureLoads_;
   int32_t levelCache = std::numeric_limits<int32_t>::min();
 
   static constexpr auto Fields() {

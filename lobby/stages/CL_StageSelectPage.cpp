@@ -218,12 +218,15 @@ engine::IEnumerator CL_StageSelectPage::SetUp() {
     if (!b) return;
     b->gameObject()->SetActive(false);
     auto chapter = CDatabase::Chapter().GetData(chapterId);
-    if (chapter && chapter->Available()) b->gameObject()->SetActive(true);
+    const bool open = chapter && chapter->Available();
+    if (open) b->gameObject()->SetActive(true);
+    cornerButtons_.emplace_back(ref, open);
     const std::string sub = subUrl;
     subscriptions_.emplace_back(ref, b->OnPressed.Add([self, sub](IUI_Button*) {
       if (CL_StageSelectPage* p = self.Get()) p->GoToSubPage(sub, AnimatedParam());
     }));
   };
+  cornerButtons_.clear();
   chapterButton(EventPassBtn, "_Chapter_EventPass", "EventPass");
   chapterButton(TowerBtn, "_Chapter_Tower", "Tower");
   co_return;
@@ -234,6 +237,10 @@ void CL_StageSelectPage::SetEventSwitchBtn(CL_StageSelect_EventBtn::EIconMode mo
 }
 void CL_StageSelectPage::ShowEventSwitchBtn(bool show, bool anim) {
   if (CL_StageSelect_EventBtn* btn = EventBtn.Get()) btn->Show(show, anim);
+  // The corner buttons to the event pass and the tower stand with the event switch: the views
+  // that hide it (the stage detail, the team formation) would otherwise lie under them.
+  for (auto& [ref, open] : cornerButtons_)
+    if (IUI_Button* b = ref.Get()) b->gameObject()->SetActive(open && show);
 }
 
 float CL_StageSelectPage::StageListTopPadding() const { return StageListManager ? StageListManager->TopPadding() : 0.0f; }

@@ -114,4 +114,6 @@ class CL_StageSelectPage : public CLobbyPage_SubPageAsync {
   std::vector<PageCallback> pendingExplore_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int32_t>> subscriptions_;
   int32_t eventBtnHandle_ = 0;
+  // The event pass and tower buttons with whether their chapter is open.
+  std::vector<std::pair<engine::Ref<IUI_Button>, bool>> cornerButtons_;
 };

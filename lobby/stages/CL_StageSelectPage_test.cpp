@@ -67,6 +67,18 @@ TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::SubPage);
 }
 
+TEST_F(StageSelectPageTest, TheEventPassButtonStepsAsideWhileTheStageDetailIsOpen) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  ASSERT_NE(Page()->EventPassBtn.Get(), nullptr);
+  auto shown = [&] { return Page()->EventPassBtn->gameObject()->activeInHierarchy(); };
+  ASSERT_TRUE(shown()) << "the sample opens the event pass to a new player";
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S1"}}));
+  ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::SubPage);
+  EXPECT_FALSE(shown()) << "the button would lie over the detail's corner";
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  EXPECT_TRUE(shown());
+}
+
 TEST_F(StageSelectPageTest, TheBottomMenusAddressOpensTheMap) {
   GoAndSettle("Lobby/StageSelect");
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");

@@ -217,6 +217,8 @@ TEST_F(ExplorePageTest, TheHousePictureShowsTheChaptersLookTheLevelsHouseAndItsW
   ASSERT_TRUE(StepUntil([&] { return house->bgImage->sprite() && house->roadImage->sprite(); }));
   EXPECT_EQ(house->bgImage->sprite()->name, "explore_bg_coast");
   EXPECT_EQ(house->roadImage->sprite()->name, "explore_road_coast");
+  EXPECT_TRUE(house->bgImage->sprite()->texture) << "the sample draws the coast's backdrop";
+  EXPECT_TRUE(house->roadImage->sprite()->texture) << "the sample draws the coast's road";
   StepSeconds(0.6);
   EXPECT_FLOAT_EQ(house->bgImage->color().a, 1.0f);
   auto shownHouses = [&] {

@@ -165,7 +165,7 @@ TEST_F(OlderStageEntryTest, AStoryEntryShowsItsIdWithoutANameAndUsesTheStoryButt
   // A sample story stage has its name.
   auto named = Model("_Stage_C1S4", false);
   entry->Set(named);
-  EXPECT_EQ(entry->storyName->text(), "Stage 1-4");
+  EXPECT_EQ(entry->storyName->text(), "Smugglers' Cove");
 }
 
 TEST_F(OlderStageEntryTest, TheTeamLevelWarningFlashesOnlyOnAnOpenStage) {

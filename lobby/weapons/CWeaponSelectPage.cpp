@@ -1,5 +1,6 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "services/audio/CAudioManager.h"
+#include "engine/object/RectTransform.h"
 #include "assets/CAssetResolver.h"
 
 #include "engine/app/Screen.h"
@@ -381,6 +382,14 @@ void CWeaponSelectPage::Bind() {
   TemplateViews::BindObject(_holderLayer, root, "Weapons");
   TemplateViews::BindObject(_deckRoot, root, "Deck");
   TemplateViews::BindObject(_deckButtons, root, "Buttons");
+  {
+    auto* deck = dynamic_cast<engine::RectTransform*>(root->Find("Deck"));
+    auto* grid = dynamic_cast<engine::RectTransform*>(root->Find("Weapons"));
+    if (deck && grid) gridRise_ = deck->anchoredPosition().y - grid->anchoredPosition().y;
+    for (const char* path : {"Weapons", "Paging", "NoResult"})
+      if (auto* rt = dynamic_cast<engine::RectTransform*>(root->Find(path)))
+        gridPlaces_.emplace_back(engine::Ref<engine::Transform>(rt), rt->anchoredPosition());
+  }
   if (root->Find("SearchInput")) {
     _searchInput = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(root, "SearchInput"));
     engine::Ref<CWeaponSelectPage> self(this);
@@ -483,11 +492,20 @@ engine::IEnumerator CWeaponSelectPage::SetUp(SetUpParam param) {
     _selectedSlot = 0;
   }
   DrawDeckRoot();
+  PlaceGrid();
   DoFilter();
   SetTitle();
   if (WeaponSelectFilter* f = _filter.Get()) f->Show(false, false);
   if (CWeaponSelectPage_WeaponDiscardArea* area = _discard.Get()) area->SetHighLight(false);
   co_return;
+}
+
+void CWeaponSelectPage::PlaceGrid() {
+  // The inventory shows no deck: its grid stands where the deck would, not under an empty band.
+  const float rise = _isWeaponInventory ? gridRise_ : 0.0f;
+  for (auto& [ref, place] : gridPlaces_)
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(ref.Get()))
+      rt->anchoredPosition(engine::Vector2(place.x, place.y + rise));
 }
 
 void CWeaponSelectPage::DrawDeckRoot() {
@@ -612,8 +630,11 @@ void CWeaponSelectPage::SetTitle() {
   const char* id = _isWeaponInventory ? "Lobby.Weapon.Inventory" : "WeaponSelect.WeaponSelectCap";
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{id});
+  // The inventory's name is the top menu's alone; a unit's list names the unit.
   if (engine::Text* t = _title.Get())
-    t->text(_param.StatUnitData ? _param.StatUnitData->m_name() : CLocalizationManager::GetString(std::string_view(id)));
+    t->text(_param.StatUnitData ? _param.StatUnitData->m_name()
+            : _isWeaponInventory ? std::string()
+                                 : CLocalizationManager::GetString(std::string_view(id)));
 }
 
 void CWeaponSelectPage::FilterActive(bool active) {

@@ -417,6 +417,7 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage>, public IPaginati
  private:
   void Bind();
   void DrawDeckRoot();
+  void PlaceGrid();
   engine::Vector3 _descriptionOpenedAt{};
   SetUpParam _param;
   std::vector<WeaponData> _weaponsOrigin, _weapons;
@@ -442,6 +443,10 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage>, public IPaginati
   bool _isFilterOpen = false;
   bool _isWeaponInventory = false;
   bool bound_ = false;
+  // The grid, its paging and its empty-list line at their template places, and how far they rise
+  // into the deck's place when no deck is shown (the inventory).
+  std::vector<std::pair<engine::Ref<engine::Transform>, engine::Vector2>> gridPlaces_;
+  float gridRise_ = 0.0f;
   int searchSub_ = -1;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   static bool& Creating() {

@@ -3,6 +3,7 @@
 // deck's drops and what each reports to the opener, the slot effect, the deck rules against the
 // team, and Save over the real wire.
 #include "lobby/weapons/CWeaponSelectPage.h"
+#include "engine/object/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,32 @@ TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
   EXPECT_FALSE(shown("Paging/RightArrow"));
   EXPECT_TRUE(shown("NoResult"));
   EXPECT_FALSE(shown("Weapons"));
+}
+
+TEST_F(WeaponSelectPageTest, TheInventoryGridStandsInTheDecksPlaceAndLeavesItsNameToTheTopMenu) {
+  auto top = [&](const char* path) {
+    return dynamic_cast<engine::RectTransform*>(page->transform()->Find(path))->anchoredPosition().y;
+  };
+  auto title = [&] { return page->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>()->text(); };
+  Reports r;
+  Open(DeckEdit(r, {}), false);
+  const float deckTop = top("Deck");
+  const float gridUnderDeck = top("Weapons");
+  const float pagingUnderDeck = top("Paging");
+  ASSERT_LT(gridUnderDeck, deckTop) << "with a deck the grid stands under it";
+  EXPECT_FALSE(title().empty()) << "a unit's list names the unit";
+
+  CWeaponSelectPage::SetUpParam inventory;
+  inventory.IsWeaponInventory = true;
+  Open(inventory, false);
+  EXPECT_FLOAT_EQ(top("Weapons"), deckTop) << "no empty band where the hidden deck would be";
+  EXPECT_FLOAT_EQ(top("Paging") - top("Weapons"), pagingUnderDeck - gridUnderDeck) << "the paging moves with its grid";
+  EXPECT_EQ(title(), "") << "the top menu already names the inventory";
+
+  // Back to a unit's list, everything returns under the deck.
+  Open(DeckEdit(r, {}), false);
+  EXPECT_FLOAT_EQ(top("Weapons"), gridUnderDeck);
+  EXPECT_FLOAT_EQ(top("Paging"), pagingUnderDeck);
 }
 
 TEST_F(WeaponSelectPageTest, CardsShowTheirCountsAndTheSearchReadsNamesAndDescriptions) {
