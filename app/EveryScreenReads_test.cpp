@@ -152,6 +152,20 @@ TEST_P(EveryScreenReadsTest, TheArenaResultPageReadsWithBothSidesApart) {
   for (int i = 0; i < 20; ++i) Step();
   ASSERT_TRUE(resultPage());
   ScreenRead("arena result");
+  // The reward page the confirm leads to, once every reward on it has been revealed: the units'
+  // portraits and hearts, the item views and the button's label.
+  CB_PvPResultScreen* shown = nullptr;
+  ASSERT_TRUE(RunUntil(&run, [&] {
+    for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
+      if (screen->RewardStarted()) shown = screen;
+    return shown != nullptr || run.Finished();
+  }, std::chrono::seconds(120)));
+  ASSERT_TRUE(shown) << "the confirm never led to the reward page";
+  engine::Ref<CB_PvPResultScreen> reward(shown);
+  for (int i = 0; i < 1200 && reward && reward->CurrentState() < CB_PvPResultScreen::State::AllRewardsShown; ++i) Step();
+  ASSERT_TRUE(reward) << "the reward page went before it was read";
+  for (int i = 0; i < 20; ++i) Step();
+  ScreenRead("arena reward page");
   std::string list;
   for (const auto& [fault, screen] : faults_)
     if (fault.find("PvPResult") != std::string::npos) list += "\n  " + screen + " " + fault;
