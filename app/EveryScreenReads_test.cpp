@@ -24,6 +24,9 @@
 #include "net/CGameServer_Stage.h"
 #include "player/CapturedBattleTestSupport.h"
 #include "battle/result/CBR_BattleResultManager.h"
+#include "battle/result/CBR_ExpViews.h"
+#include "engine/ui/Image.h"
+#include "ui/views/CUnitThumbView.h"
 #include "engine/ui/Text.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
@@ -54,6 +57,8 @@ struct ScreenKnownFault {
   const char* why;
 };
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
+    {"no picture", "RewardPage/MedalView/Medal/Flag", "the arena's medal tiers have no flag pictures in the sample content yet"},
+    {"language", "RewardPage/MedalView/Score", "the medal view writes the score with a fixed \"pt\" instead of the language's word for points"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
@@ -152,6 +157,42 @@ TEST_P(EveryScreenReadsTest, TheArenaResultPageReadsWithBothSidesApart) {
   for (int i = 0; i < 20; ++i) Step();
   ASSERT_TRUE(resultPage());
   ScreenRead("arena result");
+  // The reward page the confirm leads to, once every reward on it has been revealed: the units'
+  // portraits and hearts, the item views and the button's label.
+  CB_PvPResultScreen* shown = nullptr;
+  ASSERT_TRUE(RunUntil(&run, [&] {
+    for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
+      if (screen->RewardStarted()) shown = screen;
+    return shown != nullptr || run.Finished();
+  }, std::chrono::seconds(120)));
+  ASSERT_TRUE(shown) << "the confirm never led to the reward page";
+  engine::Ref<CB_PvPResultScreen> reward(shown);
+  // The run presses the page's button as a player does, each press showing the next step.
+  ASSERT_TRUE(RunUntil(&run, [&] { return !reward || reward->CurrentState() >= CB_PvPResultScreen::State::AllRewardsShown; },
+                       std::chrono::seconds(120)));
+  ASSERT_TRUE(reward) << "the reward page went before it was read";
+  for (int i = 0; i < 20; ++i) Step();
+  ScreenRead("arena reward page");
+  // Each unit on it is its portrait with a heart drawn for its favourability, not a coloured
+  // block with a name, and the button's label stands in its middle.
+  int32_t icons = 0;
+  for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+    if (!icon->gameObject()->GetComponentInParent<CB_PvPResultScreen>() || !icon->gameObject()->activeInHierarchy()) continue;
+    ++icons;
+    engine::Transform* thumb = icon->transform()->Find("Wrap/Thumb");
+    EXPECT_TRUE(thumb && thumb->gameObject()->GetComponent<CUnitThumbView>()) << icon->gameObject()->name() << ": no portrait";
+    engine::Transform* portrait = icon->transform()->Find("Wrap/Thumb/Icon");
+    const engine::Image* picture = portrait ? portrait->gameObject()->GetComponent<engine::Image>() : nullptr;
+    EXPECT_TRUE(picture && picture->sprite()) << icon->gameObject()->name() << ": the portrait draws no picture";
+    engine::Transform* heart = icon->transform()->Find("Wrap/Favorability/Heart");
+    const engine::Image* heartImage = heart ? heart->gameObject()->GetComponent<engine::Image>() : nullptr;
+    EXPECT_TRUE(heartImage && heartImage->sprite()) << icon->gameObject()->name() << ": the heart is a plain square";
+  }
+  EXPECT_GT(icons, 0) << "the reward page shows none of the team";
+  engine::Transform* confirm = reward->transform()->Find("RewardPage/Confirm/Label");
+  const engine::Text* label = confirm ? confirm->gameObject()->GetComponent<engine::Text>() : nullptr;
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->alignment(), engine::TextAnchor::MiddleCenter);
   std::string list;
   for (const auto& [fault, screen] : faults_)
     if (fault.find("PvPResult") != std::string::npos) list += "\n  " + screen + " " + fault;

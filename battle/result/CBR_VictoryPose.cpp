@@ -16,6 +16,7 @@
 #include "battle/units/CB_UnitSpawner.h"
 #include "graphics/characters/CB_UnitViewAsset.h"
 #include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/QvCharFaceMouthData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
@@ -304,16 +305,22 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
   if (QvDynamicResolutionManager* resolution = QvDynamicResolutionManager::Current()) {
     if (!m_autoDynamicResolutionBefore) m_autoDynamicResolutionBefore = resolution->shouldApplyAutoDynamicResolution;
     resolution->shouldApplyAutoDynamicResolution = false;
+  } else {
+    CLog::Error("QvDynamicResolutionManager.Instance is null");
   }
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
     if (!m_charTexBiasBefore) m_charTexBiasBefore = chars->SystemCharShaderTex2DBiasValue;
     if (!m_charDepthPrePassBefore) m_charDepthPrePassBefore = chars->forceUse2PassZPrePassTransparent;
     chars->SystemCharShaderTex2DBiasValue = -2.0f;
     chars->forceUse2PassZPrePassTransparent = true;
+  } else {
+    CLog::Error("Qv_CharGraphicsManager.Instance is null");
   }
   if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) {
     m_msaaBefore = msaa->ShouldSystemForceAtLeast4XMSAA();
     msaa->ShouldSystemForceAtLeast4XMSAA(true);
+  } else {
+    CLog::Error("Qv_MSAA_Manager.Instance is null");
   }
   // Every bone of the model's skin counts while it fills the screen.
   engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
@@ -343,9 +350,9 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     envi->ScreenSpaceCircleBayerDitherSpherePos = head ? head->position() : ref->transform()->position();
     envi->ScreenSpaceCircleBayerDitherScreenSpaceCircleMustShowRadius = 0.75f;
     envi->ScreenSpaceCircleBayerDitherScreenSpaceFadeoutSpeed = 20.0f;
-  } else if (ref) {
-    // A scene without the environment manager draws no see-through circle.
-    engine::Debug::Log("Victory pose: no see-through circle in this scene");
+  } else {
+    // Without the manager or a model (no unit of the match) nothing is cut out around a head.
+    CLog::Error("enviManager/_unitviewref/_unitviewref.hierarchyHelper is null, abort ScreenSpaceCircleBayerDitherClip");
   }
   if (CB_BGMControl* music = CB_BGMControl::Instance(); music && !music->IsPlaying()) music->Play();
   if (CBR_VictoryPose* vp = _victoryPose.Get()) co_yield vp->Play();
@@ -421,9 +428,19 @@ engine::IEnumerator CBR_VictoryPoseController::SwitchFaceForPage(int32_t page) {
   } else {
     face->ResetFace();
   }
-  face->currentMouthMode = asset->victoryMouthOverridePerPage[static_cast<size_t>(page)].empty()
-                               ? Qv_CharFaceAnimationController::MouthMode::None
-                               : Qv_CharFaceAnimationController::MouthMode::Single;
+  SetPageMouth(*face, *asset, page);
+}
+
+void CBR_VictoryPoseController::SetPageMouth(Qv_CharFaceAnimationController& face, const CB_UnitViewAsset& asset, int32_t page) {
+  using Mode = Qv_CharFaceAnimationController::MouthMode;
+  const auto index = static_cast<size_t>(page);
+  const std::string name = page >= 0 && index < asset.victoryMouthOverridePerPage.size() ? asset.victoryMouthOverridePerPage[index]
+                                                                                          : std::string();
+  std::shared_ptr<const Qv_FaceAnimation_MouthData> shape = name.empty() ? nullptr : QvCharFaceMouthDataContainer::FindByName(name);
+  if (!name.empty() && !shape) CLog::Warn("Victory pose: no mouth shape named " + name + "; the mouth stays still");
+  // The single-mouth loop waits for its shape, so the shape is given before the mode turns it on.
+  face.singleModeMouthData = shape;
+  face.currentMouthMode = shape ? Mode::Single : Mode::None;
 }
 
 engine::IEnumerator CBR_VictoryPoseController::WindBlow(engine::Ref<SpringManager> springs, engine::Ref<engine::Transform> root,

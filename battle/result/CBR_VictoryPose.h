@@ -80,6 +80,9 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
   static float VictoryCVWait(float voiceLength);
   // The weapon's asset id from the unit's parameters: "WeaponL", else "WeaponR", else "Weapon".
   static std::optional<std::string> WeaponAssetId(const CSON& param);
+  // The mouth of result page `page`: the single shape the view asset names for it, or no mouth
+  // animation when it names none (or a shape the game's list lacks).
+  static void SetPageMouth(Qv_CharFaceAnimationController& face, const CB_UnitViewAsset& asset, int32_t page);
 
   // What the staging made, for tests and the run's log.
   CB_UnitViewRef* UnitViewRef() const;

@@ -8,7 +8,13 @@
 #include <yaml-cpp/yaml.h>
 
 #include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
+#include "graphics/characters/QvCharFaceMouthData.h"
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -74,9 +80,12 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   EXPECT_EQ(raised(), none5);
 
   CGlobalManager::CBattleResultScene::Param none;
+  engine::LogCapture logs;
   controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
   StepFrames(10);
   EXPECT_FALSE(controller->Staged()) << "no unit of the match: no model and no pose";
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "abort ScreenSpaceCircleBayerDitherClip"), 1u) << "no head to cut the circle around";
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "Instance is null"), 0u) << "every manager of the close-up is there";
   EXPECT_TRUE(controller->GraphicsChanged());
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
   EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA());
@@ -106,6 +115,59 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_TRUE(player.ShouldForce60Fps());
   EXPECT_FALSE(player.ShouldForceHighestBoneCountForSkinninfBlendWeight());
+}
+
+// A result scene without one of the close-up's graphics managers names each one missing and
+// goes on with the rest.
+TEST_F(VictoryPoseTest, AMissingGraphicsManagerIsNamedAndTheCloseUpGoesOn) {
+  auto* controller = engine::GameObject::Create("Pose")->AddComponent<CBR_VictoryPoseController>();
+  Step();
+  engine::LogCapture logs;
+  controller->StartCoroutine(controller->SetVictoryPoseAndPlay(CGlobalManager::CBattleResultScene::Param{}));
+  StepFrames(10);
+  for (const char* line : {"QvDynamicResolutionManager.Instance is null", "Qv_CharGraphicsManager.Instance is null",
+                           "Qv_MSAA_Manager.Instance is null"})
+    EXPECT_EQ(logs.Count(engine::LogType::Error, line), 1u) << line;
+  EXPECT_TRUE(controller->GraphicsChanged());
+  EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::Unlimited);
+  controller->RestoreGraphicSetting();
+}
+
+// Each result page moves the mouth into the shape the view asset names for it, from the game's
+// shipped list of shapes; a page that names none, or a shape the list lacks, keeps the mouth still.
+TEST_F(VictoryPoseTest, EachPageMovesTheMouthIntoTheShapeItsViewAssetNames) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  auto list = engine::Resources::Load<engine::ObjectTemplate>("CharFaceMouthData");
+  ASSERT_TRUE(list && list->Instantiate());
+  engine::Resources::SetRoot("");
+  engine::DataAsset data{"va_Pose", {}};
+  data.parts.push_back(std::make_shared<engine::TextAsset>(
+      engine::TextAsset{"asset", "{Faces: [], victoryMouthOverridePerPage: [Mouth_Nowhere, Mouth_A]}"}));
+  auto asset = CB_UnitViewAsset::FromDataAsset(data);
+  ASSERT_TRUE(asset);
+  auto* face = engine::GameObject::Create("Face")->AddComponent<Qv_CharFaceAnimationController>();
+  using Mode = Qv_CharFaceAnimationController::MouthMode;
+  const struct {
+    std::vector<std::string> mouths;
+    int32_t page;
+    Mode mode;
+    const char* shape;
+    size_t warnings;
+  } cases[] = {{{"", "Mouth_A"}, 1, Mode::Single, "Mouth_A", 0},
+               {{"", "Mouth_A"}, 0, Mode::None, nullptr, 0},
+               {{"Mouth_O", ""}, 0, Mode::Single, "Mouth_O", 0},
+               {{"Mouth_Nowhere", "Mouth_A"}, 0, Mode::None, nullptr, 1}};
+  for (const auto& c : cases) {
+    asset->victoryMouthOverridePerPage = c.mouths;
+    face->singleModeMouthData = QvCharFaceMouthDataContainer::FindByName("Mouth_I");
+    face->currentMouthMode = Mode::RandomLoop;
+    engine::LogCapture logs;
+    CBR_VictoryPoseController::SetPageMouth(*face, *asset, c.page);
+    EXPECT_EQ(face->currentMouthMode, c.mode) << c.mouths[static_cast<size_t>(c.page)];
+    EXPECT_EQ(face->singleModeMouthData ? face->singleModeMouthData->name : std::string("(none)"), c.shape ? c.shape : "(none)")
+        << c.mouths[static_cast<size_t>(c.page)];
+    EXPECT_EQ(logs.Count(engine::LogType::Warning, "no mouth shape named"), c.warnings);
+  }
 }
 
 }  // namespace
