@@ -57,7 +57,6 @@ struct ScreenKnownFault {
   const char* why;
 };
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
-    {"no picture", "RewardPage/MedalView/Medal/Flag", "the arena's medal tiers have no flag pictures in the sample content yet"},
 };
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
