@@ -63,14 +63,19 @@ const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP
                                                            // ranks in roman numerals
                                                            "II", "III", "IV", "VI", "VII", "VIII", "IX"};
 
-// What players wrote themselves, shown as they wrote it: chat lines and their authors, the
-// names and introductions of guilds.
+// What players wrote themselves, shown as they wrote it: the chat page's lines and their authors,
+// the names and introductions of guilds (in the guild lobby and on each row of the join list).
+// The lobby's chat strip is not among them: its channel and layout are the game's, only its
+// author's name is the player's (the names the walk passes as player words).
 bool ReadPlayerMade(const engine::Text& t) {
   std::string path = t.gameObject()->name();
   for (engine::Transform* p = t.transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
-  for (const char* view : {"Lobby_ChatPage/Frame/Body/", "Lobby_ChatPage/Frame/Preview", "ChatWidget/Text", "GuildJoin/Rows/",
-                           "GuildLobby/Info/Name", "GuildLobby/Info/Intro"})
+  for (const char* view : {"Lobby_ChatPage/Frame/Body/", "Lobby_ChatPage/Frame/Preview", "GuildLobby/Info/Name", "GuildLobby/Info/Intro"})
     if (path.find(view) != std::string::npos) return true;
+  if (const size_t rows = path.find("GuildJoin/Rows/Row"); rows != std::string::npos) {
+    const std::string inRow = path.substr(path.find('/', rows + 15) + 1);
+    return inRow == "Name" || inRow == "Intro";
+  }
   return false;
 }
 
@@ -132,6 +137,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.allowedLatinWords = kReadLatinOnChinesePages;
   names.insert(server::PvpStore::kSampleRivalName);
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
+  options.playerWords.assign(names.begin(), names.end());
 
   std::vector<std::string> addresses = {""};  // the home page
   for (const auto& [key, config] : lobby->UrlConfigMap)
