@@ -169,7 +169,16 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   ASSERT_TRUE(RunUntil(&run, [&] { return playerTurn() || run.Finished(); }, std::chrono::seconds(400)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
   ASSERT_TRUE(playerTurn()) << "the arena's battle came to no player turn";
+  // The enemy's banner stays its second of real time over the turn's start, then the player
+  // reads the turn.
   for (int i = 0; i < 60; ++i) Step();
+  for (int i = 0; i < 300; ++i) {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* banner = ui ? ui->transform()->Find("EnemyMovingPanel/Wrap") : nullptr;
+    if (!banner || !banner->gameObject()->activeSelf()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Step();
+  }
   ScreenRead("arena battle");
   auto resultPage = [] {
     for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
