@@ -633,7 +633,10 @@ inline bool NamesAClose(const std::string& name) {
 //            Confirm, Yes, No, Next, Skip, Exit, Done: the control's name or its parent's) inside
 //            the screen, whose middle no opaque element of a popup above it covers (a dimmed
 //            backdrop over the whole screen is no cover: what lies under it still shows).
-inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>& popups) {
+// A paged box shows its close on its last page only: the caller names the controls that lead on
+// to it (its next-page arrow), counted as its close.
+inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>& popups,
+                                                  const std::vector<std::string>& leadingOn = {}) {
   using namespace readcheck;
   std::vector<ReadFault> faults;
   Canvas::ForceUpdateCanvases();
@@ -660,7 +663,8 @@ inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>
       const Rect pixels{clipped.x * s, clipped.y * s, clipped.width * s, clipped.height * s};
       const Rect whole{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
       const Transform* parent = e.gameObject->transform()->parent();
-      if (Pressable(e) && (NamesAClose(e.gameObject->name()) || (parent && NamesAClose(parent->gameObject()->name()))))
+      const bool leads = std::find(leadingOn.begin(), leadingOn.end(), e.gameObject->name()) != leadingOn.end();
+      if (Pressable(e) && (leads || NamesAClose(e.gameObject->name()) || (parent && NamesAClose(parent->gameObject()->name()))))
         closes[at].push_back({e.gameObject, whole});
       if (Drawn(e) && e.alpha * e.graphic->color().a >= 0.9f && !(pixels.width >= 0.9f * screenW && pixels.height >= 0.9f * screenH))
         covers[at].push_back({e.gameObject, pixels});
