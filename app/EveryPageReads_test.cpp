@@ -39,6 +39,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
+#include "lobby/pages/CNewsPage.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -133,9 +134,21 @@ class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::te
         }
     return shown;
   }
-  // A paged tutorial box closes from its last page: its next-page arrow leads there.
+  // The popups shown with the lobby's windows over its pages (the mail, the missions: pages that
+  // leave the page under them open), each closable. The news page's window is the panel it opens
+  // (with its own exit); the chat is a screen of its own and the login book is pressed through
+  // with a tap anywhere. A paged tutorial box closes from its last page: its next-page arrow
+  // leads there.
   static std::vector<engine::testing::ReadFault> ReadPopupsClosable() {
-    return engine::testing::CheckPopupsClosable(ReadShownPopups(true), {"PageBtnR"});
+    std::vector<engine::GameObject*> popups = ReadShownPopups(true);
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      for (const auto& [key, config] : lobby->UrlConfigMap)
+        if (CLobbyPageBase* page = config.CloseOthersPages || key == "Chat" || key == "News" || key == "LoginEvent" ? nullptr
+                                                                                                                   : lobby->getPage(key);
+            page && page->gameObject()->activeInHierarchy())
+          popups.push_back(page->gameObject());
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false)) popups.push_back(news->gameObject());
+    return engine::testing::CheckPopupsClosable(popups, {"PageBtnR"});
   }
   std::set<const CUI_PackPromoBox*> promosRead_;
   // The languages the content's texts hold.

@@ -628,7 +628,7 @@ inline bool NamesAClose(const std::string& name) {
 
 }  // namespace readcheck
 
-// The popups shown, bottom first, each held to the rule
+// The popups shown (in any order: the one drawn later stands above), each held to the rule
 //   "close"  a shown popup shows a pressable control named to close it (Close, Back, Cancel, OK,
 //            Confirm, Yes, No, Next, Skip, Exit, Done: the control's name or its parent's) inside
 //            the screen, whose middle no opaque element of a popup above it covers (a dimmed
@@ -652,13 +652,19 @@ inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>
     Rect rect;  // screen pixels, within its clip
   };
   std::vector<std::vector<Placed>> closes(popups.size()), covers(popups.size());
+  std::vector<size_t> drawnAt(popups.size(), 0);  // the drawing order of each popup's first element
+  std::vector<bool> seen(popups.size(), false);    // anything of it drawn on the screen
+  size_t order = 0;
   for (Canvas* canvas : Canvas::RootCanvases()) {
     if (canvas->renderMode() == RenderMode::WorldSpace) continue;
     const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
     for (const UIElement& e : canvas->elements()) {
+      ++order;
       if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
       const int at = popupOf(e.gameObject);
       if (at < 0) continue;
+      if (drawnAt[at] == 0) drawnAt[at] = order;
+      if (Drawn(e) && Intersects(Intersection(e.rect, e.clip), Rect{0, 0, screenW / s, screenH / s})) seen[at] = true;
       const Rect clipped = Intersection(e.rect, e.clip);
       const Rect pixels{clipped.x * s, clipped.y * s, clipped.width * s, clipped.height * s};
       const Rect whole{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
@@ -671,7 +677,8 @@ inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>
     }
   }
   for (size_t i = 0; i < popups.size(); ++i) {
-    if (!popups[i] || !popups[i]->activeInHierarchy()) continue;
+    // A popup faded out or slid away, though still active, is not shown.
+    if (!popups[i] || !popups[i]->activeInHierarchy() || !seen[i]) continue;
     std::string why = "no control to close it";
     bool fine = false;
     for (const Placed& c : closes[i]) {
@@ -681,12 +688,13 @@ inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>
       }
       const float x = c.rect.x + c.rect.width / 2, y = c.rect.y + c.rect.height / 2;
       const Placed* cover = nullptr;
-      for (size_t j = i + 1; j < popups.size() && !cover; ++j)
-        for (const Placed& o : covers[j])
-          if (x >= o.rect.x && x <= o.rect.x + o.rect.width && y >= o.rect.y && y <= o.rect.y + o.rect.height) {
-            cover = &o;
-            break;
-          }
+      for (size_t j = 0; j < popups.size() && !cover; ++j)
+        if (j != i && drawnAt[j] > drawnAt[i])
+          for (const Placed& o : covers[j])
+            if (x >= o.rect.x && x <= o.rect.x + o.rect.width && y >= o.rect.y && y <= o.rect.y + o.rect.height) {
+              cover = &o;
+              break;
+            }
       if (cover) {
         why = PathOf(c.go) + " is covered by " + PathOf(cover->go);
         continue;

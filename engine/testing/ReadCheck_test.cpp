@@ -297,6 +297,7 @@ TEST_F(ReadCheckTest, EveryShownPopupShowsItsCloseControlOnTheScreenAndUncovered
       {"Over", {300, 200}, {250, 50}, "OK", {0, -70}, false, false},
       {"NoClose", {200, 100}, {0, -180}, "Background", {0, 0}, false, true},      // a backdrop is no close control
       {"OffScreen", {200, 100}, {420, -180}, "Close", {150, 0}, false, true},
+      {"SlidAway", {200, 100}, {0, 900}, "Buy", {0, 0}, false, false},  // not shown: nothing to close
   };
   std::vector<GameObject*> popups;
   std::set<std::pair<std::string, std::string>> want;
@@ -314,6 +315,8 @@ TEST_F(ReadCheckTest, EveryShownPopupShowsItsCloseControlOnTheScreenAndUncovered
     popups.push_back(popup);
     if (c.fault) want.emplace("close", c.name);
   }
+  // Handed in any order: the one drawn later stands above.
+  std::reverse(popups.begin(), popups.end());
   std::set<std::pair<std::string, std::string>> got;
   const auto faults = testing::CheckPopupsClosable(popups);
   for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.rfind('/') + 1));
