@@ -369,14 +369,6 @@ void CLobbyManager::Go(const std::string& parent, const std::string& url, std::s
         if (CLobbyPageBase* p = page.Get()) p->Show(false, true);
     QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(kBlurFadeOutSeconds);
     currentFullPage_ = registered ? key : std::string();
-  } else if (registered) {
-    // One window over the page at a time: a window opened over another takes its place, so no
-    // window lies over the title and close button of the one under it. The chat is a screen of
-    // its own and the login book plays over everything.
-    for (auto& [other, page] : subPages)
-      if (other != key && other != "Chat" && other != "LoginEvent" && key != "Chat" && key != "LoginEvent" &&
-          UrlConfigMap.count(other) && !UrlConfigMap.at(other).CloseOthersPages)
-        if (CLobbyPageBase* p = page.Get(); p && p->gameObject()->activeInHierarchy()) p->Show(false, true);
   }
   if (!registered) return;
 
