@@ -88,6 +88,7 @@ bool EmbeddedServer::StartServers() {
     std::fprintf(stderr, "client: the local account service cannot start\n");
     return false;
   }
+  impl_->game->SetSampleLanguage(impl_->sampleLanguage);
   if (server::GameDatabase* db = impl_->game->Database()) {
     impl_->chat = std::make_unique<server::ChatEndpoint>(*db, impl_->tls);
     if (!impl_->chat->Start()) {

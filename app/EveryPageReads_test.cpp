@@ -39,6 +39,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
+#include "lobby/pages/CNewsPage.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -52,6 +53,7 @@
 #include "root/BuildScenes.h"
 #include "server/game/PvpStore.h"
 #include "server/game/WantedBossBoards.h"
+#include "ui/popups/CUI_OverlayItem.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
@@ -63,17 +65,24 @@ namespace {
 const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP", "EXP", "ID", "VIP", "PVP", "PvP", "PvE",
                                                            // the wanted boss's score unit, in every language
                                                            "pt",
+                                                           // sizes of a download
+                                                           "KB", "MB", "GB",
                                                            // ranks in roman numerals
                                                            "II", "III", "IV", "VI", "VII", "VIII", "IX"};
 
-// What players wrote themselves, shown as they wrote it: chat lines and their authors, the
-// names and introductions of guilds.
+// What players wrote themselves, shown as they wrote it: the chat page's lines and their authors,
+// the names and introductions of guilds (in the guild lobby and on each row of the join list).
+// The lobby's chat strip is not among them: its channel and layout are the game's, only its
+// author's name is the player's (the names the walk passes as player words).
 bool ReadPlayerMade(const engine::Text& t) {
   std::string path = t.gameObject()->name();
   for (engine::Transform* p = t.transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
-  for (const char* view : {"Lobby_ChatPage/Frame/Body/", "Lobby_ChatPage/Frame/Preview", "ChatWidget/Text", "GuildJoin/Rows/",
-                           "GuildLobby/Info/Name", "GuildLobby/Info/Intro"})
+  for (const char* view : {"Lobby_ChatPage/Frame/Body/", "Lobby_ChatPage/Frame/Preview", "GuildLobby/Info/Name", "GuildLobby/Info/Intro"})
     if (path.find(view) != std::string::npos) return true;
+  if (const size_t rows = path.find("GuildJoin/Rows/Row"); rows != std::string::npos) {
+    const std::string inRow = path.substr(path.find('/', rows + 15) + 1);
+    return inRow == "Name" || inRow == "Intro";
+  }
   return false;
 }
 
@@ -88,6 +97,9 @@ struct ReadKnownFault {
   const char* why;
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
+    {"Lobby/Mission", "close", "Lobby_MessagePage", "",
+     "the mission window opened over the mail window lies over the mail's title and exit; a window opened over another "
+     "leaves it shown under it (the news holds its place so), so the mail needs a place of its own beside the window over it"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
@@ -96,17 +108,55 @@ class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::te
     sampleLanguage_ = GetParam();
     LobbyRoadTestFixture::SetUp();
   }
-  // The pack offers of the login, passed with their own next buttons. True while one is up.
-  static bool ReadPassPackOffers() {
+  // The pack offers of the login, each read once it shows (when a reader is given) and passed
+  // with its own next button. True while one is up.
+  bool ReadPassPackOffers(const std::function<void(CUI_PackPromoBox*)>& read = nullptr) {
     bool up = false;
     for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
       if (box && !box->Dismissed()) {
         up = true;
-        if (IUI_Button* next = box->NextBtn.Get(); box->Shown() && next && next->gameObject()->activeInHierarchy())
+        if (IUI_Button* next = box->NextBtn.Get(); box->Shown() && next && next->gameObject()->activeInHierarchy()) {
+          if (read && promosRead_.insert(box).second) {
+            // Its show plays to its end first, as a player sees it.
+            for (int i = 0; i < 60; ++i) Step();
+            read(box);
+          }
           next->SimulateClickOnce();
+        }
       }
     return up;
   }
+  // The popups the overlay shows, bottom first. For their close controls (closing), the waits a
+  // player cannot close (a loading box, a download's progress) and the chat screen's place in the
+  // stack, which draws nothing of its own, are left out.
+  static std::vector<engine::GameObject*> ReadShownPopups(bool closing = false) {
+    std::vector<engine::GameObject*> shown;
+    if (CUI_OverlayManager* popups = CGlobalManager::UIOverlay())
+      for (const auto& item : popups->AllItems)
+        if (CUI_OverlayItem* popup = item.Get(); popup && popup->gameObject()->activeInHierarchy()) {
+          const std::string& name = popup->gameObject()->name();
+          if (closing && (name == "CUI_LoadingBox" || name == "CDownloadOverlay" || name == "ChatPageOverlay")) continue;
+          shown.push_back(popup->gameObject());
+        }
+    return shown;
+  }
+  // The popups shown with the lobby's windows over its pages (the mail, the missions: pages that
+  // leave the page under them open), each closable. The news page's window is the panel it opens
+  // (with its own exit); the chat is a screen of its own and the login book is pressed through
+  // with a tap anywhere. A paged tutorial box closes from its last page: its next-page arrow
+  // leads there.
+  static std::vector<engine::testing::ReadFault> ReadPopupsClosable() {
+    std::vector<engine::GameObject*> popups = ReadShownPopups(true);
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      for (const auto& [key, config] : lobby->UrlConfigMap)
+        if (CLobbyPageBase* page = config.CloseOthersPages || key == "Chat" || key == "News" || key == "LoginEvent" ? nullptr
+                                                                                                                   : lobby->getPage(key);
+            page && page->gameObject()->activeInHierarchy())
+          popups.push_back(page->gameObject());
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false)) popups.push_back(news->gameObject());
+    return engine::testing::CheckPopupsClosable(popups, {"PageBtnR"});
+  }
+  std::set<const CUI_PackPromoBox*> promosRead_;
   // The languages the content's texts hold.
   static std::set<std::string> ReadLanguagesHeld() {
     std::set<std::string> held;
@@ -123,8 +173,6 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
   EXPECT_EQ(ReadLanguagesHeld(), (std::set<std::string>{"en", "zh-cn"})) << "a language the walk does not take";
   CLobbyManager* lobby = CLobbyManager::Instance();
-  PressThroughTheLoginBook(lobby);
-  ASSERT_TRUE(RunUntil([] { return !ReadPassPackOffers(); }, std::chrono::seconds(60)));
 
   // The names players gave themselves and the sample server's players are theirs, in any script.
   std::set<std::string> names;
@@ -136,6 +184,47 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   names.insert(server::PvpStore::kSampleRivalName);
   for (const char* hunter : server::WantedBossBoards::kSampleHunterNames) names.insert(hunter);
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
+  options.playerWords.assign(names.begin(), names.end());
+  // Each fault once, with the first address that showed it.
+  std::map<std::string, std::string> faults;
+  std::set<std::string> knownSeen;
+  auto keep = [&](const std::vector<engine::testing::ReadFault>& read, const std::string& where) {
+    for (const engine::testing::ReadFault& f : read) {
+      const ReadKnownFault* known = nullptr;
+      for (const ReadKnownFault& k : kReadKnownFaults)
+        // A known fault is its element's, on whichever address it shows: a page that is still
+        // sliding away under the next one shows its own faults there for a few frames.
+        if (f.rule == k.rule && f.path.find(k.path) != std::string::npos &&
+            (std::string(k.language).empty() || language == k.language))
+          known = &k;
+      if (known)
+        knownSeen.insert(std::string(known->address) + " [" + known->rule + "]: " + known->why);
+      else
+        faults.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, where);
+    }
+  };
+  // What shows over the lobby as it opens: the day's login book, then the pack offers, each read
+  // as it shows with the popups over it.
+  auto readOver = [&](engine::GameObject* root, const std::string& where) {
+    options.roots = {root};
+    for (engine::GameObject* popup : ReadShownPopups()) options.roots.push_back(popup);
+    keep(engine::testing::CheckReadable(options), where);
+    keep(ReadPopupsClosable(), where);
+  };
+  {
+    CL_LoginEventPage* page = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+          return page && page->LoginEventController && page->LoginEventController->isRunning;
+        },
+        std::chrono::seconds(30)));
+    for (int i = 0; i < 60; ++i) Step();
+    readOver(page->gameObject(), "the login book");
+  }
+  PressThroughTheLoginBook(lobby);
+  ASSERT_TRUE(RunUntil([&] { return !ReadPassPackOffers([&](CUI_PackPromoBox* box) { readOver(box->gameObject(), "a pack offer"); }); },
+                       std::chrono::seconds(60)));
 
   std::vector<std::string> addresses = {""};  // the home page
   for (const auto& [key, config] : lobby->UrlConfigMap)
@@ -155,9 +244,6 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // last: the next opponent's page holds the lobby's page loading a while after it shows
                           "Arena/ArenaPvP/NextOpponent"})
     addresses.push_back(sub);
-  // Each fault once, with the first address that showed it.
-  std::map<std::string, std::string> faults;
-  std::set<std::string> knownSeen;
   for (const std::string& address : addresses) {
     // "Path?Name=value&...": the page's parameters, numbers as numbers.
     const std::string key = address.substr(0, address.find('?'));
@@ -203,6 +289,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
     if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
     if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
+    // The popups the page opened over itself.
+    for (engine::GameObject* popup : ReadShownPopups()) options.roots.push_back(popup);
     // A picture that is still loading (a player's face on a board row, an item's icon) is read
     // again a second later: what a player reads is what stays.
     std::vector<engine::testing::ReadFault> read = engine::testing::CheckReadable(options);
@@ -210,19 +298,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       for (int i = 0; i < 60; ++i) Step();
       read = engine::testing::CheckReadable(options);
     }
-    for (const engine::testing::ReadFault& f : read) {
-      const ReadKnownFault* known = nullptr;
-      for (const ReadKnownFault& k : kReadKnownFaults)
-        // A known fault is its element's, on whichever address it shows: a page that is still
-        // sliding away under the next one shows its own faults there for a few frames.
-        if (f.rule == k.rule && f.path.find(k.path) != std::string::npos &&
-            (std::string(k.language).empty() || language == k.language))
-          known = &k;
-      if (known)
-        knownSeen.insert(std::string(known->address) + " [" + known->rule + "]: " + known->why);
-      else
-        faults.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, key == address ? url : url + address.substr(key.size()));
-    }
+    const std::string where = key == address ? url : url + address.substr(key.size());
+    keep(read, where);
+    keep(ReadPopupsClosable(), where);
   }
   std::string list;
   for (const auto& [fault, url] : faults) list += "\n  " + url + " " + fault;

@@ -46,6 +46,11 @@
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
 #include "server/game/PvpStore.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "story/player/CStorySceneManager.h"
+#include "story/player/QvStory_DialogGOManager.h"
+#include "story/player/QvStory_PrefabMasterController.h"
+#include "story/player/QvStory_SingleDialogueController.h"
 
 namespace {
 
@@ -72,15 +77,33 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     options.language = GetParam();
     // "pt" is the arena score's unit in every language, as the boards write it.
     options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS", "pt"};
-    options.ownName = [](const engine::Text& t) {
-      return t.text() == server::PvpStore::kSampleRivalName || t.text().find("Rook") != std::string::npos;
-    };
+    options.ownName = [](const engine::Text& t) { return t.text() == server::PvpStore::kSampleRivalName; };
+    options.playerWords = {server::PvpStore::kSampleRivalName};
     for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
       bool known = false;
       for (const ScreenKnownFault& k : kScreenKnownFaults)
         if (f.rule == k.rule && f.path.find(k.path) != std::string::npos) known = true;
       if (!known) faults_.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, screen);
     }
+  }
+
+  void TitleRead(CPublisher edition, const std::string& screen) {
+    pressEnter_ = false;
+    Boot(edition, GetParam());
+    auto titleUp = [] {
+      engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      return title && title->setup && title->serverData();
+    };
+    ASSERT_TRUE(RunUntil(titleUp, std::chrono::seconds(60))) << "the title never offered its server";
+    for (int i = 0; i < 120; ++i) Step();
+    ScreenRead(screen);
+    ExpectNoFault();
+  }
+  void ExpectNoFault() {
+    std::string list;
+    for (const auto& [fault, screen] : faults_) list += "\n  " + screen + " " + fault;
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults a player reads in " << GetParam() << ":" << list;
   }
 
   std::map<std::string, std::string> faults_;
@@ -138,11 +161,29 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults a player reads in " << GetParam() << ":" << list;
 }
 
-// The arena's result page over the match it ends: both players' names, titles and teams and the
-// VS between them read apart. The battle's HUD under it is held by the stage's own screens above;
-// here only the result's own texts count.
-TEST_P(EveryScreenReadsTest, TheArenaResultPageReadsWithBothSidesApart) {
+// The arena's match as a player reads it: the battle's HUD at the match's first player turn, then
+// the result page over the match it ends, both players' names, titles and teams and the VS
+// between them read apart.
+TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   StageRun run({StageRun::kArena, 60000, 30000});
+  auto playerTurn = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    return run.Step() == StageRun::EStep::Battle && ui && ui->UIState() == IB_BattleUI::EUIState::PlayerTurn;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return playerTurn() || run.Finished(); }, std::chrono::seconds(400)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  ASSERT_TRUE(playerTurn()) << "the arena's battle came to no player turn";
+  // The enemy's banner stays its second of real time over the turn's start, then the player
+  // reads the turn.
+  for (int i = 0; i < 60; ++i) Step();
+  for (int i = 0; i < 300; ++i) {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* banner = ui ? ui->transform()->Find("EnemyMovingPanel/Wrap") : nullptr;
+    if (!banner || !banner->gameObject()->activeSelf()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Step();
+  }
+  ScreenRead("arena battle");
   auto resultPage = [] {
     for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
       if (!screen->RewardStarted()) return true;
@@ -192,10 +233,45 @@ TEST_P(EveryScreenReadsTest, TheArenaResultPageReadsWithBothSidesApart) {
   const engine::Text* label = confirm ? confirm->gameObject()->GetComponent<engine::Text>() : nullptr;
   ASSERT_TRUE(label);
   EXPECT_EQ(label->alignment(), engine::TextAnchor::MiddleCenter);
-  std::string list;
-  for (const auto& [fault, screen] : faults_)
-    if (fault.find("PvPResult") != std::string::npos) list += "\n  " + screen + " " + fault;
-  EXPECT_TRUE(list.empty()) << "faults a player reads on the arena's result in " << GetParam() << ":" << list;
+  ExpectNoFault();
+}
+
+// The title as a fresh player first meets it, before the agreement is ticked or Enter pressed.
+TEST_P(EveryScreenReadsTest, TheTitleReadsBeforeThePlayerEnters) { TitleRead(CPublisher::NoPublisher, "title"); }
+// The PC edition draws its title at its own scale.
+TEST_P(EveryScreenReadsTest, ThePcTitleReadsBeforeThePlayerEnters) { TitleRead(CPublisher::Steam, "PC title"); }
+
+// The first chapter's story, opened from the lobby as its stage opens it, read line by line: each
+// line is read once its text is out, then passed on, for the first lines of the story.
+TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
+  Boot(CPublisher::NoPublisher, GetParam());
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+  ASSERT_TRUE(RunUntil([] { return !PassPackOffers(); }, std::chrono::seconds(60)));
+  CGlobalManager::CStoryScene* scene = CGlobalManager::Story();
+  ASSERT_TRUE(scene);
+  scene->param.StoryID = "_Story_C1";
+  scene->param.ChapterStageID = "_Stage_C1S4";
+  scene->load();
+  auto lineOut = []() -> QvStory_SingleDialogueController* {
+    CStorySceneManager* manager = CStorySceneManager::Instance();
+    QvStory_PrefabMasterController* player = manager ? manager->Player() : nullptr;
+    QvStory_DialogGOManager* dialog = player ? player->dialogGOManager.Get() : nullptr;
+    QvStory_SingleDialogueController* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+    engine::GameObject* next = box ? box->clickToShowNextDialogueButton.Get() : nullptr;
+    return box && !box->finished && next && next->activeInHierarchy() && box->nextButtonClickArea ? box : nullptr;
+  };
+  int read = 0;
+  for (; read < 4; ++read) {
+    if (!RunUntil([&] { return lineOut() != nullptr; }, std::chrono::seconds(60))) break;
+    for (int i = 0; i < 20; ++i) Step();
+    QvStory_SingleDialogueController* box = lineOut();
+    if (!box) break;
+    ScreenRead("story line " + std::to_string(read + 1) + " \"" + box->fullInputContent + "\"");
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  EXPECT_GT(read, 0) << "the story showed no line to read";
+  ExpectNoFault();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenReadsTest, ::testing::Values("zh-cn", "en"),

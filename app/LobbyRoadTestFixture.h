@@ -113,7 +113,7 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
     engine::Application::SetStreamingAssetsPath((std::filesystem::path(CLIENT_RESOURCES_DIR) / "StreamingAssets").string());
     CPublishManager::SetEdition(edition);
     if (!language.empty()) CPlayerSetting::Language(language);
-    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl(), servers_.AccountUrl());
     BuildScenes::Register();
     RuntimeServices::Install();
     BuildScenes::StartBootstrap();

@@ -126,6 +126,7 @@ struct GameApiServer::State {
   std::atomic<int32_t> dailyMessageCount{2};
   std::atomic<bool> skipWithTicketAndStamina{false};
   std::string chatUrl;  // under mutex
+  std::string sampleLanguage = "en";  // under mutex
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -326,6 +327,7 @@ struct GameApiServer::State {
       {
         std::lock_guard lock(mutex);
         rules.chatUrl = chatUrl;
+        rules.sampleLanguage = sampleLanguage;
       }
       reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
@@ -491,6 +493,16 @@ void GameApiServer::SetSkipWithTicketAndStamina(bool on) { state_->skipWithTicke
 void GameApiServer::SetChatUrl(std::string url) {
   std::lock_guard lock(state_->mutex);
   state_->chatUrl = std::move(url);
+}
+
+void GameApiServer::SetSampleLanguage(std::string language) {
+  std::lock_guard lock(state_->mutex);
+  state_->sampleLanguage = std::move(language);
+}
+
+std::string GameApiServer::SampleLanguage() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->sampleLanguage;
 }
 
 GameDatabase* GameApiServer::Database() const { return state_->database.get(); }

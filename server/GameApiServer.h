@@ -99,6 +99,10 @@ class GameApiServer {
   void SetSkipWithTicketAndStamina(bool on);
   // The chat endpoint's address that logins and chat-token requests hand out ("": no chat).
   void SetChatUrl(std::string url);
+  // The language the server writes its own sample texts in (its sample guild, its server names):
+  // the player's, as the chat's greeting is. "zh-cn" writes Chinese, any other English.
+  void SetSampleLanguage(std::string language);
+  std::string SampleLanguage() const;
   // The server's database (none when it could not be opened), shared with the chat endpoint.
   GameDatabase* Database() const;
   // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.

@@ -48,6 +48,8 @@ class GameHandlers {
     bool skipWithTicketAndStamina = false;
     int32_t dailyMessageCount = 2;  // profile message changes a player may make in a game day
     std::string chatUrl;      // the chat endpoint's address ("": the server set runs no chat)
+    // The language the server writes its own sample texts in ("zh-cn" Chinese, any other English).
+    std::string sampleLanguage = "en";
   };
 
   // One request: the player whose session sent it, the path and its decoded form.

@@ -22,11 +22,12 @@ std::string LocalServerList::Document(const GameApiServer& game, const ContentSe
   }
   list["versionCheckUrl"] = content.BaseUrl() + kVersionDocument;
   // Two entries of the one game server, so that the title's server list has a choice to offer:
-  // the recommended one and a second one beside it.
+  // the recommended one and a second one beside it, named in the server's sample language.
+  const bool chinese = game.SampleLanguage() == "zh-cn";
   list["gameServerList"] = nlohmann::ordered_json::array(
       {nlohmann::ordered_json::array({"id", "name", "url", "gameId", "recommend", "status"}),
-       nlohmann::ordered_json::array({"1", "Local", game.BaseUrl(Role::Game), "vostrel", true, "normal"}),
-       nlohmann::ordered_json::array({"2", "Local 2", game.BaseUrl(Role::Game), "vostrel", false, "normal"})});
+       nlohmann::ordered_json::array({"1", chinese ? "本地" : "Local", game.BaseUrl(Role::Game), "vostrel", true, "normal"}),
+       nlohmann::ordered_json::array({"2", chinese ? "本地 2" : "Local 2", game.BaseUrl(Role::Game), "vostrel", false, "normal"})});
   return list.dump();
 }
 

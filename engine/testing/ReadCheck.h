@@ -29,6 +29,7 @@
 // Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
 // that overflow their box on purpose inside a mask (a running ticker).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@
 #include "engine/ui/PreserveAspect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLineBreaks.h"
 
@@ -67,6 +70,9 @@ struct ReadCheckOptions {
   std::vector<std::string> allowedLatinWords;
   // Texts that are a player's or a unit's own name, shown as their owner wrote them.
   std::function<bool(const Text&)> ownName;
+  // Names players gave themselves, in any script, within a longer text (a chat line's author):
+  // only the name is taken as written, the rest of the text is held to the page's language.
+  std::vector<std::string> playerWords;
   // Only elements under one of these objects are checked (all, when empty).
   std::vector<GameObject*> roots;
 };
@@ -136,7 +142,19 @@ inline std::u16string Visible(const std::string& utf8) {
 
 // What is wrong with the text's script on a page in the language, or nothing.
 inline std::string ScriptFault(const std::string& utf8, const ReadCheckOptions& o) {
-  const std::u16string t = Visible(utf8);
+  std::u16string t = Visible(utf8);
+  // A player's name stands for itself: it is left out, with a space in its place so the words
+  // beside it stay apart.
+  for (const std::string& name : o.playerWords) {
+    const std::u16string n = TextLineBreaks::ToUtf16(name);
+    if (n.empty()) continue;
+    for (size_t at = t.find(n); at != std::u16string::npos; at = t.find(n, at + 1)) {
+      // A whole word only: "Rook" is a name, "Rooks" is a word.
+      const bool joined = (at > 0 && IsLatinLetter(t[at - 1]) && IsLatinLetter(n.front())) ||
+                          (at + n.size() < t.size() && IsLatinLetter(t[at + n.size()]) && IsLatinLetter(n.back()));
+      if (!joined) t.replace(at, n.size(), u" ");
+    }
+  }
   if (!CjkLanguage(o.language)) {
     for (char16_t u : t)
       if (IsCjk(u)) return "CJK on a page in " + o.language;
@@ -573,6 +591,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
     auto* image = dynamic_cast<Image*>(p.e->graphic);
     if (!image || (image->sprite() && image->sprite()->texture) || ShowsAPicture(p.e->gameObject)) continue;
+    // A check box's own box is empty while it is not ticked: a player reads it as the box to tick.
+    if (p.e->gameObject->GetComponent<Toggle>()) continue;
     const float s = p.canvas->scaleFactor() > 0.0f ? p.canvas->scaleFactor() : 1.0f;
     const Rect r = Intersection(p.e->rect, p.e->clip);
     const float w = r.width * s, h = r.height * s;
@@ -586,6 +606,103 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       plate = over.width * over.height > 0.05f * r.width * r.height;
     }
     if (!plate) fault("no picture", p.e->gameObject, "a blank square where a picture belongs");
+  }
+  return faults;
+}
+
+namespace readcheck {
+
+// Whether a name names a control that closes what it stands in ("CloseBtn", "BackButton", "OK"):
+// the word whole, not the start of a longer one ("Background", "Notice").
+inline bool NamesAClose(const std::string& name) {
+  for (const char* word : {"Close", "Back", "Cancel", "Confirm", "OK", "Ok", "Yes", "No", "Next", "Skip", "Exit", "Done"}) {
+    const size_t n = std::char_traits<char>::length(word);
+    for (size_t at = name.find(word); at != std::string::npos; at = name.find(word, at + 1)) {
+      const bool starts = at == 0 || !std::islower(static_cast<unsigned char>(name[at - 1])) || std::isupper(static_cast<unsigned char>(word[0]));
+      const bool ends = at + n == name.size() || !std::islower(static_cast<unsigned char>(name[at + n]));
+      if (starts && ends) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace readcheck
+
+// The popups shown (in any order: the one drawn later stands above), each held to the rule
+//   "close"  a shown popup shows a pressable control named to close it (Close, Back, Cancel, OK,
+//            Confirm, Yes, No, Next, Skip, Exit, Done: the control's name or its parent's) inside
+//            the screen, whose middle no opaque element of a popup above it covers (a dimmed
+//            backdrop over the whole screen is no cover: what lies under it still shows).
+// A paged box shows its close on its last page only: the caller names the controls that lead on
+// to it (its next-page arrow), counted as its close.
+inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>& popups,
+                                                  const std::vector<std::string>& leadingOn = {}) {
+  using namespace readcheck;
+  std::vector<ReadFault> faults;
+  Canvas::ForceUpdateCanvases();
+  const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
+  const Rect screen{0, 0, screenW, screenH};
+  auto popupOf = [&](const GameObject* go) -> int {
+    for (size_t i = popups.size(); i-- > 0;)
+      if (popups[i] && IsUnder(go, popups[i])) return static_cast<int>(i);
+    return -1;
+  };
+  struct Placed {
+    const GameObject* go;
+    Rect rect;  // screen pixels, within its clip
+  };
+  std::vector<std::vector<Placed>> closes(popups.size()), covers(popups.size());
+  std::vector<size_t> drawnAt(popups.size(), 0);  // the drawing order of each popup's first element
+  std::vector<bool> seen(popups.size(), false);    // anything of it drawn on the screen
+  size_t order = 0;
+  for (Canvas* canvas : Canvas::RootCanvases()) {
+    if (canvas->renderMode() == RenderMode::WorldSpace) continue;
+    const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    for (const UIElement& e : canvas->elements()) {
+      ++order;
+      if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
+      const int at = popupOf(e.gameObject);
+      if (at < 0) continue;
+      if (drawnAt[at] == 0) drawnAt[at] = order;
+      if (Drawn(e) && Intersects(Intersection(e.rect, e.clip), Rect{0, 0, screenW / s, screenH / s})) seen[at] = true;
+      const Rect clipped = Intersection(e.rect, e.clip);
+      const Rect pixels{clipped.x * s, clipped.y * s, clipped.width * s, clipped.height * s};
+      const Rect whole{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
+      const Transform* parent = e.gameObject->transform()->parent();
+      const bool leads = std::find(leadingOn.begin(), leadingOn.end(), e.gameObject->name()) != leadingOn.end();
+      if (Pressable(e) && (leads || NamesAClose(e.gameObject->name()) || (parent && NamesAClose(parent->gameObject()->name()))))
+        closes[at].push_back({e.gameObject, whole});
+      if (Drawn(e) && e.alpha * e.graphic->color().a >= 0.9f && !(pixels.width >= 0.9f * screenW && pixels.height >= 0.9f * screenH))
+        covers[at].push_back({e.gameObject, pixels});
+    }
+  }
+  for (size_t i = 0; i < popups.size(); ++i) {
+    // A popup faded out or slid away, though still active, is not shown.
+    if (!popups[i] || !popups[i]->activeInHierarchy() || !seen[i]) continue;
+    std::string why = "no control to close it";
+    bool fine = false;
+    for (const Placed& c : closes[i]) {
+      if (!Contains(screen, c.rect, 1.0f, 1.0f)) {
+        why = PathOf(c.go) + " stands off the screen";
+        continue;
+      }
+      const float x = c.rect.x + c.rect.width / 2, y = c.rect.y + c.rect.height / 2;
+      const Placed* cover = nullptr;
+      for (size_t j = 0; j < popups.size() && !cover; ++j)
+        if (j != i && drawnAt[j] > drawnAt[i])
+          for (const Placed& o : covers[j])
+            if (x >= o.rect.x && x <= o.rect.x + o.rect.width && y >= o.rect.y && y <= o.rect.y + o.rect.height) {
+              cover = &o;
+              break;
+            }
+      if (cover) {
+        why = PathOf(c.go) + " is covered by " + PathOf(cover->go);
+        continue;
+      }
+      fine = true;
+      break;
+    }
+    if (!fine) faults.push_back({"close", PathOf(popups[i]), why});
   }
   return faults;
 }

@@ -190,6 +190,7 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
     std::shared_ptr<Sprite> sprite;
     const char* label;  // a text laid on it, or none
     bool blank;
+    bool checkBox = false;  // the box of a check box, not ticked
   } cases[] = {
       {"Crystal", {40, 40}, nullptr, nullptr, true},     // a map's mark drawn as a square
       {"Bubble", {36, 36}, bare, nullptr, true},          // a sprite with no picture behind it
@@ -199,6 +200,7 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
       {"Bar", {120, 30}, nullptr, nullptr, false},        // a bar, not a square
       {"Panel", {400, 400}, nullptr, nullptr, false},     // a panel, not a mark
       {"Speck", {6, 6}, nullptr, nullptr, false},         // too small to read as a square
+      {"AgreeBox", {40, 40}, nullptr, nullptr, false, true},  // an empty box to tick
   };
   // Side by side along the bottom, the panel above them.
   float left = -480.0f;
@@ -207,6 +209,7 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
     const bool panel = c.size.y > 100;
     GameObject* go = Node(c.name, nullptr, c.size, panel ? Vector2{250, 120} : Vector2{left + c.size.x / 2, -200});
     go->AddComponent<Image>()->sprite(c.sprite);
+    if (c.checkBox) go->AddComponent<Toggle>();
     if (c.label) Label("Number", go->transform(), c.size, {0, 0}, c.label);
     if (c.blank) want.emplace("no picture", c.name);
     if (!panel) left += c.size.x + 20;
@@ -279,11 +282,61 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
   EXPECT_EQ(got, want) << testing::Describe(faults);
 }
 
+TEST_F(ReadCheckTest, EveryShownPopupShowsItsCloseControlOnTheScreenAndUncovered) {
+  struct Case {
+    const char* name;
+    Vector2 size, pos;       // the window
+    const char* control;     // its one button's name
+    Vector2 controlPos;      // where it stands in the window
+    bool dimsTheScreen;      // a dimmed backdrop over the whole screen comes with it
+    bool fault;
+  } cases[] = {
+      {"Fine", {300, 200}, {-300, 0}, "CloseBtn", {130, 80}, false, false},
+      {"Dimmed", {200, 100}, {-300, -180}, "BackButton", {80, 0}, true, false},  // its backdrop covers nothing
+      {"Hidden", {300, 200}, {100, 0}, "CloseBtn", {130, 80}, false, true},       // the next one covers its close
+      {"Over", {300, 200}, {250, 50}, "OK", {0, -70}, false, false},
+      {"NoClose", {200, 100}, {0, -180}, "Background", {0, 0}, false, true},      // a backdrop is no close control
+      {"OffScreen", {200, 100}, {420, -180}, "Close", {150, 0}, false, true},
+      {"SlidAway", {200, 100}, {0, 900}, "Buy", {0, 0}, false, false},  // not shown: nothing to close
+  };
+  std::vector<GameObject*> popups;
+  std::set<std::pair<std::string, std::string>> want;
+  for (const Case& c : cases) {
+    GameObject* popup = Node(c.name, nullptr, {0, 0}, {0, 0});
+    if (c.dimsTheScreen) {
+      auto* dim = Node("Dim", popup->transform(), {1000, 500}, {0, 0})->AddComponent<Image>();
+      dim->color(Color(0, 0, 0, 0.95f));
+    }
+    GameObject* window = Node("Window", popup->transform(), c.size, c.pos);
+    window->AddComponent<Image>();
+    GameObject* control = Node(c.control, window->transform(), {40, 40}, c.controlPos);
+    control->AddComponent<Image>();
+    control->AddComponent<Button>();
+    popups.push_back(popup);
+    if (c.fault) want.emplace("close", c.name);
+  }
+  // Handed in any order: the one drawn later stands above.
+  std::reverse(popups.begin(), popups.end());
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckPopupsClosable(popups);
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.rfind('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
+TEST(ReadCheckScript, ACloseControlIsNamedByItsWholeWord) {
+  for (const auto& [name, close] : std::vector<std::pair<std::string, bool>>{
+           {"CloseBtn", true}, {"BackButton", true}, {"OK", true}, {"NoBtn", true}, {"btnClose", true}, {"Background", false},
+           {"Notice", false}, {"OKish", false}, {"Feedback", false}, {"Buy", false}})
+    EXPECT_EQ(testing::readcheck::NamesAClose(name), close) << name;
+}
+
 TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
   testing::ReadCheckOptions en;
   testing::ReadCheckOptions zh;
   zh.language = "zh-cn";
   zh.allowedLatinWords = {"HP", "Lv"};
+  zh.playerWords = {"Rook"};
+  en.playerWords = {"\xE5\xB0\x8F\xE6\x98\x8E"};
   struct Case {
     const testing::ReadCheckOptions* page;
     const char* text;
@@ -297,6 +350,12 @@ TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
       {&zh, "HP 120 Lv 3", false},
       {&zh, "<color=#ff0000>100</color>", false},  // tags are not shown
       {&zh, "x 10", false},                        // a single letter is a sign, not a word
+      // a player's name within a line is theirs; the rest of the line is the page's
+      {&zh, "[\xE4\xB8\x96\xE7\x95\x8C 1] Rook: \xE4\xBD\xA0\xE5\xA5\xBD", false},
+      {&zh, "[World 1] Rook: \xE4\xBD\xA0\xE5\xA5\xBD", true},
+      {&zh, "Rooks", true},  // only the name itself
+      {&en, "[World 1] \xE5\xB0\x8F\xE6\x98\x8E: Hello", false},
+      {&en, "\xE5\xB0\x8F\xE6\x98\x8E\xE7\x9A\x84", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!testing::readcheck::ScriptFault(c.text, *c.page).empty(), c.fault) << c.text;

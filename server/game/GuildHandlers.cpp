@@ -235,7 +235,14 @@ Reply AsOfficer(const Request& request, bool masterOnly, Fn fn) {
   return reply;
 }
 
-constexpr const char* kSampleGuildName = "Lantern Circle";
+// The sample guild's own texts in each sample language, English first.
+struct SampleGuildTexts {
+  const char* name;
+  const char* message;
+  const char* notice;
+};
+constexpr SampleGuildTexts kSampleGuildEnglish{"Lantern Circle", "Friendly explorers", "Welcome! We clear the weekly stages together."};
+constexpr SampleGuildTexts kSampleGuildChinese{"提灯同盟", "友善的探险者", "欢迎！我们每周一起通关。"};
 constexpr const char* kSampleMemberAccount = "sample:guild-member";
 constexpr const char* kSampleMemberName = "Wren";
 // Starting units of the sample players.
@@ -244,8 +251,9 @@ constexpr const char* kSampleMemberFavUnit = "_Unit_Bram";
 
 // The sample game's own guild, so a new player finds one to join: led by the arena's sample
 // rival, with one more member, public and open to join at once. Made once, the first time guilds
-// are recommended.
-void EnsureSampleGuild(Tx& t) {
+// are recommended, in the server's sample language.
+void EnsureSampleGuild(Tx& t, const std::string& language) {
+  const SampleGuildTexts& texts = language == "zh-cn" ? kSampleGuildChinese : kSampleGuildEnglish;
   const int64_t now = NowMs();
   const int64_t rival = PvpStore::EnsureSampleRival(t, now);
   if (MembershipOf(t, rival)) return;
@@ -257,7 +265,7 @@ void EnsureSampleGuild(Tx& t) {
     PlayerStore::Store(t, *account);
   }
   auto taken = t.Prepare("SELECT 1 FROM guilds WHERE name = ?");
-  taken.Bind(1, std::string(kSampleGuildName));
+  taken.Bind(1, std::string(texts.name));
   if (taken.Step()) return;
   int64_t member = 0;
   auto found = t.Prepare("SELECT id FROM players WHERE account = ?");
@@ -281,9 +289,9 @@ void EnsureSampleGuild(Tx& t) {
   t.Prepare(
        "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
        "VALUES (?, ?, ?, 1, 1, ?, ?, ?, ?, ?)")
-      .Bind(1, std::string(kSampleGuildName))
-      .Bind(2, std::string("Friendly explorers"))
-      .Bind(3, std::string("Welcome! We clear the weekly stages together."))
+      .Bind(1, std::string(texts.name))
+      .Bind(2, std::string(texts.message))
+      .Bind(3, std::string(texts.notice))
       .Bind(4, std::string("WelcomeNewbie,Causal,Hardcore"))
       .Bind(5, std::string(R"({"flagColorId":"fc0002","baseId":"bs0002","baseColorId":"bc0002","emblemId":"es0002"})"))
       .Bind(6, int64_t{kMemberLimit})
@@ -300,7 +308,7 @@ Reply Fetch(const Request& request) {
   if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
   nlohmann::json list = nlohmann::json::array();
   request.Write([&](Tx& t) {
-    EnsureSampleGuild(t);
+    EnsureSampleGuild(t, request.EditionRules().sampleLanguage);
     for (const auto& id : ids)
       if (id.is_number_integer())
         if (auto g = GuildJson(t, id.get<int64_t>())) list.push_back(std::move(*g));
@@ -311,7 +319,7 @@ Reply Fetch(const Request& request) {
 Reply Recommend(const Request& request) {
   nlohmann::json list = nlohmann::json::array();
   request.Write([&](Tx& t) {
-    EnsureSampleGuild(t);
+    EnsureSampleGuild(t, request.EditionRules().sampleLanguage);
     auto q = t.Prepare(
         "SELECT g.id FROM guilds g WHERE g.public = 1 AND (SELECT COUNT(*) FROM guild_members m WHERE m.guild_id = g.id) "
         "< g.member_limit ORDER BY g.updated_ms DESC LIMIT 10");

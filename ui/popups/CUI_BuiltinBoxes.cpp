@@ -150,18 +150,19 @@ class TutorialBoxOpenedBehaviour : public engine::StateMachineBehaviour {
   bool fired_ = false;
 };
 
-// An item view as the item templates lay it out: a dark plate, the item's icon over it (clear
-// until its sprite arrives), the count on a strip along the plate's foot, and a button over the
-// whole that opens the item's detail.
+// An item view as the item templates lay it out: a dark plate, the item's icon on it (clear
+// until its sprite arrives), the count on a strip along the plate's foot under the icon, and a
+// button over the whole that opens the item's detail.
 CItemView* ItemViewNode(engine::Transform* parent, Vector2 size, Vector2 pos) {
   GameObject* go = Node("ItemView", parent, size, pos);
   Fill(go, Color(0.25f, 0.22f, 0.3f, 1.0f));
   auto* view = go->AddComponent<CItemView>();
-  engine::Image* icon = Fill(Node("Icon", go->transform(), {size.x - 10.0f, size.y - 10.0f}, {0.0f, 0.0f}),
-                             Color(1.0f, 1.0f, 1.0f, 0.0f));
+  const float strip = std::max(28.0f, size.y * 0.28f);
+  // The icon stands square above the strip, so the count is read under it, not over it.
+  const float side = std::max(0.0f, std::min(size.x - 10.0f, size.y - strip - 6.0f));
+  engine::Image* icon = Fill(Node("Icon", go->transform(), {side, side}, {0.0f, strip * 0.5f}), Color(1.0f, 1.0f, 1.0f, 0.0f));
   icon->raycastTarget(false);
   view->ItemImageUGUI = icon;
-  const float strip = std::max(28.0f, size.y * 0.28f);
   GameObject* base = Node("CountBase", go->transform(), {size.x, strip}, {0.0f, (strip - size.y) * 0.5f});
   Fill(base, Color(0.0f, 0.0f, 0.0f, 0.55f))->raycastTarget(false);
   base->SetActive(false);
