@@ -326,6 +326,13 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     for (const auto& glyph : digits->Digit)
       if (glyph && glyph->gameObject()->activeInHierarchy()) ++drawn;
     EXPECT_EQ(drawn, static_cast<int32_t>(digits->m_text().size())) << name << ": one glyph a digit";
+    // The pointer stands turned back from the top by the cost's share of the twelve steps, drawn
+    // with its sprite; a cost without delay keeps its flag hidden.
+    ASSERT_TRUE(dial->Pointer && dial->PointerSpriteAssigner) << name << "'s cost dial has no pointer";
+    ASSERT_TRUE(dial->PointerSpriteAssigner->Target() && dial->PointerSpriteAssigner->Target()->sprite()) << name;
+    EXPECT_NEAR(dial->Pointer->localEulerAngles().z, 360.0f - 30.0f * static_cast<float>(face->Cost()), 0.01f) << name;
+    ASSERT_TRUE(dial->DelayFlagSpriteAssigner && dial->DelayFlagIconSpriteAssigner) << name << "'s cost dial has no delay flag";
+    EXPECT_FALSE(dial->DelayFlagSpriteAssigner->gameObject()->activeInHierarchy()) << name;
   }
   ASSERT_GE(shown.size(), 4u) << "the first turn's hand holds the side's opening cards";
   for (size_t i = 0; i < shown.size(); ++i)

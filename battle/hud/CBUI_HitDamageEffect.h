@@ -109,7 +109,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
                       CLIENT_FIELD(CBUI_HitDamageEffect, uiImage),          CLIENT_FIELD(CBUI_HitDamageEffect, textTrs),
                       CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, numberGlyphs),
                       CLIENT_FIELD(CBUI_HitDamageEffect, springTextAnimationScript), CLIENT_FIELD(CBUI_HitDamageEffect, textViewScript),
-                      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
+                      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData), CLIENT_FIELD(CBUI_HitDamageEffect, ColorFadeOutCurve)};
   }
 
   // An effect from the battle manager's pool (the pool is made on the manager's object when the

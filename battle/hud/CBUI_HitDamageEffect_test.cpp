@@ -279,8 +279,10 @@ TEST_F(HitEffectTest, EachLookDrawsItsOwnGlyphSetOverItsOwnBackgroundSprite) {
       {"fire", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::FIRE_DAMAGE)); }, "HitFire_5", "HitBG_Fire"},
       {"water", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::WATER_DAMAGE)); }, "HitWater_5", "HitBG_Water"},
       {"healing", [this](CBUI_HitDamageEffect* e) { e->SetDamage(Damage(5, EB_DamageType::HEAL)); }, "HitHeal_+", "HitBG_Heal"},
-      {"time", [](CBUI_HitDamageEffect* e) { e->SetTime(5); }, "HitTime_5", nullptr},
-      {"skill charge", [](CBUI_HitDamageEffect* e) { e->SetSkillCharge(5); }, "HitSkill_5", nullptr},
+      {"time", [](CBUI_HitDamageEffect* e) { e->SetTime(5); }, "HitTime_5", "HitBG_Time"},
+      {"skill charge", [](CBUI_HitDamageEffect* e) { e->SetSkillCharge(5); }, "HitSkill_5", "HitBG_Skill"},
+      {"no kind", [](CBUI_HitDamageEffect* e) { e->SetDamageInner(5, CBUI_HitDamageEffect::EHitEffectType::NONE, 1.0f); }, "Hit_5",
+       "HitBG_None"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,14 +386,14 @@ TEST_F(HitEffectTest, ThePreloadCopyDrawsEveryGlyphAndPlateOnceAndCleansUp) {
       else if (auto* sprite = made->GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite())
         sprites.push_back(sprite->sprite()->name);
     }
-    // The sample's looks: with their glyphs, each look's twelve glyph sprites and the nine
-    // plates of damage and healing, once each; without them nine plates of their own colours
-    // and one type size (the number's).
+    // The sample's looks: with their glyphs, each look's twelve glyph sprites and its plate,
+    // once each; without them twelve plates of their own colours and one type size (the
+    // number's).
     std::vector<engine::Color> expectedPlates;
     for (const auto& look : effect->HitEffectTypeData)
       if (look.BackgroundColor.a > 0.0f && std::find(expectedPlates.begin(), expectedPlates.end(), look.BackgroundColor) == expectedPlates.end())
         expectedPlates.push_back(look.BackgroundColor);
-    EXPECT_EQ(expectedPlates.size(), 9u);
+    EXPECT_EQ(expectedPlates.size(), 12u);
     if (withGlyphs) {
       EXPECT_TRUE(plates.empty()) << "the plates are sprites";
       EXPECT_TRUE(glyphs.empty());
@@ -399,8 +401,7 @@ TEST_F(HitEffectTest, ThePreloadCopyDrawsEveryGlyphAndPlateOnceAndCleansUp) {
       for (const char* look : {"", "Real", "Physical", "Magical", "Fire", "Water", "Toxic", "Electrical", "Erosion", "Heal", "Time", "Skill"}) {
         for (const char* c : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"})
           expected.push_back(std::string("Hit") + look + "_" + c);
-        if (std::string(look) != "" && std::string(look) != "Time" && std::string(look) != "Skill")
-          expected.push_back(std::string("HitBG_") + look);
+        expected.push_back(std::string("HitBG_") + (*look ? look : "None"));
       }
       std::sort(expected.begin(), expected.end());
       std::sort(sprites.begin(), sprites.end());

@@ -384,6 +384,31 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     }
   }
 
+  // A plate that is no button (a selected tab, a tag, a banner) with a one-line text filling it:
+  // that text is its label, and a label left at the default place sits in the plate's corner.
+  for (const Shown& t : shown) {
+    if (!t.text || t.text->alignment() != TextAnchor::UpperLeft || !inRoots(t.e->gameObject)) continue;
+    Transform* up = t.e->gameObject->transform()->parent();
+    if (!up) continue;
+    const Shown* plate = nullptr;
+    for (const Shown& p : shown)
+      if (p.e->gameObject == up->gameObject() && !p.text && !p.pressable && Drawn(*p.e)) plate = &p;
+    if (!plate) continue;
+    const Rect& r = plate->e->rect;
+    const Rect& box = t.e->rect;
+    const Rect& g = t.glyphBox;
+    if (box.width < 0.9f * r.width || box.height < 0.9f * r.height || g.height <= 0.0f) continue;
+    if (g.height > 0.6f * r.height || r.height > 0.25f * screenH / std::max(0.01f, plate->canvas->scaleFactor())) continue;
+    bool alone = true;  // a plate holding other texts is a panel, its text a body
+    for (const Shown& o : shown)
+      if (&o != &t && o.text && IsUnder(o.e->gameObject, up->gameObject())) alone = false;
+    if (!alone) continue;
+    const float dx = std::fabs(g.x + g.width * 0.5f - (r.x + r.width * 0.5f));
+    const float dy = std::fabs(g.y + g.height * 0.5f - (r.y + r.height * 0.5f));
+    if (dx > std::max(6.0f, 0.08f * r.width) || dy > std::max(6.0f, 0.2f * r.height))
+      fault("label", t.e->gameObject, "the label stands in a corner of its plate " + PathOf(up->gameObject()));
+  }
+
   // Buttons: their labels, and what lies over them.
   for (const Shown& b : shown) {
     if (!b.pressable || !inRoots(b.e->gameObject)) continue;

@@ -75,6 +75,10 @@ class ReadCheckTest : public testing::EngineFixture {
     GameObject* away = Node("SlidAway", nullptr, {400, 100}, {0, 600});
     away->AddComponent<Image>();
     Label("Caption", away->transform(), {400, 100}, {0, 0}, "QUEST");
+    // A banner that is no button, its label centred in it.
+    GameObject* banner = Node("Banner", nullptr, {120, 40}, {-50, 60});
+    banner->AddComponent<Image>();
+    Label("Name", banner->transform(), {120, 40}, {0, 0}, "NEW");
   }
   Canvas* canvas_ = nullptr;
 };
@@ -108,12 +112,17 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
   GameObject* card = Node("StageCard", nullptr, {80, 80}, {400, -200});
   Node("Art", card->transform(), {60, 60}, {0, 0})->AddComponent<Image>();
   Node("Start", nullptr, {60, 30}, {-430, -220})->AddComponent<Image>();  // a plain plate, a bar
+  // A selected tab or a tag, no button, whose text fills it at the default place.
+  GameObject* tag = Node("Selected", nullptr, {120, 40}, {-50, 130});
+  tag->AddComponent<Image>();
+  Label("Tag", tag->transform(), {120, 40}, {0, 0}, "HOT", TextAnchor::UpperLeft);
 
   EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
                                                                       {"cut", "Lines"},
                                                                       {"overlap", "Price"},
                                                                       {"language", "Greeting"},
                                                                       {"label", "Label"},
+                                                                      {"label", "Tag"},
                                                                       {"covered", "Start"},
                                                                       {"no picture", "ItemIcon"},
                                                                       {"no picture", "Star2"},
