@@ -349,7 +349,8 @@ TEST(ClientTitle, TapsBeforeTheLobbyLogInByTheTitlesOwnControls) {
   ASSERT_TRUE(WIFEXITED(status)) << tail;
   EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
   EXPECT_EQ(out.find("the agreement is accepted for this headless run"), std::string::npos) << "the player ticked it";
-  EXPECT_NE(out.find("Title: server \"Local 2\" chosen"), std::string::npos) << tail;
+  // The sample server names its servers in the player's language, here the default Chinese.
+  EXPECT_NE(out.find("Title: server \"本地 2\" chosen"), std::string::npos) << tail;
   EXPECT_NE(out.find("Enter server complete"), std::string::npos) << tail;
   EXPECT_NE(out.find("scene \"Lobby\""), std::string::npos) << tail;
 }
