@@ -65,8 +65,8 @@ namespace {
 const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP", "EXP", "ID", "VIP", "PVP", "PvP", "PvE",
                                                            // the wanted boss's score unit, in every language
                                                            "pt",
-                                                           // sizes of a download
-                                                           "KB", "MB", "GB",
+                                                           // sizes of a download, as the download's size text writes them
+                                                           "bytes", "KB", "MB", "GB",
                                                            // ranks in roman numerals
                                                            "II", "III", "IV", "VI", "VII", "VIII", "IX"};
 

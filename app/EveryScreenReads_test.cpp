@@ -75,8 +75,9 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
   void ScreenRead(const std::string& screen) {
     engine::testing::ReadCheckOptions options;
     options.language = GetParam();
-    // "pt" is the arena score's unit in every language, as the boards write it.
-    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS", "pt"};
+    // "pt" is the arena score's unit in every language, as the boards write it; the sizes are a
+    // download's, as its size text writes them.
+    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS", "pt", "bytes", "KB", "MB", "GB"};
     options.ownName = [](const engine::Text& t) { return t.text() == server::PvpStore::kSampleRivalName; };
     options.playerWords = {server::PvpStore::kSampleRivalName};
     for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
