@@ -97,9 +97,6 @@ struct ReadKnownFault {
   const char* why;
 };
 const std::vector<ReadKnownFault> kReadKnownFaults = {
-    {"Lobby/Mission", "close", "Lobby_MessagePage", "",
-     "the mission window opened over the mail window lies over the mail's title and exit; a window opened over another "
-     "leaves it shown under it (the news holds its place so), so the mail needs a place of its own beside the window over it"},
 };
 
 class EveryPageReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
