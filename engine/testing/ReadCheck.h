@@ -272,6 +272,23 @@ inline bool Drawn(const UIElement& e) {
   return e.alpha * e.graphic->color().a > 0.02f;
 }
 
+// Every element the screen's canvases lay out (world-space canvases aside), in drawing order over
+// all of them, that is active and not faded out: visit(canvas, the canvas's scale, the element,
+// its drawing order counted from 1 over every element, the skipped ones too).
+template <class Visit>
+inline void ForEachLiveElement(Visit&& visit) {
+  size_t order = 0;
+  for (Canvas* canvas : Canvas::RootCanvases()) {
+    if (canvas->renderMode() == RenderMode::WorldSpace) continue;
+    const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    for (const UIElement& e : canvas->elements()) {
+      ++order;
+      if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
+      visit(*canvas, s, e, order);
+    }
+  }
+}
+
 // The glyph boxes of a shown text in canvas units.
 inline std::vector<Rect> GlyphBoxes(Text& text, const UIElement& e, float s) {
   std::vector<Rect> out;
@@ -304,34 +321,27 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
   Canvas::ForceUpdateCanvases();
   const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
   std::vector<Shown> shown;
-  size_t order = 0;
-  for (Canvas* canvas : Canvas::RootCanvases()) {
-    if (canvas->renderMode() == RenderMode::WorldSpace) continue;
-    const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-    for (const UIElement& e : canvas->elements()) {
-      ++order;
-      if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
-      // What stands wholly off the screen (a panel slid away) is not shown.
-      const Rect screen{0, 0, screenW / s, screenH / s};
-      if (!Intersects(e.clip, screen) || !Intersects(e.rect, screen)) continue;
-      Shown item;
-      item.e = &e;
-      item.canvas = canvas;
-      item.order = order;
-      item.pressable = Pressable(e);
-      if (auto* text = dynamic_cast<Text*>(e.graphic)) {
-        if (!Drawn(e) || text->text().empty()) continue;
-        item.text = text;
-        item.glyphs = GlyphBoxes(*text, e, s);
-        if (item.glyphs.empty()) continue;
-        for (const Rect& g : item.glyphs) item.glyphBox = Union(item.glyphBox, g);
-        if (!Intersects(item.glyphBox, screen)) continue;
-      } else if (!Drawn(e) && !item.pressable) {
-        continue;
-      }
-      shown.push_back(std::move(item));
+  ForEachLiveElement([&](Canvas& canvas, float s, const UIElement& e, size_t order) {
+    // What stands wholly off the screen (a panel slid away) is not shown.
+    const Rect screen{0, 0, screenW / s, screenH / s};
+    if (!Intersects(e.clip, screen) || !Intersects(e.rect, screen)) return;
+    Shown item;
+    item.e = &e;
+    item.canvas = &canvas;
+    item.order = order;
+    item.pressable = Pressable(e);
+    if (auto* text = dynamic_cast<Text*>(e.graphic)) {
+      if (!Drawn(e) || text->text().empty()) return;
+      item.text = text;
+      item.glyphs = GlyphBoxes(*text, e, s);
+      if (item.glyphs.empty()) return;
+      for (const Rect& g : item.glyphs) item.glyphBox = Union(item.glyphBox, g);
+      if (!Intersects(item.glyphBox, screen)) return;
+    } else if (!Drawn(e) && !item.pressable) {
+      return;
     }
-  }
+    shown.push_back(std::move(item));
+  });
 
   for (const Shown& t : shown) {
     if (!t.text || !inRoots(t.e->gameObject)) continue;
@@ -679,28 +689,21 @@ inline std::vector<ReadFault> CheckPopupsClosable(const std::vector<GameObject*>
   std::vector<std::vector<Placed>> closes(popups.size()), covers(popups.size());
   std::vector<size_t> drawnAt(popups.size(), 0);  // the drawing order of each popup's first element
   std::vector<bool> seen(popups.size(), false);    // anything of it drawn on the screen
-  size_t order = 0;
-  for (Canvas* canvas : Canvas::RootCanvases()) {
-    if (canvas->renderMode() == RenderMode::WorldSpace) continue;
-    const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-    for (const UIElement& e : canvas->elements()) {
-      ++order;
-      if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
-      const int at = popupOf(e.gameObject);
-      if (at < 0) continue;
-      if (drawnAt[at] == 0) drawnAt[at] = order;
-      if (Drawn(e) && Intersects(Intersection(e.rect, e.clip), Rect{0, 0, screenW / s, screenH / s})) seen[at] = true;
-      const Rect clipped = Intersection(e.rect, e.clip);
-      const Rect pixels{clipped.x * s, clipped.y * s, clipped.width * s, clipped.height * s};
-      const Rect whole{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
-      const Transform* parent = e.gameObject->transform()->parent();
-      const bool leads = std::find(leadingOn.begin(), leadingOn.end(), e.gameObject->name()) != leadingOn.end();
-      if (Pressable(e) && (leads || NamesAClose(e.gameObject->name()) || (parent && NamesAClose(parent->gameObject()->name()))))
-        closes[at].push_back({e.gameObject, whole});
-      if (Drawn(e) && e.alpha * e.graphic->color().a >= 0.9f && !(pixels.width >= 0.9f * screenW && pixels.height >= 0.9f * screenH))
-        covers[at].push_back({e.gameObject, pixels});
-    }
-  }
+  ForEachLiveElement([&](Canvas&, float s, const UIElement& e, size_t order) {
+    const int at = popupOf(e.gameObject);
+    if (at < 0) return;
+    if (drawnAt[at] == 0) drawnAt[at] = order;
+    if (Drawn(e) && Intersects(Intersection(e.rect, e.clip), Rect{0, 0, screenW / s, screenH / s})) seen[at] = true;
+    const Rect clipped = Intersection(e.rect, e.clip);
+    const Rect pixels{clipped.x * s, clipped.y * s, clipped.width * s, clipped.height * s};
+    const Rect whole{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
+    const Transform* parent = e.gameObject->transform()->parent();
+    const bool leads = std::find(leadingOn.begin(), leadingOn.end(), e.gameObject->name()) != leadingOn.end();
+    if (Pressable(e) && (leads || NamesAClose(e.gameObject->name()) || (parent && NamesAClose(parent->gameObject()->name()))))
+      closes[at].push_back({e.gameObject, whole});
+    if (Drawn(e) && e.alpha * e.graphic->color().a >= 0.9f && !(pixels.width >= 0.9f * screenW && pixels.height >= 0.9f * screenH))
+      covers[at].push_back({e.gameObject, pixels});
+  });
   for (size_t i = 0; i < popups.size(); ++i) {
     // A popup faded out or slid away, though still active, is not shown.
     if (!popups[i] || !popups[i]->activeInHierarchy() || !seen[i]) continue;
