@@ -32,6 +32,7 @@
 #include "engine/testing/TempDir.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/testing/ReadCheck.h"
 #include "engine/ui/Text.h"
 #include "engine/app/Screen.h"
 #include "data/CLocalizationManager.h"
@@ -73,6 +74,7 @@
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_MainPage.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "lobby/units/CL_UnitIndexPage.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
@@ -325,6 +327,34 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_GE(ground.xMax(), area.xMax());
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
+  }
+}
+
+// While the sample's spring event halves the stamina of the campaign's normal stages, each
+// stage of the chapter's list shows its lowered cost with a tag that says in words that it is
+// halved, not a lone sign beside the number.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("Chapter", "_Chapter_1");
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Stage", "StageSelect", cson));
+  std::vector<CL_StageSelect_StageList_ListItem*> battles;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        battles.clear();
+        for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_StageList_ListItem>(false))
+          if (item && item->gameObject()->activeInHierarchy() && item->StageType() == "Regular") battles.push_back(item);
+        return !battles.empty();
+      },
+      std::chrono::seconds(20)));
+  StepPageFrames(60);
+  for (CL_StageSelect_StageList_ListItem* item : battles) {
+    engine::GameObject* tag = item->StaminaHalf_Transform.Get();
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->activeInHierarchy()) << "a halved cost without its tag";
+    std::string words;
+    for (engine::Text* t : tag->GetComponentsInChildren<engine::Text>(false)) words += t->text();
+    EXPECT_TRUE(engine::testing::readcheck::SaysSomething(words)) << "the halved cost's tag reads \"" << words << "\"";
   }
 }
 
