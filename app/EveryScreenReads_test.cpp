@@ -25,6 +25,8 @@
 #include "player/CapturedBattleTestSupport.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "battle/result/CBR_ExpViews.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "ui/views/CUnitThumbView.h"
 #include "engine/ui/Text.h"
@@ -147,6 +149,39 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   ASSERT_EQ(run.Step(), StageRun::EStep::Result);
   for (int i = 0; i < 120; ++i) Step();
   ScreenRead("result");
+  // Each unit's experience figures, the gain and what the next level still needs, stand after a
+  // caption on their row that says what they count (read once the page shows them).
+  auto unitFigureShown = [] {
+    for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+      engine::Transform* gain = icon->gameObject()->activeInHierarchy() ? icon->transform()->Find("Wrap/ExpGain") : nullptr;
+      const engine::Text* text = gain ? gain->gameObject()->GetComponent<engine::Text>() : nullptr;
+      if (text && gain->gameObject()->activeInHierarchy() && !text->text().empty()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return unitFigureShown() || run.Finished(); }, std::chrono::seconds(60)));
+  int32_t figures = 0;
+  for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+    if (!icon->gameObject()->activeInHierarchy()) continue;
+    std::vector<engine::Text*> texts = icon->gameObject()->GetComponentsInChildren<engine::Text>(false);
+    for (const char* figure : {"Wrap/ExpGain", "Wrap/RemainExp"}) {
+      engine::Transform* at = icon->transform()->Find(figure);
+      const engine::Text* number = at ? at->gameObject()->GetComponent<engine::Text>() : nullptr;
+      if (!number || !at->gameObject()->activeInHierarchy() || number->text().empty()) continue;
+      ++figures;
+      const engine::Rect f = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(at));
+      bool captioned = false;
+      for (const engine::Text* t : texts) {
+        if (t == number || t->text().empty() || !engine::testing::readcheck::SaysSomething(t->text())) continue;
+        const engine::Rect c = engine::CanvasLayout::CanvasRectOf(t->rectTransform());
+        const bool row = c.yMin() < f.yMax() - 0.5f * f.height && f.yMin() < c.yMax() - 0.5f * f.height;
+        captioned = captioned || (row && c.xMax() <= f.xMin() + 2.0f && f.xMin() - c.xMax() <= 20.0f);
+      }
+      EXPECT_TRUE(captioned) << icon->gameObject()->name() << "'s " << figure << " \"" << number->text()
+                             << "\" stands with nothing saying what it counts";
+    }
+  }
+  EXPECT_GT(figures, 0) << "the result shows no unit's experience";
   // The reward page the run turns to once the first page has played.
   auto rewardPage = [] {
     for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())
