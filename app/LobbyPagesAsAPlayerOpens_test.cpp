@@ -61,6 +61,8 @@
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
+#include "ui/views/CItemView.h"
+#include "lobby/presentations/Qv_DailyLoginSingleItemRenderer.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/social/friends/CL_FriendPage.h"
@@ -70,6 +72,7 @@
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -328,6 +331,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
   }
+}
+
+// The day's login book shows each slot's amount on a strip of its own under the slot's icon,
+// never over the coin it counts.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksAmountsStandUnderTheirIcons) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+        return page && page->LoginEventController && page->LoginEventController->isRunning;
+      },
+      std::chrono::seconds(30)));
+  StepPageFrames(60);
+  engine::Canvas::ForceUpdateCanvases();
+  int32_t amounts = 0;
+  for (auto* slot : engine::GameObject::FindObjectsOfType<Qv_DailyLoginSingleItemRenderer>(false)) {
+    CItemView* view = slot->itemViewPrefab.Get();
+    engine::Text* count = view ? view->count.Get() : nullptr;
+    engine::Image* icon = view ? view->ItemImageUGUI.Get() : nullptr;
+    if (!count || !icon || !count->gameObject()->activeInHierarchy() || count->text().empty()) continue;
+    ++amounts;
+    const engine::Rect at = engine::CanvasLayout::CanvasRectOf(count->rectTransform());
+    const engine::Rect coin = engine::CanvasLayout::CanvasRectOf(icon->rectTransform());
+    EXPECT_LE(at.yMax(), coin.yMin() + 1.0f) << "the amount \"" << count->text() << "\" stands over its icon";
+    EXPECT_GE(at.width, coin.width * 0.9f) << "the amount \"" << count->text() << "\" is squeezed into a corner";
+  }
+  EXPECT_GT(amounts, 0) << "the login book shows no amount";
 }
 
 // While the sample's spring event halves the stamina of the campaign's normal stages, each
