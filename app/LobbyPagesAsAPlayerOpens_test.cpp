@@ -61,6 +61,8 @@
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
+#include "ui/views/CUI_PvpMedal.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CItemView.h"
 #include "lobby/presentations/Qv_DailyLoginSingleItemRenderer.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -331,6 +333,23 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
   }
+}
+
+// The profile's arena medal says its rank in words under the pennant, its tier with its level,
+// not a lone numeral.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheProfilesMedalNamesItsRank) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/PlayerInfo", "PlayerInfo"));
+  CL_PlayerInfoPage* page = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_PlayerInfoPage>()) && page->MedalShown(); }, std::chrono::seconds(20)));
+  StepPageFrames(60);
+  CUI_PvpMedal* medal = page->pvpMedal.Get();
+  ASSERT_TRUE(medal && medal->Medal()) << "a new player's profile shows no medal";
+  std::vector<std::string> shown;
+  for (engine::Text* t : medal->gameObject()->GetComponentsInChildren<engine::Text>(false))
+    if (!t->text().empty()) shown.push_back(t->text());
+  ASSERT_EQ(shown, std::vector<std::string>{CUI_PvpMedal::LabelFor(*medal->Medal())});
+  EXPECT_TRUE(engine::testing::readcheck::SaysSomething(shown.front())) << "the medal reads \"" << shown.front() << "\"";
 }
 
 // The day's login book shows each slot's amount on a strip of its own under the slot's icon,
