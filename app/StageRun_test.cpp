@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Mesh.h"
 #include "battle/core/CGlobalManager_GameState.h"
@@ -331,6 +333,14 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     ASSERT_TRUE(dial->Pointer && dial->PointerSpriteAssigner) << name << "'s cost dial has no pointer";
     ASSERT_TRUE(dial->PointerSpriteAssigner->Target() && dial->PointerSpriteAssigner->Target()->sprite()) << name;
     EXPECT_NEAR(dial->Pointer->localEulerAngles().z, 360.0f - 30.0f * static_cast<float>(face->Cost()), 0.01f) << name;
+    // The lit ring of the steps the cost takes sweeps clockwise from the top with the pointer.
+    ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->Target()) << name << "'s cost dial has no ring";
+    const engine::Image* ring = dial->BarSpriteAssigner->Target();
+    EXPECT_TRUE(ring->sprite()) << name << "'s ring has no picture";
+    EXPECT_EQ(ring->fillMethod(), engine::ImageFillMethod::Radial360) << name;
+    EXPECT_EQ(ring->fillOrigin(), 2) << name << ": from the top";
+    EXPECT_TRUE(ring->fillClockwise()) << name;
+    EXPECT_NEAR(ring->fillAmount(), static_cast<float>(face->Cost()) / 12.0f, 1e-6f) << name;
     ASSERT_TRUE(dial->DelayFlagSpriteAssigner && dial->DelayFlagIconSpriteAssigner) << name << "'s cost dial has no delay flag";
     EXPECT_FALSE(dial->DelayFlagSpriteAssigner->gameObject()->activeInHierarchy()) << name;
   }
@@ -339,6 +349,72 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     for (size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(StageRunTestCardsCover(shown[i].corners, shown[j].corners))
           << shown[i].name << " and " << shown[j].name << " cover each other";
+}
+
+// Over the first stage the battle's marks are drawn with their pictures, never as blank blocks:
+// each buff icon the units' field HUDs show (an icon without a picture draws nothing), the
+// locator over the acting unit, the turn-order bar's arrow over
+// the acting unit's icon and the SP meter's needle.
+TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
+  StageRun run({"", 30000, 30000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  auto kids = [](engine::Transform* t) {
+    std::vector<engine::Transform*> out;
+    for (int i = 0; t && i < t->childCount(); ++i) out.push_back(t->GetChild(i));
+    return out;
+  };
+  auto shownImage = [](engine::Transform* t) -> const engine::Image* {
+    if (!t || !t->gameObject()->activeInHierarchy()) return nullptr;
+    const engine::Image* image = t->gameObject()->GetComponent<engine::Image>();
+    return image && image->enabled() ? image : nullptr;
+  };
+  // A mark's picture comes from its atlas a few frames after the mark first shows; one that stays
+  // blank longer is drawn as a block.
+  constexpr int32_t kAtlasFrames = 30;
+  std::map<std::string, int32_t> blankRun;
+  std::set<std::string> blank;
+  auto note = [&](const std::string& what, const engine::Image* image) {
+    int32_t& run = blankRun[what];
+    run = image->sprite() ? 0 : run + 1;
+    if (run > kAtlasFrames) blank.insert(what);
+  };
+  int32_t pictured = 0;
+  bool locatorSeen = false, arrowSeen = false;
+  auto look = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    if (!ui || !ui->FieldHudLayer()) return false;
+    for (engine::Transform* piece : kids(ui->FieldHudLayer())) {
+      if (!piece->gameObject()->activeInHierarchy() || piece->gameObject()->name().rfind("Hud ", 0) != 0) continue;
+      if (engine::Transform* row = piece->Find("Hud/Buffs"))
+        for (engine::Transform* slot : kids(row))
+          if (const engine::Image* icon = shownImage(slot)) {
+            if (icon->sprite()) ++pictured;
+            note(piece->gameObject()->name() + "/" + slot->gameObject()->name(), icon);
+          }
+      engine::Transform* locator = piece->Find("Locator");
+      if (const engine::Image* mark = shownImage(locator)) {
+        locatorSeen = locatorSeen || mark->sprite();
+        note(piece->gameObject()->name() + "/Locator", mark);
+      }
+    }
+    if (engine::Transform* queue = ui->transform()->Find("UnitQueue/Icons"))
+      for (engine::Transform* icon : kids(queue))
+        for (const char* arrow : {"Wrap/FocusArrowBlue", "Wrap/FocusArrowRed"})
+          if (const engine::Image* mark = shownImage(icon->Find(arrow))) {
+            arrowSeen = arrowSeen || mark->sprite();
+            note(icon->gameObject()->name() + " " + arrow, mark);
+          }
+    if (const engine::Image* needle = shownImage(ui->transform()->Find("PlayerTurnPanel/CostMeter/Pointer")))
+      note("SP meter needle", needle);
+    return pictured > 0 && locatorSeen && arrowSeen;
+  };
+  RunUntil(&run, [&] { return look() || run.Step() > StageRun::EStep::Battle || run.Finished(); }, std::chrono::seconds(240));
+  EXPECT_TRUE(blank.empty()) << "drawn as blank blocks: " << ::testing::PrintToString(blank);
+  EXPECT_GT(pictured, 0) << "the first stage's buffs showed no icon";
+  EXPECT_TRUE(locatorSeen) << "no locator over an acting unit";
+  EXPECT_TRUE(arrowSeen) << "no arrow over the acting unit's icon";
 }
 
 // The rectangle a drawn object covers on the canvas, from its four world corners.

@@ -832,8 +832,10 @@ void CB_Buff_General::GetBuffTag(std::unordered_set<std::string>& output) {
 
 void CB_Buff_General::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) {
   (void)mode;
-  if (BuffDescData.IconSpriteBoard && !BuffDescData.IconSpriteBoard->empty())
+  if (BuffDescData.IconSpriteBoard && !BuffDescData.IconSpriteBoard->empty()) {
     output_assets.insert(*BuffDescData.IconSpriteBoard);
+    AddIconBoardSprites(output_assets);
+  }
   if (std::shared_ptr<CSON> animation = ParamObject("Animation")) {
     output_assets.insert(animation->GetString("AssetId", ""));
     if (std::shared_ptr<CSON> sequence = animation->GetArray("Sequence"))
@@ -1130,6 +1132,13 @@ std::shared_ptr<CSpriteBoard> CB_Buff_General::IconBoard() const {
     shared.board = CAssetLoader::GetAsset<CSpriteBoard>(DEFAULT_BUFF_ICON_SPRITE_BOARD_ASSET_ID);
   }
   return shared.board;
+}
+
+void CB_Buff_General::AddIconBoardSprites(std::unordered_set<std::string>& output_assets) const {
+  std::shared_ptr<CSpriteBoard> board = IconBoard();
+  if (!board) return;
+  for (const CSpriteBoard::SpriteboardData& entry : board->SpriteBoard)
+    if (!entry.Sprite.empty()) output_assets.insert(entry.Sprite);
 }
 
 std::shared_ptr<CSpriteAsset> CB_Buff_General::IconSprite() const {

@@ -109,6 +109,10 @@ class CB_Buff_General : public CB_Buff {
   // sprite on it: the entry of the icon in the current language, else the icon's own entry.
   std::shared_ptr<CSpriteBoard> IconBoard() const;
   std::shared_ptr<CSpriteAsset> IconSprite() const;
+  // The sprites of the icon board: a board holds its pictures, so the battle loads them with the
+  // board before it starts and an icon shows the moment its buff takes hold (the HUD reads the
+  // sprite from the cache then; an icon chosen as the buff goes, such as an erosion's, too).
+  void AddIconBoardSprites(std::unordered_set<std::string>& output_assets) const;
   std::optional<std::string> GetNameText() override;
   std::optional<std::string> GetTitleText() override;
   std::optional<std::string> GetDurationText() override;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "assets/CAssetPackage.h"
+#include "graphics/boards/CSpriteBoard.h"
+#include "data/CActionReader.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
@@ -606,6 +610,39 @@ TEST_F(GeneralBuffTextTest, TheSampleGuardAnswersADamageWithItsMarkAndNamesItsel
   CB_DamageInfo info(CB_Damage(enemy->m_id, 30, EB_DamageType::PHYISCAL_DAMAGE, true), nullptr, EB_EffectSource::CARD);
   guard.AfterBeingDamage(enemy, info);
   EXPECT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*enemy, "_Buff_GuardMark").size(), 1u);
+}
+
+// Every buff of the sample that the units' field HUDs show (category BUFF) names an icon the
+// shared board holds, with a picture in the buffs' bundle (an erosion's two looks are chosen as it
+// runs); and a buff's assets bring the board's pictures along, so the battle loads them before it
+// starts and an icon shows the moment its buff takes hold.
+TEST_F(GeneralBuffTextTest, EverySampleBuffTheHudShowsHasItsIconOnTheSharedBoard) {
+  auto board = CAssetLoader::GetAsset<CSpriteBoard>(CB_Buff_General::DEFAULT_BUFF_ICON_SPRITE_BOARD_ASSET_ID);
+  ASSERT_TRUE(board);
+  auto pictured = [&](const std::string& icon) {
+    std::optional<std::string> sprite = board->GetASpriteById(icon);
+    return sprite && std::filesystem::exists(std::string(CLIENT_SOURCE_DIR) + "/content/bundles/atlas_buff/" + *sprite + ".sprite.png");
+  };
+  int32_t shown = 0;
+  for (const auto& row : CDatabase::Buff().GetAllData()) {
+    if (!row || !row->m_buffData) continue;
+    std::shared_ptr<CSON> params = row->m_buffData->Clone();
+    const CBuffDescData desc = CActionReader::ReadBuffDescData(*params);
+    if (desc.Category != CBuffDescData::CategoryType::BUFF) continue;
+    ++shown;
+    const std::string id(row->RowId());
+    if (desc.type && *desc.type == "Erosion") {
+      for (const char* look : {"Erosion", "ErosionComplete"}) EXPECT_TRUE(pictured(look)) << id << " " << look;
+      continue;
+    }
+    ASSERT_TRUE(desc.Icon && !desc.Icon->empty()) << id << " shows on the HUD without an icon";
+    EXPECT_TRUE(pictured(*desc.Icon)) << id << ": " << *desc.Icon << " has no picture on the board";
+  }
+  EXPECT_GT(shown, 0);
+  std::unordered_set<std::string> assets;
+  Buff(R"({"Category":"BUFF","Icon":"buff_edge","Turn":2})").GetAssetIds(EDependencyMode::BATTLE, assets);
+  for (const CSpriteBoard::SpriteboardData& entry : board->SpriteBoard)
+    EXPECT_TRUE(assets.count(entry.Sprite)) << entry.Sprite << " is not loaded with the board";
 }
 
 TEST_F(GeneralBuffTextTest, DurationTextsFollowTheKeyTable) {

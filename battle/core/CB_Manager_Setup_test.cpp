@@ -3,6 +3,9 @@
 // simulator mode, the level's music with a clip that does not load, and the clean-up.
 #include <gtest/gtest.h>
 
+#include "assets/CAssetLoader.h"
+#include "graphics/boards/CSpriteBoard.h"
+
 #include <optional>
 
 #include "battle/modes/IB_ModePresentation.h"
@@ -347,7 +350,13 @@ TEST_F(SetupTest, TheStageRowNeedsWhatItsBonusCharactersBuffsNeed) {
   auto bonus = CDatabase::Chapter().GetChapterStageData("_Stage_EV1");
   ASSERT_TRUE(bonus);
   bonus->GetAssetIds(EDependencyMode::PREVIEW, ids);
-  EXPECT_EQ(ids, (std::unordered_set<std::string>{"_sprite_BuffIcon"})) << "the buffs' icon board, whatever the mode";
+  // The buffs' icon board with the pictures it holds, whatever the mode.
+  std::unordered_set<std::string> board{"_sprite_BuffIcon"};
+  auto icons = CAssetLoader::GetAsset<CSpriteBoard>("_sprite_BuffIcon");
+  ASSERT_TRUE(icons);
+  for (const CSpriteBoard::SpriteboardData& entry : icons->SpriteBoard) board.insert(entry.Sprite);
+  EXPECT_GT(board.size(), 1u);
+  EXPECT_EQ(ids, board) << "the buffs' icon board and its pictures, whatever the mode";
   EXPECT_TRUE(bonus->GetSubDatabaseRowIds().has_value());
 
   CB_ChapterStageData made;

@@ -3,6 +3,7 @@
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "battle/hud/CBFI_HUD_Buff.h"
+#include "engine/render/RendererBounds.h"
 #include "battle/hud/CBFI_HUD_Circle.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
 #include "battle/hud/CBFI_HUD_Marks.h"
@@ -596,6 +597,7 @@ void CBFI_HUD::DrawPiece() {
   // A locator of its own plays its start and end and switches itself; a bare mark follows the flag.
   if (engine::GameObject* mark = object(kLocator); mark && !mark->GetComponent<CBFI_Locator>())
     CBUI_Utility::SetActive(mark, m_locator);
+  PlaceLocator(*at, lift);
   CBUI_Utility::SetActive(object(kShowUnitInfo), m_infoBtn);
   const CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
   const bool lineShown = line && line->Shown() && !line->text().empty();
@@ -604,6 +606,37 @@ void CBFI_HUD::DrawPiece() {
     if (engine::GameObject* t = object(kHudText))
       if (auto* text = t->GetComponent<engine::Text>(); text && text->text() != line->text())
         text->text(line->text());
+}
+
+void CBFI_HUD::PlaceLocator(const engine::Rect& at, float lift) {
+  // The locator stands on the unit's top, pointing down at it, wherever the rest of the piece is
+  // lifted to: its foot at the top anchor's place on the screen.
+  engine::GameObject* mark = PiecePart(kLocator);
+  engine::Transform* top = UnitTop.Get();
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  if (!mark || !top || !manager || !mark->activeSelf()) return;
+  auto* rt = dynamic_cast<engine::RectTransform*>(mark->transform());
+  engine::GameObject* piece = m_piece.Get();
+  auto* pieceRt = piece ? dynamic_cast<engine::RectTransform*>(piece->transform()) : nullptr;
+  // The top anchor, or the top of what the model draws when that stands higher (a rig whose head
+  // bone keeps its place at the feet would put the mark on the unit's face).
+  engine::Vector3 over = top->position();
+  if (CB_UnitViewRef* ref = m_view ? m_view->reference() : nullptr)
+    for (engine::Renderer* body : ref->gameObject()->GetComponentsInChildren<engine::Renderer>())
+      if (std::optional<engine::Bounds> box = body && body->enabled() ? engine::RendererWorldBounds(*body) : std::nullopt)
+        over.y = std::max(over.y, box->max().y);
+  const std::optional<engine::Vector2> head = CBUI_Utility::WorldToScreenPixels(over);
+  if (!rt || !pieceRt || !head) return;
+  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  const engine::Vector2 pivot = pieceRt->pivot();
+  // The piece's pivot in canvas units, and the locator's anchor (the piece's top middle) above it.
+  const float pivotX = at.x + at.width * pivot.x, pivotY = at.y + at.height * pivot.y + lift;
+  const float anchorY = pieceRt->sizeDelta().y * (rt->anchorMin().y - pivot.y);
+  const float anchorX = pieceRt->sizeDelta().x * (rt->anchorMin().x - pivot.x);
+  constexpr float kGap = 6.0f;
+  rt->anchoredPosition(engine::Vector2((head->x / scale - pivotX) / reduce - anchorX, (head->y / scale - pivotY) / reduce - anchorY + kGap));
 }
 
 void CBFI_HUD::ShowAllGraphics(bool show) {

@@ -254,6 +254,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void ReadMoveKey();
   // UnitTop at the model's head height, or at the model's own top point.
   void PlaceUnitTop(CB_UnitView* view);
+  // The locator's place in the piece: on the unit's top, whatever lifts the piece.
+  void PlaceLocator(const engine::Rect& at, float lift);
   void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();

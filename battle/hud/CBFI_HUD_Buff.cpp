@@ -12,7 +12,13 @@
 CLIENT_REGISTER_COMPONENT(CBFI_HUD_Buff);
 
 void CBFI_HUD_Buff::Set(const CB_Buff::CIcon& buffIcon) {
-  if (engine::Image* image = icon.Get()) image->sprite(buffIcon.Icon ? buffIcon.Icon->Image : nullptr);
+  if (engine::Image* image = icon.Get()) {
+    std::shared_ptr<const engine::Sprite> sprite = buffIcon.Icon ? buffIcon.Icon->Image : nullptr;
+    // The slot stands for a sprite renderer: with no sprite it draws nothing (never a blank
+    // block of the slot's colour), and the buff's count still shows.
+    image->enabled(sprite != nullptr);
+    image->sprite(std::move(sprite));
+  }
   const bool ticks = buffIcon.DurationType == CB_Buff::CIcon::EDurationType::Tick;
   engine::Text* shown = ticks ? TickText.Get() : Text.Get();
   engine::Text* other = ticks ? Text.Get() : TickText.Get();

@@ -11,6 +11,8 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -62,6 +64,37 @@ TEST_F(FieldHudPiecesTest, ABuffSlotPutsTickCountsInTheirOwnTextAndOtherCountsIn
     EXPECT_EQ(shown->text(), c.count);
     EXPECT_TRUE(shown->gameObject()->activeSelf()) << c.count;
     EXPECT_FALSE(hidden->gameObject()->activeSelf()) << c.count;
+  }
+}
+
+// A slot stands for a sprite renderer: an icon without a picture draws nothing (never a blank
+// block in the slot's colour) while its count still shows; a picture brings the slot back.
+TEST_F(FieldHudPiecesTest, ABuffSlotWithoutAPictureDrawsNothingButItsCount) {
+  auto* slot = Piece<CBFI_HUD_Buff>("Hud/Buffs/Buff0");
+  ASSERT_TRUE(slot && slot->icon && slot->Text);
+  auto pictured = std::make_shared<CSpriteAsset>();
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->rect = engine::Rect(0, 0, 2, 2);
+  sprite->texture = std::make_shared<engine::Texture2D>(2, 2, engine::TextureFormat::RGBA32, false);
+  pictured->Image = sprite;
+  struct Case {
+    std::shared_ptr<CSpriteAsset> picture;
+    bool drawn;
+    const char* why;
+  };
+  for (const Case& c : {Case{nullptr, false, "no sprite asset"}, Case{std::make_shared<CSpriteAsset>(), false, "an asset without an image"},
+                        Case{pictured, true, "a picture"}, Case{nullptr, false, "the picture gone again"}}) {
+    CB_Buff::CIcon icon;
+    icon.Icon = c.picture;
+    icon.DurationType = CB_Buff::CIcon::EDurationType::Turn;
+    icon.text = "2";
+    slot->Set(icon);
+    slot->Show();
+    engine::Image* image = slot->icon.Get();
+    EXPECT_EQ(image->enabled(), c.drawn) << c.why;
+    EXPECT_EQ(image->sprite() != nullptr, c.drawn) << c.why;
+    EXPECT_EQ(slot->Text.Get()->text(), "2") << c.why;
+    EXPECT_TRUE(slot->Text.Get()->gameObject()->activeSelf()) << c.why << ": the count shows";
   }
 }
 

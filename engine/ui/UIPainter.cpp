@@ -163,6 +163,42 @@ void PainterFillTurned(PixelBuffer& px, const Rect& r, Vector2 about, float degr
   });
 }
 
+// The share of a filled image that its method shows (a bar from any side, a sweep), point by
+// point over the rectangle: the picture's texels (none: the flat tint) where the fill shows.
+void PainterPaintFilled(PixelBuffer& px, const PixelBuffer* tex, const Rect& uv, const Rect& r, const Rect& clip, const Color& tint,
+                        const ImageFill& fill) {
+  if (r.width <= 0.0f || r.height <= 0.0f || fill.amount <= 0.0f) return;
+  const Rect box = PainterIntersect(r, clip);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  for (int32_t y = y0; y < y1; ++y) {
+    const float fv = (static_cast<float>(y) + 0.5f - r.y) / r.height;
+    for (int32_t x = x0; x < x1; ++x) {
+      const float fu = (static_cast<float>(x) + 0.5f - r.x) / r.width;
+      if (!fill.Shows(fu, fv)) continue;
+      if (!tex) {
+        Blend(px, x, y, tint);
+        continue;
+      }
+      const Color c = Graphics::Sample(*tex, uv.x + uv.width * fu, uv.y + uv.height * fv);
+      Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+    }
+  }
+}
+
+// A flat filled image turned in the screen's plane: its share turns with it.
+void PainterFillTurnedShare(PixelBuffer& px, const Rect& r, Vector2 about, float degrees, const Rect& clip, const Color& tint,
+                            const ImageFill& fill) {
+  if (r.width <= 0.0f || r.height <= 0.0f || fill.amount <= 0.0f) return;
+  PainterForEachTurnedPixel(px, r, about, degrees, clip, [&](int32_t x, int32_t y, float lx, float ly) {
+    const float fu = (lx - r.x) / r.width, fv = (ly - r.y) / r.height;
+    if (fu < 0.0f || fu >= 1.0f || fv < 0.0f || fv >= 1.0f || !fill.Shows(fu, fv)) return;
+    Blend(px, x, y, tint);
+  });
+}
+
 // A raw image whose own material blends its picture towards another: with "CrossFade" every
 // pixel moves from the shown texture to "_NewBGTex" by "_t01"; with "MapCrossFade" a pixel turns
 // once "_t01" passes the value of "_CrossFadeMap" there, over a soft edge, so the map gives the
@@ -577,14 +613,27 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
           const Vector2 pivot = e.rectTransform->pivot();
           PainterPaintTurnedTexture(px, shown, uv, pixels, Vector2{pixels.x + pixels.width * pivot.x, pixels.y + pixels.height * pivot.y},
                                     turn, clip, tint);
-        } else if (fill < 1.0f && !corners) {
+        } else if (fill < 1.0f && !corners && image->fill().IsLeftBar()) {
           // A filled picture shows its left share, the picture cut rather than squeezed.
           if (fill > 0.0f)
             PainterPaintTexture(px, shown, Rect(uv.x, uv.y, uv.width * fill, uv.height),
                                 Rect(pixels.x, pixels.y, pixels.width * fill, pixels.height), clip, tint, nullptr);
+        } else if (fill < 1.0f && !corners) {
+          PainterPaintFilled(px, &shown, uv, pixels, clip, tint, image->fill());
         } else {
           PainterPaintTexture(px, shown, uv, pixels, clip, tint, corners ? &*corners : nullptr);
         }
+        continue;
+      }
+      // A flat dial or a bar from another side shows the share its fill method draws.
+      if (auto* image = dynamic_cast<Image*>(g); image && fill < 1.0f && !corners && !image->fill().IsLeftBar()) {
+        const Vector2 pivot = e.rectTransform->pivot();
+        const float turn = PainterTurnDegrees(e);
+        if (turn != 0.0f)
+          PainterFillTurnedShare(px, whole, Vector2{whole.x + whole.width * pivot.x, whole.y + whole.height * pivot.y}, turn, clip,
+                                 tint, image->fill());
+        else
+          PainterPaintFilled(px, nullptr, Rect(0.0f, 0.0f, 1.0f, 1.0f), whole, clip, tint, image->fill());
         continue;
       }
       if (const float turn = PainterTurnDegrees(e); turn != 0.0f && !corners) {
