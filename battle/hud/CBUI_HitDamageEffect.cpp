@@ -398,10 +398,9 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
   std::vector<engine::Rect> labels;
-  const CB_UnitView* own = _unitView.Get();
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
-    if (!view || view == own) continue;
+    if (!view) continue;
     const CBFI_HUD* hud = view->hud();
     engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
     if (!piece || !piece->activeInHierarchy()) continue;
@@ -414,7 +413,8 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   if (labels.empty()) return 0.0f;
   std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });
   // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
-  // over its own unit's column and clear of its own unit's labels below it.
+  // over its own unit's column. Where its unit puts it, under the unit's feet, it is clear of its
+  // own unit's labels; raised past a neighbour's, it must not land on them either.
   const float gap = shown->height * 0.05f;
   float lift = 0.0f;
   for (size_t pass = 0; pass <= labels.size(); ++pass) {

@@ -181,7 +181,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   engine::Vector3 Buffer() const;
   void ApplyPosition(engine::Vector3 anchor);
   // How far up (world units) the effect must go so that what it shows stays off the hit points
-  // and bars of every other unit.
+  // and bars of every unit.
   float LiftOffOtherLabels() const;
   void ApplyAlpha(float alpha);
   // Lays the number's characters out in the row, centred; the row's transforms in reading order.

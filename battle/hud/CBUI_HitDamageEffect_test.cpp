@@ -177,8 +177,9 @@ TEST_F(HitEffectTest, ANumberStandsOnItsOwnUnitsCentreNearAndFar) {
 }
 
 // A number over one unit leaves the hit points of the units round it readable: wherever a
-// neighbour's plate or bars stand where the number would be, it rises above them; with the
-// neighbour off to the side it stays where its own unit puts it.
+// neighbour's plate or bars stand where the number would be, it rises above them, and above its
+// own unit's if it would land on those; with the neighbour off to the side it stays where its own
+// unit puts it.
 TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) {
   auto neighbour = Spawn("B", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
   ASSERT_TRUE(neighbour && ViewOf(neighbour));
@@ -211,13 +212,16 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
     StepFrames(3);
     const std::optional<engine::Rect> shown = effect->ShownWorldRect();
     ASSERT_TRUE(shown) << "the number's characters show";
-    ASSERT_TRUE(other->hud() && other->hud()->ScreenPiece());
-    for (const char* path : labelParts) {
-      const std::optional<engine::Rect> label = worldRect(other->hud()->ScreenPiece()->transform()->Find(path));
-      if (!label) continue;
-      const bool covers = shown->xMax() > label->xMin() && shown->xMin() < label->xMax() && shown->yMax() > label->yMin() &&
-                          shown->yMin() < label->yMax();
-      EXPECT_FALSE(covers) << path;
+    // Neither the neighbour's labels nor, once raised, its own unit's.
+    for (CB_UnitView* owner : {other, view}) {
+      ASSERT_TRUE(owner->hud() && owner->hud()->ScreenPiece());
+      for (const char* path : labelParts) {
+        const std::optional<engine::Rect> label = worldRect(owner->hud()->ScreenPiece()->transform()->Find(path));
+        if (!label) continue;
+        const bool covers = shown->xMax() > label->xMin() && shown->xMin() < label->xMax() &&
+                            shown->yMax() > label->yMin() && shown->yMin() < label->yMax();
+        EXPECT_FALSE(covers) << (owner == view ? "own " : "neighbour's ") << path;
+      }
     }
     const std::optional<engine::Vector2> centre = CBUI_Utility::WorldToScreenPixels(view->hud()->UnitCenter->position());
     ASSERT_TRUE(centre);
