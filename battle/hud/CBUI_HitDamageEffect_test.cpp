@@ -203,15 +203,20 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
   // The neighbour walks from beside the unit to behind it, through the places where its plate
   // stands at the unit's centre height.
   bool everLifted = false;
-  for (float behind = -1.0f; behind <= 4.01f; behind += 0.25f) {
-    SCOPED_TRACE(testing::Message() << "neighbour " << behind << " behind");
+  for (float behind = -1.0f; behind <= 4.01f; behind += 0.25f)
+   for (const bool message : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "neighbour " << behind << " behind, " << (message ? "a buff's name" : "a number"));
     other->transform()->position({0.2f, 0.0f, behind});
     Step();
-    CBUI_HitDamageEffect* effect = Hit(140);
+    CBUI_HitDamageEffect* effect = message ? CBUI_HitDamageEffect::Spawn() : Hit(140);
     ASSERT_TRUE(effect);
+    if (message) {
+      effect->SetUnitFollow(view);
+      effect->SetText("Keen Mind", nullptr);
+    }
     StepFrames(3);
     const std::optional<engine::Rect> shown = effect->ShownWorldRect();
-    ASSERT_TRUE(shown) << "the number's characters show";
+    ASSERT_TRUE(shown) << "its characters show";
     // Neither the neighbour's labels nor, once raised, its own unit's.
     for (CB_UnitView* owner : {other, view}) {
       ASSERT_TRUE(owner->hud() && owner->hud()->ScreenPiece());
