@@ -345,12 +345,107 @@ engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
   return engine::Vector3(0.0f, STACK_STEP * k, 100.0f + 0.1f * k);
 }
 
+namespace {
+
+// The world rectangle round a rect transform's corners, grown to take it in.
+void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& box) {
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
+  if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
+  std::array<engine::Vector3, 4> corners;
+  rt->GetWorldCorners(corners);
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const engine::Vector3& c : corners) {
+    x0 = std::min(x0, c.x);
+    y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x);
+    y1 = std::max(y1, c.y);
+  }
+  if (!(x1 > x0) || !(y1 > y0)) return;
+  if (!box) {
+    box = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  const float bx0 = std::min(box->xMin(), x0), by0 = std::min(box->yMin(), y0);
+  const float bx1 = std::max(box->xMax(), x1), by1 = std::max(box->yMax(), y1);
+  box = engine::Rect(bx0, by0, bx1 - bx0, by1 - by0);
+}
+
+// The parts of a unit's field HUD that a floating number of another unit must leave readable:
+// the hit-point plate with its number, the bars and the level warning.
+constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning"};
+
+}  // namespace
+
+std::optional<engine::Rect> CBUI_HitDamageEffect::ShownWorldRect() const {
+  std::optional<engine::Rect> box;
+  if (engine::RectTransform* message = textTrs.Get(); message && message->gameObject()->activeInHierarchy()) {
+    HitEffectTakeIn(uiText.Get() ? uiText->transform() : message, box);
+    if (uiImage.Get()) HitEffectTakeIn(uiImage->transform(), box);
+  }
+  // The number's characters, as sprites or as font glyphs, whichever row shows.
+  if (engine::Text* number = numberText.Get(); number && number->gameObject()->activeInHierarchy()) {
+    engine::Transform* rows = number->transform();
+    for (int32_t r = 0; r < rows->childCount(); ++r) {
+      engine::Transform* row = rows->GetChild(r);
+      for (int32_t c = 0; c < row->childCount(); ++c) HitEffectTakeIn(row->GetChild(c), box);
+    }
+  }
+  return box;
+}
+
+float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
+  std::optional<engine::Rect> shown = ShownWorldRect();
+  CB_Manager* battle = CB_Manager::Instance();
+  if (!shown || !battle) return 0.0f;
+  std::vector<engine::Rect> labels;
+  for (const auto& [id, handle] : battle->m_unitView) {
+    const CB_UnitView* view = CB_UnitView::Of(handle);
+    if (!view) continue;
+    const CBFI_HUD* hud = view->hud();
+    engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
+    if (!piece || !piece->activeInHierarchy()) continue;
+    for (const char* path : kHitEffectLabelParts) {
+      std::optional<engine::Rect> label;
+      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
+      if (label) labels.push_back(*label);
+    }
+  }
+  if (labels.empty()) return 0.0f;
+  std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });
+  // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
+  // over its own unit's column. Where its unit puts it, under the unit's feet, it is clear of its
+  // own unit's labels; raised past a neighbour's, it must not land on them either.
+  const float gap = shown->height * 0.05f;
+  float lift = 0.0f;
+  for (size_t pass = 0; pass <= labels.size(); ++pass) {
+    bool moved = false;
+    for (const engine::Rect& l : labels) {
+      const float y0 = shown->yMin() + lift, y1 = shown->yMax() + lift;
+      if (shown->xMax() <= l.xMin() || shown->xMin() >= l.xMax() || y1 <= l.yMin() || y0 >= l.yMax()) continue;
+      lift = l.yMax() + gap - shown->yMin();
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return lift;
+}
+
 void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   engine::Transform* t = transform();
   if (!t) return;
   const engine::Vector3 p(anchor.x + _yOffset.x, anchor.y + _yOffset.y, _yOffset.z);
-  if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->anchoredPosition(engine::Vector2(p.x, p.y));
-  else t->localPosition(p);
+  auto place = [t](engine::Vector3 at) {
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->anchoredPosition(engine::Vector2(at.x, at.y));
+    else t->localPosition(at);
+  };
+  place(p);
+  // The unit's place puts the number where it reads as that unit's; where another unit's hit
+  // points stand there, the number rises above them rather than hiding them.
+  const float lift = LiftOffOtherLabels();
+  if (lift <= 0.0f) return;
+  const engine::Transform* parent = t->parent();
+  const float perUnit = parent ? parent->lossyScale().y : 1.0f;
+  if (perUnit > 0.0f) place(engine::Vector3(p.x, p.y + lift / perUnit, p.z));
 }
 
 void CBUI_HitDamageEffect::_SetPos(float s) {

@@ -153,6 +153,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // The look used by the last number (its index in HitEffectTypeData, -1 before any).
   int32_t StyleIndex() const { return _styleIndex; }
   bool Placed() const { return _placed; }
+  // Where the number's characters (or the text message) are drawn now, in world units; none while
+  // nothing of it shows.
+  std::optional<engine::Rect> ShownWorldRect() const;
   // The characters of the last number drawn with the font, in reading order (empty when drawn
   // whole or with glyph sprites).
   std::vector<engine::Text*> Glyphs() const;
@@ -177,6 +180,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   bool Anchor(engine::Vector3& anchor) const;
   engine::Vector3 Buffer() const;
   void ApplyPosition(engine::Vector3 anchor);
+  // How far up (world units) the effect must go so that what it shows stays off the hit points
+  // and bars of every unit.
+  float LiftOffOtherLabels() const;
   void ApplyAlpha(float alpha);
   // Lays the number's characters out in the row, centred; the row's transforms in reading order.
   std::vector<engine::Transform*> LayGlyphs(const std::string& text, engine::Color color, int32_t fontSize);

@@ -6,6 +6,8 @@
 #include "ui/widgets/CUI_TextView.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,6 +174,79 @@ TEST_F(HitEffectTest, ANumberStandsOnItsOwnUnitsCentreNearAndFar) {
     EXPECT_NEAR(rt->anchoredPosition().x - effect->yOffset().x, centre->x / scale, 0.5f);
     EXPECT_NEAR(rt->anchoredPosition().y - effect->yOffset().y, centre->y / scale, 0.5f);
   }
+}
+
+// A number over one unit leaves the hit points of the units round it readable: wherever a
+// neighbour's plate or bars stand where the number would be, it rises above them, and above its
+// own unit's if it would land on those; with the neighbour off to the side it stays where its own
+// unit puts it.
+TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) {
+  auto neighbour = Spawn("B", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
+  ASSERT_TRUE(neighbour && ViewOf(neighbour));
+  CB_UnitView* view = ViewOf(unit);
+  CB_UnitView* other = ViewOf(neighbour);
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  ASSERT_TRUE(manager);
+  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  view->transform()->position({0.0f, 0.0f, 0.0f});
+  const char* labelParts[] = {"HpNumBack", "Hud/HpBarBase", "Hud/SkillBarBase"};
+  auto worldRect = [](engine::Transform* t) -> std::optional<engine::Rect> {
+    auto* rt = dynamic_cast<engine::RectTransform*>(t);
+    if (!rt || !rt->gameObject()->activeInHierarchy()) return std::nullopt;
+    std::array<engine::Vector3, 4> c;
+    rt->GetWorldCorners(c);
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+  };
+  // The neighbour walks from beside the unit to behind it, through the places where its plate
+  // stands at the unit's centre height.
+  bool everLifted = false;
+  for (float behind = -1.0f; behind <= 4.01f; behind += 0.25f)
+   for (const bool message : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "neighbour " << behind << " behind, " << (message ? "a buff's name" : "a number"));
+    other->transform()->position({0.2f, 0.0f, behind});
+    Step();
+    CBUI_HitDamageEffect* effect = message ? CBUI_HitDamageEffect::Spawn() : Hit(140);
+    ASSERT_TRUE(effect);
+    if (message) {
+      effect->SetUnitFollow(view);
+      effect->SetText("Keen Mind", nullptr);
+    }
+    StepFrames(3);
+    const std::optional<engine::Rect> shown = effect->ShownWorldRect();
+    ASSERT_TRUE(shown) << "its characters show";
+    // Neither the neighbour's labels nor, once raised, its own unit's.
+    for (CB_UnitView* owner : {other, view}) {
+      ASSERT_TRUE(owner->hud() && owner->hud()->ScreenPiece());
+      for (const char* path : labelParts) {
+        const std::optional<engine::Rect> label = worldRect(owner->hud()->ScreenPiece()->transform()->Find(path));
+        if (!label) continue;
+        const bool covers = shown->xMax() > label->xMin() && shown->xMin() < label->xMax() &&
+                            shown->yMax() > label->yMin() && shown->yMin() < label->yMax();
+        EXPECT_FALSE(covers) << (owner == view ? "own " : "neighbour's ") << path;
+      }
+    }
+    const std::optional<engine::Vector2> centre = CBUI_Utility::WorldToScreenPixels(view->hud()->UnitCenter->position());
+    ASSERT_TRUE(centre);
+    auto* rt = dynamic_cast<engine::RectTransform*>(effect->transform());
+    const float lifted = rt->anchoredPosition().y - effect->yOffset().y - centre->y / scale;
+    EXPECT_GE(lifted, -0.5f) << "a number only ever rises";
+    EXPECT_NEAR(rt->anchoredPosition().x - effect->yOffset().x, centre->x / scale, 0.5f) << "and keeps to its unit's column";
+    everLifted = everLifted || lifted > 0.5f;
+  }
+  EXPECT_TRUE(everLifted) << "somewhere on the walk the neighbour's plate stood where the number would be";
+
+  other->transform()->position({6.0f, 0.0f, 0.0f});
+  Step();
+  CBUI_HitDamageEffect* alone = Hit(140);
+  ASSERT_TRUE(alone);
+  StepFrames(3);
+  const std::optional<engine::Vector2> centre = CBUI_Utility::WorldToScreenPixels(view->hud()->UnitCenter->position());
+  ASSERT_TRUE(centre);
+  auto* rt = dynamic_cast<engine::RectTransform*>(alone->transform());
+  EXPECT_NEAR(rt->anchoredPosition().y - alone->yOffset().y, centre->y / scale, 0.5f) << "nothing to clear: the unit's own place";
 }
 
 TEST_F(HitEffectTest, EffectsGoBackToThePoolAfterTheirTimeEvenWhenTheirUnitIsGone) {

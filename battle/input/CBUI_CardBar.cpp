@@ -19,7 +19,10 @@ CLIENT_REGISTER_COMPONENT(CBUI_CardBar);
 
 namespace {
 using EUIState = IB_BattleUI::EUIState;
+// A card that left the hand waits at the ninth slot of the widest fan, below the bar: a shorter
+// hand's curve carried on to that index would leave it beside the fan, on the screen.
 constexpr int32_t kParkedSlot = 8;
+constexpr int32_t kParkedFan = kParkedSlot + 1;
 
 engine::Transform* WidgetTransform(CBUI_Card* card) { return card && card->gameObject() ? card->transform() : nullptr; }
 
@@ -99,7 +102,7 @@ void CBUI_CardBar::SetCardUI(const std::shared_ptr<CB_UnitObject>& unitObj, cons
       if (c && c->m_id == card->ActionContainer->m_id) return true;
     return false;
   };
-  const auto parked = GetCardPos(static_cast<int32_t>(incard.size()), static_cast<float>(kParkedSlot));
+  const auto parked = GetCardPos(kParkedFan, static_cast<float>(kParkedSlot));
   for (const auto& ref : m_cards) {
     CBUI_Card* card = ref.Get();
     if (!card) continue;

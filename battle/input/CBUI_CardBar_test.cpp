@@ -160,7 +160,10 @@ TEST_F(CardBarTest, TheHandKeepsItsWidgetsClonesMoreAndParksCardsThatLeft) {
   CBUI_CardBar::Cards fewer{hand[2]};
   bar->SetCardUI(player, fewer, false);
   int shown = 0;
-  const auto parked = bar->GetCardPos(1, 8.0f);
+  // Parked at the right end of the widest fan, 400 below it: out of sight under the bar
+  // rather than beside the fan, wherever the hand's own curve would carry index 8.
+  const auto parked = bar->GetCardPos(9, 8.0f);
+  ExpectNear(parked.first, {472.0f, 120.0f, 8.0f});
   for (const auto& ref : bar->GetAllCard()) {
     if (ref->m_Mode() != EMode::BLANK) {
       ++shown;
@@ -170,6 +173,7 @@ TEST_F(CardBarTest, TheHandKeepsItsWidgetsClonesMoreAndParksCardsThatLeft) {
     // The widgets past the hand are blank, and those that showed a card are parked.
     if (ref.Get() != kept) continue;
     ExpectNear(ref->transform()->localPosition(), parked.first - engine::Vector3{0.0f, 400.0f, 0.0f});
+    EXPECT_NEAR(ref->transform()->localEulerAngles().z, 6.0f, 1e-2f);
   }
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(bar->GetAllCard()[1]->gameObject()->activeSelf());

@@ -2,6 +2,8 @@
 // the placeholders, the ends of its hits, its clip events and the walk its root motion carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererBounds.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -91,6 +95,40 @@ TEST_F(AnimationHelperModelTest, AHitsEndIsReportedAndAClipEventReleasesItsWait)
   auto wait = helper_->StartCoroutine(helper_->WaitAnimationEventCall("HIT"));
   EXPECT_TRUE(RunFor(wait, 1.0f));
   EXPECT_TRUE(helper_->IsAnimationEnded("never")) << "no wait has that name";
+}
+
+// A unit that falls leaves no body standing on the field: the shipped models, a tall one, a block
+// and a beast, tip over in the fall and end wholly under the ground, their shadows with them.
+TEST_F(AnimationHelperModelTest, AFallenModelTipsOverAndEndsUnderTheGround) {
+  for (const char* id : {"_prefab_Unit_Aria", "_prefab_Enemy_Golem", "_prefab_Enemy_Wolf"}) {
+    SCOPED_TRACE(id);
+    auto model = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+    ASSERT_TRUE(model);
+    engine::GameObject* view = engine::GameObject::Create("FallenView");
+    view->transform()->position({2.0f, 0.0f, 3.0f});
+    engine::GameObject* instance = model->Instantiate(view->transform());
+    ASSERT_TRUE(instance);
+    auto* helper = instance->GetComponent<CB_AnimationHelper>();
+    ASSERT_TRUE(helper && helper->animator);
+    Step();
+    auto highest = [instance] {
+      float top = -1e9f;
+      for (engine::MeshRenderer* r : instance->GetComponentsInChildren<engine::MeshRenderer>())
+        if (auto bounds = engine::RendererWorldBounds(*r)) top = std::max(top, bounds->max().y);
+      return top;
+    };
+    EXPECT_GT(highest(), 0.5f) << "standing, it rises over the ground";
+    helper->animator->SetTrigger(CB_AnimationHelper::DEAD);
+    StepFrames(20);
+    EXPECT_EQ(helper->animator->currentStateName(), "Dead");
+    const float pitch = instance->transform()->localEulerAngles().x;
+    EXPECT_GT(std::fabs(pitch > 180.0f ? pitch - 360.0f : pitch), 45.0f) << "half way through the fall it has tipped over";
+    StepFrames(60);
+    EXPECT_LT(highest(), 0.0f) << "fallen, nothing of it shows over the ground";
+    EXPECT_NEAR(instance->transform()->position().x, 2.0f, 1e-3f) << "it falls where it stood";
+    engine::Object::Destroy(view);
+    Step();
+  }
 }
 
 TEST_F(AnimationHelperModelTest, AMoveIsCarriedByTheWalksRootMotionAndAnActionPlaysItsClipOut) {

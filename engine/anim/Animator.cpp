@@ -371,6 +371,12 @@ void Animator::SampleCurves(int32_t layerIndex) {
       const char axis = c.property.back();
       (axis == 'x' ? p.x : axis == 'y' ? p.y : p.z) = v;
       at->localPosition(p);
+    } else if (c.property.size() == 18 && c.property.starts_with("localEulerAngles.")) {
+      // A transform's turn about one of its own axes, in degrees (a body that falls over).
+      Vector3 e = at->localEulerAngles();
+      const char axis = c.property.back();
+      (axis == 'x' ? e.x : axis == 'y' ? e.y : e.z) = v;
+      at->localEulerAngles(e);
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
@@ -221,6 +223,44 @@ TEST_F(AnimatorTest, ATemplateStateThatLoopsStartsItsCurvesOverWhereAHeldOneStop
         << "the state's own time runs on past its end either way";
     Object::Destroy(go);
   }
+}
+
+// A turn curve turns its transform about that one axis of its own, keeping the others: a body
+// that falls over where it faces.
+TEST_F(AnimatorTest, ATurnCurveTurnsItsTransformAboutOneAxisAndKeepsTheOthers) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("t",
+                                   "name: Model\n"
+                                   "transform: {rotation: [0, 30, 0]}\n"
+                                   "components:\n"
+                                   "  - type: Animator\n"
+                                   "    fields:\n"
+                                   "      states:\n"
+                                   "        - {name: Fall, length: 1, curves: [{path: '', property: localEulerAngles.x, curve: {keys: "
+                                   "[{time: 0, value: 0}, {time: 1, value: 80}]}}, {path: Body, property: localEulerAngles.z, curve: {keys: "
+                                   "[{time: 0, value: 0}, {time: 1, value: -40}]}}]}\n"
+                                   "children:\n"
+                                   "  - {name: Body, transform: {position: [0, 0.9, 0]}}\n",
+                                   "t.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  auto* a = go->GetComponent<Animator>();
+  Transform* body = go->transform()->Find("Body");
+  ASSERT_TRUE(a && body);
+  struct Case {
+    float after, rootX, bodyZ;
+  } cases[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 80.0f, -40.0f}, {2.0f, 80.0f, -40.0f}};
+  float played = 0.0f;
+  for (const Case& c : cases) {
+    a->Advance(c.after - played);
+    played = c.after;
+    const Vector3 root = go->transform()->localEulerAngles(), turned = body->localEulerAngles();
+    EXPECT_NEAR(root.x, c.rootX, 0.01f) << c.after;
+    EXPECT_NEAR(root.y, 30.0f, 0.01f) << "the facing stays, " << c.after;
+    EXPECT_NEAR(std::fmod(turned.z + 360.0f, 360.0f), std::fmod(c.bodyZ + 360.0f, 360.0f), 0.01f) << c.after;
+    EXPECT_NEAR(body->localPosition().y, 0.9f, 1e-5f) << "a turn moves nothing";
+  }
+  Object::Destroy(go);
 }
 
 }  // namespace
