@@ -178,7 +178,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   }
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 75u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 77u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 25u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;

@@ -85,10 +85,23 @@ void CB_Camera::LateUpdate() {
     m->OnCameraLateUpdate(mainCamera.Get(), m_cameraTransfrom.Get());
 }
 
+engine::Vector3 CB_CameraPerSceneSetting::KeepInside(const engine::Rect& bound, engine::Vector3 p) {
+  p.x = std::max(std::min(p.x, bound.x + bound.width / 2.0f), bound.x - bound.width / 2.0f);
+  p.z = std::max(std::min(p.z, bound.y + bound.height / 2.0f), bound.y - bound.height / 2.0f);
+  return p;
+}
+
+engine::Vector3 CB_CameraPerSceneSetting::KeepInsideSceneBound(engine::Vector3 position) {
+  const CB_CameraPerSceneSetting* setting = Instance();
+  return setting ? KeepInside(setting->CameraBound, position) : position;
+}
+
 void CB_Camera::FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime) {
   engine::Transform* rig = Rig();
   _focus_pos0 = rig->position();
-  _focus_pos1 = position;
+  // A point of interest near the field's edge is shown from the edge of the camera's area: the
+  // rig never leaves the floor the scene lets it over.
+  _focus_pos1 = CB_CameraPerSceneSetting::KeepInsideSceneBound(position);
   const float distance = (_focus_pos1 - _focus_pos0).magnitude();
   _focus_time = Min(distance / timeFactor + minTime, 5.0f);
   _focus_timer = 0.0f;
@@ -103,13 +116,13 @@ engine::IEnumerator CB_Camera::FocusCenterPointCoroutine(engine::Vector3 positio
 }
 
 void CB_Camera::MoveCenterPoint(engine::Vector3 position) {
-  Rig()->position(position);
+  Rig()->position(CB_CameraPerSceneSetting::KeepInsideSceneBound(position));
   for (ICameraModifier* m : std::vector<ICameraModifier*>(cameraModifiers))
     m->OnCameraUpdate(mainCamera.Get(), m_cameraTransfrom.Get());
 }
 
 void CB_Camera::DampingCameraPosition(engine::Vector3 position) {
-  m_dampingCameraPosition = position;
+  m_dampingCameraPosition = CB_CameraPerSceneSetting::KeepInsideSceneBound(position);
   _damping_time = 0.5f;
   _damping_timer = 0.0f;
 }

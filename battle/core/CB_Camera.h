@@ -59,7 +59,8 @@ class CB_Camera : public CSingleton<CB_Camera> {
   void LateUpdate() override;
 
   // A focus move from the rig's position to position over min(distance / timeFactor + minTime, 5)
-  // seconds.
+  // seconds. Like every move of the rig that battle code asks for (the damping target, a jump, the
+  // view control's following), it ends at the nearest point within the scene's camera bound.
   void FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime);
   // Waits for a running focus move, starts this one and waits until it has ended.
   engine::IEnumerator FocusCenterPointCoroutine(engine::Vector3 position, float timeFactor, float minTime);
@@ -117,6 +118,12 @@ class CB_CameraPerSceneSetting : public CSingleton<CB_CameraPerSceneSetting> {
   engine::Rect CameraBound;
   engine::Vector3 CameraPosition;
   engine::Vector3 CameraRotation;
+
+  // The nearest point to position whose x and z lie within bound (upper edge first, then lower,
+  // so a bound of negative size holds its lower edge); the height is kept.
+  static engine::Vector3 KeepInside(const engine::Rect& bound, engine::Vector3 position);
+  // Within the current scene's bound; unchanged in a scene that has none.
+  static engine::Vector3 KeepInsideSceneBound(engine::Vector3 position);
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CB_CameraPerSceneSetting, CameraBound),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Screen.h"
@@ -93,6 +94,50 @@ TEST_F(CameraTest, AFocusMoveIsCappedAtFiveSecondsAndAZeroLengthOneEndsAtOnce) {
   StepFrames(10, 0.02f);
   EXPECT_EQ(RigAt().x, partway);
   EXPECT_EQ(rig->DampingCameraPosition().x, partway) << "the target follows the rig when nothing runs";
+}
+
+// In a scene with a camera bound every move battle code asks for ends within it: a point of
+// interest past an edge is shown from that edge, and the focus takes the time of the shorter way.
+TEST_F(CameraTest, EveryMoveOfTheRigEndsWithinTheScenesCameraBound) {
+  engine::GameObject::Create("SceneSetting")->AddComponent<CB_CameraPerSceneSetting>()->CameraBound =
+      engine::Rect(0, 0, 12, 7);
+  enum class Move { Focus, Damping, Jump };
+  struct Case {
+    Move move;
+    Vector3 to, expected;
+  } cases[] = {
+      {Move::Focus, {20, 1, 10}, {6, 1, 3.5f}},      {Move::Focus, {-20, 0, -10}, {-6, 0, -3.5f}},
+      {Move::Focus, {2, 0, 4.71f}, {2, 0, 3.5f}},    {Move::Focus, {2, 0, 1}, {2, 0, 1}},
+      {Move::Damping, {0, 0, 50}, {0, 0, 3.5f}},     {Move::Damping, {-9, 0, 1}, {-6, 0, 1}},
+      {Move::Jump, {30, 2, -30}, {6, 2, -3.5f}},     {Move::Jump, {1, 0, -1}, {1, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.move) << " to " << c.to.x << ", " << c.to.z);
+    rig->MoveCenterPoint(Vector3(0, 0, 0));
+    float farthestX = 0, farthestZ = 0;
+    switch (c.move) {
+      case Move::Focus: rig->FocusCenterPoint(c.to, 6, 0.1f); break;
+      case Move::Damping: rig->DampingCameraPosition(c.to); break;
+      case Move::Jump: rig->MoveCenterPoint(c.to); break;
+    }
+    for (int i = 0; i < 300; ++i) {
+      Step(0.02f);
+      farthestX = std::max(farthestX, std::abs(RigAt().x));
+      farthestZ = std::max(farthestZ, std::abs(RigAt().z));
+    }
+    EXPECT_NEAR(RigAt().x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(RigAt().y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(RigAt().z, c.expected.z, 1e-3f);
+    EXPECT_LE(farthestX, 6.0f + 1e-4f) << "not even on the way";
+    EXPECT_LE(farthestZ, 3.5f + 1e-4f) << "not even on the way";
+  }
+  // The focus move's time is that of the way it takes: 3.5 / 6 + 0.1 s, not the 10 / 6 + 0.1 s to the
+  // point asked for.
+  rig->MoveCenterPoint(Vector3(0, 0, 0));
+  rig->FocusCenterPoint(Vector3(0, 0, 10), 6, 0.1f);
+  StepFrames(35, 0.02f);
+  EXPECT_FALSE(rig->IsFocusing());
+  EXPECT_NEAR(RigAt().z, 3.5f, 1e-3f);
 }
 
 TEST_F(CameraTest, ASavedSettingComesBackAtOnceWithoutAnimation) {

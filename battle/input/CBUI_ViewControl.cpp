@@ -126,9 +126,11 @@ void CBUI_ViewControl::LateUpdate() {
   if (!overlay && !mouseDown) CameraActions(camera);
   if (overlay || !PrimaryHeld()) SoftBound(camera);
   if (engine::Transform* target = followTrs.Get()) {
+    // A followed unit that walks past the camera's area is watched from its edge.
     engine::Transform* rig = camera->transform();
     const engine::Vector3 from = rig->position();
-    rig->position(from + (target->position() - from) * ScaledFactor());
+    const engine::Vector3 to = CB_CameraPerSceneSetting::KeepInsideSceneBound(target->position());
+    rig->position(from + (to - from) * ScaledFactor());
   }
   pressBeganThisFrame = false;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "engine/app/Screen.h"
@@ -83,6 +85,41 @@ TEST_F(ViewControlTest, ReleasedTheCameraSettlesOneUnitInsideEachEdge) {
     StepFrames(200);
     EXPECT_NEAR(RigAt().x, c.x, 1e-3f);
     EXPECT_NEAR(RigAt().z, c.z, 1e-3f);
+  }
+}
+
+// Following a unit that walks past the camera's area, the camera waits near the area's edge (the
+// soft bound pulls it a little inside); inside the area it comes to the unit.
+TEST_F(ViewControlTest, AFollowedTransformPastTheBoundIsWatchedFromItsEdge) {
+  WithBound(engine::Rect(0, 0, 20, 10));
+  engine::Transform* walker = engine::GameObject::Create("Walker")->transform();
+  struct Case {
+    Vector3 at;
+    float maxX, minX, z;
+  } cases[] = {{{30, 0, 0}, 10, 9, 0}, {{-4, 0, 25}, -4, -4, 5}, {{4, 0, -2}, 4, 4, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.z);
+    rig->MoveCenterPoint(Vector3(0, 0, 0));
+    control->StartViewControl();
+    walker->position(c.at);
+    control->CameraStartFollows(walker);
+    float farthestX = 0, farthestZ = 0;
+    for (int i = 0; i < 200; ++i) {
+      Step();
+      farthestX = std::max(farthestX, std::abs(RigAt().x));
+      farthestZ = std::max(farthestZ, std::abs(RigAt().z));
+    }
+    EXPECT_LE(farthestX, 10 + 1e-3f);
+    EXPECT_LE(farthestZ, 5 + 1e-3f);
+    EXPECT_LE(RigAt().x, c.maxX + 1e-3f);
+    EXPECT_GE(RigAt().x, c.minX - 1e-3f);
+    if (c.z == 5) {
+      EXPECT_LE(RigAt().z, 5 + 1e-3f);
+      EXPECT_GE(RigAt().z, 4 - 1e-3f);
+    } else {
+      EXPECT_NEAR(RigAt().z, c.z, 1e-3f);
+    }
+    control->CameraStopFollows();
   }
 }
 

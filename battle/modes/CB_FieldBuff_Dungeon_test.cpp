@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -87,13 +88,13 @@ TEST_F(DungeonArtifactTest, OffersDrawTheClassFirstThenFillersAndNeverTheExclude
       // One of the class is obtained: the other comes first, then both fillers.
       {"Guard", 3, {"_Artifact_Shield"}, {"_Artifact_Charm"}, 1, 3},
       // "All" never draws fillers or uniques from its own pool, but tops up with fillers.
-      {"All", 5, {}, {"_Artifact_Banner", "_Artifact_Blade", "_Artifact_Shield", "_Artifact_Charm"}, 4, 5},
+      {"All", 6, {}, {"_Artifact_Banner", "_Artifact_Blade", "_Artifact_Map", "_Artifact_Shield", "_Artifact_Charm"}, 5, 6},
       // The one unique is obtained: only fillers are left.
       {"Unique", 2, {"_Artifact_Crown"}, {}, 0, 2},
       // An obtained filler is offered again.
       {"Filler", 2, {"_Artifact_Herb"}, {"_Artifact_Stone"}, 1, 2},
       // More than the class and the fillers hold: the offer is short.
-      {"Might", 6, {}, {"_Artifact_Banner", "_Artifact_Blade"}, 2, 4},
+      {"Might", 6, {}, {"_Artifact_Banner", "_Artifact_Blade", "_Artifact_Map"}, 3, 5},
       {"NoSuchClass", 2, {}, {}, 0, 2},
       {"Guard", 0, {}, {}, 0, 0},
   };
@@ -170,7 +171,8 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
     std::filesystem::copy(CLIENT_RESOURCES_DIR, resources_.path(), std::filesystem::copy_options::recursive);
     for (const char* id : {"Dungeon_Island_Normal", "Dungeon_Island_Elite", "Dungeon_Island_Boss", "Dungeon_Artifact_Banner",
                            "Dungeon_Artifact_Blade", "Dungeon_Artifact_Shield", "Dungeon_Artifact_Charm",
-                           "Dungeon_Artifact_Crown", "Dungeon_Artifact_Herb", "Dungeon_Artifact_Stone"}) {
+                           "Dungeon_Artifact_Crown", "Dungeon_Artifact_Herb", "Dungeon_Artifact_Stone",
+                           "Dungeon_Artifact_Map"}) {
       std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/ui_battle" /
                        (std::string(id) + ".template.yaml"));
       std::stringstream text;
@@ -401,6 +403,71 @@ TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffe
       Drive([&] { return log.Count(engine::LogType::Log, "The dungeon enters room 1") > 0; }, 1500);
       EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 1"), 1u);
     }
+  }
+}
+
+// The sample's team artifacts do what their descriptions say, through their buffs on the run's
+// artifact box: the banner raises the Str of every member of the team (and of no enemy), the map
+// makes the next room's offer one artifact larger, shown on as many panels.
+TEST_F(DungeonRunTest, TheSamplesTeamArtifactsRaiseTheTeamsStrOrTheNextOffersSize) {
+  struct Case {
+    const char* artifact;
+    float strRise;
+    size_t nextOffer;
+  } cases[] = {{"_Artifact_Banner", 1.1f, 3}, {"_Artifact_Map", 1.0f, 4}};
+  BuildScene("field_ruins");
+  Script(EB_Team::Player1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.artifact);
+    CGameState::Clear();
+    offers.clear();
+    Fresh();
+    manager->StartCoroutine(manager->Setup(DungeonParam()));
+    answer = false;
+    Drive([&] { return SelectionShown(); });
+    ASSERT_TRUE(SelectionShown());
+    auto* world = manager->TrueWorldData();
+    auto strOf = [&] {
+      std::map<int32_t, int32_t> str;
+      CB_WorldData::UnitList units;
+      world->GetAllUnits(units);
+      for (const auto& u : units)
+        if (u && u->unitData && u->unitData->m_isUnit && u->IsAlive()) str[u->m_id] = u->GetStatusInt("Str");
+      return str;
+    };
+    const auto before = strOf();
+    auto* select = View()->ArtifactSelect.Get();
+    CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* chosen = nullptr;
+    for (const auto& panel : select->Panel)
+      if (panel.Get() && panel.Get()->gameObject()->activeSelf() && panel.Get()->Artifact().ArtifactData->Id == c.artifact)
+        chosen = panel.Get();
+    ASSERT_NE(chosen, nullptr) << "the first room offers every artifact of its class";
+    chosen->SelectButton.Get()->SimulateClickOnce();
+    for (int i = 0; i < 5; ++i) Step();
+    const auto after = strOf();
+    ASSERT_FALSE(before.empty());
+    for (const auto& [id, str] : before) {
+      auto unit = world->GetUnitObject(id);
+      ASSERT_TRUE(unit);
+      SCOPED_TRACE(unit->unitData->m_id);
+      const bool member = unit->m_team == EB_Team::Player1;
+      const int32_t expected = member ? static_cast<int32_t>(std::ceil(c.strRise * static_cast<float>(str))) : str;
+      EXPECT_EQ(after.at(id), expected);
+    }
+    auto box = world->GetUnitObject(std::string(CB_FieldBuff_Dungeon::UNIT_ARTIFACT_BOX_NAME));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetStatusInt(CB_FieldBuff_Dungeon::UNIT_STATUS_ARTIFACT_SELECTION_COUNT, -1),
+              static_cast<int32_t>(c.nextOffer));
+    // The next room, entered through the map, offers that many.
+    answer = true;
+    Drive([&] { return Dungeon() && Dungeon()->roomNow == 1 && SelectionShown(); });
+    ASSERT_TRUE(SelectionShown());
+    EXPECT_EQ(Offer().size(), c.nextOffer);
+    // A member who fought the first room with the banner still has it in the second.
+    if (c.strRise > 1.0f)
+      for (const auto& [id, str] : before)
+        if (auto unit = manager->TrueWorldData()->GetUnitObject(id); unit && unit->m_team == EB_Team::Player1)
+          EXPECT_EQ(unit->GetStatusInt("Str"), after.at(id));
   }
 }
 
