@@ -772,6 +772,13 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   if (!unnamed.empty() || !holdFell || enemiesStanding != standing ||
       alliesStanding != arena->at("SurviveAlly").get<int64_t>())
     return false;
+  // And the defence's units it names fallen took the listed blows that bring them down.
+  const auto defenceFighter = [&](const std::string& unit, int64_t level) -> std::optional<HitBounds::Fighter> {
+    const auto at = std::find(defence.units.begin(), defence.units.end(), std::pair{unit, level});
+    if (at == defence.units.end()) return std::nullopt;
+    return defence.fighters[static_cast<size_t>(at - defence.units.begin())];
+  };
+  if (!EndRefusal(report, defenceFighter).empty()) return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
