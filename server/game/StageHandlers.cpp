@@ -865,7 +865,8 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
 // win target asks for, and the battle's recorder reported the run for this attempt, hits on its
-// enemies included: only on units its waves field, and on every enemy of the waves each run meets.
+// enemies included: only on units its waves field, and on every enemy of the waves each run meets;
+// the foes its end names fallen took the listed blows that fell them.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -881,7 +882,8 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
-         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty();
+         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+         EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); }).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
