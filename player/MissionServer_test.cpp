@@ -97,32 +97,43 @@ TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNoth
 }
 
 // A book page picked up on the field is sent as a mission of the page's id, the moment the foe
-// that carries it falls: it grants the page (a flag, as the bookshelf reads it) while the player
-// fights a stage whose waves field that foe, and a page already held is answered again with
-// nothing more, so a stage played again goes on. A page asked for outside such a battle (none
-// entered, or another stage's) is refused. The book's own mission is granted only once every page
-// is held.
-TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceInTheirStagesBattleAndTheBookOnlyOnceEveryPageIsHeld) {
+// that carries it falls, while the battle goes on. The server takes it only from the player's
+// attempt of a stage whose foes carry it, and grants it (a flag, as the bookshelf reads it) once
+// that attempt's result comes with a battle report that shows the carrier fallen, won or lost;
+// asked again, or first asked once the attempt is settled, it is answered by what that report
+// showed. A page asked for outside such an attempt, or of one whose report does not show the fall,
+// is refused. The book's own mission is granted only once every page is held.
+TEST_F(MissionServerTest, BookPagesAreGrantedOnlyForTheirCarriersReportedFallAndTheBookOnceEveryPageIsHeld) {
   auto page = [](const char* id) {
     return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(id, EItemType::flag, EInventoryType::REGULAR);
   };
   auto enter = [&](const char* stage, const char* level) {
     auto e = CGlobalManager::GameServer()->Stage()->API_Enter();
     Run(e->Request({stage, level, "0", "", 0, nullptr, std::nullopt}));
-    ASSERT_FALSE(e->isError()) << e->ToString();
+    EXPECT_FALSE(e->isError()) << e->ToString();
+    return e->Respond ? e->Respond->stagePass : std::string();
+  };
+  auto result = [&](const char* stage, const char* level, const std::string& pass, bool won) {
+    auto r = CGlobalManager::GameServer()->Stage()->API_Result();
+    Run(r->Request(stage, level, pass, {}, won, nullptr));
+    EXPECT_FALSE(r->isError()) << r->ToString();
+  };
+  auto pending = [&](const char* id) {
+    auto asked = Submit({id});
+    EXPECT_FALSE(asked->isError()) << id << ": " << asked->err;
+    EXPECT_TRUE(asked->Respond && asked->Respond->itemGets.empty()) << id << " is granted only once the battle is over";
   };
   ASSERT_EQ(page("_Item_Book_Legends_P1"), 0);
   EXPECT_EQ(Submit({"_Item_Book_Legends_P1"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "no battle entered";
-  EXPECT_EQ(page("_Item_Book_Legends_P1"), 0);
-  enter("_Stage_C1S1", "_Level_C1S1");
+  std::string pass = enter("_Stage_C1S1", "_Level_C1S1");
   EXPECT_EQ(Submit({"_Item_Book_Legends_P2"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "a page another stage's foe carries";
   EXPECT_EQ(Submit({"_Item_Book_Legends_P1", "_Item_Book_Legends_P2"})->err, "ERROR_MISSION_NOT_AVAILABLE");
-  EXPECT_EQ(page("_Item_Book_Legends_P1"), 0) << "a refused submit grants none of its pages";
-  auto first = Submit({"_Item_Book_Legends_P1"});
-  ASSERT_FALSE(first->isError()) << first->err;
-  ASSERT_TRUE(first->Respond);
-  ASSERT_EQ(first->Respond->itemGets.size(), 1u);
-  EXPECT_EQ(first->Respond->itemGets[0].itemId, "_Item_Book_Legends_P1");
+  // Asked the moment the wolf falls: nothing yet, as nothing the battle uploaded shows the fall.
+  pending("_Item_Book_Legends_P1");
+  EXPECT_EQ(page("_Item_Book_Legends_P1"), 0);
+  // The battle's own report, then its won result: the page is the player's, in the reply's inventory.
+  ASSERT_TRUE(ReportBattle());
+  result("_Stage_C1S1", "_Level_C1S1", pass, true);
   EXPECT_EQ(page("_Item_Book_Legends_P1"), 1);
   auto again = Submit({"_Item_Book_Legends_P1"});
   ASSERT_FALSE(again->isError()) << again->err;
@@ -130,19 +141,55 @@ TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceInTheirStagesBattleAndTheB
   EXPECT_TRUE(again->Respond->itemGets.empty());
   EXPECT_EQ(page("_Item_Book_Legends_P1"), 1);
 
-  // The other pages' stages, as a player who has come that far fights them.
-  GiveFlags({"_Stage_C1S1", "_Stage_C1S2"});
-  enter("_Stage_C1S2", "_Level_C1S2");
-  EXPECT_EQ(Submit({"_Item_Book_Legends_P3"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "the older attempt was closed";
+  // The second page's stage, as a player who has come that far fights it.
+  GiveFlags({"_Stage_C1S1"});
+  struct Play {
+    const char* what;
+    bool reported;  // the battle's own report uploaded before its result
+    bool won;
+    bool granted;
+  };
+  for (const Play& p : {Play{"a lost result without any report", false, false, false},
+                        Play{"a won result without any report", false, true, false},
+                        Play{"a lost battle whose report shows the carrier felled", true, false, true}}) {
+    SCOPED_TRACE(p.what);
+    pass = enter("_Stage_C1S2", "_Level_C1S2");
+    pending("_Item_Book_Legends_P2");
+    if (p.reported) ASSERT_TRUE(ReportBattle());
+    auto r = CGlobalManager::GameServer()->Stage()->API_Result();
+    Run(r->Request("_Stage_C1S2", "_Level_C1S2", pass, {}, p.won, nullptr));
+    EXPECT_EQ(page("_Item_Book_Legends_P2"), p.granted ? 1 : 0);
+    // A won result the report does not show is refused and leaves the attempt open, its page
+    // still waiting; a settled attempt whose report showed no fall refuses it.
+    EXPECT_EQ(r->isError(), p.won && !p.reported);
+    if (p.won && !p.reported) {
+      pending("_Item_Book_Legends_P2");
+    } else if (!p.granted) {
+      EXPECT_EQ(Submit({"_Item_Book_Legends_P2"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "asked again once settled";
+    }
+    EXPECT_EQ(page("_Item_Book_Legends_P2"), p.granted ? 1 : 0);
+  }
+  // A page first asked for once its attempt is settled is granted by what its report showed.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_items SET quantity = 0 WHERE player_id = ? AND item_id = '_Item_Book_Legends_P2'").Bind(1, pid_).Run();
+  });
+  pass = enter("_Stage_C1S2", "_Level_C1S2");
+  ASSERT_TRUE(ReportBattle());
+  result("_Stage_C1S2", "_Level_C1S2", pass, true);
+  auto late = Submit({"_Item_Book_Legends_P2"});
+  ASSERT_FALSE(late->isError()) << late->err;
+  ASSERT_TRUE(late->Respond);
+  ASSERT_EQ(late->Respond->itemGets.size(), 1u);
+  EXPECT_EQ(late->Respond->itemGets[0].itemId, "_Item_Book_Legends_P2");
+  EXPECT_EQ(page("_Item_Book_Legends_P2"), 1);
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P3"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "a page of no attempt of the player's";
+
+  // The book's mission waits for its last page, which pages sent in the same request do not count.
   const int32_t coins = Held("_Item_GCoin_001");
-  // Pages sent in the same request do not finish the book yet: the book is judged on what was held.
   EXPECT_EQ(Submit({"_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FINISHED");
   EXPECT_EQ(Submit({"_Item_Book_Legends_P2", "_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FINISHED");
-  EXPECT_EQ(page("_Item_Book_Legends_P2"), 0);
   EXPECT_EQ(Held("_Item_GCoin_001"), coins);
-  ASSERT_FALSE(Submit({"_Item_Book_Legends_P2"})->isError());
-  enter("_Stage_C1S3", "_Level_C1S3");
-  ASSERT_FALSE(Submit({"_Item_Book_Legends_P3"})->isError());
+  GiveFlags({"_Item_Book_Legends_P3"});
   auto book = Submit({"_Item_Book_Legends"});
   ASSERT_FALSE(book->isError()) << book->err;
   ASSERT_TRUE(book->Respond);

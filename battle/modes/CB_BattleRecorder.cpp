@@ -138,6 +138,27 @@ std::shared_ptr<CSON> CB_BattleRecorder::MakePayload(int32_t tick) {
   unitDamage->SetArray("maxDamage", list(maxDamage));
   if (maxBeingDamage) unitDamage->SetObject("maxBeingDamage", CSON::FromObject(*maxBeingDamage));
   unitDamage->SetArray("random", list(sample));
+  // Every blow of the player's side on the other since the last upload, in the order they came,
+  // each with the fields that bound it (who dealt it with what, on whom, how much, when): the
+  // largest and the sample above are a few of them, and a score or a fall the server is asked to
+  // believe is the sum of them all.
+  auto blows = CSON::New();
+  for (const auto& c : candidates) {
+    if (c.team == EB_Team::Player1 || c.damagerTeam != EB_Team::Player1) continue;
+    auto blow = CSON::New();
+    blow->SetString("unitId", c.unitId);
+    blow->SetInt("unitLevel", c.unitLevel);
+    blow->SetString("team", enumnames::Text(c.team));
+    blow->SetString("damagerId", c.damagerId);
+    blow->SetInt("damagerLevel", c.damagerLevel);
+    blow->SetString("damagerTeam", enumnames::Text(c.damagerTeam));
+    blow->SetString("actionId", c.actionId);
+    blow->SetString("damageType", enumnames::Text(c.damageType));
+    blow->SetInt("damage", c.damage);
+    blow->SetInt("tick", c.tick);
+    blows->PushObject(blow);
+  }
+  unitDamage->SetArray("blows", blows);
   payload->SetObject("unitDamage", unitDamage);
   _param.lastTick = tick;
   _unitDamageRecords.clear();

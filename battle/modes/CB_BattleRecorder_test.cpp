@@ -59,6 +59,28 @@ TEST_F(BattleRecorderTest, APayloadKeepsTheLargestHitsAndSamplesEnemyHits) {
   EXPECT_EQ(empty->GetObject("unitDamage")->GetArray("random")->Count(), 0);
 }
 
+// Beside the few hits it keeps, an upload lists every blow the player's side dealt the other since
+// the last one, in the order they came: a score or a fall is their sum, not the largest's.
+TEST_F(BattleRecorderTest, AnUploadListsEveryBlowOfThePlayersSideOnTheOther) {
+  Report(R"({"unitId":"e1","unitLevel":12,"team":"Enemy","damagerId":"p1","damagerLevel":7,"damagerTeam":"Player1","damage":40,"damageType":"PHYISCAL_DAMAGE","actionId":"a1","tick":3})");
+  Report(R"({"unitId":"e1","unitLevel":12,"team":"Enemy","damagerId":"p1","damagerLevel":7,"damagerTeam":"Player1","damage":40,"damageType":"PHYISCAL_DAMAGE","actionId":"a1","tick":3})");
+  Report(R"({"unitId":"e2","team":"Player2","damagerId":"p2","damagerTeam":"Player1","damage":9,"damageType":"FIRE_DAMAGE","tick":5})");
+  // Not the player's side's blows on the other: taken by it, dealt by no one of it, a heal.
+  Report(R"({"unitId":"p1","team":"Player1","damagerId":"e1","damagerTeam":"Enemy","damage":25,"damageType":"REAL_DAMAGE"})");
+  Report(R"({"unitId":"e1","team":"Enemy","damage":6,"damageType":"TOXIC_DAMAGE"})");
+  Report(R"({"unitId":"e1","team":"Enemy","damagerId":"p1","damagerTeam":"Player1","damage":30,"damageType":"HEAL"})");
+  auto blows = recorder.MakePayload(10)->GetObject("unitDamage")->GetArray("blows");
+  ASSERT_TRUE(blows);
+  // Each blow as its JSON text (its keys in name order).
+  std::vector<std::string> listed;
+  for (const auto& element : blows->Elements()) listed.push_back(element->Object()->ToJsonString());
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        R"({"actionId":"a1","damage":40,"damageType":"PHYISCAL_DAMAGE","damagerId":"p1","damagerLevel":7,"damagerTeam":"Player1","team":"Enemy","tick":3,"unitId":"e1","unitLevel":12})",
+                        R"({"actionId":"a1","damage":40,"damageType":"PHYISCAL_DAMAGE","damagerId":"p1","damagerLevel":7,"damagerTeam":"Player1","team":"Enemy","tick":3,"unitId":"e1","unitLevel":12})",
+                        R"({"actionId":"","damage":9,"damageType":"FIRE_DAMAGE","damagerId":"p2","damagerLevel":1,"damagerTeam":"Player1","team":"Player2","tick":5,"unitId":"e2","unitLevel":1})"}));
+  EXPECT_EQ(recorder.MakePayload(20)->GetObject("unitDamage")->GetArray("blows")->Count(), 0) << "each blow is listed once";
+}
+
 TEST_F(BattleRecorderTest, TheStateCarriesTheParametersAndTheHitsSinceTheLastUpload) {
   Report(R"({"unitId":"e1","team":"Enemy","damage":5,"damageType":"REAL_DAMAGE"})");
   recorder.MakePayload(10);

@@ -57,6 +57,8 @@ constexpr size_t kMaxSubmit = 50;
 
 // The book pages picked up on the field.
 constexpr const char* kBookPages[] = {"_Item_Book_Legends_P1", "_Item_Book_Legends_P2", "_Item_Book_Legends_P3"};
+// The state of a stage attempt whose battle is still open, as the stage module keeps it.
+constexpr int64_t kOpenAttempt = 1;
 
 struct MissionReward {
   std::string itemId, type;
@@ -410,26 +412,41 @@ Reply Submit(const Request& request) {
         }
       }
     }
-    // A page is the reward of felling the foe that carries it: it is given only while the player
-    // fights a stage whose waves field that foe (the attempt still open, as the page is sent the
-    // moment the foe falls), never on the word of a client that has not entered one.
-    std::vector<const StageDesign::Stage*> fighting;
-    {
-      const auto design = StageDesign::Get();
-      auto open = t.Prepare("SELECT chapter_stage_id, level_id FROM user_stage_passes WHERE player_id = ? AND state = 1");
-      open.Bind(1, player);
-      while (open.Step())
-        if (const StageDesign::Stage* stage = design->Find(open.Text(0), open.Text(1))) fighting.push_back(stage);
-      for (const std::string& page : pages)
-        if (std::none_of(fighting.begin(), fighting.end(),
-                         [&](const StageDesign::Stage* s) { return StageDesign::CarriesBookPage(*s, page); })) {
-          err = "ERROR_MISSION_NOT_AVAILABLE";
-          return;
-        }
+    // A page is the reward of felling the foe that carries it, and the client asks for it the
+    // moment that foe falls, before anything it has uploaded shows the fall. So a page is taken
+    // only from the player's attempt whose foes carry it (as its entry recorded them): asked for
+    // while that attempt is open, it waits for the attempt's result, which grants it when the
+    // battle's report shows its carrier fallen; asked for once the attempt is settled, it is
+    // granted when the report showed that. Any other page is refused.
+    std::vector<std::string> grantNow;
+    for (const std::string& page : pages) {
+      bool open = false, fell = false;
+      auto q = t.Prepare(
+          "SELECT s.state, p.fell FROM user_stage_pages p JOIN user_stage_passes s ON s.player_id = p.player_id AND "
+          "s.pass = p.pass WHERE p.player_id = ? AND p.page_id = ?");
+      q.Bind(1, player).Bind(2, page);
+      while (q.Step()) {
+        open = open || q.Int(0) == kOpenAttempt;
+        fell = fell || (q.Int(0) != kOpenAttempt && q.Int(1) != 0);
+      }
+      if (!open && !fell) {
+        err = "ERROR_MISSION_NOT_AVAILABLE";
+        return;
+      }
+      if (fell) grantNow.push_back(page);
     }
+    for (const std::string& page : pages)
+      t.Prepare(
+           "UPDATE user_stage_pages SET asked = 1 WHERE player_id = ? AND page_id = ? AND pass IN (SELECT pass FROM "
+           "user_stage_passes WHERE player_id = ? AND state = ?)")
+          .Bind(1, player)
+          .Bind(2, page)
+          .Bind(3, player)
+          .Bind(4, int64_t{kOpenAttempt})
+          .Run();
     std::vector<PlayerStore::Item> changed;
     Json gets = Json::array();
-    for (const std::string& page : pages) {
+    for (const std::string& page : grantNow) {
       if (LiveFlag(held, page, 0, now)) continue;
       changed.push_back(PlayerStore::Put(t, player, PlayerStore::Item{"", page, "flag", 0, 1, std::nullopt}));
       gets.push_back({{"itemId", page}, {"type", "flag"}, {"quantity", 1}});

@@ -15,6 +15,7 @@
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/FriendStore.h"
+#include "server/game/HitBounds.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -127,8 +128,36 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
     }
     return Json{{"tick", tick}, {"lastTick", tick}, {"units", units}};
   }
+  // The blows the recorder lists of a fight that felled the units its end names fallen: for each
+  // unit of the other side fallen there, blows of 75 by the team's first unit (as the fight's
+  // summary reports its largest) that add up to the least health the unit can have at its levels
+  // in the entry's defence, at the end's tick.
+  static Json ListedBlows(const std::shared_ptr<CGameServer::ServerRespond>& entry, const Json& end) {
+    const Json battle = Mess(entry)["ArenaPVP"];
+    std::vector<Json> defence{battle.value("StrongHold", Json::object())};
+    for (const auto& u : battle.value("Units", Json::array())) defence.push_back(u);
+    Json blows = Json::array();
+    for (const auto& state : end.value("units", Json::array())) {
+      if (state["team"] == "Player1" || state["alive"] == true || state.value("summoned", false)) continue;
+      for (const auto& u : defence) {
+        if (u.value("Id", "") != state["unitId"] || u.value("Level", 1) != state["unitLevel"]) continue;
+        auto level = [&](const char* key, int32_t otherwise) { return u.value(key, otherwise); };
+        const auto health = server::HitBounds::Get()->LeastHealth(
+            {u.value("Id", ""),
+             CUnitLevel(level("Level", 1), level("SkillLevel", 1), level("Passive1Level", 1), level("Passive2Level", 1),
+                        level("LevelBreak", 0), level("ExtraStarLevel", 0), 1, level("DefenseLevel", 1)),
+             true});
+        for (int64_t dealt = 0; dealt < health.value_or(0); dealt += 75)
+          blows.push_back({{"unitId", state["unitId"]}, {"unitLevel", state["unitLevel"]}, {"team", "Enemy"},
+                           {"damagerId", "_Unit_Aria"}, {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", end["tick"]}});
+        break;
+      }
+    }
+    return blows;
+  }
   // A won result comes with the battle's end after its summary (`withEnd`), as the client sends
-  // it, naming the units standing as the result's section says; `alterEnd` changes it first.
+  // it, naming the units standing as the result's section says (with the blows that felled the
+  // others, after the test's own summary); `alterEnd` changes it first.
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
                                                      bool recorded = true, std::string status = "",
                                                      const std::string& summary = kFought, bool withEnd = true,
@@ -144,6 +173,8 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
         return arena.is_object() && arena.value(key, Json()).is_number_integer() ? arena[key].get<int64_t>() : otherwise;
       };
       Json end = EndOf(entry, sent["tick"].get<int64_t>(), count("SurviveAlly", 2), count("SurviveEnemy", 0));
+      // The fight the test's own summary tells of felled them; a forged summary's fight lists none.
+      if (summary == kFought) end["unitDamage"]["blows"] = ListedBlows(entry, end);
       if (alterEnd) alterEnd(end);
       Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", end.dump()}});
     }
@@ -393,8 +424,10 @@ TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
     int64_t alliesStanding;     // of the attacking team's two, there
     int64_t sectionEnemies;     // the defence's units the result's section says are left standing
     bool won;
+    bool listed = true;  // the summary lists the blows that felled the units its end names fallen
   };
-  for (const Case& c : {Case{"every defender fallen though the summaries show none hurt", true, 0, 2, 0, true},
+  for (const Case& c : {Case{"every defender fallen though the summaries' largest blows show none hurt", true, 0, 2, 0, true},
+                        Case{"every defender named fallen, no blow listed on any", true, 0, 2, 0, false, false},
                         Case{"one defender standing, as the section says", true, 1, 2, 1, true},
                         Case{"the stronghold standing at the end", false, 0, 2, 0, false},
                         Case{"a defender standing the section says fell", true, 1, 2, 0, false},
@@ -421,6 +454,7 @@ TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
     }
     Json summary = Json::parse(kFought);
     summary["units"] = units;
+    if (c.listed) summary["unitDamage"]["blows"] = ListedBlows(entry, summary);
     const std::string section =
         Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", c.sectionEnemies}}}}.dump();
     auto result = Result(entry, true, true, section, summary.dump());

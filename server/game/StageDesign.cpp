@@ -460,11 +460,6 @@ int64_t StageDesign::Stage::HitPoints() const {
   return total;
 }
 
-bool StageDesign::CarriesBookPage(const Stage& stage, const std::string& pageId) {
-  return !pageId.empty() && std::any_of(stage.waveUnits.begin(), stage.waveUnits.end(),
-                                        [&](const Stage::WaveUnit& u) { return u.bookPage == pageId; });
-}
-
 bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {
   return std::any_of(waveUnits.begin(), waveUnits.end(), [&](const WaveUnit& u) {
     return u.unitId == unitId && (dungeonRooms > 0 || u.level == unitLevel);

@@ -70,7 +70,7 @@ class StageDesign {
       int32_t level = 1;
       // Its break and extra-star levels there, which its defences grow with.
       int32_t breakLevel = 0, extraStar = 0;
-      // The book page it carries ("BookPageId"), given to whoever fells it; empty for none.
+      // The book page it carries ("BookPageId"), the player's once it falls; empty for none.
       std::string bookPage;
     };
     std::vector<WaveUnit> waveUnits;
@@ -119,9 +119,6 @@ class StageDesign {
   // The most world ticks the arena's fight may last: its level's tick limit (past which it is
   // over), else `arenaFightTicks`.
   int64_t ArenaFightTicks() const;
-
-  // Whether a unit of the stage's waves carries the book page.
-  static bool CarriesBookPage(const Stage& stage, const std::string& pageId);
 
   // The stage an entry names: by its stage id (the level id, when sent, must be the stage's), or,
   // with no stage id, the first stage of that level in table order; none when neither matches.

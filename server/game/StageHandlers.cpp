@@ -70,6 +70,9 @@ CREATE TABLE IF NOT EXISTS user_stage_support_units (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, units TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_drops (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, drops TEXT NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_pages (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, page_id TEXT NOT NULL, unit_id TEXT NOT NULL, unit_level INTEGER NOT NULL,
+  asked INTEGER NOT NULL DEFAULT 0, fell INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (player_id, pass, page_id, unit_id, unit_level));
 CREATE TABLE IF NOT EXISTS user_stage_settled (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, reply TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 )");
@@ -191,6 +194,9 @@ struct BattleReport {
     int64_t tick = -1;  // the world tick the recorder names (-1 when it names none)
   };
   std::vector<Hit> playerHits;
+  // The blows of the player's side on the other that each summary lists whole ("blows"), by the
+  // summary they came in (its index among the summaries); they are among `playerHits` too.
+  std::vector<std::pair<size_t, Hit>> blows;
   // Every hit the player's side took from the other (damage -1 as above).
   std::vector<Hit> hitsTaken;
   // Each summary's stretch of ticks, and the blows of the player's side on the other that it
@@ -283,7 +289,18 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
       if (auto l = damage->find(list); l != damage->end() && l->is_array())
         for (const auto& h : *l) hits.push_back(&h);
     if (auto h = damage->find("maxBeingDamage"); h != damage->end()) hits.push_back(&*h);
-    for (const Json* hit : hits) {
+    // The whole list of the stretch's blows; one that is there but no list spoils the summary.
+    const size_t listedFrom = hits.size();
+    if (auto l = damage->find("blows"); l != damage->end()) {
+      if (!l->is_array()) {
+        out.readable = false;
+        continue;
+      }
+      for (const auto& h : *l) hits.push_back(&h);
+    }
+    for (size_t at = 0; at < hits.size(); ++at) {
+      const Json* hit = hits[at];
+      const bool listed = at >= listedFrom;
       // A hit comes before the summary that carries it.
       if (!hit->is_object() || (hit->contains("tick") && !whole(*hit, "tick", 0, *tick))) {
         out.readable = false;
@@ -315,7 +332,14 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2")) {
         out.playerHits.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
                                   text(*hit, "unitId"), *damagerLevel, *unitLevel,
-                                  whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1)});
+                                  whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1),
+                                  whole(*hit, "tick", 0, *tick).value_or(-1)});
+        // A listed blow is added up, so its damage and tick must be whole numbers.
+        if (listed && (out.playerHits.back().damage < 0 || out.playerHits.back().tick < 0)) {
+          out.readable = false;
+          continue;
+        }
+        if (listed) out.blows.push_back({static_cast<size_t>(out.summaries - 1), out.playerHits.back()});
         auto [it, added] = window.largest.try_emplace(out.playerHits.back().damagerId, 0, *damagerLevel);
         if (out.playerHits.back().damage > it->second.first) it->second = {out.playerHits.back().damage, *damagerLevel};
       }
@@ -327,6 +351,58 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     }
   }
   return out;
+}
+
+// Whether the report tells the whole battle: every summary follows on from one the report holds
+// (none was lost on the way) and the battle's end is among them. Only then do its listed blows
+// hold every blow the player's side dealt.
+bool ReportWhole(const BattleReport& report) {
+  if (!report.endStates) return false;
+  return std::all_of(report.windows.begin(), report.windows.end(),
+                     [&](const BattleReport::Window& w) { return w.lastTick == 0 || report.ticks.count(w.lastTick) > 0; });
+}
+
+// What the listed blows dealt to the units `on` names: each world tick's blows counted once, from
+// the summary that lists the most of them there (a summary sent again, or a stretch a resumed
+// battle sends again, tells of the same blows).
+template <typename On>
+int64_t BlowsDealt(const BattleReport& report, On on) {
+  std::map<int64_t, std::map<size_t, int64_t>> byTick;
+  for (const auto& [summary, blow] : report.blows)
+    if (on(blow.unitId, blow.unitLevel)) byTick[blow.tick][summary] += blow.damage;
+  int64_t total = 0;
+  for (const auto& [tick, bySummary] : byTick) {
+    int64_t most = 0;
+    for (const auto& [summary, dealt] : bySummary) most = std::max(most, dealt);
+    total += most;
+  }
+  return total;
+}
+
+// Why the battle's end contradicts the blows the report lists, or empty when it does not: every
+// unit of the other side the end names fallen (one it fielded from the start, not one summoned in
+// the battle) took listed blows that add up to at least the least health it can have, as many
+// times over as units of its kind and level fell. A report that does not tell the whole battle is
+// not held to it: its lost summaries' blows are unknown. `fighterOf` gives the fighter of a
+// unit the side fields, or none for a unit it does not (whose fall decides nothing here).
+template <typename FighterOf>
+std::string EndRefusal(const BattleReport& report, FighterOf fighterOf) {
+  if (!ReportWhole(report)) return {};
+  std::map<std::pair<std::string, int64_t>, int64_t> fallen;
+  for (const auto& state : *report.endStates)
+    if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
+  const auto bounds = HitBounds::Get();
+  for (const auto& [unit, count] : fallen) {
+    const std::optional<HitBounds::Fighter> fighter = fighterOf(unit.first, unit.second);
+    if (!fighter) continue;
+    const auto health = bounds->LeastHealth(*fighter);
+    if (!health) continue;
+    const int64_t dealt = BlowsDealt(report, [&](const std::string& id, int64_t level) {
+      return id == unit.first && level == unit.second;
+    });
+    if (dealt < *health * count) return "a unit named fallen that the reported blows did not bring down";
+  }
+  return {};
 }
 
 // The unit level of a unit record as the server keeps it (and as another player is shown it).
@@ -696,6 +772,13 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   if (!unnamed.empty() || !holdFell || enemiesStanding != standing ||
       alliesStanding != arena->at("SurviveAlly").get<int64_t>())
     return false;
+  // And the defence's units it names fallen took the listed blows that bring them down.
+  const auto defenceFighter = [&](const std::string& unit, int64_t level) -> std::optional<HitBounds::Fighter> {
+    const auto at = std::find(defence.units.begin(), defence.units.end(), std::pair{unit, level});
+    if (at == defence.units.end()) return std::nullopt;
+    return defence.fighters[static_cast<size_t>(at - defence.units.begin())];
+  };
+  if (!EndRefusal(report, defenceFighter).empty()) return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -731,9 +814,9 @@ int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std
 // recorder reported hits for the attempt; else kept as invalid. A result without the section
 // records no fight.
 //
-// A score is the damage the boss's level took: no more than the blows the battle reported can
-// add up to (`ReachableScore`), and only when the recorder reported a blow of the player's side
-// on one of those units, each of its blows one the design allows.
+// A score is the damage the boss's level took: no more than the blows the battle's summaries list
+// dealt to the level's units (each blow one the design allows its unit and action), nor than what
+// the reported blows could add up to over the fight's ticks (`ReachableScore`).
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                      const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
@@ -761,9 +844,11 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     bool hurt = false;
     for (const auto& unit : stage ? stage->waveUnits : std::vector<StageDesign::Stage::WaveUnit>{})
       hurt = hurt || report.enemiesHurt.count(unit.unitId) > 0;
+    const int64_t dealt =
+        BlowsDealt(report, [&](const std::string& unit, int64_t level) { return stage && stage->Fields(unit, static_cast<int32_t>(level)); });
     valid = ReportRefusal(t, playerId, pass, report).empty() &&
             (value == 0 || (hurt && DamageRefusal(report, *stage, TeamLevelsOf(t, playerId, pass)).empty() &&
-                            value <= ReachableScore(t, playerId, pass, report, *stage)));
+                            value <= dealt && value <= ReachableScore(t, playerId, pass, report, *stage)));
   }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, StageDesign::kRunningWantedBoss)
@@ -780,7 +865,8 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
 // win target asks for, and the battle's recorder reported the run for this attempt, hits on its
-// enemies included: only on units its waves field, and on every enemy of the waves each run meets.
+// enemies included: only on units its waves field, and on every enemy of the waves each run meets;
+// the foes its end names fallen took the listed blows that fell them.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -796,7 +882,8 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
-         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty();
+         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+         EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); }).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -971,6 +1058,9 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   });
   if (!fought) return "no hit on the stage's enemies reported";
   if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
+  if (std::string why = EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); });
+      !why.empty())
+    return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   withheld.assign(crowns.size(), false);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
@@ -1002,6 +1092,51 @@ std::string StarsGranted(const std::string& starText, int32_t targets, const std
   for (size_t n = 0; n < met.size(); ++n)
     if (met[n] && (n >= withheld.size() || !withheld[n])) out.push_back(n + 1);
   return out.dump();
+}
+
+// Settles the attempt's book pages by its battle's report: a carrier fell when the report, one
+// the server believes of this attempt, names the carrier hurt by the player's side and fallen at
+// the battle's end, and its blows bring it down. Each page asked for in the battle whose carrier
+// fell is granted (once: a page held stays as it is); one asked for later, of this settled
+// attempt, is granted on its asking. The pages granted now, as stored.
+std::vector<PlayerStore::Item> SettlePages(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                                           const StageDesign::Stage& stage) {
+  struct Carried {
+    std::string page, unit;
+    int64_t level = 0;
+    bool asked = false;
+  };
+  std::vector<Carried> carried;
+  auto q = t.Prepare("SELECT page_id, unit_id, unit_level, asked FROM user_stage_pages WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  while (q.Step()) carried.push_back({q.Text(0), q.Text(1), q.Int(2), q.Int(3) != 0});
+  std::vector<PlayerStore::Item> granted;
+  if (carried.empty()) return granted;
+  const BattleReport report = ReadReport(t, playerId, pass, "Wave");
+  const bool believed =
+      ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits).empty() && report.endStates &&
+      DamageRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+      EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); }).empty();
+  for (const Carried& c : carried) {
+    const bool fell = believed && report.enemyLevelsHurt.count({c.unit, c.level}) > 0 &&
+                      std::any_of(report.endStates->begin(), report.endStates->end(), [&](const BattleReport::EndState& s) {
+                        return s.team != "Player1" && !s.summoned && !s.alive && s.unitId == c.unit && s.level == c.level;
+                      });
+    if (!fell) continue;
+    t.Prepare("UPDATE user_stage_pages SET fell = 1 WHERE player_id = ? AND pass = ? AND page_id = ? AND unit_id = ? AND unit_level = ?")
+        .Bind(1, playerId)
+        .Bind(2, pass)
+        .Bind(3, c.page)
+        .Bind(4, c.unit)
+        .Bind(5, c.level)
+        .Run();
+    if (!c.asked) continue;
+    const auto held = PlayerStore::FindItem(t, playerId, c.page, "flag");
+    if (held && held->quantity > 0) continue;
+    PlayerStore::Item page;
+    if (PlayerStore::AddItem(t, playerId, c.page, "flag", 1, &page)) granted.push_back(page);
+  }
+  return granted;
 }
 
 Reply Enter(const Request& request) {
@@ -1163,6 +1298,7 @@ Reply Enter(const Request& request) {
     // The older attempts are closed: their battle summaries can never be read again.
     t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
     t.Prepare("DELETE FROM user_stage_drops WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
+    t.Prepare("DELETE FROM user_stage_pages WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
     const std::string pass = NewPass();
     t.Prepare("INSERT INTO user_stage_passes (player_id, pass, chapter_stage_id, level_id, state) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, request.PlayerId())
@@ -1208,6 +1344,16 @@ Reply Enter(const Request& request) {
           .Bind(2, pass)
           .Bind(3, itemDrops.dump())
           .Run();
+      // The book pages its foes carry, which a page asked for in the battle must be one of.
+      for (const auto& unit : named.stage->waveUnits)
+        if (!unit.bookPage.empty())
+          t.Prepare("INSERT OR IGNORE INTO user_stage_pages (player_id, pass, page_id, unit_id, unit_level) VALUES (?, ?, ?, ?, ?)")
+              .Bind(1, request.PlayerId())
+              .Bind(2, pass)
+              .Bind(3, unit.bookPage)
+              .Bind(4, unit.unitId)
+              .Bind(5, int64_t{unit.level})
+              .Run();
     }
     Json reply{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", std::move(itemDrops)}}}};
     // The defence the match is fought against comes from the server's own match, never from the
@@ -1316,6 +1462,9 @@ Reply Result(const Request& request) {
     Json units = Json::array();
     std::vector<UnitStore::Unit> joined;
     std::vector<PlayerStore::Item> changed;
+    // The book pages the player picked up in the battle are granted now that it is over, for the
+    // carriers its report shows fallen (judged with the team as it fought, before a win raises it).
+    if (named.stage && !named.stage->mode) changed = SettlePages(t, request.PlayerId(), pass, *named.stage);
     const int64_t now = NowMs();
     auto list = [&](const std::vector<Grant>& grants, const char* rewardType) {
       for (const auto& g : grants) {

@@ -610,12 +610,32 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
            std::to_string(tick) + "}]}";
   };
+  // The battle's end names the first wave's wolf fallen: the summary lists that many blows of 120
+  // on it, enough to bring down the least health it can have (and, short, one blow fewer).
+  const auto wolfHealth =
+      server::HitBounds::Get()->LeastHealth({"_Enemy_Wolf", CUnitLevel(11, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
+  ASSERT_GT(wolfHealth, 120);
+  const int64_t wolfBlows = (wolfHealth + 119) / 120;
+  auto blowsOnWolf = [](int64_t count) {
+    std::string out = R"("blows":[)";
+    for (int64_t n = 0; n < count; ++n)
+      out += std::string(n ? "," : "") +
+             R"({"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria","damagerLevel":@A@,)"
+             R"("damagerTeam":"Player1","damage":120,"tick":3})";
+    return out + "]";
+  };
   // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
   // their levels of the moment (@A@, @B@ and @C@, filled in as each summary is sent).
-  const std::string fought =
-      R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
-      R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
-      R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}]})";
+  auto foughtWith = [](const std::string& blows) {
+    return R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
+           R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
+           R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}])" +
+           std::string(blows.empty() ? "" : ",") + blows + "}";
+  };
+  const std::string fought = foughtWith(blowsOnWolf(wolfBlows));
+  // The same blows but for the last on the wolf, and none listed at all.
+  const std::string foughtShort = foughtWith(blowsOnWolf(wolfBlows - 1));
+  const std::string foughtUnlisted = foughtWith("");
   // A summary whose largest blow on the team fells the unit: more than the most health it has.
   auto felled = [](const std::string& unit, const std::string& level, int tick) {
     return R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) +
@@ -708,6 +728,13 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
        {true, true, true}, true, true},
       {"summaries that continue a report the pass never began",
        {R"({"tick":30,"lastTick":20,)" + fought + "}", R"({"tick":40,"lastTick":30})"}, {}, false},
+      // The battle's end is held to the blows the summaries list: a foe it names fallen took them.
+      {"an end naming the wolf fallen, one blow short of its health listed on it", {R"({"tick":10,"lastTick":0,)" + foughtShort + "}"},
+       {true, true, false}, false},
+      {"an end naming the wolf fallen, summaries that list no blows", {R"({"tick":10,"lastTick":0,)" + foughtUnlisted + "}"},
+       {true, true, false}, false},
+      {"an end naming the wolf fallen, its blows short but a summary lost on the way",
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":30,"lastTick":20})"}, {true, true, false}, true},
       {"a battle resumed after a crash, its last summary sent twice",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
        {true, true, true}, true},
@@ -1059,9 +1086,10 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
             unit.skillLevel, unit.passive1Level, unit.passive2Level, unit.breakLevel, unit.extraStarLevel, 1, unit.defenseLevel);
   });
   // A summary of a whole fight's ticks naming each unit of the team once, with a card blow at the
-  // largest its unit deals on the boss.
+  // largest its unit deals on the boss; it lists such blows, one a tick by each unit in turn,
+  // until they add up to the boss's health and one blow.
   int64_t largestBlow = 0;
-  std::string atLargest = R"({"lastTick":0,"tick":2001,"unitDamage":{"maxDamage":[)";
+  std::vector<std::string> largestBlows;
   for (const auto& [unit, action, type] : {std::tuple{"_Unit_Aria", "_Action_SlashPlus", "PHYISCAL_DAMAGE"},
                                            std::tuple{"_Unit_Bram", "_Action_Bash", "MAGICAL_DAMAGE"},
                                            std::tuple{"_Unit_Cael", "_Action_ShotPlus", "PHYISCAL_DAMAGE"}}) {
@@ -1069,15 +1097,41 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     const auto range = bounds->Hit({unit, keptLevels.at(unit), true}, action, type, bossFighter);
     ASSERT_TRUE(range && range->high < server::HitBounds::kUnbounded) << unit;
     largestBlow = std::max(largestBlow, range->high);
-    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + R"({"unitId":")" + bossUnit.unitId + R"(","unitLevel":)" +
-                 n(bossUnit.level) + R"(,"team":"Enemy","damagerId":")" + unit + R"(","damagerLevel":)" +
-                 n(keptLevels.at(unit).UnitLevel()) + R"(,"damagerTeam":"Player1","actionId":")" + action +
-                 R"(","damageType":")" + type + R"(","damageSource":"CARD","damage":)" + n(range->high) + R"(,"tick":2000})";
+    largestBlows.push_back(R"({"unitId":")" + bossUnit.unitId + R"(","unitLevel":)" + n(bossUnit.level) +
+                           R"(,"team":"Enemy","damagerId":")" + unit + R"(","damagerLevel":)" +
+                           n(keptLevels.at(unit).UnitLevel()) + R"(,"damagerTeam":"Player1","actionId":")" + action +
+                           R"(","damageType":")" + type + R"(","damageSource":"CARD","damage":)" + n(range->high) +
+                           R"(,"tick":@T@})");
+  }
+  auto atTick = [](std::string blow, int64_t tick) { return blow.replace(blow.find("@T@"), 3, std::to_string(tick)); };
+  std::string atLargest = R"({"lastTick":0,"tick":2001,"unitDamage":{"maxDamage":[)";
+  for (const auto& blow : largestBlows) atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, 2000);
+  atLargest += R"(],"blows":[)";
+  int64_t listed = 0;
+  for (int64_t tick = 1; listed < bossHealth + largestBlow; ++tick) {
+    const std::string& blow = largestBlows[static_cast<size_t>(tick) % largestBlows.size()];
+    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, tick);
+    listed += nlohmann::json::parse(atTick(blow, tick)).at("damage").get<int64_t>();
   }
   atLargest += "]}}";
   // A fight ends as the boss falls: what it scores is no more than the boss's health, and the
   // overkill of the killing blow.
   const int64_t pastFelled = bossHealth + largestBlow + 1;
+  // The fight's summaries as the recorder sends them, with the list of every blow taken out: the
+  // largest and sampled blows alone.
+  std::vector<std::string> unlisted;
+  {
+    std::vector<std::shared_ptr<CSON>> uploads = playertest::RecorderUploads(captured, [&] {
+      std::map<std::string, int32_t> levels;
+      for (const auto& [unit, level] : keptLevels) levels[unit] = level.UnitLevel();
+      return levels;
+    }());
+    for (const auto& upload : uploads) {
+      nlohmann::json summary = nlohmann::json::parse(upload->ToJsonString());
+      if (summary.contains("unitDamage")) summary["unitDamage"].erase("blows");
+      unlisted.push_back(summary.dump());
+    }
+  }
   struct Case {
     const char* name;
     std::vector<CapturedUpload> fight;  // uploaded through the recorder, when not empty
@@ -1086,6 +1140,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     std::string valid;
     int64_t kept;
     int sends = 1;  // how often the fight's uploads are sent, each time in full
+    std::vector<std::string> summaries = {};  // sent as they stand, after the summary
   };
   // Entries past the day's free ones take a paid ticket each.
   OnServer([&](server::GameDatabase::Transaction& t) {
@@ -1093,6 +1148,12 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
   for (const Case& c : {Case{"the fight's own score", captured, "", n(genuine), "valid", genuine},
+                        // The score is held to the blows the summaries list on the boss.
+                        Case{"the fight's own score and one more", captured, "", n(genuine + 1), "invalid", 0},
+                        Case{"twice the fight's own score", captured, "", n(2 * genuine), "invalid", 0},
+                        Case{"three times the fight's own score", captured, "", n(3 * genuine), "invalid", 0},
+                        Case{"the fight's own score from summaries that list no blows", {}, "", n(genuine), "invalid", 0, 1,
+                             unlisted},
                         Case{"a long score as the client writes it", captured, "", "\"" + n(genuine) + "\"", "valid", genuine},
                         Case{"ten times the fight's own score", captured, "", n(10 * genuine), "invalid", 0},
                         Case{"six times the fight's own score, past what its reported blows add up to", captured, "",
@@ -1138,6 +1199,8 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
     if (!c.summary.empty()) {
       EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", c.summary}})->isError());
     }
+    for (const std::string& summary : c.summaries)
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", summary}})->isError());
     auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
                                                 {"levelId", server::StageDesign::kWantedBossLevel},
                                                 {"stagePass", PassOf(enter)},
