@@ -220,6 +220,8 @@ class ShellTutorialIdsTest : public lobby_testing::LobbyShellFixture {
     WriteAllPageTemplates();
     lobby_testing::WriteContentTemplate(resources_.path(), CLobbySceneBuilder::kShellTemplateId);
     manager = EnterLobby();
+    // The tutorials lead to the forge only once it has opened.
+    lobby_testing::OwnFlag("_Flag_UnlockForge");
     chapter = engine::GameObject::Create("Chapter")->AddComponent<QvTutorial_InBattleExample>();
   }
   CLobbyManager* manager = nullptr;
