@@ -55,6 +55,7 @@
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
 #include "lobby/pages/CNewsPage.h"
+#include "engine/ui/MouseEvents.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/CL_LobbyBannerController.h"
 #include "engine/ui/HorizontalScrollSnap.h"
@@ -63,6 +64,7 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CTeamSelectPage_TeamList.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/MaskClipping.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
@@ -332,6 +334,29 @@ TEST_F(EmbeddedLobbyTest, ATappedTeammateSpeaksOverItsHeadAndASwipeTakesTheCamer
   EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Studio));
   ASSERT_TRUE(lobby->BottomMenu);
   EXPECT_EQ(lobby->BottomMenu->Page(), 1) << "the bottom menu follows the swipe";
+
+  // A swipe to the right that starts on the Studio's easel, a prop in front of the swipe surface,
+  // takes the camera back to the team as well.
+  for (int i = 0; i < 120; ++i) Step();
+  engine::GameObject* easel = engine::GameObject::Find("StudioEasel");
+  ASSERT_NE(easel, nullptr);
+  const engine::Vector3 onEasel = camera->MainCam()->WorldToScreenPoint(easel->transform()->position());
+  at = {onEasel.x, onEasel.y};
+  ASSERT_EQ(engine::MouseEvents::TargetAt(at), easel) << "the easel, not the surface behind it, takes the press";
+  mouse.MoveTo(at);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_TRUE(camera->InControl) << "the press on the prop reached the camera";
+  for (int i = 0; i < 40; ++i) {
+    at.x += w * 0.02f;
+    mouse.MoveTo(at);
+    Step();
+  }
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Entrance));
+  EXPECT_EQ(lobby->BottomMenu->Page(), 0);
 }
 
 // The first-purchase offer's content piece comes from the content network with the offer's unit:
@@ -1370,6 +1395,22 @@ TEST_F(EmbeddedLobbyTest, TheTeamCardsCullTheFaceTheyTurnedAwayOnceTheListHasMov
       std::chrono::seconds(10)))
       << "every card culls its weapon face once the list has settled";
   for (const auto& ref : teams->cards) EXPECT_TRUE(drawnFace(ref->UnitFaceGraphics()));
+  // The row's mask stands above every card and holds the shown face's graphics, none of the other
+  // face's; it spans the cards, so it clips only what leaves the row.
+  engine::Mask* rowMask = teams->cards[0]->ClippingMask();
+  ASSERT_NE(rowMask, nullptr) << "the shipped row carries the mask over its cards";
+  const engine::Rect maskRect = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(rowMask->transform()));
+  for (const auto& ref : teams->cards) {
+    EXPECT_EQ(ref->ClippingMask(), rowMask);
+    for (const auto& g : ref->UnitFaceGraphics())
+      if (g && g->gameObject()->activeInHierarchy()) EXPECT_TRUE(engine::MaskClipping::IsRegistered(rowMask, g.Get()));
+    for (const auto& g : ref->WeaponFaceGraphics())
+      if (g) EXPECT_FALSE(engine::MaskClipping::IsRegistered(rowMask, g.Get()));
+    const engine::Rect cardRect = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(ref->transform()));
+    EXPECT_TRUE(cardRect.xMin() >= maskRect.xMin() - 0.5f && cardRect.xMax() <= maskRect.xMax() + 0.5f &&
+                cardRect.yMin() >= maskRect.yMin() - 0.5f && cardRect.yMax() <= maskRect.yMax() + 0.5f)
+        << "a settled card lies inside the mask";
+  }
 
   // Back on the first team, whose first place holds a unit: its cards turn to their weapons.
   pointer->Drag(0, start, {start.x + row.width / 2.0f, start.y}, 6);
@@ -1538,10 +1579,10 @@ TEST_F(EmbeddedLobbyTest, TheLobbysBannersShowThePicturesOfTheirAddressesAndTurn
         if (PassPackOffers()) return false;
         const std::string top = topmost();
         if (top == "Block") pointer->Click(centre);
-        return top == "Banner";
+        return top.rfind("Banner", 0) == 0;
       },
       std::chrono::seconds(20));
-  ASSERT_EQ(topmost(), "Banner") << "nothing over the home page takes the banner's press";
+  ASSERT_EQ(topmost().rfind("Banner", 0), 0u) << "nothing over the home page takes the banner's press: " << topmost();
   carousel->SetPageIndexAndView(0);
   Step();
   locate();

@@ -45,4 +45,16 @@ std::shared_ptr<Material> MaterialResource::Load(const std::string& name) {
   return resource->Make();
 }
 
+MaterialRef::MaterialRef(std::shared_ptr<Material> material)
+    : name(material ? material->name() : std::string()), material_(std::move(material)), madeFor_(name), made_(true) {}
+
+const std::shared_ptr<Material>& MaterialRef::Get() const {
+  if (!made_ || madeFor_ != name) {
+    made_ = true;
+    madeFor_ = name;
+    material_ = name.empty() ? nullptr : MaterialResource::Load(name);
+  }
+  return material_;
+}
+
 }  // namespace engine

@@ -70,13 +70,50 @@ Rect PipelineViewportPixels(const Camera& camera, int32_t width, int32_t height)
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The sky a camera that clears to the sky draws: the scene's sky material as a gradient down the
+// viewport, from its sky tint at the top edge to its ground colour at the bottom edge, brightened
+// by its exposure. Without a sky material, or with one that names neither colour, the camera's
+// background colour.
+struct PipelineSky {
+  bool gradient = false;
+  Color top, bottom;
+};
+
+PipelineSky PipelineSkyOf(const Camera& camera) {
+  PipelineSky sky;
+  const std::shared_ptr<Material>& m = RenderSettings::skybox();
+  static const int32_t tintId = Material::PropertyToID("_SkyTint"), groundId = Material::PropertyToID("_GroundColor"),
+                       exposureId = Material::PropertyToID("_Exposure");
+  if (camera.clearFlags() != CameraClearFlags::Skybox || !m || (!m->HasProperty(tintId) && !m->HasProperty(groundId))) {
+    sky.top = sky.bottom = camera.backgroundColor();
+    return sky;
+  }
+  const float exposure = m->HasProperty(exposureId) ? std::max(0.0f, m->GetFloat(exposureId)) : 1.0f;
+  auto lit = [exposure](Color c) {
+    return Color(std::clamp(c.r * exposure, 0.0f, 1.0f), std::clamp(c.g * exposure, 0.0f, 1.0f),
+                 std::clamp(c.b * exposure, 0.0f, 1.0f), 1.0f);
+  };
+  const Color tint = m->HasProperty(tintId) ? m->GetColor(tintId) : m->GetColor(groundId);
+  const Color ground = m->HasProperty(groundId) ? m->GetColor(groundId) : tint;
+  sky.gradient = true;
+  sky.top = lit(tint);
+  sky.bottom = lit(ground);
+  return sky;
+}
+
 void PipelineClearViewport(const Camera& camera, PixelBuffer& px, const Rect& viewport) {
   const CameraClearFlags flags = camera.clearFlags();
   if (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing) return;
-  const Color32 c = Color32::From(camera.backgroundColor());
+  const PipelineSky sky = PipelineSkyOf(camera);
   const PipelinePixelBox b = PipelineBoxOf(viewport, px);
-  if (b.x1 <= b.x0) return;
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+  // Rows run from the picture's bottom: the first row of the box is the viewport's bottom edge.
+  const float span = static_cast<float>(std::max(b.y1 - b.y0 - 1, 1));
   for (int32_t y = b.y0; y < b.y1; ++y) {
+    const float t = sky.gradient ? static_cast<float>(y - b.y0) / span : 1.0f;
+    const Color mixed(sky.bottom.r + (sky.top.r - sky.bottom.r) * t, sky.bottom.g + (sky.top.g - sky.bottom.g) * t,
+                      sky.bottom.b + (sky.top.b - sky.bottom.b) * t, sky.bottom.a + (sky.top.a - sky.bottom.a) * t);
+    const Color32 c = Color32::From(mixed);
     Color32* row = px.data() + static_cast<size_t>(y) * px.width();
     std::fill(row + b.x0, row + b.x1, c);
   }

@@ -68,6 +68,52 @@ TEST_F(RenderPipelineTest, CamerasClearAndDrawInDepthOrderThroughTheirViewports)
   EXPECT_EQ(Draw().Get(10, 25).a, 0) << "a disabled camera draws nothing";
 }
 
+// A camera that clears to the sky draws the scene's sky material down its viewport, its exposed
+// sky tint at the top edge to its ground colour at the bottom edge; without a sky material, with
+// one that names neither colour, or with another clear, it fills its background colour.
+TEST_F(RenderPipelineTest, ACameraClearingToTheSkyDrawsTheSkyMaterialsGradientDownItsViewport) {
+  const std::shared_ptr<Material> before = RenderSettings::skybox();
+  auto evening = std::make_shared<Material>("Evening");
+  evening->SetColor(Material::PropertyToID("_SkyTint"), Color(0.4f, 0.2f, 0.8f, 1));
+  evening->SetColor(Material::PropertyToID("_GroundColor"), Color(0.2f, 0.1f, 0.0f, 1));
+  evening->SetFloat("_Exposure", 2.0f);
+  auto blank = std::make_shared<Material>("Blank");
+  blank->SetFloat("_Exposure", 2.0f);
+  const Color bg(0, 0.5f, 0, 1);
+  const Color32 bg32 = Color32::From(bg);
+  struct Case {
+    const char* name;
+    CameraClearFlags flags;
+    std::shared_ptr<Material> sky;
+    Color32 top, bottom;
+  };
+  const Case cases[] = {
+      {"sky", CameraClearFlags::Skybox, evening, Color32::From(Color(0.8f, 0.4f, 1.0f, 1)), Color32::From(Color(0.4f, 0.2f, 0.0f, 1))},
+      {"no sky material", CameraClearFlags::Skybox, nullptr, bg32, bg32},
+      {"a sky of no colour", CameraClearFlags::Skybox, blank, bg32, bg32},
+      {"solid colour", CameraClearFlags::SolidColor, evening, bg32, bg32},
+  };
+  for (const Case& c : cases) {
+    RenderSettings::skybox(c.sky);
+    Camera* cam = MakeCamera("Sky", 0, bg);
+    cam->clearFlags(c.flags);
+    // The upper half of the screen: the gradient spans the viewport, not the picture.
+    cam->rect({0.0f, 0.5f, 1.0f, 0.5f});
+    const PixelBuffer& px = Draw();
+    EXPECT_EQ(px.Get(50, 49), c.top) << c.name << ": the viewport's top row";
+    EXPECT_EQ(px.Get(50, 25), c.bottom) << c.name << ": the viewport's bottom row";
+    const Color32 mid = px.Get(50, 37);
+    if (c.top.r != c.bottom.r) {
+      EXPECT_GT(mid.r, c.bottom.r) << c.name;
+      EXPECT_LT(mid.r, c.top.r) << c.name;
+    } else {
+      EXPECT_EQ(mid, c.top) << c.name;
+    }
+    Object::DestroyImmediate(cam->gameObject());
+  }
+  RenderSettings::skybox(before);
+}
+
 TEST_F(RenderPipelineTest, SpritesDrawBySortingOrderThenNearestLastTintedByTheirTexture) {
   MakeCamera("Eye", 0, Color(0, 0, 0, 1));
   // The camera sees 20 × 10 units over 100 × 50 pixels: five pixels a unit.

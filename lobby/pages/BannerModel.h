@@ -1,7 +1,7 @@
 #pragma once
 // One lobby banner of the banner list document: its image, what a press opens, its display
 // window and the versions it needs. The document maps language codes to banner lists in display
-// order.
+// order. A banner is also the model of its page in the carousel's scroll view.
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -11,8 +11,9 @@
 
 #include "core/base/InsertionOrderedMap.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
+#include "ui/widgets/BaseItemModel.h"
 
-class BannerModel {
+class BannerModel : public BaseItemModel {
  public:
   enum class URLType : int32_t { WebURL = 0, LobbyURL = 1 };
   // Milliseconds since 1970; a missing or null time is the earliest representable one.

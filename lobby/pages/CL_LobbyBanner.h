@@ -3,7 +3,8 @@
 // cache with the loading picture in its place meanwhile (when the address gives no picture, the
 // bundled sprite named after the address's file stands in: "…/winter.png" is "banner_winter"), and
 // what a press opens: a web address in the system's browser (http and https only) or a lobby page
-// through its menu button.
+// through its menu button. It is the item of the carousel's scroll view, bound to one banner at a
+// time.
 #include <memory>
 #include <string>
 #include <tuple>
@@ -13,13 +14,13 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
-#include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
 #include "lobby/pages/BannerModel.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
+#include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CL_LobbyBanner : public engine::MonoBehaviour {
+class CL_LobbyBanner : public BaseScrollViewItem<BannerModel> {
  public:
   engine::Ref<engine::Image> _image;
   // Shown while the picture comes.
@@ -39,12 +40,15 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
   // when the name holds anything but letters, digits, "_" and "-".
   static std::string ImageAssetId(const std::string& url);
 
-  void OnSetData(const BannerModel& model, int32_t slotId) { SetData(model); }
   void SetData(const BannerModel& model);
   const BannerModel& Model() const { return _bannerModel; }
   void OnPressed();
   // Whether the picture shown came from the image address (not the loading picture or the bundle).
   bool ShowsAddressPicture() const { return fromAddress_; }
+
+  void OnSetData(const std::shared_ptr<BannerModel>& model, int32_t /*slotId*/) override {
+    if (model) SetData(*model);
+  }
 
  protected:
   void Start() override;

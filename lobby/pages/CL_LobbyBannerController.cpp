@@ -76,39 +76,30 @@ void CL_LobbyBannerController::RefreshFilteredBannerList() {
     return;
   }
   _shouldShow = true;
-  BindViews();
   Show(_show);
+  const auto count = static_cast<int32_t>(_filteredBannerModels.size());
+  if (CL_BannerView* view = _bannerView.Get()) {
+    // Every page keeps a view of its own.
+    view->BufferPoolSize = count;
+    std::vector<std::shared_ptr<BannerModel>> models;
+    models.reserve(_filteredBannerModels.size());
+    for (const BannerModel& b : _filteredBannerModels) models.push_back(std::make_shared<BannerModel>(b));
+    view->SetData(models);
+  }
   if (engine::HorizontalScrollSnap* snap = _scrollSnap.Get()) snap->UpdateLayout();
   ScrollTo(_pageIndex);
-  if (CUI_PageIndicator* dots = _pageIndicator.Get())
-    dots->Set(_pageIndex, static_cast<int32_t>(_filteredBannerModels.size()));
-  ShowPageView();
+  if (CUI_PageIndicator* dots = _pageIndicator.Get()) dots->Set(_pageIndex, count);
 }
 
-void CL_LobbyBannerController::BindViews() {
-  CL_LobbyBanner* tpl = _bannerTemplate.Get();
-  engine::Transform* root = _bannerRoot.Get();
-  if (!tpl || !root) return;
-  views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& v) { return !v; }), views_.end());
-  while (views_.size() > _filteredBannerModels.size()) {
-    if (CL_LobbyBanner* v = views_.back().Get()) engine::Object::Destroy(v->gameObject());
-    views_.pop_back();
-  }
-  while (views_.size() < _filteredBannerModels.size()) {
-    CL_LobbyBanner* copy = engine::Object::Instantiate(tpl, root);
-    if (!copy) break;
-    copy->gameObject()->name("Banner");
-    views_.emplace_back(copy);
-  }
-  for (size_t i = 0; i < views_.size(); ++i)
-    if (CL_LobbyBanner* v = views_[i].Get()) v->SetData(_filteredBannerModels[i]);
+std::vector<engine::Ref<CL_LobbyBanner>> CL_LobbyBannerController::Views() const {
+  std::vector<engine::Ref<CL_LobbyBanner>> out;
+  if (const CL_BannerView* view = _bannerView.Get())
+    for (int32_t i = 0; i < view->SlotCount(); ++i) out.emplace_back(view->TryGetViewItem(i));
+  return out;
 }
 
-void CL_LobbyBannerController::ShowPageView() {
-  // Every banner keeps its own live view, laid out side by side by the scroll snap and clipped by
-  // the carousel's frame, so a swipe shows the next banner coming in while it moves.
-  for (const auto& ref : views_)
-    if (CL_LobbyBanner* v = ref.Get()) v->gameObject()->SetActive(true);
+void CL_LobbyBannerController::RefreshPageViews() {
+  if (CL_BannerView* view = _bannerView.Get(); view && view->isActiveAndEnabled()) view->RefreshView();
 }
 
 void CL_LobbyBannerController::ScrollTo(int32_t index) {
@@ -117,6 +108,7 @@ void CL_LobbyBannerController::ScrollTo(int32_t index) {
     snap->GoToScreen(index);
     snap->StartingScreen = index;
   }
+  RefreshPageViews();
 }
 
 void CL_LobbyBannerController::Show(bool show) {
@@ -133,7 +125,6 @@ void CL_LobbyBannerController::SetPageIndexAndView(int32_t index) {
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(index, static_cast<int32_t>(_filteredBannerModels.size()));
   _time = 0.0;
-  ShowPageView();
 }
 
 void CL_LobbyBannerController::SetPageIndex(int32_t index) {
@@ -141,14 +132,13 @@ void CL_LobbyBannerController::SetPageIndex(int32_t index) {
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(index, static_cast<int32_t>(_filteredBannerModels.size()));
   _time = 0.0;
-  ShowPageView();
+  RefreshPageViews();
 }
 
 void CL_LobbyBannerController::SetPageView(int32_t index) {
   _pageIndex = index;
   ScrollTo(index);
   _time = 0.0;
-  ShowPageView();
 }
 
 void CL_LobbyBannerController::OnLanguageChanged(const std::string&) { RefreshFilteredBannerList(); }

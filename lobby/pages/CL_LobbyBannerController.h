@@ -1,8 +1,8 @@
 #pragma once
 // The carousel of lobby banners in the player panel: the list of the player's language, filtered
-// by display window and versions, paged automatically, by its dots and by a swipe: one banner view
-// per banner, copied from the template's view, laid out side by side by the scroll snap and all
-// live, so that a swipe draws the next banner as it comes in.
+// by display window and versions, paged automatically, by its dots and by a swipe. The banners are
+// the pages of its scroll view, whose pool holds one banner view per banner, so that a swipe draws
+// the next banner as it comes in.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -11,8 +11,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
-#include "engine/object/Transform.h"
 #include "engine/ui/HorizontalScrollSnap.h"
+#include "lobby/pages/CL_BannerView.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/BannerModel.h"
 #include "ui/widgets/CUI_PageIndicator.h"
@@ -21,19 +21,16 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
  public:
   static constexpr int64_t ZeroTime = 0;
 
+  engine::Ref<CL_BannerView> _bannerView;
   engine::Ref<engine::HorizontalScrollSnap> _scrollSnap;
   engine::Ref<CUI_PageIndicator> _pageIndicator;
   float _timePerSlide = 8.0f;
-  // The view every banner is shown in (kept inactive) and the parent of the copies.
-  engine::Ref<CL_LobbyBanner> _bannerTemplate;
-  engine::Ref<engine::Transform> _bannerRoot;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _scrollSnap),
+    return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _bannerView),
+                             CLIENT_FIELD(CL_LobbyBannerController, _scrollSnap),
                              CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
-                             CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide),
-                             CLIENT_FIELD(CL_LobbyBannerController, _bannerTemplate),
-                             CLIENT_FIELD(CL_LobbyBannerController, _bannerRoot)};
+                             CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide)};
   }
 
   // The banners of a list that show now: an open window (or a permanent one) and versions below
@@ -58,8 +55,9 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   // The page the scroll view was last sent to.
   int32_t ScrollPage() const { return scrollPage_; }
   bool ShouldShow() const { return _shouldShow; }
-  // The banner views, one per banner on display, in order.
-  const std::vector<engine::Ref<CL_LobbyBanner>>& Views() const { return views_; }
+  // The banner views of the pages, one per banner on display, in order (none for a page whose
+  // view the scroll view has not handed out).
+  std::vector<engine::Ref<CL_LobbyBanner>> Views() const;
 
  protected:
   void Start() override;
@@ -76,11 +74,8 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   bool _shouldShow = true;
   bool _show = false;
   int32_t scrollPage_ = 0;
-  std::vector<engine::Ref<CL_LobbyBanner>> views_;
-  // One view per banner on display, each bound to its banner.
-  void BindViews();
-  // Every banner's view is live; the scroll snap places them and the frame clips them.
-  void ShowPageView();
+  // The pages that came into the frame take their views.
+  void RefreshPageViews();
   // Sends the scroll snap to the page and makes it the starting page.
   void ScrollTo(int32_t index);
   int languageSubscription_ = 0;

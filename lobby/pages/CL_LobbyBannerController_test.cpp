@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
 #include "lobby/pages/CL_LobbyBanner.h"
+#include "ui/widgets/CUI_HorizontalScrollViewLayoutSnap.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -176,53 +177,62 @@ TEST_F(BannerCarouselTest, APressOpensOnlyWebAddressesOrTheLobbyPage) {
   EXPECT_EQ(banner->_menuButton->SubUrl, "Store");
 }
 
-// The carousel shows its banners in copies of its template's view, one per banner, each bound to
-// its banner and each live, laid out side by side by the scroll snap: a swipe draws the next banner
-// coming into the frame before the swipe settles.
-TEST_F(BannerCarouselTest, EachBannerHasItsOwnLiveViewAndASwipeDrawsTheNextOneComingIn) {
-  engine::GameObject* pages = engine::GameObject::CreateUI("Pages", carousel->transform());
+// The carousel's banners are the pages of its scroll view: the view's pool holds one banner view
+// per banner (its template is the first), each bound to its banner and laid out side by side, so a
+// swipe draws the next banner coming into the frame before the swipe settles.
+TEST_F(BannerCarouselTest, EachBannerHasItsOwnViewFromThePoolAndASwipeDrawsTheNextOneComingIn) {
+  // A carousel of its own, wired before it starts, as the template wires it.
+  engine::GameObject* frameGo = engine::GameObject::CreateUI("Carousel");
+  frameGo->SetActive(false);
+  carousel = frameGo->AddComponent<CL_LobbyBannerController>();
   auto* frame = dynamic_cast<engine::RectTransform*>(carousel->transform());
   ASSERT_TRUE(frame);
   frame->sizeDelta({600, 150});
+  engine::GameObject* pages = engine::GameObject::CreateUI("Pages", carousel->transform());
   auto* pagesRect = dynamic_cast<engine::RectTransform*>(pages->transform());
   pagesRect->anchorMin({0, 0});
   pagesRect->anchorMax({1, 1});
   pagesRect->sizeDelta({0, 0});
-  engine::GameObject* tpl = engine::GameObject::CreateUI("BannerTemplate", carousel->transform());
+  engine::GameObject* tpl = engine::GameObject::CreateUI("Banner", pages->transform());
   tpl->SetActive(false);
   auto* tplRect = dynamic_cast<engine::RectTransform*>(tpl->transform());
-  tplRect->anchorMin({0, 0});
-  tplRect->anchorMax({1, 1});
-  tplRect->sizeDelta({0, 0});
-  auto* view = tpl->AddComponent<CL_LobbyBanner>();
-  view->_image = engine::Ref<engine::Image>(tpl->AddComponent<engine::Image>());
-  auto* snap = carousel->gameObject()->AddComponent<engine::HorizontalScrollSnap>();
+  tplRect->anchorMin({0, 1});
+  tplRect->anchorMax({0, 1});
+  tplRect->pivot({0, 1});
+  tplRect->sizeDelta({600, 150});
+  auto* item = tpl->AddComponent<CL_LobbyBanner>();
+  item->_image = engine::Ref<engine::Image>(tpl->AddComponent<engine::Image>());
+  auto* view = pages->AddComponent<CL_BannerView>();
+  auto* snap = frameGo->AddComponent<CUI_HorizontalScrollViewLayoutSnap>();
   snap->Content = engine::Ref<engine::RectTransform>(pagesRect);
   carousel->_scrollSnap = engine::Ref<engine::HorizontalScrollSnap>(snap);
-  carousel->_bannerTemplate = engine::Ref<CL_LobbyBanner>(view);
-  carousel->_bannerRoot = engine::Ref<engine::Transform>(pages->transform());
+  carousel->_bannerView = engine::Ref<CL_BannerView>(view);
+  frameGo->SetActive(true);
+  Step();
+  ASSERT_EQ(view->Prefab.Get(), item) << "the view's first banner view is its template";
+
   BannerModel::Lists lists;
   std::vector<BannerModel> list(3, Banner(0, 0, -1, -1));
   for (int i = 0; i < 3; ++i) list[i].ImageUrl = "https://localhost/banners/b" + std::to_string(i) + ".png";
   lists.Set("en", list);
   carousel->Setup(lists);
   carousel->Show(true);
-  ASSERT_EQ(carousel->Views().size(), 3u);
-  EXPECT_EQ(pages->transform()->childCount(), 3);
-  auto active = [&] {
-    std::vector<bool> out;
-    for (const auto& v : carousel->Views()) out.push_back(v && v->gameObject()->activeSelf());
-    return out;
-  };
-  const std::vector<bool> all{true, true, true};
-  EXPECT_EQ(active(), all);
-  EXPECT_EQ(carousel->Views()[2]->Model().ImageUrl, "https://localhost/banners/b2.png");
-  EXPECT_FALSE(tpl->activeSelf()) << "the template itself stays hidden";
+  Step();
+  EXPECT_EQ(view->BufferPoolSize, 3) << "the pool holds a view for every banner";
+  EXPECT_EQ(snap->ScreenCount(), 3) << "one page per banner";
+  const auto views = carousel->Views();
+  ASSERT_EQ(views.size(), 3u);
+  for (size_t i = 0; i < views.size(); ++i) {
+    ASSERT_TRUE(views[i]) << i;
+    EXPECT_TRUE(views[i]->gameObject()->activeSelf()) << i;
+    EXPECT_EQ(views[i]->Model().ImageUrl, list[i].ImageUrl) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(views[i].Get(), views[j].Get()) << "pages " << i << " and " << j << " share a view";
+  }
   carousel->SetPageView(2);
-  EXPECT_EQ(active(), all) << "turning the page keeps every banner's view";
+  Step();
+  EXPECT_EQ(snap->CurrentPage(), 2);
   StepFrames(81, 0.1f);
   EXPECT_EQ(carousel->PageIndex(), 0) << "the automatic step wraps to the first";
-  EXPECT_EQ(active(), all);
 
   // Where a view is drawn within the frame's width: its place plus the moving pages' offset.
   auto leftEdgeInFrame = [&](size_t i) {
@@ -239,13 +249,18 @@ TEST_F(BannerCarouselTest, EachBannerHasItsOwnLiveViewAndASwipeDrawsTheNextOneCo
   EXPECT_NEAR(leftEdgeInFrame(1), 400.0f, 1.0f);
   EXPECT_TRUE(carousel->Views()[1]->gameObject()->activeInHierarchy()) << "the next banner is drawn as it comes in";
   snap->OnEndDrag(drag);
+  EXPECT_EQ(carousel->PageIndex(), 1) << "the carousel hears the page the swipe settled on";
 
-  // A shorter list takes the views it no longer needs away.
+  // A shorter list gives the views it no longer needs back to the pool.
   lists.Set("en", std::vector<BannerModel>(list.begin(), list.begin() + 1));
   carousel->Setup(lists);
   Step();
-  EXPECT_EQ(carousel->Views().size(), 1u);
-  EXPECT_EQ(pages->transform()->childCount(), 1);
+  ASSERT_EQ(carousel->Views().size(), 1u);
+  EXPECT_EQ(carousel->Views()[0]->Model().ImageUrl, list[0].ImageUrl);
+  EXPECT_EQ(snap->ScreenCount(), 1);
+  int live = 0;
+  for (int i = 0; i < pages->transform()->childCount(); ++i) live += pages->transform()->GetChild(i)->gameObject()->activeSelf();
+  EXPECT_EQ(live, 1) << "only the page on display holds a live view";
 }
 
 TEST(LobbyBannerRules, AnImageAddressNamesItsSpriteByItsFileName) {

@@ -6,7 +6,7 @@ CLIENT_REGISTER_COMPONENT(QvEventAirShipOverrideCurrentSceneSkyBoxMat);
 
 void QvEventAirShipOverrideCurrentSceneSkyBoxMat::OnEnable() {
   originalSkyBoxMat = engine::RenderSettings::skybox();
-  engine::RenderSettings::skybox(targetSkyBoxMat);
+  engine::RenderSettings::skybox(targetSkyBoxMat.Get());
 }
 
 void QvEventAirShipOverrideCurrentSceneSkyBoxMat::OnDisable() { engine::RenderSettings::skybox(originalSkyBoxMat); }

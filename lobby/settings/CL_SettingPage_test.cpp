@@ -21,6 +21,9 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_WebUrlButton.h"
+#include "lobby/shell/CL_WebViewQuestionnaireButton.h"
+#include "engine/ui/Text.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -180,6 +183,39 @@ TEST_F(SettingPageTest, TheTopBarShowsNoResourcesOnThisPage) {
   ASSERT_FALSE(bar->resourcesIds.empty());
   ASSERT_NE(Open(), nullptr);
   EXPECT_TRUE(bar->resourcesIds.empty());
+}
+
+// Below the shortcuts the page offers the game's site, opened in the system's browser, and the
+// players' survey, opened in the publish kit's web view at its address with the kit's account id
+// (which the kit without a publisher leaves empty); the survey's loading box goes once the view is
+// open. Both read in the player's language.
+TEST_F(SettingPageTest, TheSiteAndSurveyButtonsOpenTheirAddressesOutsideTheGame) {
+  ASSERT_NE(Open(), nullptr);
+  engine::Transform* links = page->transform()->Find("Main/Frame/WebLinks");
+  ASSERT_NE(links, nullptr) << "the shipped page carries the two buttons";
+  auto* site = links->Find("OfficialSite")->gameObject()->GetComponent<CL_WebUrlButton>();
+  auto* survey = links->Find("Questionnaire")->gameObject()->GetComponent<CL_WebViewQuestionnaireButton>();
+  ASSERT_TRUE(site && site->Button && survey && survey->Button);
+  struct Case {
+    IUI_Button* button;
+    const char* label;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {site->Button.Get(), "Official site", "https://localhost/site"},
+      {survey->Button.Get(), "Player survey", "https://localhost/survey?aid="},
+  };
+  for (const Case& c : cases) {
+    auto* label = c.button->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), c.label);
+    const size_t before = engine::Application::OpenedURLs().size();
+    c.button->SimulateClickOnce();
+    StepFrames(2);
+    ASSERT_EQ(engine::Application::OpenedURLs().size(), before + 1) << c.label;
+    EXPECT_EQ(engine::Application::OpenedURLs().back(), c.opened);
+    EXPECT_FALSE(Loading()) << c.label << ": no loading box stays";
+  }
 }
 
 TEST_F(SettingPageTest, ThePagesAnimatorPlaysForwardsToHideForASubPageAndHoldsTheShownLookWhenBack) {

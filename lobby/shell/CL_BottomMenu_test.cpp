@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
@@ -35,6 +36,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "tutorial/QvTutorial_InBattleExample.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -218,6 +220,8 @@ class ShellTutorialIdsTest : public lobby_testing::LobbyShellFixture {
     WriteAllPageTemplates();
     lobby_testing::WriteContentTemplate(resources_.path(), CLobbySceneBuilder::kShellTemplateId);
     manager = EnterLobby();
+    // The tutorials lead to the forge only once it has opened.
+    lobby_testing::OwnFlag("_Flag_UnlockForge");
     chapter = engine::GameObject::Create("Chapter")->AddComponent<QvTutorial_InBattleExample>();
   }
   CLobbyManager* manager = nullptr;
@@ -334,6 +338,49 @@ TEST_F(ShippedShellTest, TheForgeButtonShinesWhileTheOpenedForgeIsNotYetEntered)
   own("_Flag_EnteredForge");
   StepFrames(20);
   EXPECT_FALSE(focus->IsShown()) << "entered once: the highlight goes";
+}
+
+// A fresh player has not opened the forge: the shipped Forge button shows its lock, a press says
+// in the player's language when the forge opens and goes nowhere; once the flag is owned the lock
+// goes for good and the button opens the forge.
+TEST_F(ShippedShellTest, TheForgeButtonStaysLockedUntilTheForgeOpens) {
+  engine::Transform* forge = buttons->Find("Forge");
+  ASSERT_NE(forge, nullptr);
+  auto* btn = forge->gameObject()->GetComponent<CL_BottomMenu_MenuBtn>();
+  ASSERT_NE(btn, nullptr);
+  ASSERT_TRUE(btn->LockedGameObject) << "the lock comes with the template";
+  EXPECT_EQ(btn->LockedGameObject.Get(), forge->Find("Lock")->gameObject());
+  Settle(31);
+  EXPECT_TRUE(btn->LockedGameObject->activeInHierarchy()) << "locked for a fresh player";
+  // The sample's texts.
+  lobby_testing::UseSampleTables(resources_.path());
+  bool loaded = false;
+  CGlobalManager::Instance()->StartCoroutine([](bool* done) -> engine::IEnumerator {
+    co_yield lobby_testing::LoadSampleTexts();
+    *done = true;
+  }(&loaded));
+  ASSERT_TRUE(StepUntil([&] { return loaded; }));
+  const std::pair<const char*, const char*> said[] = {
+      {"en", "The forge opens once the first stage is cleared."},
+      {"zh-cn", "通关第一个关卡后开放锻造。"},
+  };
+  for (const auto& [language, text] : said) {
+    CPlayerSetting::Language(language);
+    const size_t boxes = CGlobalManager::UIUtility()->OpenBoxes().size();
+    EXPECT_EQ(btn->OnPress(), Press::Locked) << language;
+    ASSERT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), boxes + 1) << language;
+    EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), text) << language;
+    CGlobalManager::UIUtility()->OpenBoxes().back()->Dismiss();
+    Settle(5);
+    EXPECT_NE(History().CurrentUrl().url, "Lobby/Forge") << language;
+  }
+
+  lobby_testing::OwnFlag("_Flag_UnlockForge");
+  Settle(31);
+  EXPECT_FALSE(btn->LockedGameObject->activeSelf()) << "the lock goes once the forge is open";
+  EXPECT_EQ(btn->OnPress(), Press::Navigated);
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Forge");
 }
 
 TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensItAgain) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -173,11 +176,20 @@ TEST_F(EventPageTest, TheDailyChapterOpensWithItsKeysAndTheNextLockedStage) {
   EXPECT_TRUE(page->AirShipBG->IsShow());
   ASSERT_NE(page->AirShipBG->eventAirShipRoot.Get(), nullptr);
   EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  // While it shows, the island map's camera clears to the air ship's own sky, named by its template.
+  auto skyName = [] { return engine::RenderSettings::skybox() ? engine::RenderSettings::skybox()->name() : std::string(); };
+  EXPECT_EQ(skyName(), "Sky_EventAirShip");
+  ASSERT_TRUE(engine::RenderSettings::skybox()->HasProperty("_SkyTint")) << "the material's colours came with it";
+  auto* mapCamera = page->AirShipBG->eventAirShipRoot->GetComponentInChildren<engine::Camera>(true);
+  ASSERT_NE(mapCamera, nullptr);
+  EXPECT_EQ(mapCamera->clearFlags(), engine::CameraClearFlags::Skybox);
   CL_StageSelectPage::Instance()->ShowStageSelect3D(false, false);
   EXPECT_FALSE(page->AirShipBG->IsShow());
   EXPECT_FALSE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  EXPECT_NE(skyName(), "Sky_EventAirShip") << "the scene's own sky is back";
   CL_StageSelectPage::Instance()->ShowStageSelect3D(true, false);
   EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  EXPECT_EQ(skyName(), "Sky_EventAirShip");
 
   // The keys follow the inventory on the next refresh.
   Hold(Page::FREE_KEY_FLAG, EItemType::flag, EInventoryType::DAILY, 3);
