@@ -65,8 +65,8 @@ TEST_F(AssetResolverTest, ClipsAndTexturesComeFromTheBuiltInPackagesOrThePreload
   EXPECT_FLOAT_EQ(clip->length, 72.0f);
   auto texture = CAssetResolver::Get(engine::AssetRef<engine::Texture2D>{"mapHideColor4KRes"});
   ASSERT_TRUE(texture);
-  EXPECT_EQ(texture->width(), 256);
-  EXPECT_EQ(texture->height(), 128);
+  EXPECT_EQ(texture->width(), 144);
+  EXPECT_EQ(texture->height(), 256);
   EXPECT_FALSE(CAssetResolver::Clip("mapHideColor4KRes")) << "an asset of another kind is no clip";
   EXPECT_FALSE(CAssetResolver::Texture("bgm_battle_boss"));
   EXPECT_FALSE(CAssetResolver::Clip("sfx_nowhere"));

@@ -179,7 +179,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 77u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 25u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 26u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {

@@ -13,6 +13,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/app/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -141,6 +142,46 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
       << "the stored place, where the focus last walked it";
 }
 
+
+// The world map is the page's ground: on the map and with a chapter's stage list open it reaches
+// past every edge of the screen (no bare band of sea beside it), and a focused chapter is brought
+// to the middle of the screen's part left of the stage list, clear of the list.
+TEST_F(MapControllerTest, TheWorldMapFillsTheScreenAndAFocusedChapterStandsBesideItsStageList) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  auto* world = dynamic_cast<engine::RectTransform*>(map->transform()->Find("Wrap/World"));
+  ASSERT_NE(world, nullptr);
+  const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+  auto coversTheScreen = [&](const char* state) {
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(world);
+    EXPECT_LE(r.x, 0.0f) << state << ": the map's left edge lies on the screen";
+    EXPECT_LE(r.y, 0.0f) << state << ": the map's bottom edge lies on the screen";
+    EXPECT_GE(r.x + r.width, sw) << state << ": the map's right edge lies on the screen";
+    EXPECT_GE(r.y + r.height, sh) << state << ": the map's top edge lies on the screen";
+  };
+  Walk();
+  coversTheScreen("the map");
+
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
+  ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
+  Walk();
+  coversTheScreen("a chapter's stage list");
+  CL_StageSelect_StageList* list = Page()->StageListManager->CurrentActiveStageList();
+  ASSERT_NE(list, nullptr);
+  auto* listRt = dynamic_cast<engine::RectTransform*>(list->transform());
+  ASSERT_NE(listRt, nullptr);
+  const engine::Rect beside = engine::CanvasLayout::ScreenRectOf(listRt);
+  ASSERT_GT(beside.x, sw * 0.4f) << "the stage list stands on the screen's right";
+  Btn* chapter = map->GetMapChapterButton("_Chapter_1");
+  ASSERT_NE(chapter, nullptr);
+  const engine::Rect b = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(chapter->transform()));
+  EXPECT_LE(b.x + b.width, beside.x) << "the focused chapter is clear of the stage list";
+  EXPECT_GE(b.x, 0.0f);
+  EXPECT_NEAR(b.x + b.width / 2.0f, beside.x / 2.0f, beside.x * 0.12f) << "in the middle of the part left of the list";
+  EXPECT_GT(b.y, sh * 0.2f);
+  EXPECT_LT(b.y + b.height, sh * 0.8f) << "clear of the title bar and the bottom menu";
+}
 
 TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyTheMapShowsExploreBoxes) {
   GoAndSettle("Lobby/StageSelect/Main", Param({}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -53,24 +54,44 @@ TEST_F(MapRendererTest, ThePagesMapShowsItsPictureOnItsOwnMaterialsAndRevealsThe
   ASSERT_NE(first->sprite(), nullptr);
   EXPECT_EQ(first->sprite()->name, "map4KRes");
   EXPECT_EQ(Mask("_MapHiddingTex"), "mapHideColor4KRes");
-  // The picture shows what the first chapter opened, the left of the map, and hides the rest
-  // under the hidden-area colour: the masks and that colour are found by the names the material
-  // gives them.
+  // The picture shows the first chapter's island, where its button stands, and hides the rest of
+  // the world, the third chapter's region with it, under the hidden-area picture: the masks and
+  // that picture are found by the names the material gives them.
   {
     const auto mask = engine::TextureLookup::Find(Mask(kShown));
     const auto hidden = engine::TextureLookup::Find(Mask("_MapHiddingTex"));
     ASSERT_TRUE(mask && hidden) << "the map registers what its material names";
-    EXPECT_GT(engine::Graphics::Sample(mask->buffer(), 0.1f, 0.5f).r, 0.9f) << "the first chapter's coast is open";
-    EXPECT_LT(engine::Graphics::Sample(mask->buffer(), 0.9f, 0.5f).r, 0.1f) << "the far side is not";
+    const engine::Vector2 size = first->rectTransform()->rect().size();
+    auto uvOf = [&](float x, float y) { return engine::Vector2{0.5f + x / size.x, 0.5f + y / size.y}; };
+    const auto& regions = Main()->MapRegionData();
+    ASSERT_TRUE(regions.count("Meadow") && regions.count("Ruins"));
+    const engine::Vector2 open = uvOf(regions.at("Meadow").PosX, regions.at("Meadow").PosY);
+    const engine::Vector2 closed = uvOf(regions.at("Ruins").PosX, regions.at("Ruins").PosY);
+    EXPECT_GT(engine::Graphics::Sample(mask->buffer(), open.x, open.y).r, 0.9f) << "the first chapter's island is open";
+    EXPECT_LT(engine::Graphics::Sample(mask->buffer(), closed.x, closed.y).r, 0.1f) << "the third chapter's is not";
+    // Drawn, the third chapter's region shows the hidden-area picture there, not the map's.
     engine::PixelBuffer px(engine::Screen::width(), engine::Screen::height());
     engine::UIPainter::PaintCanvases(px);
     const engine::Rect at = engine::CanvasLayout::ScreenRectOf(first->rectTransform());
-    const engine::Color32 far = px.Get(static_cast<int32_t>(at.x + at.width * 0.95f), static_cast<int32_t>(at.y + at.height * 0.5f));
-    const engine::Color32 fog = engine::Color32::From(engine::Graphics::Sample(hidden->buffer(), 0.5f, 0.5f));
+    const int32_t fx = static_cast<int32_t>(at.x + at.width * closed.x), fy = static_cast<int32_t>(at.y + at.height * closed.y);
+    ASSERT_TRUE(fx >= 0 && fy >= 0 && fx < px.width() && fy < px.height()) << "the third chapter's region is on the screen";
+    const engine::Color32 far = px.Get(fx, fy);
+    const engine::Color32 fog = engine::Color32::From(engine::Graphics::Sample(hidden->buffer(), closed.x, closed.y));
     const engine::Sprite& picture = *first->sprite();
-    const engine::Color32 plain = engine::Color32::From(engine::Graphics::Sample(picture.texture->buffer(), 0.95f, 0.5f));
+    const engine::Color32 plain = engine::Color32::From(engine::Graphics::Sample(picture.texture->buffer(), closed.x, closed.y));
     auto distance = [far](engine::Color32 c) { return std::abs(far.r - c.r) + std::abs(far.g - c.g) + std::abs(far.b - c.b); };
-    EXPECT_LT(distance(fog), distance(plain)) << "the closed part is drawn in the hidden-area colour, not the picture";
+    EXPECT_LT(distance(fog), distance(plain)) << "the closed part is drawn in the hidden-area picture, not the map";
+    // The closed world reads as clouded over, bright crowns and grey hollows, not as a flat block.
+    float lightest = 0.0f, darkest = 1.0f;
+    for (int i = 0; i < 16; ++i)
+      for (int j = 0; j < 16; ++j) {
+        const engine::Color c = engine::Graphics::Sample(hidden->buffer(), (i + 0.5f) / 16.0f, (j + 0.5f) / 16.0f);
+        const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        lightest = std::max(lightest, l);
+        darkest = std::min(darkest, l);
+      }
+    EXPECT_GT(lightest, 0.85f) << "the clouds' crowns are near white";
+    EXPECT_GT(lightest - darkest, 0.2f) << "light and shade, as clouds have";
   }
   // Each image has a material of its own, faded in with the page.
   EXPECT_NE(first->material(), engine::Graphic::defaultMaterial());

@@ -35,10 +35,10 @@ inline void WriteBundleAsset(const std::string& resourcesDir, const std::string&
   engine::Resources::ClearCache();
 }
 
-// The world map's picture, hidden-area colour and chapter masks of the sample content.
+// The world map's picture, hidden-area picture and chapter masks of the sample content.
 inline void WriteMapAssets(const std::string& resourcesDir) {
   WriteBundleAsset(resourcesDir, "ui_lobby", "map4KRes", engine::AssetKind::Sprite, ".sprite.png");
-  WriteBundleAsset(resourcesDir, "ui_lobby", "mapHideColor4KRes", engine::AssetKind::Texture, ".texture.yaml");
+  WriteBundleAsset(resourcesDir, "ui_lobby", "mapHideColor4KRes", engine::AssetKind::Texture, ".png");
   for (int i = 0; i <= 3; ++i)
     WriteBundleAsset(resourcesDir, "ui_lobby", "MapShowAreaChapter" + std::to_string(i), engine::AssetKind::Texture, ".png");
 }

@@ -317,7 +317,8 @@ TEST_F(EventPageSimpleTest, EachIslandsPlateNamesItsStageInThePlayersLanguage) {
     const char* en;
     const char* zh;
   } cases[] = {
-      {"_Stage_EV1", "Frozen Lake", "冰封湖畔"},  // the one open island
+      {"_Chapter_Event_Winter_Plaza", "Festival Plaza", "祭典广场"},  // the island of a chapter
+      {"_Stage_EV1", "Frozen Lake", "冰封湖畔"},  // the open island of a fight
       {"_Stage_EV2", "Lantern Night", "灯笼之夜"},  // still locked: Aria is not at level 30
       {"_Stage_EV3", "Snowbound Trail", "雪原小径"},
   };
@@ -331,8 +332,38 @@ TEST_F(EventPageSimpleTest, EachIslandsPlateNamesItsStageInThePlayersLanguage) {
   // An island first shown after the change names its stage in the new language.
   ClearStage("_Stage_EV1");
   GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", MapParam(R"({"_Stage_EV1": true, "_Stage_EV3": true})"));
-  ASSERT_TRUE(Shown(cases[2].stage));
-  EXPECT_EQ(plate(cases[2].stage), cases[2].zh);
+  ASSERT_TRUE(Shown(cases[3].stage));
+  EXPECT_EQ(plate(cases[3].stage), cases[3].zh);
+}
+
+// The festival's fights are reached through its map: a tap on an island that names a chapter opens
+// that chapter's stage list over the map (its open fight and the next one it opens), a tap on an
+// island of a fight only brings it into view.
+TEST_F(EventPageSimpleTest, AChapterIslandOpensItsStageListAndAFightsIslandOnlyComesIntoView) {
+  EnterEntryView();
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
+  ASSERT_TRUE(Shown("_Chapter_Event_Winter_Plaza")) << "the plaza is open while the festival runs";
+  struct Case {
+    const char* island;
+    const char* url;                   // where the tap leads
+    std::vector<std::string> listed;   // the stage list it shows, top first
+  } cases[] = {
+      {"_Chapter_Event_Winter_Plaza", "Lobby/StageSelect/_Chapter_Event_Winter/Stage", {"_Stage_EVP2", "_Stage_EVP1"}},
+      {"_Stage_EV1", "Lobby/StageSelect/_Chapter_Event_Winter/Map", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.island);
+    GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
+    ASSERT_NE(Island(c.island), nullptr);
+    Event()->OnIslandClicked(Island(c.island));
+    Settle(10);
+    EXPECT_EQ(History().CurrentUrl().url, c.url);
+    EXPECT_EQ(ListedStages(), c.listed);
+    if (!c.listed.empty()) {
+      EXPECT_EQ(Event()->State(), CL_StageSelect_EventPageSimple::EState::MapStage);
+      EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterId", ""), c.island);
+    }
+  }
 }
 
 TEST_F(EventPageSimpleTest, IslandsOpenedSinceTheLastLookAreRevealedOneASecondApart) {
