@@ -1,6 +1,7 @@
 #include "app/EmbeddedServer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -21,6 +22,7 @@ struct EmbeddedServer::Impl {
   std::string dataDir;
   std::string contentDir;
   std::string sampleLanguage = "en";
+  std::string keyFolder;
   server::TlsFiles tls;
   std::unique_ptr<server::ContentServer> content;
   std::unique_ptr<server::GameApiServer> game;
@@ -37,6 +39,8 @@ EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : im
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 void EmbeddedServer::SampleLanguage(std::string language) { impl_->sampleLanguage = std::move(language); }
+
+void EmbeddedServer::KeyFolder(std::string dir) { impl_->keyFolder = std::move(dir); }
 
 bool EmbeddedServer::Start() {
   // A server's set-up raises its failures (a certificate that cannot be written, a database that
@@ -64,6 +68,7 @@ bool EmbeddedServer::StartServers() {
   impl_->tls = server::TestCertificates::Generate((root / "tls").string());
   impl_->content = std::make_unique<server::ContentServer>(impl_->tls);
   impl_->game = std::make_unique<server::GameApiServer>((root / "game").string(), impl_->tls);
+  impl_->game->SetKeyFolder(impl_->keyFolder);
   // The accounts outlive the run: a second start logs in to the account the first one made.
   server::AccountService::Options accountOptions;
   accountOptions.databasePath = (root / "accounts" / "accounts.sqlite").string();
@@ -161,6 +166,19 @@ std::string FindContentFolder() {
     if (fs::is_regular_file(candidate / kPatchDocument, ec)) return candidate.string();
   }
   return {};
+}
+
+std::string UserKeyFolder() {
+  namespace fs = std::filesystem;
+  fs::path state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute()) {
+    state = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
+    state = fs::path(home) / ".local" / "state";
+  } else {
+    return {};
+  }
+  return (state / "client" / "local-server-keys").string();
 }
 
 void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl,

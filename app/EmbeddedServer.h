@@ -36,6 +36,11 @@ class EmbeddedServer {
   // The language the sample chat's first messages are written in (before Start; English unless
   // set): the player's, so the lobby's chat line reads in it.
   void SampleLanguage(std::string language);
+  // The folder where the login and game servers keep their key pairs for every data folder of the
+  // user (before Start; UserKeyFolder() for the client): a new data folder takes them from there
+  // rather than making two new keys, the costliest step of a first start. Empty (unless set):
+  // each data folder makes its own.
+  void KeyFolder(std::string dir);
 
   std::string ServerListUrl() const;
   std::string CaFile() const;
@@ -69,6 +74,10 @@ inline constexpr const char* kVersionDocument = server::LocalServerList::kVersio
 // The content network folder of this installation: "content_network" beside the executable, or
 // one folder up (the build tree keeps the executable in app/). Empty when there is none.
 std::string FindContentFolder();
+
+// The user's folder for the local servers' key pairs: "client/local-server-keys" under
+// $XDG_STATE_HOME, else under ~/.local/state; empty when neither names an absolute folder.
+std::string UserKeyFolder();
 
 // Points every edition at a server list and, when contentUrl is not empty, at the content network
 // of that address, and the studio editions at the account service of accountUrl; when caFile is

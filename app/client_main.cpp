@@ -615,6 +615,7 @@ int main(int argc, char** argv) {
     }
     servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string(), content);
     servers->SampleLanguage(CPlayerSetting::Language());
+    servers->KeyFolder(embedded::UserKeyFolder());
     if (!servers->Start()) return 1;
     const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
     embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl, servers->AccountUrl());

@@ -1,6 +1,9 @@
 #include "server/GameApiServer.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -31,6 +35,49 @@ namespace server {
 namespace {
 
 const char* const kRoleKeyNames[2] = {"game", "login"};
+constexpr int32_t kRoleKeyBits = 2048;
+
+// The PEM text of a key file of the key folder when it can be trusted: a plain file (no link) of
+// this user, read and written by them alone, holding an RSA private key of the full size.
+std::optional<std::string> ReadKeptKey(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string pem;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+      st.st_size > 0 && st.st_size < (64 << 10)) {
+    pem.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < pem.size()) {
+      const ssize_t n = ::read(fd, pem.data() + got, pem.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    pem.resize(got);
+  }
+  ::close(fd);
+  if (pem.empty()) return std::nullopt;
+  try {
+    if (CRsaKeyPair::FromPrivateKeyPem(pem)->KeyBits() >= kRoleKeyBits) return pem;
+  } catch (const CRsaKeyPair::KeyError&) {
+  }
+  return std::nullopt;
+}
+
+// Writes the key file whole beside its place and then moves it there, so that a server starting
+// at the same time reads either no key or a whole one. A key that cannot be kept is still used.
+void KeepKey(const std::string& path, const std::string& pem) {
+  const std::string part = path + ".part-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  std::FILE* f = OpenPrivateFile(part);
+  bool written = f && std::fwrite(pem.data(), 1, pem.size(), f) == pem.size() && std::fflush(f) == 0 &&
+                 ::fsync(::fileno(f)) == 0;
+  if (f) written = std::fclose(f) == 0 && written;
+  if (!written || std::rename(part.c_str(), path.c_str()) != 0) {
+    std::remove(part.c_str());
+    std::fprintf(stderr, "the game server cannot keep its key in %s\n", path.c_str());
+  }
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -114,9 +161,26 @@ struct GameApiServer::State {
       if (!database) throw std::runtime_error("the server holds no key before its first start");
       const char* name = kRoleKeyNames[static_cast<int32_t>(role)];
       // Another process on the same folder may have kept its key first: the kept one is used.
-      k.pair = CRsaKeyPair::FromPrivateKeyPem(database->KeepServerKey(name, CRsaKeyPair::Generate(2048)->PrivateKeyPem()));
+      k.pair = CRsaKeyPair::FromPrivateKeyPem(database->KeepServerKey(name, NewKeyPem(name)));
     }
     return k.pair;
+  }
+  std::string keyFolder;  // set before the start
+
+  // A key for a database that holds none: the one the key folder keeps (made and kept there when
+  // it has none), or one of its own when there is no folder or it cannot be used.
+  std::string NewKeyPem(const char* name) const {
+    if (keyFolder.empty()) return CRsaKeyPair::Generate(kRoleKeyBits)->PrivateKeyPem();
+    std::string why;
+    if (!MakePrivateFolder(keyFolder, &why)) {
+      std::fprintf(stderr, "the game server keeps its key in its own database: %s\n", why.c_str());
+      return CRsaKeyPair::Generate(kRoleKeyBits)->PrivateKeyPem();
+    }
+    const std::string path = keyFolder + "/" + name + ".pem";
+    if (std::optional<std::string> kept = ReadKeptKey(path)) return *kept;
+    std::string pem = CRsaKeyPair::Generate(kRoleKeyBits)->PrivateKeyPem();
+    KeepKey(path, pem);
+    return pem;
   }
   std::unique_ptr<GameDatabase> database;
   std::unique_ptr<GameSessions> sessions;
@@ -360,6 +424,8 @@ GameApiServer::GameApiServer(std::string dataDir, TlsFiles tls) : state_(std::ma
 }
 
 GameApiServer::~GameApiServer() { Stop(); }
+
+void GameApiServer::SetKeyFolder(std::string dir) { state_->keyFolder = std::move(dir); }
 
 bool GameApiServer::Start(const std::string& host) {
   Stop();

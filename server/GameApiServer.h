@@ -67,6 +67,12 @@ class GameApiServer {
 
   bool Start(const std::string& host = "127.0.0.1");
   void Stop();
+  // A folder that keeps the role key pairs for every data folder of its user (before Start): a
+  // server whose database holds no key takes the one kept there, made once by the first server
+  // that needed it, instead of making its own. The folder is its user's alone (0700, each key
+  // 0600); a key there that is not its user's own and private, or not an RSA key of 2048 bits or
+  // more, is made again. Empty (the default): each data folder makes its own keys.
+  void SetKeyFolder(std::string dir);
 
   // "https://localhost:<port>/" of the game and the login server.
   std::string BaseUrl(Role role) const;

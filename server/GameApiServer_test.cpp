@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -17,10 +21,12 @@
 #include "core/app/GlobalTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/net/WebRequest.h"
+#include "engine/testing/TempDir.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"
 #include "net/CUserGameSession.h"
+#include "net/CRsaKeyPair.h"
 #include "net/RsaHelper.h"
 #include "net/ServerListIns.h"
 #include "publish/account/QvJson.h"
@@ -540,6 +546,90 @@ TEST_F(GameApiServerTest, TheRequestLogKeepsNothingOfRefusedRequestsAndNoSecret)
   // A credential's token member is withheld, its other members kept in their order.
   LoginWith(R"({"id":"account-log","Token":"secret-token-1","code":""})");
   EXPECT_EQ(srv_.Requests().back().form.at("authStr"), R"({"id":"account-log","Token":"<withheld>","code":""})");
+}
+
+// The public keys a server on that data folder hands out, game then login, with the key folder
+// given (none when empty).
+std::pair<std::string, std::string> KeysServedFrom(const std::string& data, const std::string& keyFolder) {
+  GameApiServer server(data);
+  if (!keyFolder.empty()) server.SetKeyFolder(keyFolder);
+  EXPECT_TRUE(server.Start());
+  return {server.PublicKeyBase64(GameApiServer::Role::Game), server.PublicKeyBase64(GameApiServer::Role::Login)};
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST(GameApiServerKeyFolder, NewDataFoldersTakeTheKeptKeysAndADataFolderKeepsItsOwn) {
+  const engine::TempDir root;
+  const std::string folder = root.path() + "/keys";
+  const auto first = KeysServedFrom(root.path() + "/a", folder);
+  EXPECT_NE(first.first, first.second) << "the game and the login server share a key";
+  EXPECT_EQ(KeysServedFrom(root.path() + "/b", folder), first) << "a new data folder made keys of its own";
+  EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+  for (const char* name : {"game.pem", "login.pem"}) {
+    const mode_t mode = ModeOf(folder + "/" + name);
+    EXPECT_TRUE(S_ISREG(mode)) << name;
+    EXPECT_EQ(mode & 0777, 0600u) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+      << "a part-written file was left behind";
+  // Without the folder a new data folder makes its own; a data folder that holds keys keeps them
+  // whatever folder it is given.
+  const auto own = KeysServedFrom(root.path() + "/c", "");
+  EXPECT_NE(own.first, first.first);
+  EXPECT_NE(own.second, first.second);
+  EXPECT_EQ(KeysServedFrom(root.path() + "/c", folder), own);
+}
+
+TEST(GameApiServerKeyFolder, AKeptKeyThatCannotBeTrustedIsMadeAgain) {
+  const std::string valid = CRsaKeyPair::Generate(2048)->PrivateKeyPem();
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    bool link;
+  };
+  const Case cases[] = {
+      {"damaged text", "-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n", 0600, false},
+      {"a key too short", CRsaKeyPair::Generate(1024)->PrivateKeyPem(), 0600, false},
+      {"a key others may read", valid, 0644, false},
+      {"a link to a key", valid, 0600, true},
+      {"an empty file", "", 0600, false},
+  };
+  for (const Case& c : cases) {
+    const engine::TempDir root;
+    const std::string folder = root.path() + "/keys";
+    std::filesystem::create_directories(folder);
+    const std::string planted = root.path() + "/planted.pem";
+    {
+      std::FILE* f = std::fopen(planted.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.text.data(), 1, c.text.size(), f);
+      std::fclose(f);
+    }
+    ::chmod(planted.c_str(), c.mode);
+    const std::string kept = folder + "/game.pem";
+    if (c.link)
+      std::filesystem::create_symlink(planted, kept);
+    else
+      std::filesystem::copy_file(planted, kept);
+    ::chmod(kept.c_str(), c.mode);
+    const std::string served = KeysServedFrom(root.path() + "/data", folder).first;
+    if (c.text == valid) EXPECT_NE(served, CRsaKeyPair::FromPrivateKeyPem(valid)->PublicKeyBase64()) << c.what;
+    // The file is made again, private, with the key the server uses.
+    EXPECT_TRUE(S_ISREG(ModeOf(kept))) << c.what;
+    EXPECT_EQ(ModeOf(kept) & 0777, 0600u) << c.what;
+    std::ifstream in(kept);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<CRsaKeyPair> again;
+    ASSERT_NO_THROW(again = CRsaKeyPair::FromPrivateKeyPem(text)) << c.what;
+    EXPECT_EQ(again->KeyBits(), 2048) << c.what;
+    EXPECT_EQ(again->PublicKeyBase64(), served) << c.what;
+    EXPECT_EQ(KeysServedFrom(root.path() + "/other", folder).first, served) << c.what << ": the key made again is not kept";
+  }
 }
 
 }  // namespace
