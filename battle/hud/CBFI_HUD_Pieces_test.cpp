@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -171,6 +172,16 @@ TEST_F(FieldHudPiecesTest, TheLocatorPlaysItsStartAndEndAndGoesASecondAfterHidin
   auto* locator = Piece<CBFI_Locator>("Locator");
   ASSERT_TRUE(locator && locator->anim);
   engine::GameObject* mark = locator->gameObject();
+  // What it shows is a marker's picture from an atlas, turned to point down at the unit, not a
+  // plain coloured block.
+  EXPECT_FALSE(mark->GetComponent<engine::Image>()) << "the locator itself draws no bare block";
+  engine::GameObject* picture = Piece<engine::GameObject>("Locator/Mark");
+  ASSERT_TRUE(picture && picture->GetComponent<engine::Image>());
+  auto* named = picture->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->AtlasName, "common");
+  EXPECT_FALSE(named->SelectedSpriteName.empty());
+  EXPECT_NEAR(picture->transform()->localEulerAngles().z, 180.0f, 0.01f);
   EXPECT_FALSE(mark->activeSelf());
   locator->Show(true, EB_Team::Player1);
   EXPECT_TRUE(mark->activeSelf());
