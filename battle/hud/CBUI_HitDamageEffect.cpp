@@ -12,6 +12,7 @@
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "assets/CAssetLoader.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "ui/widgets/CUI_TextView.h"
 #include "ui/widgets/CUI_TextViewAsset.h"
@@ -347,18 +348,36 @@ engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
 
 namespace {
 
-// The world rectangle round a rect transform's corners, grown to take it in.
-void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& box) {
+// The camera the battle screen's canvas is drawn through, none for an overlay canvas.
+const engine::Camera* HitEffectScreenCamera() {
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
+  if (!canvas || canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay) return nullptr;
+  return canvas->worldCamera();
+}
+
+// Where a world point of the battle screen is drawn, in screen pixels: the numbers stand nearer
+// the UI camera than the units' HUDs, so their world places alone do not say what they cover.
+engine::Vector2 HitEffectOnScreen(const engine::Camera* camera, engine::Vector3 world) {
+  if (!camera) return {world.x, world.y};
+  const engine::Vector3 s = camera->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+// The rectangle round a rect transform's corners as drawn, grown to take it in.
+void HitEffectTakeIn(const engine::Camera* camera, const engine::Transform* t, std::optional<engine::Rect>& box) {
   const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
   std::array<engine::Vector3, 4> corners;
   rt->GetWorldCorners(corners);
-  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  const engine::Vector2 first = HitEffectOnScreen(camera, corners[0]);
+  float x0 = first.x, y0 = first.y, x1 = x0, y1 = y0;
   for (const engine::Vector3& c : corners) {
-    x0 = std::min(x0, c.x);
-    y0 = std::min(y0, c.y);
-    x1 = std::max(x1, c.x);
-    y1 = std::max(y1, c.y);
+    const engine::Vector2 p = HitEffectOnScreen(camera, c);
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
   }
   if (!(x1 > x0) || !(y1 > y0)) return;
   if (!box) {
@@ -370,33 +389,41 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
   box = engine::Rect(bx0, by0, bx1 - bx0, by1 - by0);
 }
 
-// The parts of a unit's field HUD that a floating number of another unit must leave readable:
-// the hit-point plate with its number, the bars and the level warning.
+// The parts of a unit's field HUD that a floating number must leave readable: the hit-point
+// plate with its number, the bars and the level warning.
 constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning"};
 
 }  // namespace
 
-std::optional<engine::Rect> CBUI_HitDamageEffect::ShownWorldRect() const {
+std::optional<engine::Rect> CBUI_HitDamageEffect::ScreenRectOf(const engine::Transform* part) {
+  std::optional<engine::Rect> box;
+  HitEffectTakeIn(HitEffectScreenCamera(), part, box);
+  return box;
+}
+
+std::optional<engine::Rect> CBUI_HitDamageEffect::ShownScreenRect() const {
+  const engine::Camera* camera = HitEffectScreenCamera();
   std::optional<engine::Rect> box;
   if (engine::RectTransform* message = textTrs.Get(); message && message->gameObject()->activeInHierarchy()) {
-    HitEffectTakeIn(uiText.Get() ? uiText->transform() : message, box);
-    if (uiImage.Get()) HitEffectTakeIn(uiImage->transform(), box);
+    HitEffectTakeIn(camera, uiText.Get() ? uiText->transform() : message, box);
+    if (uiImage.Get()) HitEffectTakeIn(camera, uiImage->transform(), box);
   }
   // The number's characters, as sprites or as font glyphs, whichever row shows.
   if (engine::Text* number = numberText.Get(); number && number->gameObject()->activeInHierarchy()) {
     engine::Transform* rows = number->transform();
     for (int32_t r = 0; r < rows->childCount(); ++r) {
       engine::Transform* row = rows->GetChild(r);
-      for (int32_t c = 0; c < row->childCount(); ++c) HitEffectTakeIn(row->GetChild(c), box);
+      for (int32_t c = 0; c < row->childCount(); ++c) HitEffectTakeIn(camera, row->GetChild(c), box);
     }
   }
   return box;
 }
 
 float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
-  std::optional<engine::Rect> shown = ShownWorldRect();
+  std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
+  const engine::Camera* camera = HitEffectScreenCamera();
   std::vector<engine::Rect> labels;
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
@@ -406,7 +433,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     if (!piece || !piece->activeInHierarchy()) continue;
     for (const char* path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
+      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(camera, part, label);
       if (label) labels.push_back(*label);
     }
   }
@@ -443,8 +470,12 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   // points stand there, the number rises above them rather than hiding them.
   const float lift = LiftOffOtherLabels();
   if (lift <= 0.0f) return;
+  // Screen pixels per unit of its own place, at the depth it is drawn.
+  const engine::Camera* camera = HitEffectScreenCamera();
   const engine::Transform* parent = t->parent();
-  const float perUnit = parent ? parent->lossyScale().y : 1.0f;
+  const engine::Vector3 at = t->position();
+  const engine::Vector3 up = parent ? parent->TransformPoint(t->localPosition() + engine::Vector3(0.0f, 1.0f, 0.0f)) : at + engine::Vector3(0.0f, 1.0f, 0.0f);
+  const float perUnit = HitEffectOnScreen(camera, up).y - HitEffectOnScreen(camera, at).y;
   if (perUnit > 0.0f) place(engine::Vector3(p.x, p.y + lift / perUnit, p.z));
 }
 
