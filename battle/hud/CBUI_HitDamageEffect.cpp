@@ -12,7 +12,7 @@
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "assets/CAssetLoader.h"
-#include "engine/render/Camera.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/render/SpriteRenderer.h"
 #include "ui/widgets/CUI_TextView.h"
 #include "ui/widgets/CUI_TextViewAsset.h"
@@ -348,44 +348,20 @@ engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
 
 namespace {
 
-// The camera the battle screen's canvas is drawn through, none for an overlay canvas.
-const engine::Camera* HitEffectScreenCamera() {
-  CBUI_Manager* manager = CBUI_Manager::Instance();
-  const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
-  if (!canvas || canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay) return nullptr;
-  return canvas->worldCamera();
-}
-
-// Where a world point of the battle screen is drawn, in screen pixels: the numbers stand nearer
-// the UI camera than the units' HUDs, so their world places alone do not say what they cover.
-engine::Vector2 HitEffectOnScreen(const engine::Camera* camera, engine::Vector3 world) {
-  if (!camera) return {world.x, world.y};
-  const engine::Vector3 s = camera->WorldToScreenPoint(world);
-  return {s.x, s.y};
-}
-
-// The rectangle round a rect transform's corners as drawn, grown to take it in.
-void HitEffectTakeIn(const engine::Camera* camera, const engine::Transform* t, std::optional<engine::Rect>& box) {
+// The rectangle of a part of the battle screen as the canvas lays it out and draws it, in screen
+// pixels, grown to take it in: the transforms' world places do not follow the layout of a scaled
+// number, so they do not say what it covers.
+void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& box) {
   const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  std::array<engine::Vector3, 4> corners;
-  rt->GetWorldCorners(corners);
-  const engine::Vector2 first = HitEffectOnScreen(camera, corners[0]);
-  float x0 = first.x, y0 = first.y, x1 = x0, y1 = y0;
-  for (const engine::Vector3& c : corners) {
-    const engine::Vector2 p = HitEffectOnScreen(camera, c);
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  if (!(x1 > x0) || !(y1 > y0)) return;
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+  if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
   if (!box) {
-    box = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    box = r;
     return;
   }
-  const float bx0 = std::min(box->xMin(), x0), by0 = std::min(box->yMin(), y0);
-  const float bx1 = std::max(box->xMax(), x1), by1 = std::max(box->yMax(), y1);
+  const float bx0 = std::min(box->xMin(), r.xMin()), by0 = std::min(box->yMin(), r.yMin());
+  const float bx1 = std::max(box->xMax(), r.xMax()), by1 = std::max(box->yMax(), r.yMax());
   box = engine::Rect(bx0, by0, bx1 - bx0, by1 - by0);
 }
 
@@ -397,23 +373,22 @@ constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBar
 
 std::optional<engine::Rect> CBUI_HitDamageEffect::ScreenRectOf(const engine::Transform* part) {
   std::optional<engine::Rect> box;
-  HitEffectTakeIn(HitEffectScreenCamera(), part, box);
+  HitEffectTakeIn(part, box);
   return box;
 }
 
 std::optional<engine::Rect> CBUI_HitDamageEffect::ShownScreenRect() const {
-  const engine::Camera* camera = HitEffectScreenCamera();
   std::optional<engine::Rect> box;
   if (engine::RectTransform* message = textTrs.Get(); message && message->gameObject()->activeInHierarchy()) {
-    HitEffectTakeIn(camera, uiText.Get() ? uiText->transform() : message, box);
-    if (uiImage.Get()) HitEffectTakeIn(camera, uiImage->transform(), box);
+    HitEffectTakeIn(uiText.Get() ? uiText->transform() : message, box);
+    if (uiImage.Get()) HitEffectTakeIn(uiImage->transform(), box);
   }
   // The number's characters, as sprites or as font glyphs, whichever row shows.
   if (engine::Text* number = numberText.Get(); number && number->gameObject()->activeInHierarchy()) {
     engine::Transform* rows = number->transform();
     for (int32_t r = 0; r < rows->childCount(); ++r) {
       engine::Transform* row = rows->GetChild(r);
-      for (int32_t c = 0; c < row->childCount(); ++c) HitEffectTakeIn(camera, row->GetChild(c), box);
+      for (int32_t c = 0; c < row->childCount(); ++c) HitEffectTakeIn(row->GetChild(c), box);
     }
   }
   return box;
@@ -423,7 +398,6 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
-  const engine::Camera* camera = HitEffectScreenCamera();
   std::vector<engine::Rect> labels;
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
@@ -433,7 +407,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     if (!piece || !piece->activeInHierarchy()) continue;
     for (const char* path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(camera, part, label);
+      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
   }
@@ -470,13 +444,14 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   // points stand there, the number rises above them rather than hiding them.
   const float lift = LiftOffOtherLabels();
   if (lift <= 0.0f) return;
-  // Screen pixels per unit of its own place, at the depth it is drawn.
-  const engine::Camera* camera = HitEffectScreenCamera();
-  const engine::Transform* parent = t->parent();
-  const engine::Vector3 at = t->position();
-  const engine::Vector3 up = parent ? parent->TransformPoint(t->localPosition() + engine::Vector3(0.0f, 1.0f, 0.0f)) : at + engine::Vector3(0.0f, 1.0f, 0.0f);
-  const float perUnit = HitEffectOnScreen(camera, up).y - HitEffectOnScreen(camera, at).y;
-  if (perUnit > 0.0f) place(engine::Vector3(p.x, p.y + lift / perUnit, p.z));
+  // Screen pixels per unit of its own place, as the canvas lays it out.
+  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  if (!rt) return;
+  constexpr float kProbe = 100.0f;
+  const float before = engine::CanvasLayout::ScreenRectOf(rt).y;
+  place(engine::Vector3(p.x, p.y + kProbe, p.z));
+  const float perUnit = (engine::CanvasLayout::ScreenRectOf(rt).y - before) / kProbe;
+  place(perUnit > 0.0f ? engine::Vector3(p.x, p.y + lift / perUnit, p.z) : p);
 }
 
 void CBUI_HitDamageEffect::_SetPos(float s) {
