@@ -15,6 +15,7 @@
 #include "assets/loading/CSpriteAsset.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -204,6 +205,12 @@ TEST_F(FieldHudPiecesTest, TheLocatorPlaysItsStartAndEndAndGoesASecondAfterHidin
   auto* locator = Piece<CBFI_Locator>("Locator");
   ASSERT_TRUE(locator && locator->anim);
   engine::GameObject* mark = locator->gameObject();
+  // What it shows is the locator's own picture from the menu atlas, not a plain coloured block.
+  ASSERT_TRUE(mark->GetComponent<engine::Image>());
+  auto* named = mark->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->AtlasName, "MenuAtlas");
+  EXPECT_EQ(named->SelectedSpriteName, "UI_BattleLocator");
   EXPECT_FALSE(mark->activeSelf());
   locator->Show(true, EB_Team::Player1);
   EXPECT_TRUE(mark->activeSelf());

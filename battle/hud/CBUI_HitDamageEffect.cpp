@@ -12,6 +12,7 @@
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "assets/CAssetLoader.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/render/SpriteRenderer.h"
 #include "ui/widgets/CUI_TextView.h"
 #include "ui/widgets/CUI_TextViewAsset.h"
@@ -347,36 +348,36 @@ engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
 
 namespace {
 
-// The world rectangle round a rect transform's corners, grown to take it in.
+// The rectangle of a part of the battle screen as the canvas lays it out and draws it, in screen
+// pixels, grown to take it in: the transforms' world places do not follow the layout of a scaled
+// number, so they do not say what it covers.
 void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& box) {
   const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
-  std::array<engine::Vector3, 4> corners;
-  rt->GetWorldCorners(corners);
-  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-  for (const engine::Vector3& c : corners) {
-    x0 = std::min(x0, c.x);
-    y0 = std::min(y0, c.y);
-    x1 = std::max(x1, c.x);
-    y1 = std::max(y1, c.y);
-  }
-  if (!(x1 > x0) || !(y1 > y0)) return;
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+  if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
   if (!box) {
-    box = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    box = r;
     return;
   }
-  const float bx0 = std::min(box->xMin(), x0), by0 = std::min(box->yMin(), y0);
-  const float bx1 = std::max(box->xMax(), x1), by1 = std::max(box->yMax(), y1);
+  const float bx0 = std::min(box->xMin(), r.xMin()), by0 = std::min(box->yMin(), r.yMin());
+  const float bx1 = std::max(box->xMax(), r.xMax()), by1 = std::max(box->yMax(), r.yMax());
   box = engine::Rect(bx0, by0, bx1 - bx0, by1 - by0);
 }
 
-// The parts of a unit's field HUD that a floating number of another unit must leave readable:
-// the hit-point plate with its number, the bars and the level warning.
+// The parts of a unit's field HUD that a floating number must leave readable: the hit-point
+// plate with its number, the bars and the level warning.
 constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning"};
 
 }  // namespace
 
-std::optional<engine::Rect> CBUI_HitDamageEffect::ShownWorldRect() const {
+std::optional<engine::Rect> CBUI_HitDamageEffect::ScreenRectOf(const engine::Transform* part) {
+  std::optional<engine::Rect> box;
+  HitEffectTakeIn(part, box);
+  return box;
+}
+
+std::optional<engine::Rect> CBUI_HitDamageEffect::ShownScreenRect() const {
   std::optional<engine::Rect> box;
   if (engine::RectTransform* message = textTrs.Get(); message && message->gameObject()->activeInHierarchy()) {
     HitEffectTakeIn(uiText.Get() ? uiText->transform() : message, box);
@@ -394,7 +395,7 @@ std::optional<engine::Rect> CBUI_HitDamageEffect::ShownWorldRect() const {
 }
 
 float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
-  std::optional<engine::Rect> shown = ShownWorldRect();
+  std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
   std::vector<engine::Rect> labels;
@@ -443,9 +444,14 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   // points stand there, the number rises above them rather than hiding them.
   const float lift = LiftOffOtherLabels();
   if (lift <= 0.0f) return;
-  const engine::Transform* parent = t->parent();
-  const float perUnit = parent ? parent->lossyScale().y : 1.0f;
-  if (perUnit > 0.0f) place(engine::Vector3(p.x, p.y + lift / perUnit, p.z));
+  // Screen pixels per unit of its own place, as the canvas lays it out.
+  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  if (!rt) return;
+  constexpr float kProbe = 100.0f;
+  const float before = engine::CanvasLayout::ScreenRectOf(rt).y;
+  place(engine::Vector3(p.x, p.y + kProbe, p.z));
+  const float perUnit = (engine::CanvasLayout::ScreenRectOf(rt).y - before) / kProbe;
+  place(perUnit > 0.0f ? engine::Vector3(p.x, p.y + lift / perUnit, p.z) : p);
 }
 
 void CBUI_HitDamageEffect::_SetPos(float s) {

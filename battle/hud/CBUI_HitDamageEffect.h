@@ -153,9 +153,11 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // The look used by the last number (its index in HitEffectTypeData, -1 before any).
   int32_t StyleIndex() const { return _styleIndex; }
   bool Placed() const { return _placed; }
-  // Where the number's characters (or the text message) are drawn now, in world units; none while
-  // nothing of it shows.
-  std::optional<engine::Rect> ShownWorldRect() const;
+  // Where the number's characters (or the text message) are drawn now, in screen pixels; none
+  // while nothing of it shows.
+  std::optional<engine::Rect> ShownScreenRect() const;
+  // Where a part of the battle screen is drawn now, in screen pixels; none while it is hidden.
+  static std::optional<engine::Rect> ScreenRectOf(const engine::Transform* part);
   // The characters of the last number drawn with the font, in reading order (empty when drawn
   // whole or with glyph sprites).
   std::vector<engine::Text*> Glyphs() const;
@@ -180,7 +182,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   bool Anchor(engine::Vector3& anchor) const;
   engine::Vector3 Buffer() const;
   void ApplyPosition(engine::Vector3 anchor);
-  // How far up (world units) the effect must go so that what it shows stays off the hit points
+  // How far up (screen pixels) the effect must go so that what it shows stays off the hit points
   // and bars of every unit.
   float LiftOffOtherLabels() const;
   void ApplyAlpha(float alpha);

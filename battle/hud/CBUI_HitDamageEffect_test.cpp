@@ -191,15 +191,6 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   view->transform()->position({0.0f, 0.0f, 0.0f});
   const char* labelParts[] = {"HpNumBack", "Hud/HpBarBase", "Hud/SkillBarBase"};
-  auto worldRect = [](engine::Transform* t) -> std::optional<engine::Rect> {
-    auto* rt = dynamic_cast<engine::RectTransform*>(t);
-    if (!rt || !rt->gameObject()->activeInHierarchy()) return std::nullopt;
-    std::array<engine::Vector3, 4> c;
-    rt->GetWorldCorners(c);
-    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
-  };
   // The neighbour walks from beside the unit to behind it, through the places where its plate
   // stands at the unit's centre height.
   bool everLifted = false;
@@ -215,13 +206,14 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
       effect->SetText("Keen Mind", nullptr);
     }
     StepFrames(3);
-    const std::optional<engine::Rect> shown = effect->ShownWorldRect();
+    const std::optional<engine::Rect> shown = effect->ShownScreenRect();
     ASSERT_TRUE(shown) << "its characters show";
     // Neither the neighbour's labels nor, once raised, its own unit's.
     for (CB_UnitView* owner : {other, view}) {
       ASSERT_TRUE(owner->hud() && owner->hud()->ScreenPiece());
       for (const char* path : labelParts) {
-        const std::optional<engine::Rect> label = worldRect(owner->hud()->ScreenPiece()->transform()->Find(path));
+        const std::optional<engine::Rect> label =
+            CBUI_HitDamageEffect::ScreenRectOf(owner->hud()->ScreenPiece()->transform()->Find(path));
         if (!label) continue;
         const bool covers = shown->xMax() > label->xMin() && shown->xMin() < label->xMax() &&
                             shown->yMax() > label->yMin() && shown->yMin() < label->yMax();
