@@ -390,6 +390,16 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
                            "Run: result shown: rewards granted: ",
                            "Run: back in the lobby after stage _Stage_C1S1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
+  // The first wave's wolf carries a page of the legends: read over the battle as the wolf fell,
+  // it is the player's once the battle's result is in, by the report of that fall.
+  EXPECT_NE(out.find("Run: book page read: "), std::string::npos) << tail;
+  int64_t page = 0;
+  server::GameDatabase((std::filesystem::path(dir.path()) / "local-server" / "game" / "server.sqlite").string())
+      .Read([&](server::GameDatabase::Transaction& t) {
+        auto q = t.Prepare("SELECT quantity FROM user_items WHERE item_id = '_Item_Book_Legends_P1' AND type = 'flag'");
+        if (q.Step()) page = q.Int(0);
+      });
+  EXPECT_EQ(page, 1) << tail;
 }
 
 // A stage the player has not opened: the server refuses the entry, its box says why in the

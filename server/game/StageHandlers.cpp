@@ -194,9 +194,15 @@ struct BattleReport {
     int64_t tick = -1;  // the world tick the recorder names (-1 when it names none)
   };
   std::vector<Hit> playerHits;
-  // The blows of the player's side on the other that each summary lists whole ("blows"), by the
-  // summary they came in (its index among the summaries); they are among `playerHits` too.
-  std::vector<std::pair<size_t, Hit>> blows;
+  // The blows of the player's side on the other that each summary lists whole ("blows"), with the
+  // summary they came in: its index among the summaries and its stretch of ticks (the previous
+  // summary's tick and its own). They are among `playerHits` too.
+  struct Listed {
+    size_t summary = 0;
+    std::pair<int64_t, int64_t> stretch;
+    Hit blow;
+  };
+  std::vector<Listed> blows;
   // Every hit the player's side took from the other (damage -1 as above).
   std::vector<Hit> hitsTaken;
   // Each summary's stretch of ticks, and the blows of the player's side on the other that it
@@ -339,7 +345,7 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
           out.readable = false;
           continue;
         }
-        if (listed) out.blows.push_back({static_cast<size_t>(out.summaries - 1), out.playerHits.back()});
+        if (listed) out.blows.push_back({static_cast<size_t>(out.summaries - 1), {*lastTick, *tick}, out.playerHits.back()});
         auto [it, added] = window.largest.try_emplace(out.playerHits.back().damagerId, 0, *damagerLevel);
         if (out.playerHits.back().damage > it->second.first) it->second = {out.playerHits.back().damage, *damagerLevel};
       }
@@ -362,16 +368,18 @@ bool ReportWhole(const BattleReport& report) {
                      [&](const BattleReport::Window& w) { return w.lastTick == 0 || report.ticks.count(w.lastTick) > 0; });
 }
 
-// What the listed blows dealt to the units `on` names: each world tick's blows counted once, from
-// the summary that lists the most of them there (a summary sent again, or a stretch a resumed
-// battle sends again, tells of the same blows).
+// What the listed blows dealt to the units `on` names: each stretch of ticks counted once, by the
+// summary of it that lists the most (a summary sent again, or a stretch a resumed battle sends
+// again, tells of the same blows). A blow may carry the tick of the summary before its own (it
+// came after that upload within the same tick), so the stretch, not the blow's tick, says which
+// blows two summaries share.
 template <typename On>
 int64_t BlowsDealt(const BattleReport& report, On on) {
-  std::map<int64_t, std::map<size_t, int64_t>> byTick;
-  for (const auto& [summary, blow] : report.blows)
-    if (on(blow.unitId, blow.unitLevel)) byTick[blow.tick][summary] += blow.damage;
+  std::map<std::pair<int64_t, int64_t>, std::map<size_t, int64_t>> byStretch;
+  for (const auto& listed : report.blows)
+    if (on(listed.blow.unitId, listed.blow.unitLevel)) byStretch[listed.stretch][listed.summary] += listed.blow.damage;
   int64_t total = 0;
-  for (const auto& [tick, bySummary] : byTick) {
+  for (const auto& [stretch, bySummary] : byStretch) {
     int64_t most = 0;
     for (const auto& [summary, dealt] : bySummary) most = std::max(most, dealt);
     total += most;

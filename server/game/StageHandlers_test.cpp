@@ -1117,6 +1117,15 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   // A fight ends as the boss falls: what it scores is no more than the boss's health, and the
   // overkill of the killing blow.
   const int64_t pastFelled = bossHealth + largestBlow + 1;
+  // Two summaries of a short fight, the second listing a blow of the tick the first was sent at
+  // (dealt after that upload, in the same tick): the score is both blows.
+  const std::vector<std::string> sameTick = {
+      R"({"lastTick":0,"tick":10,"unitDamage":{"maxDamage":[)" + atTick(largestBlows[0], 10) + R"(],"blows":[)" +
+          atTick(largestBlows[0], 10) + "]}}",
+      R"({"lastTick":10,"tick":20,"unitDamage":{"maxDamage":[)" + atTick(largestBlows[1], 10) + R"(],"blows":[)" +
+          atTick(largestBlows[1], 10) + "]}}"};
+  const int64_t sameTickScore = nlohmann::json::parse(atTick(largestBlows[0], 10)).at("damage").get<int64_t>() +
+                                nlohmann::json::parse(atTick(largestBlows[1], 10)).at("damage").get<int64_t>();
   // The fight's summaries as the recorder sends them, with the list of every blow taken out: the
   // largest and sampled blows alone.
   std::vector<std::string> unlisted;
@@ -1154,6 +1163,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"three times the fight's own score", captured, "", n(3 * genuine), "invalid", 0},
                         Case{"the fight's own score from summaries that list no blows", {}, "", n(genuine), "invalid", 0, 1,
                              unlisted},
+                        Case{"two summaries' blows of one tick", {}, "", n(sameTickScore), "valid", sameTickScore, 1, sameTick},
+                        Case{"two summaries' blows of one tick and one more", {}, "", n(sameTickScore + 1), "invalid", 0, 1,
+                             sameTick},
                         Case{"a long score as the client writes it", captured, "", "\"" + n(genuine) + "\"", "valid", genuine},
                         Case{"ten times the fight's own score", captured, "", n(10 * genuine), "invalid", 0},
                         Case{"six times the fight's own score, past what its reported blows add up to", captured, "",
