@@ -354,7 +354,7 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
 // Over the first stage the battle's marks are drawn with their pictures, never as blank blocks:
 // each buff icon the units' field HUDs show (an icon without a picture draws nothing), the
 // locator over the acting unit, the turn-order bar's arrow over
-// the acting unit's icon and the SP meter's needle.
+// the acting unit's icon and each icon's clock, and the SP meter's needle.
 TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
   StageRun run({"", 30000, 30000});
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
@@ -400,12 +400,19 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
       }
     }
     if (engine::Transform* queue = ui->transform()->Find("UnitQueue/Icons"))
-      for (engine::Transform* icon : kids(queue))
+      for (engine::Transform* icon : kids(queue)) {
+        // Its clock: the disc of the delay still to run, swept round to the hand.
+        if (const engine::Image* disc = shownImage(icon->Find("Wrap/SPBar"))) {
+          note(icon->gameObject()->name() + " clock", disc);
+          if (disc->fillMethod() != engine::ImageFillMethod::Radial360) blank.insert(icon->gameObject()->name() + " clock is no dial");
+        }
+        if (const engine::Image* hand = shownImage(icon->Find("Wrap/Pointer"))) note(icon->gameObject()->name() + " clock hand", hand);
         for (const char* arrow : {"Wrap/FocusArrowBlue", "Wrap/FocusArrowRed"})
           if (const engine::Image* mark = shownImage(icon->Find(arrow))) {
             arrowSeen = arrowSeen || mark->sprite();
             note(icon->gameObject()->name() + " " + arrow, mark);
           }
+      }
     if (const engine::Image* needle = shownImage(ui->transform()->Find("PlayerTurnPanel/CostMeter/Pointer")))
       note("SP meter needle", needle);
     return pictured > 0 && locatorSeen && arrowSeen;
