@@ -317,6 +317,12 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     shown.push_back(s);
     CB_WeaponView* face = card->WeaponView.Get();
     ASSERT_TRUE(face) << name;
+    // A card shows its picture, and its name only where it has none.
+    const engine::Image* picture = face->ActionImage.Get();
+    const bool pictured = picture && picture->gameObject()->activeInHierarchy() && picture->sprite();
+    EXPECT_TRUE(pictured) << name << " shows no picture";
+    if (const engine::Text* label = face->WeaponNameText.Get())
+      EXPECT_EQ(label->gameObject()->activeInHierarchy(), !pictured) << name << "'s name";
     CB_CostView* dial = face->Costview.Get();
     ASSERT_TRUE(dial) << name;
     EXPECT_TRUE(dial->gameObject()->activeInHierarchy()) << name << "'s cost dial is hidden";
