@@ -317,6 +317,12 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     shown.push_back(s);
     CB_WeaponView* face = card->WeaponView.Get();
     ASSERT_TRUE(face) << name;
+    // A card shows its picture, and its name only where it has none.
+    const engine::Image* picture = face->ActionImage.Get();
+    const bool pictured = picture && picture->gameObject()->activeInHierarchy() && picture->sprite();
+    EXPECT_TRUE(pictured) << name << " shows no picture";
+    if (const engine::Text* label = face->WeaponNameText.Get())
+      EXPECT_EQ(label->gameObject()->activeInHierarchy(), !pictured) << name << "'s name";
     CB_CostView* dial = face->Costview.Get();
     ASSERT_TRUE(dial) << name;
     EXPECT_TRUE(dial->gameObject()->activeInHierarchy()) << name << "'s cost dial is hidden";
@@ -354,7 +360,7 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
 // Over the first stage the battle's marks are drawn with their pictures, never as blank blocks:
 // each buff icon the units' field HUDs show (an icon without a picture draws nothing), the
 // locator over the acting unit, the turn-order bar's arrow over
-// the acting unit's icon and the SP meter's needle.
+// the acting unit's icon and each icon's clock, and the SP meter's needle.
 TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
   StageRun run({"", 30000, 30000});
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
@@ -400,12 +406,19 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
       }
     }
     if (engine::Transform* queue = ui->transform()->Find("UnitQueue/Icons"))
-      for (engine::Transform* icon : kids(queue))
+      for (engine::Transform* icon : kids(queue)) {
+        // Its clock: the disc of the delay still to run, swept round to the hand.
+        if (const engine::Image* disc = shownImage(icon->Find("Wrap/SPBar"))) {
+          note(icon->gameObject()->name() + " clock", disc);
+          if (disc->fillMethod() != engine::ImageFillMethod::Radial360) blank.insert(icon->gameObject()->name() + " clock is no dial");
+        }
+        if (const engine::Image* hand = shownImage(icon->Find("Wrap/Pointer"))) note(icon->gameObject()->name() + " clock hand", hand);
         for (const char* arrow : {"Wrap/FocusArrowBlue", "Wrap/FocusArrowRed"})
           if (const engine::Image* mark = shownImage(icon->Find(arrow))) {
             arrowSeen = arrowSeen || mark->sprite();
             note(icon->gameObject()->name() + " " + arrow, mark);
           }
+      }
     if (const engine::Image* needle = shownImage(ui->transform()->Find("PlayerTurnPanel/CostMeter/Pointer")))
       note("SP meter needle", needle);
     return pictured > 0 && locatorSeen && arrowSeen;

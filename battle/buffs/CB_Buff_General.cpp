@@ -1154,7 +1154,10 @@ std::shared_ptr<CSpriteAsset> CB_Buff_General::IconSprite() const {
   // One picture per sprite, so a HUD that compares icons sees the same one.
   auto& picture = Shared().pictures[*spriteId];
   if (!picture) {
-    auto sprite = CAssetLoader::GetAsset<engine::SpriteAsset>(*spriteId);
+    // The board holds its pictures: they came with it into the battle's cache (its assets bring
+    // them), so the sprite is looked up, never loaded here; a picture the battle did not load
+    // leaves the icon without one, as a missing sprite does.
+    auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(CAssetLoader::FindLoaded(*spriteId));
     if (!sprite) return nullptr;
     picture = std::make_shared<CSpriteAsset>();
     picture->name = *spriteId;
