@@ -177,8 +177,8 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
     if (u->ContainClass("Player")) ++players;
   }
   EXPECT_GE(players, 12);
-  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 77u);
+  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 46u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 82u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 26u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;

@@ -22,6 +22,7 @@
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "graphics/characters/Qv_SpringManagerAutoOnOff.h"
 #include "graphics/characters/SpringManager.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
@@ -44,6 +45,7 @@
 #include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
@@ -310,6 +312,40 @@ TEST_F(DungeonRunTest, TheSampleDungeonIsWonRoomByRoomThroughItsScreens) {
   ASSERT_TRUE(status);
   EXPECT_EQ(status->GetInt("RoomBeaten", -1), 3);
   EXPECT_FALSE(manager->IsPause());
+}
+
+// Played through the ruins' rooms, the battle camera's every move (the tours to new waves, the
+// looks at the team that takes an artifact and at acting units) keeps the rig within the scene's
+// camera bound.
+TEST_F(DungeonRunTest, TheCameraKeepsWithinTheRuinsBoundThroughTheRun) {
+  BuildScene("field_ruins");
+  auto* setting = CB_CameraPerSceneSetting::Instance();
+  ASSERT_NE(setting, nullptr);
+  const engine::Rect bound = setting->CameraBound;
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(arm->AddComponent<engine::Camera>());
+  rig->m_cameraTransfrom = engine::Ref<engine::Transform>(arm->transform());
+  Script(EB_Team::Player1, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  int32_t focusMoves = 0;
+  bool wasFocusing = false;
+  std::string outside;
+  Drive([&] {
+    if (CB_CameraPerSceneSetting::Instance() != setting) return false;
+    const engine::Vector3 at = rig->transform()->position();
+    if (outside.empty() && (at.x > bound.x + bound.width / 2 + 1e-3f || at.x < bound.x - bound.width / 2 - 1e-3f ||
+                            at.z > bound.y + bound.height / 2 + 1e-3f || at.z < bound.y - bound.height / 2 - 1e-3f))
+      outside = std::to_string(at.x) + ", " + std::to_string(at.z);
+    if (rig->IsFocusing() && !wasFocusing) ++focusMoves;
+    wasFocusing = rig->IsFocusing();
+    return false;
+  });
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  EXPECT_GT(focusMoves, 0) << "the run moves the camera";
+  EXPECT_EQ(outside, "") << "the rig stood outside the bound";
 }
 
 TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffer) {

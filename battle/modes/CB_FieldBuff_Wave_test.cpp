@@ -8,8 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/core/CB_Manager_DropBox.h"
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
 #include "battle/modes/CB_FieldBuffView_Survival.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
@@ -217,6 +220,74 @@ TEST_F(WaveModeTest, TheViewsALevelListsAreAttachedAndAMissingOneIsPassedOver) {
   ASSERT_EQ(Wave()->FieldBuffView.size(), 1u);
   EXPECT_NE(dynamic_cast<CB_FieldBuffView_Survival*>(Wave()->FieldBuffView.front().Get()), nullptr);
   EXPECT_TRUE(log.Contains("view template _prefab_NoSuchView is not loaded")) << "told once";
+}
+
+// The plains ferry of the sample's fifth stage: it stands at its west landing from the start, and a
+// member of the team who steps onto it is carried round the ford's bend to the east landing, with
+// the raft, at the next tick; the rider does not ride back at once.
+TEST_F(WaveModeTest, TheSampleFerryCarriesAMemberWhoStepsOntoItToItsOtherLanding) {
+  BuildScene("field_plains");
+  engine::LogCapture log;
+  SetUpOnly(Param("_Stage_C1S5", "_Level_C1S5"));
+  auto* world = manager->TrueWorldData();
+  auto ferry = world->GetUnitObject(std::string("Ferry"));
+  auto west = world->GetUnitObject(std::string("FerryWest"));
+  auto east = world->GetUnitObject(std::string("FerryEast"));
+  ASSERT_TRUE(ferry && west && east);
+  const auto platforms = CB_Buff::GetBuffOnUnit(*ferry, "MovingPlatform");
+  ASSERT_EQ(platforms.size(), 1u);
+  // The field's areas place the landings and the bend the path rounds.
+  CBS_Manager* scene = CBS_Manager::Instance();
+  CBS_FieldMarker* marker = scene ? scene->m_fieldMarker.Get() : nullptr;
+  ASSERT_NE(marker, nullptr);
+  for (const char* area : {"FerryWest", "FordBend", "FerryEast"}) EXPECT_TRUE(marker->GetAreaById(area)) << area;
+  // Aria steps onto the raft as her turn begins; the scripted turn stands in for her move.
+  UnitPtr aria;
+  CB_WorldData::UnitList all;
+  for (const auto& unit : world->GetAllUnits(all))
+    if (unit && unit->unitData && unit->unitData->m_id == "_Unit_Aria") aria = unit;
+  ASSERT_TRUE(aria);
+  bool stepped = false;
+  views.configure = [&](battletest::ScriptedView& view, int32_t) {
+    view.actionDelay = 0;
+    view.script = [&](CB_Manager&, const UnitPtr& unit) {
+      if (unit == aria && !stepped) {
+        aria->m_position = ferry->m_position;
+        stepped = true;
+      }
+      unit->m_delay.AtlerDelayToTail(kScriptedActDelay);
+    };
+  };
+  for (auto& [id, view] : views.byId) views.configure(*view, id);
+  // Before anyone boards the raft waits at its first landing.
+  for (int frame = 0; frame < 3000 && !stepped; ++frame) Step();
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(ferry->m_position, west->m_position);
+  CB_BuffStepRecorder::Clear();
+  for (int frame = 0; frame < 600 && ferry->m_position != east->m_position; ++frame) Step();
+  EXPECT_EQ(ferry->m_position, east->m_position) << "the raft has ridden";
+  EXPECT_EQ(aria->m_position, east->m_position) << "with its rider";
+  // The ride shown: the rider is first set on the raft at its landing, then raft and rider go
+  // round the bend and on to the east landing.
+  const CGridVector bend = marker->GetAreaById("FordBend")->GridPosition();
+  const CGridVector landing = marker->GetAreaById("FerryEast")->GridPosition();
+  const std::pair<UnitPtr, std::vector<CGridVector>> rides[] = {{ferry, {bend, landing}},
+                                                                {aria, {west->m_position, bend, landing}}};
+  for (const auto& [who, expected] : rides) {
+    std::vector<CGridVector> legs;
+    for (const auto& step : CB_BuffStepRecorder::Steps())
+      if (step.kind == CB_BuffStepRecorder::EKind::Move && step.unitId == who->m_id) legs.emplace_back(step.x, step.y);
+    EXPECT_EQ(legs, expected) << who->unitData->m_id;
+  }
+  EXPECT_EQ(CB_Buff::GetBuffOnUnit(*aria, "LiveEmpty").empty(), false) << "the rider's mark";
+  // Its rider stays on board a while: the raft waits at the east landing through the next ticks.
+  for (int frame = 0; frame < 60; ++frame) Step();
+  EXPECT_EQ(ferry->m_position, east->m_position);
+  // Once the mark has gone with its rider's turns, the raft takes the rider still aboard back.
+  for (int frame = 0; frame < 20000 && ferry->m_position != west->m_position; ++frame) Step();
+  EXPECT_EQ(ferry->m_position, west->m_position) << "the raft rides back";
+  EXPECT_EQ(aria->m_position, west->m_position);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Trap not valid"), 0u);
 }
 
 TEST_F(WaveModeTest, TheSampleSurvivalStageIsWon) { WinStage("_Stage_C2S1", "_Level_C2S1", "field_forest"); }
