@@ -65,6 +65,8 @@ enum class EB_DamageType : int32_t {
   REAL_DAMAGE = 0, PHYISCAL_DAMAGE = 1, MAGICAL_DAMAGE = 2, FIRE_DAMAGE = 3, WATER_DAMAGE = 4, TOXIC_DAMAGE = 5,
   ELECTRICAL_DAMAGE = 6, EROSION_DAMAGE = 7, HEAL = 8, NONE = 9
 };
+CLIENT_ENUM(EB_DamageType, REAL_DAMAGE, PHYISCAL_DAMAGE, MAGICAL_DAMAGE, FIRE_DAMAGE, WATER_DAMAGE, TOXIC_DAMAGE,
+            ELECTRICAL_DAMAGE, EROSION_DAMAGE, HEAL, NONE);
 
 // An action area (base of the circle and line areas). A grade, when set, wins over the number
 // beside it and is written into that number whenever a distance is asked for.

@@ -13,9 +13,6 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
 
-CLIENT_ENUM(EB_DamageType, REAL_DAMAGE, PHYISCAL_DAMAGE, MAGICAL_DAMAGE, FIRE_DAMAGE, WATER_DAMAGE, TOXIC_DAMAGE,
-            ELECTRICAL_DAMAGE, EROSION_DAMAGE, HEAL, NONE);
-
 class CB_BattleRecorder {
  public:
   static constexpr const char* EVENT_UNIT_BR = "UnitBattleRecord";
