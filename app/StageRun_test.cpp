@@ -35,6 +35,10 @@
 #include "engine/ui/Image.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Camera.h"
+#include "battle/field/CB_Manager_Collision.h"
+#include "engine/render/Material.h"
+#include "engine/render/CommandBuffer.h"
 #include "battle/core/CGlobalManager_GameState.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
@@ -174,15 +178,46 @@ float StageRunTestFootprint(CB_UnitView* view) {
   return r;
 }
 
+
+// The screen rectangle (x0, y0, x1, y1) the unit's body covers as the camera draws it, and its
+// distance from the camera.
+struct StageRunTestDrawnBody {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0, depth = 0;
+  bool drawn = false;
+  engine::GameObject* body = nullptr;
+};
+StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera* eye) {
+  StageRunTestDrawnBody out;
+  if (!view || !eye) return out;
+  engine::GameObject* body = nullptr;
+  for (engine::MeshFilter* f : view->gameObject()->GetComponentsInChildren<engine::MeshFilter>(false))
+    if (f && f->gameObject()->name() == "Body") body = f->gameObject();
+  engine::MeshFilter* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
+  const auto& mesh = filter ? filter->sharedMesh() : nullptr;
+  if (!mesh || mesh->vertices().empty()) return out;
+  out.x0 = out.y0 = 1e9f;
+  out.x1 = out.y1 = -1e9f;
+  for (const engine::Vector3& v : mesh->vertices()) {
+    const engine::Vector3 p = eye->WorldToScreenPoint(body->transform()->TransformPoint(v));
+    out.x0 = std::min(out.x0, p.x); out.x1 = std::max(out.x1, p.x);
+    out.y0 = std::min(out.y0, p.y); out.y1 = std::max(out.y1, p.y);
+  }
+  out.depth = eye->WorldToScreenPoint(view->transform()->position()).z;
+  out.drawn = true;
+  out.body = body;
+  return out;
+}
+
 // On the first stage played as a new player plays it, no two units stand inside each other, as
-// the battle places them and as they are drawn, and every unit stands where the battle's camera
-// shows it: after the placement and after each move. The player tries no card of another unit's
+// the battle places them and as they are drawn, none stands in a rock of the field, one hidden
+// behind another shows through it, and every unit stands where the battle's camera shows it:
+// after the placement and after each move. The player tries no card of another unit's
 // class, which the battle refuses with its error line.
 TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnAimTheFieldRefuses) {
   // The hand-played battle takes more frames in a slow build: its bound is the battle's, not a pace.
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
-  std::string lastPlaces, lastLook;
+  std::string lastPlaces, lastLook, lastRockCheck, lastSettled;
   std::set<std::string> offScreen;
   const float toWorld = CB_Setting::GAME_TO_WORLD_UNIT();
   auto name = [](const std::shared_ptr<CB_UnitObject>& u) {
@@ -231,11 +266,59 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
           }
         }
     }
+    // Nor does a unit stand in one of the field's rocks (or off its floor).
+    if (places != lastRockCheck && battle->Collision) {
+      lastRockCheck = places;
+      for (const auto& u : units)
+        if (u && u->m_radius.unit > 0.0f &&
+            battle->Collision->IsObjectCollides(u->m_id, u->m_position, u->m_radius, false, false,
+                                                CB_Manager_Collision::EUnitCollideMode::BLOCK, true))
+          faults.insert(name(u) + " stands inside a rock of the field or off its floor at " +
+                        std::to_string(u->m_position.x.unit) + ", " + std::to_string(u->m_position.y.unit));
+    }
     // While the player places the team, while the player is to act and while the enemies act,
     // every unit's body stands on the screen: at rest and in every frame the camera moves
     // between the units.
     CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
     engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
+    // Once the views stand where the battle has put the units: a unit that stands mostly hidden
+    // behind a nearer one (in line with the camera, a cell behind) shows through it, as the
+    // camera's extra draw of its body behind what covers it.
+    if (eye) {
+      bool settled = true;
+      for (const auto& u : units) {
+        CB_UnitView* v = CB_UnitView::OfUnit(u->m_id);
+        const engine::Vector3 d = v ? v->transform()->position() - u->m_position.ToVector3() : engine::Vector3(1, 0, 1);
+        if (std::fabs(d.x) > 0.01f || std::fabs(d.z) > 0.01f) settled = false;
+      }
+      if (settled && places != lastSettled) {
+        lastSettled = places;
+        const auto extra = engine::CameraCommandBuffers::GetCommandBuffers(*eye, engine::CameraEvent::AfterForwardOpaque);
+        auto showsThrough = [&](engine::GameObject* body) {
+          for (const auto& buffer : extra)
+            for (const auto& draw : buffer ? buffer->draws() : std::vector<engine::CommandBuffer::DrawRendererCommand>{})
+              if (draw.renderer && draw.renderer->gameObject() == body && draw.material &&
+                  draw.material->GetFloat("_ZTest") == engine::kDepthTestGreater)
+                return true;
+          return false;
+        };
+        for (const auto& a : units)
+          for (const auto& b : units) {
+            if (a == b) continue;
+            const StageRunTestDrawnBody ra = StageRunTestBodyOnScreen(CB_UnitView::OfUnit(a->m_id), eye);
+            const StageRunTestDrawnBody rb = StageRunTestBodyOnScreen(CB_UnitView::OfUnit(b->m_id), eye);
+            // a nearer than b, covering half of b's body or more.
+            if (!ra.drawn || !rb.drawn || ra.depth >= rb.depth) continue;
+            const float w = std::min(ra.x1, rb.x1) - std::max(ra.x0, rb.x0), h = std::min(ra.y1, rb.y1) - std::max(ra.y0, rb.y0);
+            const float covered = w > 0.0f && h > 0.0f ? w * h / ((rb.x1 - rb.x0) * (rb.y1 - rb.y0)) : 0.0f;
+            if (covered < 0.5f || showsThrough(rb.body)) continue;
+            char line[240];
+            std::snprintf(line, sizeof line, "%s stands %.0f%% hidden behind %s and does not show through it", name(b).c_str(),
+                          covered * 100.0f, name(a).c_str());
+            faults.insert(line);
+          }
+      }
+    }
     const IB_BattleUI::EUIState state = ui->UIState();
     using S = IB_BattleUI::EUIState;
     if (!eye || (state != S::Formation && state != S::PlayerTurn && state != S::PlayerTurn_CardControl &&

@@ -2,8 +2,10 @@
 // A list of extra draws a camera runs at a fixed point of its frame (a renderer drawn again with
 // another material), and the buffers attached to each camera. The attachments live in a table
 // beside the cameras rather than in the camera itself; an attachment of a destroyed camera is
-// dropped the next time the table changes. The software picture does not draw them: the draws
-// are state that tools and tests read.
+// dropped the next time the table changes. The software picture draws, after the opaque
+// surfaces, the draws whose material tests depth "greater" (its float "_ZTest" is
+// kDepthTestGreater): the renderer's silhouette in the material's "_Color" where a nearer surface
+// hides it. Every other draw is state that tools and tests read.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +28,9 @@ enum class CameraEvent : int32_t {
   AfterForwardAlpha = 3,
   AfterEverything = 4
 };
+
+// The value of a material's float "_ZTest" that draws only behind what is drawn already.
+inline constexpr float kDepthTestGreater = 5.0f;
 
 class CommandBuffer {
  public:

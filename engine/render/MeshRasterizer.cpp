@@ -565,6 +565,35 @@ Vector3 RasterSkinned(const Vector3& p, const BoneWeight& w, const std::vector<R
 
 }  // namespace
 
+int32_t MeshRasterizer::DrawBehind(const CameraView& view, PixelBuffer& px, const DepthBuffer& depth, Renderer& renderer,
+                                   Color color) {
+  if (px.width() <= 0 || px.height() <= 0 || !(color.a > 0.0f)) return 0;
+  // The renderer's own nearest surface, drawn alone into a buffer of its own.
+  static thread_local DepthBuffer own;
+  own.Fit(px.width(), px.height());
+  own.Clear(0, 0, own.width(), own.height());
+  CameraView alone = view;
+  alone.depthOnly = true;
+  DrawRenderer(alone, px, own, renderer, nullptr);
+  if (!own.written()) return 0;
+  const Color32 tint = Color32::From(color);
+  const float a = color.a;
+  int32_t blended = 0;
+  for (int32_t y = 0; y < own.height(); ++y)
+    for (int32_t x = 0; x < own.width(); ++x) {
+      const float k = own.At(x, y);
+      // Its own pixels in the picture hold the same nearness; only a nearer surface hides it.
+      if (!(k > 0.0f) || !(depth.At(x, y) > k * 1.001f)) continue;
+      const Color32 under = px.Get(x, y);
+      auto mix = [a](uint8_t below, uint8_t over) {
+        return static_cast<uint8_t>(std::lround(static_cast<float>(below) + (static_cast<float>(over) - static_cast<float>(below)) * a));
+      };
+      px.Set(x, y, Color32(mix(under.r, tint.r), mix(under.g, tint.g), mix(under.b, tint.b), under.a));
+      ++blended;
+    }
+  return blended;
+}
+
 int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                                      const Light* light) {
   Transform* t = renderer.transform();

@@ -132,6 +132,11 @@ class MeshRasterizer {
   // triangles drawn.
   static int32_t DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                               const Light* light);
+  // A renderer's silhouette where something nearer covers it: the pixels of its own surface that
+  // lie behind what `depth` holds are blended over with `color`; where it shows itself, nothing
+  // is drawn. It writes no depth. Returns the pixels blended.
+  static int32_t DrawBehind(const CameraView& view, PixelBuffer& px, const DepthBuffer& depth, Renderer& renderer,
+                            Color color);
   // The colour a renderer draws in: its own times its first material's "_Color" when it has one.
   static Color TintOf(const Renderer& renderer);
   // The colour of one submesh (see DrawRenderer).

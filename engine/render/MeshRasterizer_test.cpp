@@ -17,6 +17,7 @@
 #include "engine/render/CameraProjectionMatrix.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
@@ -812,6 +813,49 @@ components:
   EXPECT_EQ(r->localBounds().center, Vector3(0, 1, 0));
   EXPECT_EQ(Light::MainLight(), unit->GetComponent<Light>());
   EXPECT_EQ(Light::MainLight()->intensity(), 0.75f);
+}
+
+// A camera's extra draw whose material tests depth "greater" shows its renderer where a nearer
+// surface hides it, in the material's colour, and nowhere the renderer shows itself; a material
+// without that test draws nothing more.
+TEST_F(MeshRasterizerTest, AnExtraDrawTestingDepthGreaterShowsTheRendererOnlyWhereANearerSurfaceHidesIt) {
+  struct Case {
+    const char* what;
+    bool hasTest;
+    float test;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"depth test greater", true, kDepthTestGreater, true},
+      {"another depth test", true, 4.0f, false},
+      {"no depth test", false, 0.0f, false},
+  };
+  Camera* cam = MakeCamera();
+  // The far cube sticks out on the right of the near one that covers its left part.
+  MakeShape("Near", "Cube", {-1, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+  MeshRenderer* hidden = MakeShape("Far", "Cube", {1, 0, 4}, {4, 2, 2}, Color(0, 1, 0, 1));
+  const PixelBuffer before = Draw();
+  for (const Case& c : cases) {
+    auto material = std::make_shared<Material>("mat_Silhouette");
+    if (c.hasTest) material->SetFloat("_ZTest", c.test);
+    material->SetColor(Material::PropertyToID("_Color"), Color(0, 0, 1, 1));
+    auto buffer = std::make_shared<CommandBuffer>();
+    buffer->DrawRenderer(hidden, material, 0);
+    CameraCommandBuffers::RemoveAllCommandBuffers(*cam);
+    CameraCommandBuffers::AddCommandBuffer(*cam, CameraEvent::AfterForwardOpaque, buffer);
+    const PixelBuffer& after = Draw();
+    // Down the middle row: the near cube's face, then the far cube's own part, then the ground.
+    int32_t silhouette = 0, changedElsewhere = 0, farShown = 0;
+    for (int32_t x = 0; x < after.width(); ++x) {
+      const Color32 was = before.Get(x, 50), now = after.Get(x, 50);
+      if (was.r > 200 && now.b > 200 && now.r < 50) ++silhouette;
+      else if (!(was == now)) ++changedElsewhere;
+      if (was.g > 100 && now == was) ++farShown;
+    }
+    EXPECT_EQ(silhouette > 0, c.shows) << c.what;
+    EXPECT_EQ(changedElsewhere, 0) << c.what << ": only the hidden part is drawn over";
+    EXPECT_GT(farShown, 0) << c.what << ": where the far cube shows itself it keeps its own colour";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/object/ObjectsOfType.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
@@ -197,6 +198,22 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
 
 void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth);
 
+// The camera's extra draws after its opaque surfaces whose material tests depth "greater": each
+// renderer's silhouette where a nearer surface covers it, in the order the buffers hold them.
+void PipelineDrawSilhouettes(const Camera& camera, const CameraView& view, PixelBuffer& px, const DepthBuffer& depth) {
+  static const int32_t zTest = Material::PropertyToID("_ZTest");
+  static const int32_t colorId = Material::PropertyToID("_Color");
+  for (const auto& buffer : CameraCommandBuffers::GetCommandBuffers(camera, CameraEvent::AfterForwardOpaque)) {
+    if (!buffer) continue;
+    for (const CommandBuffer::DrawRendererCommand& draw : buffer->draws()) {
+      Renderer* renderer = draw.renderer.Get();
+      if (!renderer || !draw.material || !renderer->isActiveAndEnabled()) continue;
+      if (!draw.material->HasProperty(zTest) || draw.material->GetFloat(zTest) != kDepthTestGreater) continue;
+      MeshRasterizer::DrawBehind(view, px, depth, *renderer, draw.material->GetColor(colorId));
+    }
+  }
+}
+
 // The mesh and skinned mesh renderers of the camera's culling mask, with their depth.
 void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth,
                         bool depthOnly = false) {
@@ -219,6 +236,7 @@ void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewp
     }
     MeshRasterizer::DrawRenderer(view, px, depth, *r, light);
   }
+  if (!depthOnly) PipelineDrawSilhouettes(camera, view, px, depth);
   std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) {
     if (a.second->sortingOrder() != b.second->sortingOrder()) return a.second->sortingOrder() < b.second->sortingOrder();
     return a.first > b.first;
