@@ -588,7 +588,7 @@ int32_t MeshRasterizer::DrawBehind(const CameraView& view, PixelBuffer& px, cons
       auto mix = [a](uint8_t below, uint8_t over) {
         return static_cast<uint8_t>(std::lround(static_cast<float>(below) + (static_cast<float>(over) - static_cast<float>(below)) * a));
       };
-      px.Set(x, y, Color32(mix(under.r, tint.r), mix(under.g, tint.g), mix(under.b, tint.b), under.a));
+      px.Set(x, y, Color32{mix(under.r, tint.r), mix(under.g, tint.g), mix(under.b, tint.b), under.a});
       ++blended;
     }
   return blended;
