@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/TemplateViews.h"
 #include "assets/loading/SpriteAtlasExManager.h"
@@ -53,6 +54,11 @@ void CL_BookItem::ShowCover(engine::GameObject* go) {
   assigner->SelectedSpriteName = coverSprite_;
   CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(go, coverAtlas_, SpriteAtlasExManager::ItemAtlasName.c_str());
   assigner->SetSpriteByName(coverSprite_);
+  // The covers are packed in the item atlas, which only comes once somebody asks for it: a shelf
+  // opened before any item icon was shown asks itself, and the assigner sets the cover on arrival.
+  const auto& atlases = SpriteAtlasExManager::Instance();
+  if (atlases && atlases->AtlasMayArrive(SpriteAtlasExManager::ItemAtlasName))
+    CB_Coroutine::StartNewCoroutine(atlases->LoadAtlas(SpriteAtlasExManager::ItemAtlasName));
 }
 
 void CL_BookItem::OnPressed() {
