@@ -56,6 +56,7 @@
 #include "ui/popups/CUI_OverlayItem.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -84,6 +85,13 @@ bool ReadPlayerMade(const engine::Text& t) {
     return inRow == "Name" || inRow == "Intro";
   }
   return false;
+}
+
+// An image whose sprite assigner names the picture it fetches: a plain block without it, whatever
+// the object is called.
+bool ReadAsksForPicture(const engine::GameObject& go) {
+  auto* assigner = const_cast<engine::GameObject&>(go).GetComponent<IUI_AtlasSpriteAssigner_Single>();
+  return assigner && !assigner->GetSpriteName().empty();
 }
 
 // Faults a player still reads on a page, each left to that page's own work, by the address it is
@@ -182,6 +190,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   for (const char* hunter : server::WantedBossBoards::kSampleHunterNames) names.insert(hunter);
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
   options.playerWords.assign(names.begin(), names.end());
+  options.asksForPicture = ReadAsksForPicture;
   // Each fault once, with the first address that showed it.
   std::map<std::string, std::string> faults;
   std::set<std::string> knownSeen;

@@ -75,6 +75,10 @@ struct ReadCheckOptions {
   std::vector<std::string> playerWords;
   // Only elements under one of these objects are checked (all, when empty).
   std::vector<GameObject*> roots;
+  // Whether the game asks for a picture on this object by other means than its name (a sprite
+  // named for it that is fetched when it shows): such an image drawn without one is a plain block
+  // where its picture belongs, whatever the object is called.
+  std::function<bool(const GameObject&)> asksForPicture;
 };
 
 namespace readcheck {
@@ -611,7 +615,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
   for (const Shown& p : shown) {
     if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
     auto* image = dynamic_cast<Image*>(p.e->graphic);
-    if (!image || image->sprite() || !ShowsAPicture(p.e->gameObject)) continue;
+    if (!image || image->sprite()) continue;
+    if (!ShowsAPicture(p.e->gameObject) && !(o.asksForPicture && o.asksForPicture(*p.e->gameObject))) continue;
     bool plate = false;
     for (Image* over : p.e->gameObject->GetComponentsInChildren<Image>(false))
       if (over != image && over->sprite() && over->isActiveAndEnabled() && over->color().a > 0.0f) plate = true;

@@ -130,6 +130,19 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
       << testing::Describe(testing::CheckReadable({}));
 }
 
+// An image the game fetches a named picture for is a plain block without it, whatever its name
+// and shape: a tall book cover is no small square and its name names no picture.
+TEST_F(ReadCheckTest, AnImageTheGameAsksAPictureForIsAPlainBlockWithoutIt) {
+  Node("Book0", nullptr, {200, 280}, {-200, 0})->AddComponent<Image>();
+  Node("Book1", nullptr, {200, 280}, {100, 0})->AddComponent<Image>()->sprite(std::make_shared<Sprite>());
+  Node("Shelf", nullptr, {200, 280}, {400, 0})->AddComponent<Image>();
+  EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{})) << "by its name alone, no picture belongs there";
+  testing::ReadCheckOptions asks;
+  asks.asksForPicture = [](const GameObject& go) { return go.name().rfind("Book", 0) == 0; };
+  EXPECT_EQ(Faults(asks), (std::set<std::pair<std::string, std::string>>{{"no picture", "Book0"}}))
+      << testing::Describe(testing::CheckReadable(asks));
+}
+
 TEST_F(ReadCheckTest, AnOpaqueStripOverPartOfATextCutsItAndTheRootsLimitTheCheck) {
   // The dim behind a popup closes it when pressed: it lies under the page by design.
   ButtonAt("Dim", {1000, 500}, {0, 0})->GetComponent<Image>()->color(Color(0, 0, 0, 0.5f));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/TemplateViews.h"
 #include "assets/loading/SpriteAtlasExManager.h"
@@ -46,9 +47,30 @@ void CL_BookItem::SetData(const BookData& book) {
 }
 
 // The cover and its grey overlay draw the book's sprite of the item atlas; an object without a
-// sprite assigner keeps the plain colour its template gives.
+// sprite assigner keeps the plain colour its template gives. The covers are packed in the item
+// atlas, which only comes once somebody asks for it: a shelf opened before any item icon was shown
+// asks itself and sets its covers once the atlas is there, rather than asking for sprites that
+// are not there yet.
 void CL_BookItem::ShowCover(engine::GameObject* go) {
   auto* assigner = go ? go->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr;
+  if (!assigner || coverSprite_.empty()) return;
+  assigner->SelectedSpriteName = coverSprite_;
+  const auto& atlases = SpriteAtlasExManager::Instance();
+  if (atlases && atlases->AtlasMayArrive(SpriteAtlasExManager::ItemAtlasName)) {
+    CB_Coroutine::StartNewCoroutine(AssignCoverOnceTheAtlasCame(engine::Ref<CL_BookItem>(this), engine::Ref<engine::GameObject>(go)));
+    return;
+  }
+  AssignCover(go);
+}
+
+engine::IEnumerator CL_BookItem::AssignCoverOnceTheAtlasCame(engine::Ref<CL_BookItem> self, engine::Ref<engine::GameObject> go) {
+  co_yield SpriteAtlasExManager::Instance()->LoadAtlas(SpriteAtlasExManager::ItemAtlasName);
+  if (CL_BookItem* book = self.Get())
+    if (engine::GameObject* target = go.Get()) book->AssignCover(target);
+}
+
+void CL_BookItem::AssignCover(engine::GameObject* go) {
+  auto* assigner = go->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
   if (!assigner || coverSprite_.empty()) return;
   assigner->SelectedSpriteName = coverSprite_;
   CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(go, coverAtlas_, SpriteAtlasExManager::ItemAtlasName.c_str());

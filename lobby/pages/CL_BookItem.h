@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
@@ -53,6 +54,8 @@ class CL_BookItem : public engine::Cloneable<CL_BookItem, engine::MonoBehaviour>
   // The item atlas the covers are drawn from, shared by the cover and its grey overlay.
   std::shared_ptr<CUI_SpriteAtlasCache> coverAtlas_;
   void ShowCover(engine::GameObject* go);
+  void AssignCover(engine::GameObject* go);
+  static engine::IEnumerator AssignCoverOnceTheAtlasCame(engine::Ref<CL_BookItem> self, engine::Ref<engine::GameObject> go);
   bool _allCollected = false, _redeemed = false;
   int32_t _ownedCount = 0, _totalCount = 0;
   int pressSubscription_ = 0;
