@@ -183,10 +183,24 @@ bool CloseLoginPages(int64_t frame) {
   return true;
 }
 
+// The components of a type on the objects of every scene, inactive ones too, in the order a walk
+// finds them. The checks of the lobby's steps ask on most frames: the objects are walked again only
+// after they have changed, and callers read activity afresh.
+template <class T>
+const std::vector<T*>& RunKeptFinds() {
+  static std::vector<T*> found;
+  static uint64_t gatheredAt = ~uint64_t{0};
+  if (gatheredAt != engine::HierarchyChangeCount()) {
+    found = engine::GameObject::FindObjectsOfType<T>(true);
+    gatheredAt = engine::HierarchyChangeCount();
+  }
+  return found;
+}
+
 // The pack promotions that follow the news, closed with the back key as a player passes on them,
 // at most once every half second; whether one is still up.
 bool ClosePromoBoxes(int64_t frame) {
-  const auto boxes = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+  const std::vector<CUI_PackPromoBox*>& boxes = RunKeptFinds<CUI_PackPromoBox>();
   if (std::none_of(boxes.begin(), boxes.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) return false;
   if (frame % 30 == 0) {
     Say("a pack promotion is shown: closed with the back key");
@@ -232,8 +246,7 @@ bool TapPopups(int64_t frame, const char* what) {
 // background at most once every half second until it has shown every batch; whether it runs.
 bool TapItemsGot(int64_t frame) {
   bool up = false;
-  for (Qv_GenericGetItemsPrefabMasterController* shown :
-       engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false)) {
+  for (Qv_GenericGetItemsPrefabMasterController* shown : RunKeptFinds<Qv_GenericGetItemsPrefabMasterController>()) {
     if (!shown || !shown->isRunning || !shown->gameObject()->activeInHierarchy()) continue;
     up = true;
     CUI_UGUIButton* tap = shown->clickableBGDarkenAsButton.Get();

@@ -19,6 +19,7 @@
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/ResetRegistry.h"
@@ -183,5 +184,25 @@ void BM_PathSearchMaxDepth4(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PathSearchMaxDepth4)->Unit(benchmark::kMicrosecond);
+
+// One read of the bite's area as the battle reads it: the record mapping each time, and the
+// reading kept while the area object's change stamp stays the same.
+void BM_ActionAreaRead(benchmark::State& state) {
+  const std::shared_ptr<CSON> area = TheBattle().bite->m_param()->GetObject("Area");
+  const bool kept = state.range(0) != 0;
+  for (auto _ : state) {
+    std::shared_ptr<CAreaInfo> read;
+    if (kept) {
+      read = CActionReader::ReadActionArea(area);
+    } else if (CActionReader::ReadAreaInfo(*area)->areaType == EAreaType::LINE) {
+      read = CActionReader::ReadLineInfo(*area);
+    } else {
+      read = CActionReader::ReadCircleInfo(*area);
+    }
+    benchmark::DoNotOptimize(read);
+  }
+}
+// 0: mapped each time; 1: kept.
+BENCHMARK(BM_ActionAreaRead)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -351,6 +351,41 @@ void CB_AnimationData::FromCSON(const CSON& c) {
 std::shared_ptr<CAreaInfo> CActionReader::ReadAreaInfo(CSON& cson) { return CSON::ToObject<CAreaInfo>(cson); }
 std::shared_ptr<CCircleInfo> CActionReader::ReadCircleInfo(CSON& cson) { return CSON::ToObject<CCircleInfo>(cson); }
 std::shared_ptr<CLineInfo> CActionReader::ReadLineInfo(CSON& cson) { return CSON::ToObject<CLineInfo>(cson); }
+
+namespace {
+
+struct KeptActionArea {
+  std::weak_ptr<CSON> object;  // never a new object at the same address
+  uint64_t stamp = 0;
+  std::shared_ptr<const CCircleInfo> circle;  // one of the two
+  std::shared_ptr<const CLineInfo> line;
+};
+
+// Areas of objects that are gone are dropped with the rest when the cache is full.
+constexpr size_t kKeptActionAreas = 1024;
+
+}  // namespace
+
+std::shared_ptr<CAreaInfo> CActionReader::ReadActionArea(const std::shared_ptr<CSON>& object) {
+  if (!object) return nullptr;
+  thread_local std::unordered_map<const CSON*, KeptActionArea> kept;
+  const uint64_t stamp = object->ChangeStamp();
+  auto it = kept.find(object.get());
+  if (it == kept.end() || it->second.stamp != stamp || it->second.object.lock() != object) {
+    if (it == kept.end() && kept.size() >= kKeptActionAreas) kept.clear();
+    KeptActionArea read;
+    read.object = object;
+    read.stamp = stamp;
+    const EAreaType type = ReadAreaInfo(*object)->areaType;
+    if (type == EAreaType::LINE || type == EAreaType::SINGLE_LINE)
+      read.line = ReadLineInfo(*object);
+    else
+      read.circle = ReadCircleInfo(*object);
+    it = kept.insert_or_assign(object.get(), std::move(read)).first;
+  }
+  if (it->second.line) return std::make_shared<CLineInfo>(*it->second.line);
+  return std::make_shared<CCircleInfo>(*it->second.circle);
+}
 CTargetOrder CActionReader::ReadTargetOrder(CSON& cson) {
   CTargetOrder order;
   CSON::ToObject(cson, order);

@@ -354,6 +354,11 @@ class CActionReader {
   static std::shared_ptr<CAreaInfo> ReadAreaInfo(CSON& cson);
   static std::shared_ptr<CCircleInfo> ReadCircleInfo(CSON& cson);
   static std::shared_ptr<CLineInfo> ReadLineInfo(CSON& cson);
+  // An action's area object as the battle reads it: a line record for the line types, else a
+  // circle record (none for no object). What was read is kept per thread while the object's change
+  // stamp stays the same (an enemy's decision reads the same few areas thousands of times); each
+  // call hands out a copy of its own, which the caller may change.
+  static std::shared_ptr<CAreaInfo> ReadActionArea(const std::shared_ptr<CSON>& object);
   static CTargetOrder ReadTargetOrder(CSON& cson);
   static CLevelLimit ReadLevelLimit(const CSON& cson);
   static std::shared_ptr<CActionEffectInfo> ReadActionEffectInfo(CSON& cson, EWeaponQuality quality,

@@ -239,4 +239,40 @@ TEST_F(ActionReaderTest, WeaponDataAndDisintegration) {
   EXPECT_TRUE(items.empty());
 }
 
+TEST_F(ActionReaderTest, TheKeptActionAreaFollowsEveryEditOfItsObject) {
+  auto object = Yaml("{Type: CIRCLE, Target: ALLY, Radius: !g 2, Distance: !g 3}");
+  auto read = [&] { return CActionReader::ReadActionArea(object); };
+  auto circle = std::dynamic_pointer_cast<CCircleInfo>(read());
+  ASSERT_TRUE(circle);
+  EXPECT_FLOAT_EQ(circle->__radius.unit, 2.0f);
+  EXPECT_EQ(circle->targetType, ETargetType::ALLY);
+  // A copy of its own: what one reader changes, the next does not see.
+  circle->__radius = CGridUnit(9.0f);
+  EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<CCircleInfo>(read())->__radius.unit, 2.0f);
+
+  object->SetGridUnit("Radius", CGridUnit(4.0f));
+  EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<CCircleInfo>(read())->__radius.unit, 4.0f);
+  object->SetString("Target", "ENEMY");
+  EXPECT_EQ(read()->targetType, ETargetType::ENEMY);
+  // A new type reads the other record.
+  object->SetString("Type", "LINE");
+  object->SetGridUnit("Width", CGridUnit(1.5f));
+  auto line = std::dynamic_pointer_cast<CLineInfo>(read());
+  ASSERT_TRUE(line);
+  EXPECT_FLOAT_EQ(line->__width.unit, 1.5f);
+  EXPECT_EQ(line->areaType, EAreaType::LINE);
+
+  // Another object of the same text reads the same, and an object gone is never mistaken for one
+  // made after it.
+  for (const char* text : {"{Type: SINGLE, Radius: !g 1}", "{Type: SINGLE_LINE, Length: !g 5}", "{}"}) {
+    auto fresh = Yaml(text);
+    auto kept = CActionReader::ReadActionArea(fresh);
+    auto plain = CActionReader::ReadAreaInfo(*fresh);
+    EXPECT_EQ(kept->areaType, plain->areaType) << text;
+    EXPECT_EQ(kept->targetType, plain->targetType) << text;
+    EXPECT_EQ(CActionReader::ReadActionArea(Yaml("{Type: LINE}"))->areaType, EAreaType::LINE) << text;
+  }
+  EXPECT_EQ(CActionReader::ReadActionArea(nullptr), nullptr);
+}
+
 }  // namespace

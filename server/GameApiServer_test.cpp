@@ -557,7 +557,7 @@ std::pair<std::string, std::string> KeysServedFrom(const std::string& data, cons
   return {server.PublicKeyBase64(GameApiServer::Role::Game), server.PublicKeyBase64(GameApiServer::Role::Login)};
 }
 
-mode_t ModeOf(const std::string& path) {
+mode_t KeyFileModeOf(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
@@ -568,9 +568,9 @@ TEST(GameApiServerKeyFolder, NewDataFoldersTakeTheKeptKeysAndADataFolderKeepsIts
   const auto first = KeysServedFrom(root.path() + "/a", folder);
   EXPECT_NE(first.first, first.second) << "the game and the login server share a key";
   EXPECT_EQ(KeysServedFrom(root.path() + "/b", folder), first) << "a new data folder made keys of its own";
-  EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+  EXPECT_EQ(KeyFileModeOf(folder) & 0777, 0700u);
   for (const char* name : {"game.pem", "login.pem"}) {
-    const mode_t mode = ModeOf(folder + "/" + name);
+    const mode_t mode = KeyFileModeOf(folder + "/" + name);
     EXPECT_TRUE(S_ISREG(mode)) << name;
     EXPECT_EQ(mode & 0777, 0600u) << name;
   }
@@ -620,8 +620,8 @@ TEST(GameApiServerKeyFolder, AKeptKeyThatCannotBeTrustedIsMadeAgain) {
     const std::string served = KeysServedFrom(root.path() + "/data", folder).first;
     if (c.text == valid) EXPECT_NE(served, CRsaKeyPair::FromPrivateKeyPem(valid)->PublicKeyBase64()) << c.what;
     // The file is made again, private, with the key the server uses.
-    EXPECT_TRUE(S_ISREG(ModeOf(kept))) << c.what;
-    EXPECT_EQ(ModeOf(kept) & 0777, 0600u) << c.what;
+    EXPECT_TRUE(S_ISREG(KeyFileModeOf(kept))) << c.what;
+    EXPECT_EQ(KeyFileModeOf(kept) & 0777, 0600u) << c.what;
     std::ifstream in(kept);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::shared_ptr<CRsaKeyPair> again;

@@ -40,13 +40,8 @@ CB_Manager_Collision* Collision() {
 
 bool IsLineType(EAreaType t) { return t == EAreaType::LINE || t == EAreaType::SINGLE_LINE; }
 
-// Reads one area object: as an area record first, then again as the circle or line record its
-// type calls for.
-std::shared_ptr<CAreaInfo> ReadArea(CSON& object) {
-  std::shared_ptr<CAreaInfo> area = CActionReader::ReadAreaInfo(object);
-  if (area && IsLineType(area->areaType)) return CActionReader::ReadLineInfo(object);
-  return CActionReader::ReadCircleInfo(object);
-}
+// Reads one area object as the circle or line record its type calls for.
+std::shared_ptr<CAreaInfo> ReadArea(const std::shared_ptr<CSON>& object) { return CActionReader::ReadActionArea(object); }
 
 // The area type names a known shape (or is absent).
 bool KnownAreaType(const CSON& object) {
@@ -119,7 +114,7 @@ void CB_Action_General::ReadAreaInfo(const std::shared_ptr<CB_ActionData>& actio
     std::shared_ptr<CSON> object = param->GetObject("Area");
     if (!KnownAreaType(*object))
       LogOnce("area", "Action " + id + ": unknown area type " + object->GetString("Type", "") + ", it hits nothing");
-    std::shared_ptr<CAreaInfo> area = ReadArea(*object);
+    std::shared_ptr<CAreaInfo> area = ReadArea(object);
     if (IsLineType(area->areaType))
       _lineInfo = std::static_pointer_cast<CLineInfo>(area);
     else
@@ -135,7 +130,7 @@ void CB_Action_General::ReadAreaInfo(const std::shared_ptr<CB_ActionData>& actio
       if (!KnownAreaType(*object))
         LogOnce("extraArea", "Action " + id + ": unknown extra area type " + object->GetString("Type", "") +
                                  ", it hits nothing");
-      extra.push_back(ReadArea(*object));
+      extra.push_back(ReadArea(object));
     }
     _extraAreaInfo = std::move(extra);
   }

@@ -182,10 +182,9 @@ std::vector<CGridVector> CB_AI_Placement::LinePoints(const Request& r, CLineInfo
 
 std::vector<CGridVector> CB_AI_Placement::AreaPoints(const Request& r) {
   if (!r.action || !r.action->m_param()) return {};
-  auto areaObject = r.action->m_param()->GetObject("Area");
-  auto area = CActionReader::ReadAreaInfo(*areaObject);
-  if (area->areaType == EAreaType::CIRCLE) return CirclePoints(r, *CActionReader::ReadCircleInfo(*areaObject));
-  if (area->areaType == EAreaType::LINE) return LinePoints(r, *CActionReader::ReadLineInfo(*areaObject));
+  auto area = CActionReader::ReadActionArea(r.action->m_param()->GetObject("Area"));
+  if (area->areaType == EAreaType::CIRCLE) return CirclePoints(r, static_cast<CCircleInfo&>(*area));
+  if (area->areaType == EAreaType::LINE) return LinePoints(r, static_cast<CLineInfo&>(*area));
   return {};
 }
 
@@ -207,7 +206,9 @@ CB_AI_Placement::NodePtr CB_AI_Placement::Place(const Request& request, EWeaponQ
   auto cls = CB_Action::Get(request.action);
   if (!cls) return nullptr;
   auto areaObject = request.action->m_param() ? request.action->m_param()->GetObject("Area") : std::make_shared<CSON>();
-  auto area = CActionReader::ReadAreaInfo(*areaObject);
+  const std::shared_ptr<CAreaInfo> shape = CActionReader::ReadActionArea(areaObject);
+  // The plain area record, as the target search is given it (a circle's radius would widen its reach).
+  const auto area = std::make_shared<CAreaInfo>(static_cast<const CAreaInfo&>(*shape));
   auto node = CB_ActionNode::Build(request.action, unit.get(), quality, true);
   node->m_posUnitStart = unit->m_position;
   if (!area->movable) node->m_posUnitEnd = unit->m_position;
@@ -225,7 +226,7 @@ CB_AI_Placement::NodePtr CB_AI_Placement::Place(const Request& request, EWeaponQ
   if (request.action->m_actionType == EB_ActionType::Move && area->areaType == EAreaType::CIRCLE) {
     Request r = request;
     r.useMoveStyle = true;
-    return firstValid(CirclePoints(r, *CActionReader::ReadCircleInfo(*areaObject)));
+    return firstValid(CirclePoints(r, static_cast<CCircleInfo&>(*shape)));
   }
   Request r = request;
   r.useMoveStyle = false;
@@ -235,7 +236,7 @@ CB_AI_Placement::NodePtr CB_AI_Placement::Place(const Request& request, EWeaponQ
     return valid() ? node : nullptr;
   }
   if (area->targetType == ETargetType::NONE && area->areaType == EAreaType::CIRCLE)
-    return firstValid(CirclePoints(r, *CActionReader::ReadCircleInfo(*areaObject)));
+    return firstValid(CirclePoints(r, static_cast<CCircleInfo&>(*shape)));
   if (area->areaType == EAreaType::CIRCLE || area->areaType == EAreaType::LINE) {
     const auto points = AreaPoints(r);
     if (points.empty()) return nullptr;

@@ -79,6 +79,8 @@ int CompareKeys(const CSON::Element& e, std::string_view key) {
 std::atomic<uint32_t> g_keyEpoch{0};
 void KeysEdited() { g_keyEpoch.fetch_add(1, std::memory_order_relaxed); }
 
+std::atomic<uint64_t> g_editClock{0};
+
 __extension__ typedef unsigned __int128 KeyHead;
 
 // A key as one number that orders like the full ordinal comparison wherever two numbers differ:
@@ -340,12 +342,14 @@ void CSON::Element::DropUnknown() {
 }
 
 void CSON::Element::SetKey(std::string key) {
+  Touch();
   AssignKey(key);
   keyNull_ = false;
   KeysEdited();
 }
 
 void CSON::Element::SetKeyNull() {
+  Touch();
   ReleaseKey();
   keyNull_ = true;
   KeysEdited();
@@ -365,6 +369,7 @@ void CSON::Element::Reset() {
 }
 
 void CSON::Element::ClearSlots() {
+  Touch();
   int_ = 0;
   float_ = 0;
   string_.clear();
@@ -483,7 +488,10 @@ CSON::CSONPtr CSON::Element::Object() {
     ClearSlots();
     type_ = EType::OBJECT;
   }
-  if (!object_) object_ = std::make_shared<CSON>();
+  if (!object_) {
+    Touch();
+    object_ = std::make_shared<CSON>();
+  }
   return object_;
 }
 
@@ -492,7 +500,10 @@ CSON::CSONPtr CSON::Element::Array() {
     ClearSlots();
     type_ = EType::ARRAY;
   }
-  if (!object_) object_ = std::make_shared<CSON>();
+  if (!object_) {
+    Touch();
+    object_ = std::make_shared<CSON>();
+  }
   return object_;
 }
 
@@ -506,6 +517,7 @@ std::optional<std::string> CSON::Element::GetAssetId() const {
 }
 
 void CSON::Element::Int(int32_t value) {
+  Touch();
   Retype(EType::INTEGER);
   int_ = value;
 }
@@ -518,11 +530,13 @@ void CSON::Element::Long(int64_t value) {
 }
 
 void CSON::Element::Float(float value) {
+  Touch();
   Retype(EType::FLOAT);
   float_ = value;
 }
 
 void CSON::Element::String(std::optional<std::string> value) {
+  Touch();
   Retype(EType::STRING);
   stringNull_ = !value.has_value();
   if (value)
@@ -532,16 +546,19 @@ void CSON::Element::String(std::optional<std::string> value) {
 }
 
 void CSON::Element::Boolean(bool value) {
+  Touch();
   Retype(EType::BOOLEAN);
   int_ = value ? 1 : 0;
 }
 
 void CSON::Element::GridUnit(CGridUnit value) {
+  Touch();
   Retype(EType::GRID);
   float_ = value.unit;
 }
 
 void CSON::Element::GridVector(CGridVector value) {
+  Touch();
   Retype(EType::GRID_VECTOR);
   if (!object_) object_ = std::make_shared<CSON>();
   object_->Item("X")->GridUnit(value.x);
@@ -549,6 +566,7 @@ void CSON::Element::GridVector(CGridVector value) {
 }
 
 void CSON::Element::Object(CSONPtr value) {
+  Touch();
   if (!value) {
     ClearSlots();
     type_ = EType::NONE;
@@ -559,6 +577,7 @@ void CSON::Element::Object(CSONPtr value) {
 }
 
 void CSON::Element::Array(CSONPtr value) {
+  Touch();
   if (type_ != EType::ARRAY) {
     ClearSlots();
     type_ = EType::ARRAY;
@@ -570,6 +589,7 @@ void CSON::Element::Array(CSONPtr value) {
 }
 
 void CSON::Element::SetAsset(std::string assetID) {
+  Touch();
   Retype(EType::ASSET);
   string_.assign(assetID);
   stringNull_ = false;
@@ -581,6 +601,7 @@ void CSON::Element::Clone(Element& other) const {
 }
 
 void CSON::Element::CopyTo(Element& other) const {
+  other.Touch();
   other.CopyKeyFrom(*this);
   other.keyNull_ = keyNull_;
   other.type_ = type_;
@@ -680,6 +701,33 @@ CSON::~CSON() {
   }
 }
 
+namespace csonedits {
+uint32_t Next() { return static_cast<uint32_t>(g_editClock.fetch_add(1, std::memory_order_relaxed) + 1); }
+uint64_t Now() { return g_editClock.load(std::memory_order_relaxed); }
+}  // namespace csonedits
+
+uint64_t CSON::ChangeStamp() const {
+  const uint64_t now = csonedits::Now();
+  uint64_t newest = 0;
+  // Nested objects are walked with a list of their own: trees nested deeper than the readers
+  // accept (built by hand) still end.
+  std::vector<const CSON*> open{this};
+  while (!open.empty()) {
+    const CSON* o = open.back();
+    open.pop_back();
+    if (o->listHandedOut_) o->Edited();
+    newest = std::max(newest, csonedits::Widen(o->stamp_, now));
+    // Kept bytes not yet read: nothing was edited since they were kept (an edit reads them first).
+    if (o->pending_.load(std::memory_order_acquire)) continue;
+    for (const ElementPtr& e : o->list_) {
+      if (!e) continue;
+      newest = std::max(newest, csonedits::Widen(e->stamp_, now));
+      if (e->object_) open.push_back(e->object_.get());
+    }
+  }
+  return newest;
+}
+
 CSON::CSONPtr CSON::New() { return std::allocate_shared<CSON>(csonblocks::Allocator<CSON>()); }
 
 int32_t CSON::FindKey(std::string_view key) const {
@@ -773,6 +821,7 @@ CSON::ElementPtr CSON::Item(std::string_view key) {
 }
 
 void CSON::KeyInserted(size_t at, std::string_view key) {
+  Edited();
   KeyIndex* index = keyIndex_.get();
   if (!index) return;
   KeyHead head;

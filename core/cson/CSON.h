@@ -42,6 +42,19 @@ concept CSONAssetType = requires(const engine::DataAsset& data) {
 template <class T>
 struct CSONAssetLookup;
 
+namespace csonedits {
+// The process's clock of edits: each edit of an object or an element takes the next tick and
+// keeps its low 32 bits. A kept low half is read as the latest tick with those bits that is not
+// after now, so a stamp is never read as older than it is, and a tree's newest tick is exact for
+// every edit of the last 2^32 ticks (an older one reads newer: a reader then reads again).
+uint32_t Next();
+uint64_t Now();
+inline uint64_t Widen(uint32_t low, uint64_t now) {
+  const uint64_t v = (now & ~uint64_t{0xFFFFFFFFu}) | low;
+  return v > now && now >= (uint64_t{1} << 32) ? v - (uint64_t{1} << 32) : v;
+}
+}  // namespace csonedits
+
 namespace csonkeys {
 // A key as the elements hold it: the text, and the same text as a JSON member name with its
 // colon, ready for the writer. Keys are interned: rows of a table repeat the same few keys, so
@@ -265,6 +278,14 @@ class CSON {
   // Record types are described at compile time, so they are ready before first use.
   static void PreCache() {}
 
+  // ---- change stamp ----
+  // A number that moves on every edit of this object, of its elements or of the objects they
+  // hold, however deep, and never comes back: while an object's stamp stays the same nothing in it
+  // changed, so what a reader made of it may be kept. An object whose live list was handed out
+  // (elements()) is edited unseen, and its stamp moves at every asking. Reading an object's kept
+  // bytes (ParseStoredDeferred) may move it once.
+  uint64_t ChangeStamp() const;
+
  private:
   friend class Element;
   friend struct CSONAccess;
@@ -279,8 +300,11 @@ class CSON {
   // The key index (a contiguous copy of the keys' leading bytes that lets the binary search of
   // a large object skip the elements themselves) is dropped by every edit of the list.
   void DropKeyIndex() const {
+    Edited();
     if (keyIndex_) DropKeyIndexSlow();
   }
+  // Every edit of the list passes here (through DropKeyIndex or KeyInserted).
+  void Edited() const { stamp_ = csonedits::Next(); }
   void DropKeyIndexSlow() const;
   void KeyInserted(size_t at, std::string_view key);
   const KeyIndex* ReadyKeyIndex() const;
@@ -306,6 +330,8 @@ class CSON {
   // by two threads at once (a reader and a worker writing a saved battle): the reading is done
   // under a lock and published by this flag.
   std::atomic<bool> pending_{false};
+  // The edit clock's low half at this object's last edit of its own list (see ChangeStamp).
+  mutable uint32_t stamp_ = 0;
   mutable std::unique_ptr<KeyIndex, KeyIndexDeleter> keyIndex_;
   KeptBytes unknown_;  // stored-form fields of unknown numbers, rarely any
   static thread_local int indent;
@@ -416,6 +442,7 @@ class CSON::Element {
   friend class CSONJsonReader;
   friend class ElementPtr;
   void Retype(EElementType type);  // clears the slots when the type changes
+  void Touch() { stamp_ = csonedits::Next(); }
   void ClearSlots();
   void TypeError(const char* requested) const;
   void CopyTo(Element& other) const;  // Clone into an element that no object holds yet
@@ -463,6 +490,8 @@ class CSON::Element {
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
+  // The edit clock's low half at this element's last edit (it sits where the slots leave room).
+  uint32_t stamp_ = 0;
   const csonkeys::KeyText* key_ = csonkeys::Empty();
   CompactString string_;
   CSONPtr object_;

@@ -637,6 +637,7 @@ bool CSON::ParseStoredDeferred(const void* data, size_t size) {
     if (!ok) return false;
   }
   isSorted_ = sorted;
+  Edited();
   if (size == 0) return true;
   unknown_.assign(std::string_view(reinterpret_cast<const char*>(base), size));
   pending_.store(true, std::memory_order_release);

@@ -581,3 +581,105 @@ TEST(CSON, DebugText) {
             "    [INTEGER] 2\n"
             " }\n");
 }
+
+namespace {
+
+// A tree of every kind of member: scalars, a nested object, an array of objects, a grid vector.
+CSON::CSONPtr StampedTree() {
+  return CSON::FromJSON(R"({"a":1,"b":"text","inner":{"x":2.5,"deep":{"y":3}},"list":[{"z":4},{"z":5}]})");
+}
+
+}  // namespace
+
+TEST(CSONChangeStamp, EveryEditAnywhereInTheTreeMovesItAndReadsDoNot) {
+  struct Case {
+    const char* what;
+    std::function<void(CSON&)> edit;
+  };
+  const Case edits[] = {
+      {"a value set again to itself", [](CSON& c) { c.SetInt("a", 1); }},
+      {"a value changed", [](CSON& c) { c.SetInt("a", 2); }},
+      {"a value retyped", [](CSON& c) { c.SetString("a", "1"); }},
+      {"a key added", [](CSON& c) { c.SetInt("c", 0); }},
+      {"a key added before the others", [](CSON& c) { c.SetInt("0", 0); }},
+      {"a key removed", [](CSON& c) { c.RemoveKey("b"); }},
+      {"an element removed by index", [](CSON& c) { c.RemoveKey(0); }},
+      {"an element put under a key", [](CSON& c) { c.Item("a", E::New("a")); }},
+      {"an element put at an index", [](CSON& c) { c.Item(0, E::New("a")); }},
+      {"the object cleared", [](CSON& c) { c.Clear(); }},
+      {"the count cut", [](CSON& c) { c.SetCount(1, false); }},
+      {"an element pushed", [](CSON& c) { c.Push(E::New("e")); }},
+      {"another object merged in", [](CSON& c) { c.RepaceElement(*CSON::FromJSON(R"({"a":9})")); }},
+      {"another object added", [](CSON& c) { c.AddCSON(*CSON::FromJSON(R"({"q":1})")); }},
+      {"a nested value changed", [](CSON& c) { c.GetObject("inner")->SetFloat("x", 1.0f); }},
+      {"a value two levels down changed", [](CSON& c) { c.GetObject("inner")->GetObject("deep")->SetInt("y", 4); }},
+      {"an array item's value changed", [](CSON& c) { c.GetArray("list")->Item(1)->Object()->SetInt("z", 6); }},
+      {"an array item removed", [](CSON& c) { c.GetArray("list")->RemoveKey(0); }},
+      {"a nested object replaced", [](CSON& c) { c.Item("inner")->Object(CSON::FromJSON(R"({"x":2.5})")); }},
+      {"an element's key renamed", [](CSON& c) { c.Item("b")->SetKey("bb"); }},
+      {"an element reset", [](CSON& c) { c.Item("a")->Reset(); }},
+      {"another element copied over one", [](CSON& c) { E::New("a")->Clone(*c.Item("a")); }},
+      {"a grid vector set", [](CSON& c) { c.SetGridVector("a", CGridVector(1.0f, 2.0f)); }},
+      {"the list handed out", [](CSON& c) { c.elements(); }},
+      {"stored bytes read into it", [](CSON& c) { c.ParseStored(CSON::FromJSON(R"({"m":1})")->ToStored().data(), 4); }},
+  };
+  for (const Case& k : edits) {
+    auto tree = StampedTree();
+    const uint64_t before = tree->ChangeStamp();
+    // Reads of every kind leave it where it is.
+    (void)tree->GetInt("a", 0);
+    (void)tree->GetObject("inner")->GetObject("deep")->GetInt("y", 0);
+    (void)tree->ToJsonString();
+    (void)tree->Clone();
+    (void)tree->Item("a");
+    (void)tree->GetArray("list")->Elements();
+    EXPECT_EQ(tree->ChangeStamp(), before) << k.what << ": a read moved it";
+    k.edit(*tree);
+    EXPECT_NE(tree->ChangeStamp(), before) << k.what;
+  }
+}
+
+TEST(CSONChangeStamp, AnObjectWhoseListWasHandedOutIsNeverTakenAsUnchanged) {
+  auto tree = StampedTree();
+  std::vector<CSON::ElementPtr>& live = tree->GetObject("inner")->elements();
+  const uint64_t first = tree->ChangeStamp();
+  EXPECT_NE(tree->ChangeStamp(), first);
+  live.front()->Float(9.0f);
+  EXPECT_NE(tree->ChangeStamp(), first);
+}
+
+TEST(CSONChangeStamp, AnEditOnAnotherThreadMovesIt) {
+  auto tree = StampedTree();
+  const uint64_t before = tree->ChangeStamp();
+  std::thread([&] { tree->GetObject("inner")->SetFloat("x", 7.0f); }).join();
+  EXPECT_NE(tree->ChangeStamp(), before);
+}
+
+TEST(CSONChangeStamp, KeptBytesReadOnFirstUseLeaveNoEditUnseen) {
+  const std::string bytes = StampedTree()->ToStored();
+  auto kept = CSON::New();
+  ASSERT_TRUE(kept->ParseStoredDeferred(bytes.data(), bytes.size()));
+  const uint64_t unread = kept->ChangeStamp();
+  (void)kept->GetInt("a", 0);  // reads the bytes
+  const uint64_t read = kept->ChangeStamp();
+  EXPECT_GE(read, unread);
+  EXPECT_EQ(kept->ChangeStamp(), read);
+  kept->GetObject("inner")->GetObject("deep")->SetInt("y", 8);
+  EXPECT_NE(kept->ChangeStamp(), read);
+}
+
+TEST(CSONChangeStamp, AKeptLowHalfReadsAsTheLatestTickThatIsNotAfterNow) {
+  const uint64_t epoch = uint64_t{1} << 32;
+  struct Case {
+    uint32_t low;
+    uint64_t now, widened;
+  } cases[] = {
+      {5, 9, 5},
+      {9, 9, 9},
+      {5, 3 * epoch + 9, 3 * epoch + 5},
+      {0xFFFFFFF0u, 3 * epoch + 9, 2 * epoch + 0xFFFFFFF0u},  // kept before the low half wrapped
+      {0, 3 * epoch, 3 * epoch},
+      {1, 3 * epoch, 2 * epoch + 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csonedits::Widen(c.low, c.now), c.widened) << c.low << " at " << c.now;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/base/Math.h"
@@ -67,15 +68,25 @@ class Material {
   }
   bool HasProperty(const std::string& property) const { return HasProperty(PropertyToID(property)); }
 
-  void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
-  void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
-  bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
+  // Keywords are looked up by their text as given: switching one on or off that is already so
+  // makes no copy of it (animations set theirs every frame).
+  void EnableKeyword(std::string_view keyword) {
+    if (keywords_.find(keyword) == keywords_.end()) keywords_.emplace(keyword);
+  }
+  void DisableKeyword(std::string_view keyword) {
+    if (auto it = keywords_.find(keyword); it != keywords_.end()) keywords_.erase(it);
+  }
+  bool IsKeywordEnabled(std::string_view keyword) const { return keywords_.find(keyword) != keywords_.end(); }
 
   // Texture properties, by the id of the texture they hold (empty when unset).
   void SetTexture(const std::string& property, std::string texture) { textures_[PropertyToID(property)] = std::move(texture); }
-  std::string GetTexture(const std::string& property) const {
-    auto it = textures_.find(PropertyToID(property));
-    return it == textures_.end() ? std::string() : it->second;
+  std::string GetTexture(const std::string& property) const { return GetTexture(PropertyToID(property)); }
+  // By the property's id: no look-up of the name, no copy of the texture's id.
+  void SetTexture(int32_t id, const std::string& texture) { textures_[id] = texture; }
+  const std::string& GetTexture(int32_t id) const {
+    static const std::string none;
+    auto it = textures_.find(id);
+    return it == textures_.end() ? none : it->second;
   }
   // Where a texture property is read from: uv × scale + offset. Both are kept in the property's
   // "<name>_ST" vector (scale in x and y, offset in z and w), the vector shaders read, so code that
@@ -128,7 +139,7 @@ class Material {
   std::unordered_map<int32_t, Color> colors_;
   std::unordered_map<int32_t, Vector4> vectors_;
   std::unordered_map<int32_t, Matrix4x4> matrices_;
-  std::set<std::string> keywords_;
+  std::set<std::string, std::less<>> keywords_;
   std::unordered_map<int32_t, std::string> textures_;
 };
 

@@ -84,6 +84,28 @@ TEST(MaterialTextureScaleOffsetTest, OffsetAndScaleShareTheScaleOffsetVectorAndD
   EXPECT_EQ(m.GetTextureOffset("_Other"), (engine::Vector2{0.0f, 0.0f})) << "each texture has its own";
 }
 
+TEST(MaterialLookupTest, TexturesByIdAndByNameAndKeywordsByAnyTextAreTheSame) {
+  engine::Material m;
+  const int32_t face = engine::Material::PropertyToID("_FaceTex");
+  EXPECT_EQ(m.GetTexture(face), "") << "an unset texture";
+  m.SetTexture(face, "face_a");
+  EXPECT_EQ(m.GetTexture("_FaceTex"), "face_a");
+  m.SetTexture("_FaceTex", "face_b");
+  EXPECT_EQ(m.GetTexture(face), "face_b");
+  EXPECT_EQ(m.GetTexture(engine::Material::PropertyToID("_MouthTex")), "");
+
+  // Keywords longer than a short string's own room, switched twice and off again.
+  const std::string name = "RightEyeOverrideLonger";
+  m.EnableKeyword(std::string_view(name));
+  m.EnableKeyword(name);
+  EXPECT_TRUE(m.IsKeywordEnabled("RightEyeOverrideLonger"));
+  EXPECT_FALSE(m.IsKeywordEnabled("RightEyeOverride"));
+  m.DisableKeyword("RightEyeOverrideLonger");
+  EXPECT_FALSE(m.IsKeywordEnabled(name));
+  m.DisableKeyword("never on");
+  EXPECT_FALSE(m.IsKeywordEnabled("never on"));
+}
+
 TEST_F(RendererMaterialTest, OwnMaterialsAreCopiedOncePerSlotAndNeverReachTheSharedOnes) {
   auto* r = engine::GameObject::Create("R")->AddComponent<engine::MeshRenderer>();
   EXPECT_EQ(r->sharedMaterial(), nullptr);

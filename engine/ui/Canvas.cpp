@@ -1,9 +1,11 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -35,19 +37,36 @@ Canvas::Canvas(const Canvas& other)
 }
 Canvas::~Canvas() { std::erase(All(), this); }
 
+namespace {
+
+// The topmost canvas above a canvas on an object (none when it is a root), by a walk of its
+// parents that is kept until the objects change (parents, components): layout and drawing ask
+// for it for every element on every frame.
+const Canvas* TopCanvasAbove(const Canvas& canvas, GameObject& go) {
+  thread_local uint64_t keptAt = ~uint64_t{0};
+  thread_local std::unordered_map<const Canvas*, const Canvas*> kept;
+  if (keptAt != HierarchyChangeCount()) {
+    kept.clear();
+    keptAt = HierarchyChangeCount();
+  }
+  auto [it, added] = kept.try_emplace(&canvas, nullptr);
+  if (added)
+    for (Transform* t = go.transform()->parent(); t; t = t->parent())
+      if (const Canvas* above = t->gameObject()->GetComponent<Canvas>()) it->second = above;
+  return it->second;
+}
+
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
   GameObject* go = gameObject();
-  if (!go) return false;
-  for (Transform* t = go->transform()->parent(); t; t = t->parent())
-    if (t->gameObject()->GetComponent<Canvas>()) return false;
-  return true;
+  return go && !TopCanvasAbove(*this, *go);
 }
 
 float Canvas::scaleFactor() const {
   GameObject* go = gameObject();
-  for (Transform* t = go ? go->transform()->parent() : nullptr; t; t = t->parent())
-    if (const Canvas* above = t->gameObject()->GetComponent<Canvas>(); above && above->isRootCanvas()) return above->scaleFactor_;
-  return scaleFactor_;
+  const Canvas* root = go ? TopCanvasAbove(*this, *go) : nullptr;
+  return root ? root->scaleFactor_ : scaleFactor_;
 }
 
 void Canvas::Relayout() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +34,40 @@ namespace engine {
 namespace {
 
 class UiFrameTest : public testing::EngineFixture {};
+
+TEST_F(UiFrameTest, ACanvasFindsItsRootAgainAfterEveryChangeOfWhatIsAboveIt) {
+  GameObject* top = GameObject::CreateUI("Top");
+  Canvas* outer = top->AddComponent<Canvas>();
+  outer->scaleFactor(0.5f);
+  GameObject* middle = GameObject::CreateUI("Middle", top->transform());
+  GameObject* leaf = GameObject::CreateUI("Leaf", middle->transform());
+  Canvas* inner = leaf->AddComponent<Canvas>();
+  inner->scaleFactor(2.0f);
+  GameObject* other = GameObject::CreateUI("Other");
+  Canvas* elsewhere = other->AddComponent<Canvas>();
+  elsewhere->scaleFactor(0.25f);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool innerIsRoot;
+    float innerScale;
+  };
+  const Case cases[] = {
+      {"under the top canvas", [] {}, false, 0.5f},
+      {"moved out to the scene's top", [&] { leaf->transform()->SetParent(nullptr); }, true, 2.0f},
+      {"moved under another canvas", [&] { leaf->transform()->SetParent(other->transform()); }, false, 0.25f},
+      {"the canvas above it removed", [&] { Object::DestroyImmediate(elsewhere); }, true, 2.0f},
+      {"a canvas added above it", [&] { other->AddComponent<Canvas>()->scaleFactor(4.0f); }, false, 4.0f},
+      {"its parent moved under the first canvas", [&] { other->transform()->SetParent(middle->transform()); }, false, 0.5f},
+  };
+  for (const Case& c : cases) {
+    (void)inner->isRootCanvas();  // asked before the change
+    c.change();
+    EXPECT_EQ(inner->isRootCanvas(), c.innerIsRoot) << c.what;
+    EXPECT_FLOAT_EQ(inner->scaleFactor(), c.innerScale) << c.what;
+    EXPECT_TRUE(outer->isRootCanvas()) << c.what;
+  }
+}
 
 TEST_F(UiFrameTest, RebuildHookRunsEachFrameUntilTakenAway) {
   const int32_t before = Canvas::rebuildCount();

@@ -37,6 +37,14 @@ struct QvFaceProps {
   int32_t leftEyeST = engine::Material::PropertyToID("_LeftEyeTex_ST");
   int32_t rightEyeST = engine::Material::PropertyToID("_RightEyeTex_ST");
   int32_t mouthST = engine::Material::PropertyToID("_MouthTex_ST");
+  // The texture slots the face writes and shows.
+  int32_t faceTex = engine::Material::PropertyToID("_FaceTex");
+  int32_t removeFaceTex = engine::Material::PropertyToID("_RemoveFaceTex");
+  int32_t eyeMaskTex = engine::Material::PropertyToID("_EyeMaskTex");
+  int32_t eyeHiddenColor = engine::Material::PropertyToID("_EyeHiddenColor");
+  int32_t leftEyeTex = engine::Material::PropertyToID("_LeftEyeTex");
+  int32_t rightEyeTex = engine::Material::PropertyToID("_RightEyeTex");
+  int32_t mouthTex = engine::Material::PropertyToID("_MouthTex");
 };
 const QvFaceProps& QvFaceProperties() {
   static const QvFaceProps props;
@@ -276,23 +284,23 @@ void Qv_CharFaceAnimationController::FaceUpdate() {
     }
     lastFrameMouthModeCache = currentMouthMode;
   }
-  if (!overrrideFaceTex.empty())
-    material->SetTexture("_FaceTex", overrrideFaceTex);
-  else if (overrideFaceWithEyeDynamicSO)
-    material->SetTexture("_FaceTex", overrideFaceWithEyeDynamicSO->_FaceTex);
-  else
-    material->SetTexture("_FaceTex", originalFaceTex);
-  UpdateEyeOpenness(*material);
   const QvFaceProps& props = QvFaceProperties();
+  if (!overrrideFaceTex.empty())
+    material->SetTexture(props.faceTex, overrrideFaceTex);
+  else if (overrideFaceWithEyeDynamicSO)
+    material->SetTexture(props.faceTex, overrideFaceWithEyeDynamicSO->_FaceTex);
+  else
+    material->SetTexture(props.faceTex, originalFaceTex);
+  UpdateEyeOpenness(*material);
   struct Eye {
     bool closeFlag;
     const std::string& overrideTex;
-    const char* texture;
+    int32_t texture;
     int32_t st;
-    const char* keyword;
+    std::string_view keyword;
   };
-  const Eye eyes[] = {{isLeftBlinkEyeNeedToCloseNow, overrideLeftEyeTex, "_LeftEyeTex", props.leftEyeST, "LeftEyeOverride"},
-                      {isRightBlinkEyeNeedToCloseNow, overrideRightEyeTex, "_RightEyeTex", props.rightEyeST, "RightEyeOverride"}};
+  const Eye eyes[] = {{isLeftBlinkEyeNeedToCloseNow, overrideLeftEyeTex, props.leftEyeTex, props.leftEyeST, "LeftEyeOverride"},
+                      {isRightBlinkEyeNeedToCloseNow, overrideRightEyeTex, props.rightEyeTex, props.rightEyeST, "RightEyeOverride"}};
   for (const Eye& eye : eyes) {
     const bool closed = !FullCloseEyeTex.empty() && eye.closeFlag;
     if (!closed && eye.overrideTex.empty()) {
@@ -311,10 +319,11 @@ void Qv_CharFaceAnimationController::FaceUpdate() {
 }
 
 void Qv_CharFaceAnimationController::KeepFaceTexturesShown(const engine::Material& material) {
-  static const char* const kFaceTextures[] = {"_FaceTex",    "_RemoveFaceTex", "_EyeMaskTex", "_EyeHiddenColor",
-                                              "_LeftEyeTex", "_RightEyeTex",   "_MouthTex"};
-  for (const char* property : kFaceTextures) {
-    const std::string id = material.GetTexture(property);
+  const QvFaceProps& props = QvFaceProperties();
+  const int32_t faceTextures[] = {props.faceTex,    props.removeFaceTex, props.eyeMaskTex, props.eyeHiddenColor,
+                                  props.leftEyeTex, props.rightEyeTex,   props.mouthTex};
+  for (const int32_t property : faceTextures) {
+    const std::string& id = material.GetTexture(property);
     if (id.empty() || shownTextures_.count(id) != 0) continue;
     auto asset = CAssetLoader::GetAsset<engine::TextureAsset>(id);
     std::shared_ptr<const engine::Texture2D> texture = asset ? asset->texture() : nullptr;
