@@ -41,6 +41,7 @@
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/views/CB_UnitView.h"
@@ -73,6 +74,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "data/CB_Database_UnitData.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
@@ -333,6 +335,39 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterMapsSeaFillsTheMapsArea) {
     EXPECT_LE(ground.yMin(), area.yMin()) << "an empty page below the map";
     EXPECT_GE(ground.yMax(), area.yMax()) << "an empty page above the map";
   }
+}
+
+// The defence field opened over the lobby's news window, a unit placed and the field left with the
+// back button: the unit's place reads its name, the field goes, and nothing of the defence page
+// stays under the window the player returns to.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheDefenceFieldLeftByTheBackButtonLeavesNoPanelBehind) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvP/FieldFormation", "Arena"));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance();
+        return field && field->Shown() && !field->Preloading() && field->StrongHoldUnit() >= 0;
+      },
+      std::chrono::seconds(60)));
+  StepPageFrames(30);
+  CL_ArenaPvP_FieldFormation* page = Shown<CL_ArenaPvP_FieldFormation>();
+  ASSERT_TRUE(page);
+  engine::Ref<engine::GameObject> frame(page->transform()->Find("Frame")->gameObject());
+  // A new player's first unit placed: its place in the page's list reads the unit's name.
+  const auto owned = CPlayerInfo::CurrentUnitInventory().GetAllUnit(true);
+  ASSERT_FALSE(owned.empty());
+  const auto& unit = owned.front();
+  ASSERT_TRUE(page->PlaceUnit(unit->InvId()));
+  StepPageFrames(30);
+  engine::Transform* row = page->transform()->Find("Frame/Slots/Row0");
+  const engine::Text* placed = row ? row->gameObject()->GetComponent<engine::Text>() : nullptr;
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->text(), CB_Database_UnitData::GetUnitName(unit->UnitId));
+  CLobbyManager::Instance()->UrlBack();
+  ASSERT_TRUE(RunUntil([&] { return !CL_ArenaPvP_FieldFormationManager::IsInstanceExist(); }, std::chrono::seconds(60)))
+      << "the field did not go";
+  StepPageFrames(120);
+  EXPECT_FALSE(frame && Drawn(frame.Get())) << "the defence page's panel stays without its field";
 }
 
 // The profile's arena medal says its rank in words under the pennant, its tier with its level,

@@ -464,8 +464,15 @@ class LobbyVisit {
         engine::Object::DontDestroyOnLoad(events);
         ui = events->AddComponent<engine::EventSystem>();
       }
-      if (!tapDown_) {
+      if (!tapMoved_) {
+        // The pointer comes to the point first, as a player's does, so that what the press starts
+        // reads the pointer where it goes down (a move takes effect with the next frame's input).
         mouse.MoveTo(at);
+        tapMoved_ = true;
+        wait_ = 1;
+        return;
+      }
+      if (!tapDown_) {
         mouse.Press("leftButton");
         if (ui) ui->PointerDown(engine::EventSystem::kMouseLeft, at);
         tapDown_ = true;
@@ -475,6 +482,7 @@ class LobbyVisit {
       mouse.Release("leftButton");
       if ((ui = engine::EventSystem::current())) ui->PointerUp(engine::EventSystem::kMouseLeft, at);
       tapDown_ = false;
+      tapMoved_ = false;
       CLog::Info("Lobby: tapped the screen at " + entry.substr(4));
       opened_.clear();
       ++next_;
@@ -548,6 +556,7 @@ class LobbyVisit {
 
  private:
   std::vector<std::string> urls_;
+  bool tapMoved_ = false;
   bool tapDown_ = false;
   static constexpr int32_t kMaxTries = 40;
   size_t next_ = 0;

@@ -168,6 +168,25 @@ TEST_F(SampleContentTest, EveryLabelOfTheShippedScreensFindsItsText) {
   }
 }
 
+// Every island of an event's map that opens a chapter (the island's id names it) gives that
+// chapter a number of its own in each language, so the chapter's stages read "R-1" in the stage
+// list over the map, not the chapter's name cut short before the stage's number.
+TEST_F(SampleContentTest, EveryChapterAnIslandOpensHasANumberOfItsOwn) {
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  std::set<std::string> opened;
+  for (const auto& c : CDatabase::Chapter().GetAllData())
+    for (const auto& stage : c->m_stage)
+      if (stage && stage->m_type == CB_ChapterStageData::TYPE_CHAPTER && stage->m_param &&
+          stage->m_param->ContainsKey("IslandData") && CDatabase::Chapter().GetData(stage->m_id))
+        opened.insert(stage->m_id);
+  ASSERT_TRUE(opened.contains("_Chapter_Event_Winter_Plaza") && opened.contains("_Chapter_evRelic01_Ruins"))
+      << "the festival's plaza and the relic ruins are islands that open chapters";
+  for (const std::string& id : opened)
+    for (const char* language : {"en", "zh-cn"})
+      EXPECT_FALSE(CLocalizationManager::GetStringWithLanguage({"Stage", id, "Number"}, language).empty()) << language << " " << id;
+}
+
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   LoadAll();
   int players = 0;

@@ -671,12 +671,12 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
     auto unit = units.GetUnitByInvId(invId);
     return unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : std::string("--");
   };
+  // Each place by the name of the unit on it: where it stands shows on the field, its deck in the
+  // unit's deck editor.
   std::vector<std::string> slots;
   for (size_t i = 0; i < kMaxUnits; ++i)
-    slots.push_back(_house && i < _house->Units.size()
-                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ") " +
-                              std::to_string(_house->Units[i].XOffset) + ", " + std::to_string(_house->Units[i].YOffset)
-                        : CLocalizationManager::GetString("Lobby.ArenaPvP.EmptySlot"));
+    slots.push_back(_house && i < _house->Units.size() ? nameOf(_house->Units[i].InvId)
+                                                       : CLocalizationManager::GetString("Lobby.ArenaPvP.EmptySlot"));
   ArenaRows::Fill(root->Find("Frame/Slots"), slots);
   if (_house)
     ArenaRows::SetText(root, "Frame/StrongHold",
@@ -1168,6 +1168,10 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LeaveAndSave(std::string url, st
   if (CL_ArenaPvP_FieldFormation* page = self.Get()) {
     page->RemovePageChangeHook();
     page->_leaving = false;
+    // The page's own panel goes with the field, whatever the player goes to: a window such as the
+    // news leaves the pages under it shown, and this one has nothing left to show.
+    page->shown_ = false;
+    page->gameObject()->SetActive(false);
   }
   auto* history = CLobbyManager::History();
   if (history && history->LastUrl().url == url) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/LayerMask.h"
@@ -343,6 +345,45 @@ TEST_F(TowerPageTest, ChoosingAFloorOpensItsStageDetailOverTheStillVisibleTower)
   EXPECT_TRUE(view->isStageDetail);
   EXPECT_TRUE(view->IsShow());
   ASSERT_NE(Page()->StageDetail.Get(), nullptr);
+}
+
+// A player's tap on an open floor where the screen shows it, through the page's press area and the
+// view's camera, opens that floor's stage detail; a tap on a floor that is not open yet does not.
+TEST_F(TowerPageTest, APlayersTapOnAnOpenFloorOnTheScreenOpensItsStageDetail) {
+  ClearFloors(0);
+  CL_StageSelect_TowerPage_TowerManager* view = OpenTower();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return view->TowerIndex() == 0 && !view->IsGliding(); }));
+  StepFrames(60);
+  auto& mouse = engine::InputSystem::mouse();
+  auto tap = [&](const Floor* floor) {
+    // The middle of the floor's tap area, where the view's camera shows it.
+    const engine::Vector3 middle = floor->transform()->position() + engine::Vector3(0.0f, floor->Collider.center.y, 0.0f);
+    const engine::Vector3 seen = view->Camera->WorldToScreenPoint(middle);
+    const engine::Vector2 at{seen.x, seen.y};
+    EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height()) << at.x << ", " << at.y;
+    // As a player's pointer: it comes to the point, goes down there and comes up a frame later.
+    engine::EventSystem* ui = engine::EventSystem::current();
+    if (!ui) ui = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    mouse.MoveTo(at);
+    Step(1.0f / 60.0f);
+    mouse.Press("leftButton");
+    ui->PointerDown(engine::EventSystem::kMouseLeft, at);
+    Step(1.0f / 60.0f);
+    mouse.Release("leftButton");
+    ui->PointerUp(engine::EventSystem::kMouseLeft, at);
+    StepFrames(100);
+  };
+  Floor* second = view->SpawnedFloor(1);
+  ASSERT_NE(second, nullptr);
+  tap(second);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Tower") << "the second floor opens once the first is cleared";
+  StepUntil([&] { return !view->IsGliding(); });
+  Floor* first = view->SpawnedFloor(0);
+  ASSERT_NE(first, nullptr);
+  tap(first);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Tower/StageDetail");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterStageId", ""), "_Stage_Tower01");
 }
 
 TEST_F(TowerPageTest, TheTowerIsAPictureOfItsOwnFloorsAndTeamOutsideThePagesCanvas) {

@@ -435,7 +435,10 @@ std::string EndRefusal(const BattleReport& report, FighterOf fighterOf, LostReac
   for (const auto& state : *report.endStates)
     if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
   const auto bounds = HitBounds::Get();
-  for (const auto& [unit, count] : fallen) {
+  for (const auto& entry : fallen) {
+    // A lambda may not capture a structured binding in every compiler this builds with.
+    const std::pair<std::string, int64_t>& unit = entry.first;
+    const int64_t count = entry.second;
     const std::optional<HitBounds::Fighter> fighter = fighterOf(unit.first, unit.second);
     if (!fighter) continue;
     const auto health = bounds->LeastHealth(*fighter);
