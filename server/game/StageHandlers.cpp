@@ -847,8 +847,7 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     if (at == defence.units.end()) return std::nullopt;
     return defence.fighters[static_cast<size_t>(at - defence.units.begin())];
   };
-  if (!EndRefusal(report, defenceFighter,
-             LostReachOf(t, playerId, pass, report)).empty()) return false;
+  if (!EndRefusal(report, defenceFighter, LostReachOf(t, playerId, pass, report)).empty()) return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
