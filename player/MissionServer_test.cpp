@@ -3,7 +3,9 @@
 // and changes nothing; the survey reward is given once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,19 +145,78 @@ TEST_F(MissionServerTest, BookPagesAreGrantedOnlyForTheirCarriersReportedFallAnd
 
   // The second page's stage, as a player who has come that far fights it.
   GiveFlags({"_Stage_C1S1"});
+  // The foe that carries the page in an attempt, as its entry drew it: its id and level.
+  auto carrierOf = [&](const std::string& attempt) {
+    std::pair<std::string, int64_t> out;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT unit_id, unit_level FROM user_stage_pages WHERE player_id = ? AND pass = ?");
+      q.Bind(1, pid_).Bind(2, attempt);
+      if (q.Step()) out = {q.Text(0), q.Int(1)};
+    });
+    return out;
+  };
+  using Carrier = std::pair<std::string, int64_t>;
+  using Change = std::function<void(std::vector<CapturedUpload>&, const Carrier&)>;
+  auto isCarrier = [](const CSON& unit, const Carrier& carrier) {
+    return unit.GetString("team", "") != "Player1" && unit.GetString("unitId", "") == carrier.first &&
+           unit.GetInt("unitLevel", 1) == carrier.second;
+  };
+  // The battle's end names the carrier standing, with some of its health, though it was hurt.
+  const Change carrierStands = [&](std::vector<CapturedUpload>& battle, const Carrier& carrier) {
+    for (auto& upload : battle)
+      if (upload.units) {
+        auto units = CSON::New();
+        for (const auto& element : upload.units->Elements())
+          if (auto unit = element ? element->Object() : nullptr) {
+            auto copy = CSON::FromJSON(unit->ToJsonString());
+            if (isCarrier(*copy, carrier)) {
+              copy->SetBoolean("alive", true);
+              copy->SetInt("hp", 1);
+            }
+            units->PushObject(copy);
+          }
+        upload.units = units;
+      }
+  };
+  // The carrier named fallen, but only the first of the team's blows on it reported.
+  const Change oneBlowOnCarrier = [&](std::vector<CapturedUpload>& battle, const Carrier& carrier) {
+    bool first = true;
+    for (auto& upload : battle)
+      upload.hits.erase(std::remove_if(upload.hits.begin(), upload.hits.end(),
+                                       [&](const std::shared_ptr<CSON>& hit) {
+                                         if (hit->GetString("damagerTeam", "") != "Player1" || !isCarrier(*hit, carrier))
+                                           return false;
+                                         const bool drop = !first;
+                                         first = false;
+                                         return drop;
+                                       }),
+                        upload.hits.end());
+  };
   struct Play {
     const char* what;
     bool reported;  // the battle's own report uploaded before its result
     bool won;
     bool granted;
+    Change change = nullptr;  // made to the battle's own report before it is uploaded
   };
   for (const Play& p : {Play{"a lost result without any report", false, false, false},
                         Play{"a won result without any report", false, true, false},
+                        Play{"a lost battle whose end names the carrier hurt but standing", true, false, false, carrierStands},
+                        Play{"a lost battle whose blows on the carrier fall short of its health", true, false, false,
+                             oneBlowOnCarrier},
                         Play{"a lost battle whose report shows the carrier felled", true, false, true}}) {
     SCOPED_TRACE(p.what);
     pass = enter("_Stage_C1S2", "_Level_C1S2");
     pending("_Item_Book_Legends_P2");
-    if (p.reported) ASSERT_TRUE(ReportBattle());
+    if (p.reported && p.change) {
+      auto battle = CapturedBattle("_Level_C1S2");
+      const Carrier carrier = carrierOf(pass);
+      ASSERT_FALSE(carrier.first.empty());
+      p.change(battle, carrier);
+      ASSERT_TRUE(UploadBattle(battle));
+    } else if (p.reported) {
+      ASSERT_TRUE(ReportBattle());
+    }
     auto r = CGlobalManager::GameServer()->Stage()->API_Result();
     Run(r->Request("_Stage_C1S2", "_Level_C1S2", pass, {}, p.won, nullptr));
     EXPECT_EQ(page("_Item_Book_Legends_P2"), p.granted ? 1 : 0);

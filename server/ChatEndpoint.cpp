@@ -260,7 +260,12 @@ struct ChatEndpoint::State {
         if (cid != id && c.player == player) ++open;
       if (open >= options.maxConnectionsPerUser) refusal = "ERROR_TOO_MANY_CONNECTIONS";
       else {
+        // A login starts the socket afresh: the rooms it was in were its last player's (a guild
+        // room among them), and a client joins its rooms again on every login.
         auto& c = connections[id];
+        for (const auto& room : c.rooms)
+          if (auto m = members.find(room); m != members.end()) m->second.erase(id);
+        c.rooms.clear();
         c.player = player;
         c.userName = user;
       }

@@ -236,6 +236,48 @@ TEST_F(ChatEndpointTest, ARefusedSecondLoginEndsTheSocketsLogin) {
   EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& f) { return f.find("roomMessage") != std::string::npos; }), 0);
 }
 
+// A socket that logs in as another player is that player's alone: the rooms the last one
+// joined (a guild room the new player is no member of) hand it nothing.
+TEST_F(ChatEndpointTest, ASecondLoginLeavesTheRoomsOfTheSocketsLastPlayer) {
+  db_->Write([&](GameDatabase::Transaction& t) {
+    t.Exec("INSERT INTO guilds VALUES (58, 'G', '', '', 1, 1, 'pve', '{}', 30, 0, 0)");
+  });
+  auto guildmate = LoggedIn(26, "Ida");
+  Player(27, "Jon");
+  db_->Write([&](GameDatabase::Transaction& t) {
+    t.Exec("INSERT INTO guild_members VALUES (26, 58, 'master', 0)");
+    t.Exec("INSERT INTO guild_members VALUES (27, 58, 'member', 0)");
+  });
+  ASSERT_TRUE(guildmate->Call("roomJoin", Json::array({"guild_58"})).at(0).is_null());
+  engine::WebSocketClient raw;
+  ASSERT_TRUE(raw.Connect(chat_->Url(), server::TestCertificates::Shared().caCert, true));
+  std::vector<std::string> got;
+  auto pump = [&] {
+    for (auto& e : raw.Poll())
+      if (e.kind == engine::WebSocketClient::Event::Kind::Message) got.push_back(e.text);
+  };
+  ASSERT_TRUE(WaitFor([&] { return !got.empty(); }, pump)) << "the open packet";
+  raw.Send(engine::socketio::ConnectPacket("userName=27&token=" + Token(27)));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 3; }, pump));
+  ASSERT_EQ(got[2], R"(42["loginConfirmed","27"])");
+  raw.Send("421" + engine::socketio::Seal(R"(["roomJoin","guild_58"])"));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 4; }, pump));
+  ASSERT_EQ(got[3], R"(431[null,1])");
+  // The same socket logs in as a player of no guild.
+  got.clear();
+  raw.Send(engine::socketio::ConnectPacket("userName=28&token=" + Player(28, "Kai")));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }, pump));
+  ASSERT_EQ(got[1], R"(42["loginConfirmed","28"])");
+  EXPECT_EQ(guildmate->Call("roomGetAccessList", Json::array({"guild_58", "userlist"})).at(1), Json::array({"26"}))
+      << "the guild room no longer holds the socket";
+  ASSERT_TRUE(guildmate->Say("guild_58", "guild only").at(0).is_null());
+  raw.Send("422" + engine::socketio::Seal(R"(["roomJoin","default_0"])"));
+  ASSERT_TRUE(WaitFor([&] { return std::any_of(got.begin(), got.end(), [](const std::string& f) { return f.rfind("432", 0) == 0; }); },
+                      pump));
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& f) { return f.find("guild only") != std::string::npos; }), 0)
+      << "the guild's message reached a player of no guild";
+}
+
 TEST_F(ChatEndpointTest, APlayerHasAtMostTwoConnections) {
   const std::string token = Player(31, "Eve");
   auto first = Connect(31, token);

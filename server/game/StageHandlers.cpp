@@ -167,6 +167,8 @@ std::optional<int64_t> MatchOfAttempt(GameDatabase::Transaction& t, int64_t play
 // the way, and a battle resumed after a crash sends the ticks since its save again), each naming
 // its tick and the previous summary's, with the hits it kept.
 constexpr int64_t kMaxBattleTick = 10000000;
+// The recorder uploads every ten ticks (and at the battle's end).
+constexpr int64_t kUploadTicks = 10;
 struct BattleReport {
   bool readable = true;
   int64_t summaries = 0, lastTick = 0;
@@ -223,6 +225,14 @@ struct BattleReport {
   };
   std::optional<std::vector<EndState>> endStates;
   int64_t endStatesTick = -1;
+  // Whether the summaries' stretches cannot all be the recorder's: two that overlap without
+  // starting at the same tick (a stretch sent again after a resumed battle starts where it did),
+  // or more battle's ends (a stretch of no ticks, a tick off the upload's beat, or the units'
+  // states) than a battle and its one revival make.
+  bool stretchesClash = false;
+  // The stretches of ticks whose summary the report lacks: each from the last tick the report
+  // holds before a summary's previous tick to that previous tick.
+  std::set<std::pair<int64_t, int64_t>> lost;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -239,6 +249,7 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     auto v = o.find(key);
     return v != o.end() && v->is_string() ? v->get<std::string>() : std::string();
   };
+  std::set<int64_t> endTicks;
   while (q.Step()) {
     ++out.summaries;
     const Json summary = Json::parse(q.Text(0), nullptr, false);
@@ -255,6 +266,8 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     out.lastTick = std::max(out.lastTick, *tick);
     out.windows.push_back({*lastTick, *tick, {}});
     BattleReport::Window& window = out.windows.back();
+    // Only a battle's end is sent between the ten-tick uploads, or at the tick of one.
+    if (*lastTick == *tick || summary.contains("units") || *tick % kUploadTicks != 0) endTicks.insert(*tick);
     if (auto units = summary.find("units"); units != summary.end()) {
       std::vector<BattleReport::EndState> states;
       bool complete = units->is_array();
@@ -340,8 +353,9 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
                                   text(*hit, "unitId"), *damagerLevel, *unitLevel,
                                   whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1),
                                   whole(*hit, "tick", 0, *tick).value_or(-1)});
-        // A listed blow is added up, so its damage and tick must be whole numbers.
-        if (listed && (out.playerHits.back().damage < 0 || out.playerHits.back().tick < 0)) {
+        // A listed blow is added up, so its damage and tick must be whole numbers, its tick within
+        // the stretch that lists it (from the upload before, whose tick it may share, to this one).
+        if (listed && (out.playerHits.back().damage < 0 || out.playerHits.back().tick < *lastTick)) {
           out.readable = false;
           continue;
         }
@@ -356,16 +370,30 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
       }
     }
   }
+  if (endTicks.size() > 2) out.stretchesClash = true;
+  for (size_t a = 0; a < out.windows.size(); ++a)
+    for (size_t b = a + 1; b < out.windows.size(); ++b) {
+      const auto &x = out.windows[a], &y = out.windows[b];
+      const bool sameStart = x.lastTick == y.lastTick && (x.lastTick == x.tick) == (y.lastTick == y.tick);
+      if (!sameStart && x.lastTick < y.tick && y.lastTick < x.tick) out.stretchesClash = true;
+    }
+  for (const auto& w : out.windows) {
+    if (w.lastTick == 0 || out.ticks.count(w.lastTick)) continue;
+    const auto before = out.ticks.lower_bound(w.lastTick);
+    out.lost.insert({before == out.ticks.begin() ? 0 : *std::prev(before), w.lastTick});
+  }
   return out;
 }
 
-// Whether the report tells the whole battle: every summary follows on from one the report holds
-// (none was lost on the way) and the battle's end is among them. Only then do its listed blows
-// hold every blow the player's side dealt.
-bool ReportWhole(const BattleReport& report) {
-  if (!report.endStates) return false;
-  return std::all_of(report.windows.begin(), report.windows.end(),
-                     [&](const BattleReport::Window& w) { return w.lastTick == 0 || report.ticks.count(w.lastTick) > 0; });
+// The recorder uploads every ten ticks: a lost upload leaves a gap of ten ticks. The server
+// believes one such gap in a report; a longer gap, or more of them, is what a client claims to
+// hide blows it never dealt.
+std::optional<int64_t> BelievedLostTicks(const BattleReport& report) {
+  if (report.lost.empty()) return 0;
+  if (report.lost.size() > 1) return std::nullopt;
+  const auto [from, to] = *report.lost.begin();
+  if (to - from > kUploadTicks) return std::nullopt;
+  return to - from;
 }
 
 // What the listed blows dealt to the units `on` names: each stretch of ticks counted once, by the
@@ -375,9 +403,13 @@ bool ReportWhole(const BattleReport& report) {
 // blows two summaries share.
 template <typename On>
 int64_t BlowsDealt(const BattleReport& report, On on) {
-  std::map<std::pair<int64_t, int64_t>, std::map<size_t, int64_t>> byStretch;
+  // A stretch sent again after a resumed battle starts where it did but may end elsewhere (the
+  // battle ended at another tick): stretches of one start are one. Stretches that overlap with
+  // other starts spoil the report (`stretchesClash`).
+  std::map<std::pair<int64_t, bool>, std::map<size_t, int64_t>> byStretch;
   for (const auto& listed : report.blows)
-    if (on(listed.blow.unitId, listed.blow.unitLevel)) byStretch[listed.stretch][listed.summary] += listed.blow.damage;
+    if (on(listed.blow.unitId, listed.blow.unitLevel))
+      byStretch[{listed.stretch.first, listed.stretch.first == listed.stretch.second}][listed.summary] += listed.blow.damage;
   int64_t total = 0;
   for (const auto& [stretch, bySummary] : byStretch) {
     int64_t most = 0;
@@ -390,12 +422,15 @@ int64_t BlowsDealt(const BattleReport& report, On on) {
 // Why the battle's end contradicts the blows the report lists, or empty when it does not: every
 // unit of the other side the end names fallen (one it fielded from the start, not one summoned in
 // the battle) took listed blows that add up to at least the least health it can have, as many
-// times over as units of its kind and level fell. A report that does not tell the whole battle is
-// not held to it: its lost summaries' blows are unknown. `fighterOf` gives the fighter of a
+// times over as units of its kind and level fell. A report without the battle's end names no
+// fall. The blows of one lost upload are unknown: `lostReach` gives the most the team can have
+// dealt a fighter over that many ticks, which stands in for them; a gap the server does not
+// believe (`BelievedLostTicks`) stands in for nothing. `fighterOf` gives the fighter of a
 // unit the side fields, or none for a unit it does not (whose fall decides nothing here).
-template <typename FighterOf>
-std::string EndRefusal(const BattleReport& report, FighterOf fighterOf) {
-  if (!ReportWhole(report)) return {};
+template <typename FighterOf, typename LostReach>
+std::string EndRefusal(const BattleReport& report, FighterOf fighterOf, LostReach lostReach) {
+  if (!report.endStates) return {};
+  const int64_t lostTicks = BelievedLostTicks(report).value_or(0);
   std::map<std::pair<std::string, int64_t>, int64_t> fallen;
   for (const auto& state : *report.endStates)
     if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
@@ -408,9 +443,10 @@ std::string EndRefusal(const BattleReport& report, FighterOf fighterOf) {
     if (!fighter) continue;
     const auto health = bounds->LeastHealth(*fighter);
     if (!health) continue;
-    const int64_t dealt = BlowsDealt(report, [&](const std::string& id, int64_t level) {
+    int64_t dealt = BlowsDealt(report, [&](const std::string& id, int64_t level) {
       return id == unit.first && level == unit.second;
     });
+    if (dealt < *health * count && lostTicks > 0) dealt += lostReach(*fighter, lostTicks);
     if (dealt < *health * count) return "a unit named fallen that the reported blows did not bring down";
   }
   return {};
@@ -495,6 +531,7 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   if (!report.readable) return "an unreadable battle report";
   if (report.lastTick < 1) return "no tick of the battle reported";
   if (!report.startsInPass || !report.followsOn) return "a battle report that does not follow from its pass's start";
+  if (report.stretchesClash) return "battle reports whose stretches of ticks clash";
   // One summary each ten ticks, the end's, and one more end after a revival.
   if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
   std::set<std::string> team;
@@ -678,6 +715,27 @@ std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_
   return windows;
 }
 
+// The most the team can have dealt `target` over `ticks` ticks whose summary was lost: every
+// attacker the report shows, with its largest reported blow.
+int64_t LostStretchReach(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                         const BattleReport& report, const HitBounds::Fighter& target, int64_t ticks) {
+  // A report of those ticks alone, one summary naming every attacker of the fight.
+  BattleReport alone;
+  alone.lastTick = ticks;
+  std::map<std::string, std::pair<int64_t, int64_t>> largest;
+  for (const auto& w : report.windows)
+    for (const auto& [unit, blow] : w.largest)
+      if (auto [it, added] = largest.try_emplace(unit, blow); blow.first > it->second.first) it->second = blow;
+  alone.windows.push_back({0, ticks, largest});
+  std::vector<HitBounds::Window> windows = FightWindows(t, playerId, pass, alone, ticks);
+  return HitBounds::Get()->Reachable(windows, {target});
+}
+auto LostReachOf(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report) {
+  return [&t, playerId, &pass, &report](const HitBounds::Fighter& target, int64_t ticks) {
+    return LostStretchReach(t, playerId, pass, report, target, ticks);
+  };
+}
+
 // Whether an arena attempt's result shows a battle the server can believe was won: the result's
 // own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
 // its hits for this attempt while it ran. A bare "gameClear" is a flag any client can set.
@@ -789,7 +847,7 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     if (at == defence.units.end()) return std::nullopt;
     return defence.fighters[static_cast<size_t>(at - defence.units.begin())];
   };
-  if (!EndRefusal(report, defenceFighter).empty()) return false;
+  if (!EndRefusal(report, defenceFighter, LostReachOf(t, playerId, pass, report)).empty()) return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -894,7 +952,9 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
          EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
-         EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); }).empty();
+         EndRefusal(
+             report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
+             LostReachOf(t, playerId, pass, report)).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -1069,7 +1129,9 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   });
   if (!fought) return "no hit on the stage's enemies reported";
   if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
-  if (std::string why = EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); });
+  if (std::string why = EndRefusal(
+             report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
+             LostReachOf(t, playerId, pass, report));
       !why.empty())
     return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
@@ -1127,7 +1189,9 @@ std::vector<PlayerStore::Item> SettlePages(GameDatabase::Transaction& t, int64_t
   const bool believed =
       ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits).empty() && report.endStates &&
       DamageRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
-      EndRefusal(report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); }).empty();
+      EndRefusal(
+             report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
+             LostReachOf(t, playerId, pass, report)).empty();
   for (const Carried& c : carried) {
     const bool fell = believed && report.enemyLevelsHurt.count({c.unit, c.level}) > 0 &&
                       std::any_of(report.endStates->begin(), report.endStates->end(), [&](const BattleReport::EndState& s) {

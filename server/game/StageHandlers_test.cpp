@@ -616,12 +616,12 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       server::HitBounds::Get()->LeastHealth({"_Enemy_Wolf", CUnitLevel(11, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
   ASSERT_GT(wolfHealth, 120);
   const int64_t wolfBlows = (wolfHealth + 119) / 120;
-  auto blowsOnWolf = [](int64_t count) {
+  auto blowsOnWolf = [](int64_t count, int tick = 3) {
     std::string out = R"("blows":[)";
     for (int64_t n = 0; n < count; ++n)
       out += std::string(n ? "," : "") +
              R"({"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria","damagerLevel":@A@,)"
-             R"("damagerTeam":"Player1","damage":120,"tick":3})";
+             R"("damagerTeam":"Player1","damage":120,"tick":)" + std::to_string(tick) + "}";
     return out + "]";
   };
   // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
@@ -735,6 +735,28 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
        {true, true, false}, false},
       {"an end naming the wolf fallen, its blows short but a summary lost on the way",
        {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":30,"lastTick":20})"}, {true, true, false}, true},
+      // A gap the client claims stands for no more than one lost upload's ticks.
+      {"an end naming the wolf fallen, its blows short, a summary claiming every tick up to 500 lost",
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":510,"lastTick":500})"}, {true, false, false}, false},
+      {"an end naming the wolf fallen, its blows short, two summaries lost on the way",
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":30,"lastTick":20})", R"({"tick":50,"lastTick":40})"},
+       {true, true, false}, false},
+      // Each listed blow counts once, within the stretch of ticks that lists it.
+      {"an end naming the wolf fallen, its short blows sent again in a longer stretch from the same tick",
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":20,"lastTick":0,)" + foughtShort + "}"},
+       {true, true, false}, false},
+      {"an end naming the wolf fallen, its last blow listed again in a stretch overlapping two others",
+       {R"({"tick":10,"lastTick":0,)" + foughtWith(blowsOnWolf(wolfBlows - 2)) + "}",
+        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15)) + "}", R"({"tick":30,"lastTick":20})",
+        R"({"tick":30,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15)) + "}"},
+       {true, true, false}, false},
+      {"an end naming the wolf fallen, those blows listed once",
+       {R"({"tick":10,"lastTick":0,)" + foughtWith(blowsOnWolf(wolfBlows - 2)) + "}",
+        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(2, 15)) + "}", R"({"tick":30,"lastTick":20})"},
+       {true, true, false}, true},
+      {"an end naming the wolf fallen, its last blow listed in the next stretch with a tick before it",
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1)) + "}"},
+       {true, true, false}, false},
       {"a battle resumed after a crash, its last summary sent twice",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
        {true, true, true}, true},
@@ -1129,18 +1151,38 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   // The fight's summaries as the recorder sends them, with the list of every blow taken out: the
   // largest and sampled blows alone.
   std::vector<std::string> unlisted;
+  // Beside the fight's own report, summaries of stretches that reach back over those it sent, from
+  // each upload's tick (and from the first) to its end, each listing again every genuine blow
+  // within it: the genuine blows up to as many times over as the fight has uploads.
+  std::vector<std::string> reachingBack, reachingBackWhole;
   {
     std::vector<std::shared_ptr<CSON>> uploads = playertest::RecorderUploads(captured, [&] {
       std::map<std::string, int32_t> levels;
       for (const auto& [unit, level] : keptLevels) levels[unit] = level.UnitLevel();
       return levels;
     }());
+    nlohmann::json blows = nlohmann::json::array();
     for (const auto& upload : uploads) {
       nlohmann::json summary = nlohmann::json::parse(upload->ToJsonString());
-      if (summary.contains("unitDamage")) summary["unitDamage"].erase("blows");
+      if (summary.contains("unitDamage")) {
+        for (const auto& blow : summary["unitDamage"].value("blows", nlohmann::json::array())) blows.push_back(blow);
+        summary["unitDamage"].erase("blows");
+      }
       unlisted.push_back(summary.dump());
     }
+    const int64_t end = captured.back().tick;
+    std::vector<int64_t> starts = {0};
+    for (size_t at = 0; at + 1 < captured.size(); ++at) starts.push_back(captured[at].tick);
+    for (int64_t from : starts) {
+      nlohmann::json within = nlohmann::json::array();
+      for (const auto& blow : blows)
+        if (blow.value("tick", -1) >= from) within.push_back(blow);
+      reachingBack.push_back(nlohmann::json{{"lastTick", from}, {"tick", end}, {"unitDamage", {{"blows", within}}}}.dump());
+      // And each listing every blow of the fight, those before its stretch too.
+      reachingBackWhole.push_back(nlohmann::json{{"lastTick", from}, {"tick", end}, {"unitDamage", {{"blows", blows}}}}.dump());
+    }
   }
+  ASSERT_GT(reachingBack.size(), 2u);
   struct Case {
     const char* name;
     std::vector<CapturedUpload> fight;  // uploaded through the recorder, when not empty
@@ -1153,7 +1195,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   };
   // Entries past the day's free ones take a paid ticket each.
   OnServer([&](server::GameDatabase::Transaction& t) {
-    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 30, nullptr);
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 40, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
   for (const Case& c : {Case{"the fight's own score", captured, "", n(genuine), "valid", genuine},
@@ -1161,6 +1203,15 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"the fight's own score and one more", captured, "", n(genuine + 1), "invalid", 0},
                         Case{"twice the fight's own score", captured, "", n(2 * genuine), "invalid", 0},
                         Case{"three times the fight's own score", captured, "", n(3 * genuine), "invalid", 0},
+                        // Each blow counts once, in the one stretch of ticks that lists it.
+                        Case{"half again the fight's own score, its blows listed again in stretches reaching back over its own",
+                             captured, "", n(3 * genuine / 2), "invalid", 0, 1, reachingBack},
+                        Case{"the fight's own score beside stretches reaching back over its own", captured, "", n(genuine),
+                             "invalid", 0, 1, reachingBack},
+                        Case{"half again the fight's own score, its blows listed again from its first tick", captured, "",
+                             n(3 * genuine / 2), "invalid", 0, 1, {reachingBack.front()}},
+                        Case{"half again the fight's own score, every blow listed again in stretches reaching back over its own",
+                             captured, "", n(3 * genuine / 2), "invalid", 0, 1, reachingBackWhole},
                         Case{"the fight's own score from summaries that list no blows", {}, "", n(genuine), "invalid", 0, 1,
                              unlisted},
                         Case{"two summaries' blows of one tick", {}, "", n(sameTickScore), "valid", sameTickScore, 1, sameTick},
