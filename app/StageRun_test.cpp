@@ -20,6 +20,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Camera.h"
 #include "core/math/CB_Setting.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
@@ -513,40 +514,48 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
   EXPECT_TRUE(arrowSeen) << "no arrow over the acting unit's icon";
 }
 
-// The rectangle a drawn object covers on the canvas, from its four world corners.
-engine::Rect StageRunTestDrawnRect(engine::Transform* t) {
-  std::array<engine::Vector3, 4> c{};
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) rect->GetWorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const engine::Vector3& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  return engine::Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// Over the hand-played first stage, a number that rises over a unit (its damage, its healing)
-// never lies over that unit's own health label, nor the label over the number, from the frame
-// it appears until it has faded.
+// Over the hand-played first stage, a number that rises over a unit (its damage, its healing, a
+// buff's name) never lies over the health label of that unit nor of any other, nor a label over
+// the number, from the frame it appears until it has faded. Both are measured where the battle
+// screen's canvas lays them out and draws them: the transforms' world corners do not follow the
+// layout of a scaled number, so they do not say what the player sees.
 TEST_F(StageRunTest, OnTheFirstStageAUnitsFloatingNumbersLeaveItsHealthLabelReadable) {
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
   int32_t numbersSeen = 0;
   auto check = [&] {
-    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
-    engine::Transform* layer = ui ? ui->FieldHudLayer() : nullptr;
-    if (!layer) return;
+    CB_Manager* battle = CB_Manager::Instance();
+    if (!battle || !CBUI_Manager::IsInstanceExist()) return;
+    struct Label {
+      int32_t unit;
+      const char* part;
+      engine::Rect rect;
+    };
+    std::vector<Label> labels;
+    for (const auto& [id, handle] : battle->m_unitView) {
+      const CB_UnitView* view = CB_UnitView::Of(handle);
+      const CBFI_HUD* hud = view ? view->hud() : nullptr;
+      engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
+      auto unit = view ? view->unitObject() : nullptr;
+      if (!piece || !unit || !piece->activeInHierarchy()) continue;
+      for (const char* part : {"HpNumBack", "HpNum"})
+        if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(piece->transform()->Find(part)))
+          labels.push_back({unit->m_id, part, *r});
+    }
     for (CBUI_HitDamageEffect* number : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
       if (!number->gameObject()->activeInHierarchy() || !number->Placed() || number->Alpha() < 0.3f) continue;
       CB_UnitView* view = number->UnitFollowed();
       auto unit = view ? view->unitObject() : nullptr;
-      if (!unit) continue;
-      engine::Transform* label = layer->Find("Hud " + std::to_string(unit->m_id) + "/HpNumBack");
-      if (!label || !label->gameObject()->activeInHierarchy()) continue;
+      const std::optional<engine::Rect> a = number->ShownScreenRect();
+      if (!unit || !a) continue;
       ++numbersSeen;
-      const engine::Rect a = StageRunTestDrawnRect(number->transform());
-      const engine::Rect b = StageRunTestDrawnRect(label);
-      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) {
-        char line[200];
-        std::snprintf(line, sizeof line, "a number over unit %d lies on its health label: number y %.0f..%.0f, label y %.0f..%.0f",
-                      unit->m_id, a.y, a.y + a.height, b.y, b.y + b.height);
+      for (const Label& label : labels) {
+        const engine::Rect& b = label.rect;
+        if (!(a->xMin() < b.xMax() && b.xMin() < a->xMax() && a->yMin() < b.yMax() && b.yMin() < a->yMax())) continue;
+        char line[240];
+        std::snprintf(line, sizeof line, "a number over unit %d lies on %s %s of unit %d: number y %.0f..%.0f, label y %.0f..%.0f",
+                      unit->m_id, label.unit == unit->m_id ? "its own" : "the", label.part, label.unit, a->yMin(), a->yMax(),
+                      b.yMin(), b.yMax());
         faults.insert(line);
       }
     }

@@ -191,6 +191,7 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
     show(bg, _spriteBackground || look.BackgroundColor.a > 0.0f);
   }
   _fadeInStart = -1.0f;
+  PlaceOverWhatItShows();
   ApplyAlpha(_placed ? _alpha : 0.0f);
   CLog::Debug("number " + (numberText ? numberText->text() : std::to_string(number)) + (_placed ? " shown" : " not placed") +
                   " at frame " + std::to_string(engine::Time::frameCount()),
@@ -217,6 +218,7 @@ void CBUI_HitDamageEffect::SetText(const std::string& message, std::shared_ptr<c
     show(image, hasIcon);
   }
   if (engine::RectTransform* rt = textTrs.Get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  PlaceOverWhatItShows();
   // The message fades in over 0.2 s of real time, easing in.
   if (engine::CanvasGroup* group = canvasGroup.Get()) group->alpha(0.0f);
   _fadeInStart = engine::Time::unscaledTime();
@@ -452,6 +454,14 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   place(engine::Vector3(p.x, p.y + kProbe, p.z));
   const float perUnit = (engine::CanvasLayout::ScreenRectOf(rt).y - before) / kProbe;
   place(perUnit > 0.0f ? engine::Vector3(p.x, p.y + lift / perUnit, p.z) : p);
+}
+
+void CBUI_HitDamageEffect::PlaceOverWhatItShows() {
+  // The unit's place was taken before the new characters were laid out and the spring posed
+  // them: what stays off the labels is measured again on what is now drawn, or the number's
+  // first frame lies over a label the old characters left clear.
+  engine::Vector3 anchor;
+  if (_placed && Anchor(anchor)) ApplyPosition(anchor);
 }
 
 void CBUI_HitDamageEffect::_SetPos(float s) {

@@ -182,6 +182,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   bool Anchor(engine::Vector3& anchor) const;
   engine::Vector3 Buffer() const;
   void ApplyPosition(engine::Vector3 anchor);
+  // Places the effect again over its unit for what it shows now.
+  void PlaceOverWhatItShows();
   // How far up (screen pixels) the effect must go so that what it shows stays off the hit points
   // and bars of every unit.
   float LiftOffOtherLabels() const;
