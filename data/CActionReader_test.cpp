@@ -156,7 +156,7 @@ TEST_F(ActionReaderTest, BuffDescriptionsMergeTheirTableRow) {
   EXPECT_EQ(d.buffId, "_Buff_Passive01");
   ASSERT_TRUE(d.param);
   EXPECT_EQ(d.param->GetInt("Extra", 0), 3);
-  EXPECT_EQ(d.param->GetObject("Param")->GetInt("Percent", 0), 5);
+  EXPECT_EQ(d.param->GetInt("Percent", 0), 5) << "the row's own keys, beside the ones the description adds";
   EXPECT_FALSE(CDatabase::Buff().GetData("_Buff_Passive01")->m_buffData->ContainsKey("Extra"));
 
   CBuffDescData plain = CActionReader::ReadBuffDescData(*Yaml("{Type: CB_Buff_Heal, Target: NOWHERE, Caster: CASTER}"));

@@ -197,7 +197,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   }
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 46u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 82u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 72u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 26u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
@@ -387,6 +387,8 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"items.yaml", nullptr, "- ID: [unclosed\n", "items.yaml:2:1: YAML syntax error"},
       {"items.yaml", nullptr, "- ID: _Item_X\n  ID: _Item_Y\n", "items.yaml[0]: duplicate key \"ID\""},
       {"buffs.yaml", nullptr, "- ID: _B\n- ID: _B\n", "duplicate buff id _B"},
+      {"buffs.yaml", "    StatType: Int\n    Percent: 5\n", "    Param: {StatType: Int, Percent: 5}\n", "buffs.yaml: _Buff_Passive01 Param.Param: the buff StatChangePercent reads its keys from its own parameters"},
+      {"buffs.yaml", "Param: {Type: Flame, Turn: 2}", "Param: {Type: CB_Buff_Dot, Turn: 2}", "buffs.yaml: _Buff_FireDot Param.Type: names no buff type: CB_Buff_Dot"},
       {"actions.yaml", "  Category: CARD", "  Category: 99", "no member of the enumeration has the value 99"},
       {"actions.yaml", "Type: SINGLE,", "Type: Single,", "actions.yaml: _Action_SlashPlus Param.Area.Type: not an area kind: Single"},
       {"actions.yaml", "{BuffId: _Buff_Passive01,", "{BuffId: _Buff_Nowhere,", "_Action_SlashPlus Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},

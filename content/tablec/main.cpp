@@ -28,6 +28,7 @@
 #include "data/CB_Database_ActionAnimationData.h"
 #include "data/CB_Database_BuffData.h"
 #include "data/CB_Database_UnitData.h"
+#include "battle/buffs/CB_BuffFactory.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"
@@ -322,6 +323,24 @@ void CheckContent(const Content& c) {
     for (const auto& [id, at] : found)
       if (!stageIds.count(id)) problems.Add(file, row, at, "names the unknown stage " + id);
   };
+
+  // Buffs: a row names a buff type the game makes, and its keys stand in its own parameters, where
+  // the buff reads them. A second "Param" inside them is read only by the custom event, which hands
+  // it on with the event; under any other type its keys would be silently ignored.
+  {
+    const std::vector<std::string> typeList = BuffFactory().TypeNames();
+    const std::set<std::string> buffTypes(typeList.begin(), typeList.end());
+    for (const auto& b : c.buffs) {
+      if (!b->m_buffData) continue;
+      const auto param = b->m_buffData.Object();
+      if (!param->ContainsKey("Type")) continue;
+      const std::string type = param->GetString("Type", "");
+      if (!buffTypes.count(type)) problems.Add("buffs.yaml", b->m_id, "Param.Type", "names no buff type: " + type);
+      else if (param->ContainsKey("Param") && type != "CustomEvent")
+        problems.Add("buffs.yaml", b->m_id, "Param.Param",
+                     "the buff " + type + " reads its keys from its own parameters, not from a nested Param");
+    }
+  }
 
   // Units: curves of equal length, skills, buffs, weapons, blueprints and assets that exist.
   for (const auto& u : c.units) {
