@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/LobbyRoadTestFixture.h"
+#include "app/ReadAllowedWords.h"
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -77,9 +78,7 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
   void ScreenRead(const std::string& screen) {
     engine::testing::ReadCheckOptions options;
     options.language = GetParam();
-    // "pt" is the arena score's unit in every language, as the boards write it; the sizes are a
-    // download's, as its size text writes them.
-    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS", "pt", "bytes", "KB", "MB", "GB"};
+    options.allowedLatinWords = app::testing::ReadLatinOnChineseScreens();
     options.ownName = [](const engine::Text& t) { return t.text() == server::PvpStore::kSampleRivalName; };
     options.playerWords = {server::PvpStore::kSampleRivalName};
     for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
