@@ -21,7 +21,8 @@
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
 //   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
 //   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
-//                  no label text on its row, and no label, icon or picture close beside it, in its
+//                  no label text on its row (a player's own name is none), and no label, icon or
+//                  picture close beside it, in its
 //                  box (the nearest object above it that holds anything else shown): a count
 //                  away from its icon, a lone figure a player cannot tell the meaning of. A
 //                  number on a gauge, on a small picture of its own (a medal's rank), a date
@@ -592,7 +593,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (told) break;
       if (!elsewhere(q) || (box && !IsUnder(q.e->gameObject, outer ? outer : box))) continue;
       if (q.text) {
-        if (!SaysSomething(q.text->text())) continue;
+        // A player's own name on the row (a profile card's) names the player, not the number.
+        if (!SaysSomething(q.text->text()) || (o.ownName && o.ownName(*q.text))) continue;
         // A label before the number on its row (a caption of a table's row), one just after it,
         // or one just above or below it; a word further on along the row is another thing's.
         const Rect& l = q.glyphBox;

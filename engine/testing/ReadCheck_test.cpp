@@ -356,6 +356,24 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
   EXPECT_EQ(got, want) << testing::Describe(faults);
 }
 
+TEST_F(ReadCheckTest, APlayersOwnNameOnTheRowTellsNothingOfTheNumberBesideIt) {
+  // A profile card's row: the player's name, then a level with no caption of its own.
+  GameObject* card = Node("Card", nullptr, {400, 60}, {0, 0});
+  Label("Name", card->transform(), {200, 30}, {-100, 0}, "Traveller", TextAnchor::MiddleLeft);
+  Label("Level", card->transform(), {60, 30}, {150, 0}, "1");
+  testing::ReadCheckOptions named;
+  named.ownName = [](const Text& t) { return t.text() == "Traveller"; };
+  const auto faults = [&](const testing::ReadCheckOptions& o) {
+    std::set<std::pair<std::string, std::string>> out;
+    for (const testing::ReadFault& f : testing::CheckReadable(o)) out.emplace(f.rule, f.path.substr(f.path.rfind('/') + 1));
+    return out;
+  };
+  EXPECT_EQ(faults(named).count({"bare number", "Level"}), 1u) << "the name is the player's, no label of the level";
+  EXPECT_EQ(faults({}).count({"bare number", "Level"}), 0u) << "a word of the game's on the row labels it";
+  Label("Caption", card->transform(), {50, 30}, {100, 0}, "Lv", TextAnchor::MiddleRight);
+  EXPECT_EQ(faults(named).count({"bare number", "Level"}), 0u) << "its own caption tells it";
+}
+
 TEST_F(ReadCheckTest, EveryShownPopupShowsItsCloseControlOnTheScreenAndUncovered) {
   struct Case {
     const char* name;
