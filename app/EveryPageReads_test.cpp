@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/LobbyRoadTestFixture.h"
+#include "app/ReadAllowedWords.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
@@ -61,15 +62,8 @@
 
 namespace {
 
-// Latin words a Chinese page shows as they are: the abbreviations the game's own Chinese texts
-// use for levels, health and the like, and the sample game's name on its logo.
-const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP", "EXP", "ID", "VIP", "PVP", "PvP", "PvE",
-                                                           // the wanted boss's score unit, in every language
-                                                           "pt",
-                                                           // sizes of a download, as the download's size text writes them
-                                                           "bytes", "KB", "MB", "GB",
-                                                           // ranks in roman numerals
-                                                           "II", "III", "IV", "VI", "VII", "VIII", "IX"};
+// Latin words a Chinese page shows as they are: the list the screen walk reads by.
+const std::vector<std::string>& kReadLatinOnChinesePages = app::testing::ReadLatinOnChineseScreens();
 
 // What players wrote themselves, shown as they wrote it: the chat page's lines and their authors,
 // the names and introductions of guilds (in the guild lobby and on each row of the join list).

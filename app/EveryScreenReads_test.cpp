@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/LobbyRoadTestFixture.h"
+#include "app/ReadAllowedWords.h"
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -32,6 +33,8 @@
 #include "engine/ui/Text.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/CLoadingScreen.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 #include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerSetting.h"
 #include "engine/app/Application.h"
@@ -74,12 +77,11 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     Boot(CPublisher::NoPublisher, GetParam());
   }
   // Reads the screen, keeping each fault once with the screen that showed it.
-  void ScreenRead(const std::string& screen) {
+  void ScreenRead(const std::string& screen, const std::vector<engine::GameObject*>& roots = {}) {
     engine::testing::ReadCheckOptions options;
     options.language = GetParam();
-    // "pt" is the arena score's unit in every language, as the boards write it; the sizes are a
-    // download's, as its size text writes them.
-    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV", "VS", "pt", "bytes", "KB", "MB", "GB"};
+    options.roots = roots;
+    options.allowedLatinWords = app::testing::ReadLatinOnChineseScreens();
     options.ownName = [](const engine::Text& t) { return t.text() == server::PvpStore::kSampleRivalName; };
     options.playerWords = {server::PvpStore::kSampleRivalName};
     for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
@@ -276,6 +278,27 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
 TEST_P(EveryScreenReadsTest, TheTitleReadsBeforeThePlayerEnters) { TitleRead(CPublisher::NoPublisher, "title"); }
 // The PC edition draws its title at its own scale.
 TEST_P(EveryScreenReadsTest, ThePcTitleReadsBeforeThePlayerEnters) { TitleRead(CPublisher::Steam, "PC title"); }
+
+// The loading screen a player waits on between the lobby and a stage: its tip, its caption and
+// its progress line, once it has faded in over the lobby with nothing left to fetch.
+TEST_P(EveryScreenReadsTest, TheLoadingScreenReadsWhileItWaits) {
+  Boot(CPublisher::NoPublisher, GetParam());
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  CLoadingScreen* loading = CGlobalManager::Loading();
+  ASSERT_TRUE(loading);
+  // The lobby's own load fades out first.
+  ASSERT_TRUE(RunUntil([&] { return !loading->gameObject()->activeInHierarchy(); }, std::chrono::seconds(60)));
+  CGlobalManager::Instance()->StartCoroutine(loading->FadeIn(CLoadingScreen::EMode::FULL));
+  // Past the fade and the moment the screen lets an ended download's counts go.
+  for (int i = 0; i < 180; ++i) Step();
+  ASSERT_TRUE(loading->gameObject()->activeInHierarchy());
+  ScreenRead("loading", {loading->gameObject()});
+  // The line stands while a download is counted (the lobby may still be fetching a bundle), never
+  // as a row of zeros that counts nothing.
+  if (CUI_UGUITextView* line = loading->DownloadingTextView.Get())
+    EXPECT_FALSE(line->gameObject()->activeInHierarchy() && line->m_text() == "(0=0) 0") << "the progress line counts nothing";
+  ExpectNoFault();
+}
 
 // The first chapter's story, opened from the lobby as its stage opens it, read line by line: each
 // line is read once its text is out, then passed on, for the first lines of the story.

@@ -169,6 +169,12 @@ void CLoadingScreen::ProgressStep() {
   showLoading = true;
   std::string line = BuildProgressLine(&showLoading);
   UpdateDownloadingTextView(line);
+  // The line counts a download: while nothing is fetched or counted it would read "(0=0) 0",
+  // figures that tell a player nothing, so it stands only while there is something to count.
+  if (CUI_UGUITextView* view = DownloadingTextView.Get()) {
+    const bool counting = (download && !download->DownloadDictionary.empty()) || DownloadTotal >= 1 || DownloadProgress > 0.0;
+    if (view->gameObject()->activeSelf() != counting) view->gameObject()->SetActive(counting);
+  }
   if (_wasDownloading) {
     ShowProgress(ShowDownloadingText && !showLoading);
     _lastUpdateTime = engine::Time::unscaledTime();

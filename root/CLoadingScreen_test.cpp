@@ -163,6 +163,35 @@ TEST_F(CLoadingScreenTest, DownloadCaptionShowsOnlyForCachedBundlesOrGroupFilesW
   EXPECT_TRUE(download_->DownloadDictionary.empty());
 }
 
+TEST_F(CLoadingScreenTest, TheProgressLineStandsOnlyWhileSomethingIsFetchedOrCounted) {
+  struct Case {
+    const char* what;
+    bool entry;      // the download map holds an entry
+    double progress; // the caller's own progress count
+    int32_t total;   // the caller's own total
+    bool shown;
+  };
+  const Case cases[] = {
+      {"nothing loads: no \"(0=0) 0\"", false, -1.0, -1, false},
+      {"a bundle in the download map", true, -1.0, -1, true},
+      {"a total the caller counts", false, -1.0, 12, true},
+      {"a progress the caller counts", false, 3.0, -1, true},
+  };
+  gm_->StartCoroutine(screen_->FadeIn(CLoadingScreen::EMode::LIGHT));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    download_->DownloadDictionary.clear();
+    if (c.entry) download_->DownloadDictionary["plain_bundle"] = {1048576, 0.5f, false};
+    screen_->DownloadProgress = c.progress;
+    screen_->DownloadTotal = c.total;
+    Step();
+    EXPECT_EQ(screen_->DownloadingTextView->gameObject()->activeSelf(), c.shown);
+  }
+  download_->DownloadDictionary.clear();
+  screen_->DownloadProgress = -1.0;
+  screen_->DownloadTotal = -1;
+}
+
 TEST_F(CLoadingScreenTest, FadeOutAfterADownloadClearsTheMap) {
   gm_->StartCoroutine(screen_->FadeIn(CLoadingScreen::EMode::LIGHT));
   download_->IsDownloading(true);

@@ -21,13 +21,15 @@
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
 //   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
 //   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
-//                  no label text on its row, and no label, icon or picture close beside it, in its
+//                  no label text on its row (a player's own name is none), and no label, icon or
+//                  picture close beside it, in its
 //                  box (the nearest object above it that holds anything else shown): a count
 //                  away from its icon, a lone figure a player cannot tell the meaning of. A
 //                  number on a gauge, on a small picture of its own (a medal's rank), a date
 //                  and a pager's page number tell what they are by where they stand.
-// Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
-// that overflow their box on purpose inside a mask (a running ticker).
+// Texts inside a scroll view are not held to their mask the way it scrolls (rows scroll out of
+// view), but are across it; nor are texts that overflow their box on purpose inside a mask (a
+// running ticker).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -358,11 +360,20 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       fault("spills", go, "the glyphs leave the text's rectangle");
     else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.glyphBox, 1.0f, 1.0f))
       fault("spills", go, "the glyphs leave the screen");
-    bool scrolled = false;
-    for (Transform* p = go->transform(); p && !scrolled; p = p->parent())
-      scrolled = p->gameObject()->GetComponent<ScrollRect>() != nullptr;
+    // A scroll view lets its rows pass out of its mask only the way it scrolls: a line cut at the
+    // side of a view that scrolls up and down stays cut.
+    bool scrollsAcross = false, scrollsDown = false;
+    for (Transform* p = go->transform(); p; p = p->parent())
+      if (const ScrollRect* sr = p->gameObject()->GetComponent<ScrollRect>()) {
+        scrollsAcross = scrollsAcross || sr->horizontal();
+        scrollsDown = scrollsDown || sr->vertical();
+      }
     const bool ticker = t.text->horizontalOverflow() == HorizontalWrapMode::Overflow;
-    if (!scrolled && !ticker && !Contains(t.e->clip, t.glyphBox, 1.0f, ty) && Intersects(t.e->clip, t.glyphBox))
+    const Rect& c = t.e->clip;
+    const Rect& gb = t.glyphBox;
+    const bool cutAcross = gb.x < c.x - 1.0f || gb.x + gb.width > c.x + c.width + 1.0f;
+    const bool cutDown = gb.y < c.y - ty || gb.y + gb.height > c.y + c.height + ty;
+    if (((cutAcross && !scrollsAcross && !ticker) || (cutDown && !scrollsDown)) && Intersects(c, gb))
       fault("cut", go, "a mask cuts the glyphs");
     if (const std::string why = ScriptFault(t.text->text(), o); !why.empty() && !(o.ownName && o.ownName(*t.text)))
       fault("language", go, why + ": \"" + t.text->text() + "\"");
@@ -399,28 +410,45 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
   }
 
   // A plate that is no button (a selected tab, a tag, a banner) with a one-line text filling it:
-  // that text is its label, and a label left at the default place sits in the plate's corner.
+  // that text is its label, and a label left at the default place sits in the plate's corner. The
+  // plate is the text's parent, or an image beside it under the same parent, drawn before it and
+  // covering it (a tag's backer, switched with the tag's state, under the tag's text).
   for (const Shown& t : shown) {
     if (!t.text || t.text->alignment() != TextAnchor::UpperLeft || !inRoots(t.e->gameObject)) continue;
     Transform* up = t.e->gameObject->transform()->parent();
     if (!up) continue;
-    const Shown* plate = nullptr;
-    for (const Shown& p : shown)
-      if (p.e->gameObject == up->gameObject() && !p.text && !p.pressable && Drawn(*p.e)) plate = &p;
-    if (!plate) continue;
-    const Rect& r = plate->e->rect;
     const Rect& box = t.e->rect;
     const Rect& g = t.glyphBox;
-    if (box.width < 0.9f * r.width || box.height < 0.9f * r.height || g.height <= 0.0f) continue;
-    if (g.height > 0.6f * r.height || r.height > 0.25f * screenH / std::max(0.01f, plate->canvas->scaleFactor())) continue;
+    if (g.height <= 0.0f) continue;
+    const Shown* plate = nullptr;
+    for (const Shown& p : shown) {
+      if (&p == &t) break;  // a plate is drawn under its label
+      if (p.text || p.pressable || !Drawn(*p.e)) continue;
+      if (p.e->gameObject == up->gameObject()) {
+        plate = &p;
+        continue;
+      }
+      Transform* pu = p.e->gameObject->transform()->parent();
+      if (pu != up) continue;
+      const Rect over = Intersection(p.e->rect, box);
+      if (over.width * over.height >= 0.9f * box.width * box.height) plate = &p;
+    }
+    if (!plate) continue;
+    const Rect& r = plate->e->rect;
+    if (box.width < 0.9f * r.width || box.height < 0.9f * r.height) continue;
+    if (g.height > 1.05f * r.height || r.height > 0.25f * screenH / std::max(0.01f, plate->canvas->scaleFactor())) continue;
+    const GameObject* plateGo = plate->e->gameObject;
     bool alone = true;  // a plate holding other texts is a panel, its text a body
-    for (const Shown& o : shown)
-      if (&o != &t && o.text && IsUnder(o.e->gameObject, up->gameObject())) alone = false;
+    for (const Shown& o : shown) {
+      if (&o == &t || !o.text) continue;
+      if (IsUnder(o.e->gameObject, plateGo) || (plateGo != up->gameObject() && Intersects(o.glyphBox, r, 1.0f)))
+        alone = false;
+    }
     if (!alone) continue;
     const float dx = std::fabs(g.x + g.width * 0.5f - (r.x + r.width * 0.5f));
     const float dy = std::fabs(g.y + g.height * 0.5f - (r.y + r.height * 0.5f));
     if (dx > std::max(6.0f, 0.08f * r.width) || dy > std::max(6.0f, 0.2f * r.height))
-      fault("label", t.e->gameObject, "the label stands in a corner of its plate " + PathOf(up->gameObject()));
+      fault("label", t.e->gameObject, "the label stands in a corner of its plate " + PathOf(plateGo));
   }
 
   // Buttons: their labels, and what lies over them.
@@ -569,7 +597,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (told) break;
       if (!elsewhere(q) || (box && !IsUnder(q.e->gameObject, outer ? outer : box))) continue;
       if (q.text) {
-        if (!SaysSomething(q.text->text())) continue;
+        // A player's own name on the row (a profile card's) names the player, not the number.
+        if (!SaysSomething(q.text->text()) || (o.ownName && o.ownName(*q.text))) continue;
         // A label before the number on its row (a caption of a table's row), one just after it,
         // or one just above or below it; a word further on along the row is another thing's.
         const Rect& l = q.glyphBox;

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/PreserveAspect.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -141,6 +142,70 @@ TEST_F(ReadCheckTest, AnImageTheGameAsksAPictureForIsAPlainBlockWithoutIt) {
   asks.asksForPicture = [](const GameObject& go) { return go.name().rfind("Book", 0) == 0; };
   EXPECT_EQ(Faults(asks), (std::set<std::pair<std::string, std::string>>{{"no picture", "Book0"}}))
       << testing::Describe(testing::CheckReadable(asks));
+}
+
+TEST_F(ReadCheckTest, ATagsTextAtTheDefaultPlaceIsHeldToThePlateUnderItBeItItsParentOrItsSibling) {
+  struct Case {
+    const char* what;
+    bool sibling;      // the plate beside the text under one parent (a row's backer), not its parent
+    float plateH;      // a plate barely taller than its text's glyphs still frames its label
+    Vector2 plateAt;   // where the plate stands, the text standing at the row's origin
+    TextAnchor anchor;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"a text filling its parent plate", false, 40, {0, 0}, TextAnchor::UpperLeft, true},
+      {"a tall text on a plate its own height", false, 26, {0, 0}, TextAnchor::UpperLeft, true},
+      {"a backer beside the text, covering it", true, 40, {0, 0}, TextAnchor::UpperLeft, true},
+      {"a backer a little off the text still frames it", true, 40, {-5, 0}, TextAnchor::UpperLeft, true},
+      {"a centred text on its backer", true, 40, {0, 0}, TextAnchor::MiddleCenter, false},
+      {"a backer away from the text", true, 40, {0, 80}, TextAnchor::UpperLeft, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* row = Node("Row", nullptr, {400, 200}, {0, 0});
+    Transform* plateParent = row->transform();
+    GameObject* plate = Node("Backer", plateParent, {200, c.plateH}, c.plateAt);
+    plate->AddComponent<Image>()->color(Color(0.75f, 0.9f, 0.75f, 1.0f));
+    Text* tag = Label("Public", c.sibling ? row->transform() : plate->transform(), {200, c.plateH},
+                      c.sibling ? Vector2{0, 0} : Vector2{0, 0}, "Public", c.anchor);
+    tag->color(Color(0.2f, 0.4f, 0.3f, 1.0f));
+    const auto faults = Faults();
+    EXPECT_EQ(faults.count({"label", "Public"}) == 1, c.fault) << testing::Describe(testing::CheckReadable({}));
+    Object::DestroyImmediate(row);
+  }
+}
+
+TEST_F(ReadCheckTest, AScrollViewLetsItsRowsPassItsMaskOnlyTheWayItScrolls) {
+  struct Case {
+    const char* what;
+    bool across, down;  // the ways the view scrolls
+    Vector2 lineAt;     // where the line stands in the view's 300 x 100 mask
+    Vector2 lineSize;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a row scrolled half below a list's foot", false, true, {0, -50}, {280, 30}, false},
+      {"a line too wide for a list that scrolls down", false, true, {60, 0}, {400, 30}, true},
+      {"a line past the side of a strip that scrolls across", true, false, {120, 0}, {400, 30}, false},
+      {"a row half below a strip that scrolls across", true, false, {0, -50}, {280, 30}, true},
+      {"a line inside the mask", false, true, {0, 0}, {280, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* view = Node("View", nullptr, {300, 100}, {0, 0});
+    view->AddComponent<Image>()->color(Color(0.1f, 0.1f, 0.1f, 1.0f));
+    view->AddComponent<Mask>();
+    ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal(c.across);
+    scroll->vertical(c.down);
+    Text* line = Label("Line", view->transform(), c.lineSize, c.lineAt,
+                       "defence rises by five in every turn of the battle", TextAnchor::MiddleLeft);
+    line->horizontalOverflow(HorizontalWrapMode::Wrap);
+    line->color(Color::white());
+    EXPECT_EQ(Faults().count({"cut", "Line"}) == 1, c.cut) << testing::Describe(testing::CheckReadable({}));
+    Object::DestroyImmediate(view);
+  }
 }
 
 TEST_F(ReadCheckTest, AnOpaqueStripOverPartOfATextCutsItAndTheRootsLimitTheCheck) {
@@ -302,6 +367,24 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
   const auto faults = testing::CheckReadable({});
   for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
   EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
+TEST_F(ReadCheckTest, APlayersOwnNameOnTheRowTellsNothingOfTheNumberBesideIt) {
+  // A profile card's row: the player's name, then a level with no caption of its own.
+  GameObject* card = Node("Card", nullptr, {400, 60}, {0, 0});
+  Label("Name", card->transform(), {200, 30}, {-100, 0}, "Traveller", TextAnchor::MiddleLeft);
+  Label("Level", card->transform(), {60, 30}, {150, 0}, "1");
+  testing::ReadCheckOptions named;
+  named.ownName = [](const Text& t) { return t.text() == "Traveller"; };
+  const auto faults = [&](const testing::ReadCheckOptions& o) {
+    std::set<std::pair<std::string, std::string>> out;
+    for (const testing::ReadFault& f : testing::CheckReadable(o)) out.emplace(f.rule, f.path.substr(f.path.rfind('/') + 1));
+    return out;
+  };
+  EXPECT_EQ(faults(named).count({"bare number", "Level"}), 1u) << "the name is the player's, no label of the level";
+  EXPECT_EQ(faults({}).count({"bare number", "Level"}), 0u) << "a word of the game's on the row labels it";
+  Label("Caption", card->transform(), {50, 30}, {100, 0}, "Lv", TextAnchor::MiddleRight);
+  EXPECT_EQ(faults(named).count({"bare number", "Level"}), 0u) << "its own caption tells it";
 }
 
 TEST_F(ReadCheckTest, EveryShownPopupShowsItsCloseControlOnTheScreenAndUncovered) {

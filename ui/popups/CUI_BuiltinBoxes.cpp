@@ -167,8 +167,9 @@ CItemView* ItemViewNode(engine::Transform* parent, Vector2 size, Vector2 pos) {
   Fill(base, Color(0.0f, 0.0f, 0.0f, 0.55f))->raycastTarget(false);
   base->SetActive(false);
   view->countBase = base;
-  view->count = Label(Node("Count", base->transform(), {size.x - 8.0f, strip}, {0.0f, 0.0f}), "", strip * 0.8f,
-                      Color::white());
+  view->count = FitCaption(Label(Node("Count", base->transform(), {size.x - 8.0f, strip}, {0.0f, 0.0f}), "", strip * 0.8f,
+                                 Color::white()),
+                           strip * 0.8f);
   view->Button = go->AddComponent<CUI_UGUIButton>();
   go->AddComponent<CUI_ButtonSound>()->button = view->Button;
   return view;
