@@ -525,10 +525,24 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     StepPageFrames(120);
     auto* history = CLobbyManager::History();
     ASSERT_TRUE(history);
-    const std::string before = history->CurrentUrl().url;
     const engine::Vector3 seen = map->cam.Get()->WorldToScreenPoint(island->transform()->position());
     ASSERT_GT(seen.z, 0.0f);
     const engine::Vector2 at{seen.x, seen.y};
+    // A pack offer the lobby shows late lies over the map (and its pass opens the news): passed,
+    // the map is opened again until the map's own press area is the front one at the point.
+    std::vector<engine::RaycastResult> hits;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (PassPackOffers()) {
+            StepPageFrames(30);
+            CUI_URL::Go(way.address, cson);
+            StepPageFrames(120);
+          }
+          engine::EventSystem::Raycast(at, hits);
+          return !hits.empty() && hits.front().gameObject.Get() && hits.front().gameObject.Get()->name() == "Detector";
+        },
+        std::chrono::seconds(30)));
+    const std::string before = history->CurrentUrl().url;
     engine::Mouse& mouse = engine::InputSystem::mouse();
     engine::EventSystem* ui = engine::EventSystem::current();
     if (!ui) ui = engine::GameObject::Create("TapEvents")->AddComponent<engine::EventSystem>();
