@@ -35,6 +35,9 @@
 #include "engine/testing/ReadCheck.h"
 #include "engine/ui/Text.h"
 #include "engine/app/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/input/InputSystem.h"
 #include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
@@ -484,6 +487,81 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
             << id << " reaches (" << seen.x << ", " << seen.y << ") on a screen of " << width << " x " << height;
       }
     }
+  }
+}
+
+// A player's tap on an event map's island, at the island's middle on the screen and through the
+// pointer and the event system as the client taps, opens that island's stage list: the map's
+// press area hands the press to the island its camera sees there.
+TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
+  EnterTheLobby();
+  struct Way {
+    const char* address;
+    const char* island;        // an island that is a chapter of its own, open from the start
+    const char* chapterId = "";  // the layer the map opens on
+  };
+  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza"},
+                         Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_Ruins"},
+                         Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Chapter_evLayer01_Cove", "_Chapter_evLayer01_Shore"}}) {
+    SCOPED_TRACE(way.address);
+    auto cson = std::make_shared<CSON>();
+    if (*way.chapterId) cson->SetString("ChapterId", way.chapterId);
+    CUI_URL::Go(way.address, cson);
+    CL_StageSelect_3DMapRenderer* map = nullptr;
+    IL_StageSelect_3DMap_IslandRoot* island = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          map = nullptr;
+          island = nullptr;
+          for (auto* each : engine::GameObject::FindObjectsOfType<CL_StageSelect_3DMapRenderer>(false))
+            if (each && each->gameObject()->activeInHierarchy() && each->cam.Get())
+              if (IL_StageSelect_3DMap_IslandRoot* found = each->GetIsland(way.island); found && found->IsShow()) {
+                map = each;
+                island = found;
+              }
+          return island != nullptr;
+        },
+        std::chrono::seconds(20)));
+    StepPageFrames(120);
+    auto* history = CLobbyManager::History();
+    ASSERT_TRUE(history);
+    const engine::Vector3 seen = map->cam.Get()->WorldToScreenPoint(island->transform()->position());
+    ASSERT_GT(seen.z, 0.0f);
+    const engine::Vector2 at{seen.x, seen.y};
+    // A pack offer the lobby shows late lies over the map (and its pass opens the news): passed,
+    // the map is opened again until the map's own press area is the front one at the point.
+    std::vector<engine::RaycastResult> hits;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (PassPackOffers()) {
+            StepPageFrames(30);
+            CUI_URL::Go(way.address, cson);
+            StepPageFrames(120);
+          }
+          engine::EventSystem::Raycast(at, hits);
+          return !hits.empty() && hits.front().gameObject.Get() && hits.front().gameObject.Get()->name() == "Detector";
+        },
+        std::chrono::seconds(30)));
+    const std::string before = history->CurrentUrl().url;
+    engine::Mouse& mouse = engine::InputSystem::mouse();
+    engine::EventSystem* ui = engine::EventSystem::current();
+    if (!ui) ui = engine::GameObject::Create("TapEvents")->AddComponent<engine::EventSystem>();
+    mouse.MoveTo(at);
+    Step();
+    mouse.Press("leftButton");
+    ui->PointerDown(engine::EventSystem::kMouseLeft, at);
+    StepPageFrames(2);
+    mouse.Release("leftButton");
+    if ((ui = engine::EventSystem::current())) ui->PointerUp(engine::EventSystem::kMouseLeft, at);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          const auto& now = history->CurrentUrl();
+          return now.url != before && now.IsSubPageOf("Stage") && now.cson &&
+                 now.cson->GetString("ChapterId", "") == way.island;
+        },
+        std::chrono::seconds(10)))
+        << history->CurrentUrl().url << " after a tap at (" << at.x << ", " << at.y << ")";
+    ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
   }
 }
 

@@ -12,6 +12,8 @@
 #include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -55,11 +57,32 @@ void CL_StageSelect_3DMapRenderer::Start() {
   if (engine::Camera* c = cam.Get()) c->enabled(false);
   if (IUI_Button* b = MapCollisionDetector.Get()) {
     engine::Ref<CL_StageSelect_3DMapRenderer> self(this);
+    // The detector lies over the whole map and takes every press: a press that the map camera
+    // sees on an island goes to that island, any other to the map (to drag it).
     downHandle_ = b->OnDown.Add([self](IUI_Button*) {
-      if (auto* r = self.Get(); r && r->OnMapDown) r->OnMapDown();
+      auto* r = self.Get();
+      if (!r) return;
+      const engine::Vector2 at = engine::InputSystem::mouse().position();
+      if (IL_StageSelect_3DMap_IslandRoot* island = r->IslandAtScreenPoint(at)) {
+        r->pressedIsland_ = engine::Ref<IL_StageSelect_3DMap_IslandRoot>(island);
+        island->PointerPressed(at);
+        return;
+      }
+      r->pressedIsland_ = engine::Ref<IL_StageSelect_3DMap_IslandRoot>();
+      if (r->OnMapDown) r->OnMapDown();
     });
     upHandle_ = b->OnUp.Add([self](IUI_Button*) {
-      if (auto* r = self.Get(); r && r->OnMapUp) r->OnMapUp();
+      auto* r = self.Get();
+      if (!r) return;
+      if (IL_StageSelect_3DMap_IslandRoot* island = r->pressedIsland_.Get()) {
+        r->pressedIsland_ = engine::Ref<IL_StageSelect_3DMap_IslandRoot>();
+        const engine::Vector2 at = engine::InputSystem::mouse().position();
+        engine::Ref<IL_StageSelect_3DMap_IslandRoot> ref(island);
+        island->PointerReleased();
+        if (ref && r->IslandAtScreenPoint(at) == ref.Get()) ref->PointerReleasedOverSelf(at);
+        return;
+      }
+      if (r->OnMapUp) r->OnMapUp();
     });
   }
 }
@@ -306,6 +329,27 @@ engine::Vector3 CL_StageSelect_3DMapRenderer::ToFloorPosition(float screenX, flo
   // A ray parallel to the floor has no floor point: its origin stands for it.
   if (std::abs(ray.direction.y) < 1e-6f) return ray.origin;
   return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+}
+
+IL_StageSelect_3DMap_IslandRoot* CL_StageSelect_3DMapRenderer::IslandAtScreenPoint(engine::Vector2 screen) const {
+  const engine::Camera* c = cam.Get();
+  if (!c || !IsShow()) return nullptr;
+  engine::Ray ray = c->ScreenPointToRay(screen);
+  const float length = ray.direction.magnitude();
+  if (length <= 0.0f) return nullptr;
+  ray.direction = ray.direction * (1.0f / length);
+  IL_StageSelect_3DMap_IslandRoot* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (const auto& [id, ref] : _Islands) {
+    IL_StageSelect_3DMap_IslandRoot* island = ref.Get();
+    if (!island) continue;
+    const float along = island->TapDistance(ray);
+    if (along >= 0.0f && along < best) {
+      best = along;
+      nearest = island;
+    }
+  }
+  return nearest;
 }
 
 namespace {

@@ -150,6 +150,9 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
   void UnFocusIsland();
 
   engine::Vector3 ToFloorPosition(float screenX, float screenY) const;
+  // The shown island whose tap area the map camera sees at the screen point, the nearest one
+  // where areas overlap; null where the point shows only the floor.
+  IL_StageSelect_3DMap_IslandRoot* IslandAtScreenPoint(engine::Vector2 screen) const;
   engine::Vector3 UIPosToMapPos(engine::Vector3 uiWorldPos) const;
   engine::Vector3 MapPosToUIPos(engine::Vector3 mapPos) const;
   // Whether a UI camera places the name plates (else the lobby's canvas lies over the screen in
@@ -192,5 +195,7 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
   // Grows with every configuration, so a setting that arrives for an older one is dropped.
   int32_t configSerial_ = 0;
   int32_t downHandle_ = 0;
+  // The island a press on the map went down on: its release goes to it, not to the map.
+  engine::Ref<IL_StageSelect_3DMap_IslandRoot> pressedIsland_;
   int32_t upHandle_ = 0;
 };

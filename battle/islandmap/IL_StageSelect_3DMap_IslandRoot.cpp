@@ -1,5 +1,6 @@
 #include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -186,6 +187,38 @@ void IL_StageSelect_3DMap_IslandRoot::FollowOnScreen(const CL_StageSelect_3DMapR
   engine::Vector3 q = island && island->PointerPos ? island->PointerPos->position() : p;
   q.y += _IslandData.PointerHeight;
   place(Pointer.Get(), q);
+}
+
+float IL_StageSelect_3DMap_IslandRoot::TapDistance(const engine::Ray& ray) const {
+  if (!Collider.enabled || !IsShow() || !gameObject()->activeInHierarchy()) return -1.0f;
+  const float r = Collider.radius;
+  if (r <= 0.0f) return -1.0f;
+  // The capsule's axis: the upright segment whose ends lie a radius inside its height.
+  const float half = std::max(0.0f, Collider.height * 0.5f - r);
+  const engine::Vector3 c = transform()->position();
+  const engine::Vector3 a{c.x, c.y - half, c.z};
+  const engine::Vector3 d = ray.direction;
+  // The closest points of the ray and the axis, the axis's parameter clamped to its ends, the
+  // ray's to its front.
+  const engine::Vector3 w = ray.origin - a;
+  const float seg = 2.0f * half;
+  float s = 0.0f, t = 0.0f;
+  const float dd = engine::Vector3::Dot(d, d);
+  if (seg <= 0.0f) {
+    t = std::max(0.0f, -engine::Vector3::Dot(w, d) / dd);
+  } else {
+    // The axis is the unit up vector times seg.
+    const float du = d.y, wu = w.y;
+    const float den = dd - du * du;
+    s = den > 1e-8f ? (engine::Vector3::Dot(d, d) * wu - du * engine::Vector3::Dot(w, d)) / den : wu;
+    s = std::clamp(s, 0.0f, seg);
+    t = std::max(0.0f, (s * du - engine::Vector3::Dot(w, d)) / dd);
+    s = std::clamp(wu + t * du, 0.0f, seg);
+  }
+  const engine::Vector3 onAxis{a.x, a.y + s, a.z};
+  const engine::Vector3 gap = ray.origin + d * t - onAxis;
+  if (engine::Vector3::Dot(gap, gap) > r * r) return -1.0f;
+  return t;
 }
 
 void IL_StageSelect_3DMap_IslandRoot::PointerPressed(engine::Vector2 screen) {

@@ -15,14 +15,15 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/MouseEvents.h"
 #include "ui/widgets/IUI_AnimatedElement.h"
 #include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
 class CL_StageSelect_3DMap_Island;
 
-// The island's tap area: an upright capsule around the island root; presses reach the root's
-// pointer hooks while it is enabled.
+// The island's tap area: an upright capsule centred on the island root; a press on the map's
+// detector that the map camera sees inside it reaches the root's pointer hooks while it is enabled.
 struct CL_StageSelect_3DMap_TapArea {
   bool enabled = true;
   float height = 5.0f;
@@ -64,6 +65,10 @@ class IL_StageSelect_3DMap_IslandRoot : public engine::MonoBehaviour,
   virtual engine::IEnumerator SetUp(CL_StageSelect_3DMapRenderer* mapRenderer,
                                     CL_StageSelect_3DMapRenderer::CIslandData islandData);
   void EnableIslandButton(bool enable) { Collider.enabled = enable; }
+  // How far along the ray its nearest approach to the area's axis lies, when that approach is
+  // inside the tap area of a shown island; negative when the ray misses, or the island is hidden
+  // or its area off.
+  float TapDistance(const engine::Ray& ray) const;
   virtual void SetMode(EFocusMode focusMode) = 0;
 
   // The pointer hooks, with the pointer's screen position; the engine's mouse messages call them.

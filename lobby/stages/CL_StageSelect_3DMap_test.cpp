@@ -269,6 +269,33 @@ TEST_F(Map3DTest, AnIslandClicksOnlyWhenShownAndThePointerStayedWithinFiftyPixel
   EXPECT_EQ(press(60), std::vector<std::string>({"down", "up"}));
 }
 
+// The tap area is an upright capsule centred on the island root: a ray from the map's height
+// meets it over the island and within its radius, never beside it, and never while the island is
+// hidden or its area is off.
+TEST_F(Map3DTest, AnIslandsTapAreaMeetsRaysOverItOnlyWhileShownAndOn) {
+  Build(Chapter("_Chapter_Map", kLines));
+  IL_StageSelect_3DMap_IslandRoot* a = renderer->GetIsland("A");
+  ASSERT_NE(a, nullptr);
+  const engine::Vector3 at = a->transform()->position();
+  const float r = a->Collider.radius;
+  auto down = [&](float side, float slant) {
+    const engine::Vector3 from = at + engine::Vector3(side, 10.0f, -10.0f * slant);
+    engine::Vector3 d = engine::Vector3(0.0f, -1.0f, slant);
+    d = d * (1.0f / d.magnitude());
+    return a->TapDistance(engine::Ray{from, d});
+  };
+  EXPECT_LT(down(0.0f, 0.0f), 0.0f) << "hidden";
+  controller->ShowIsland("A", true, false);
+  const struct {
+    float side, slant;
+    bool meets;
+  } rays[] = {{0.0f, 0.0f, true}, {r * 0.9f, 0.0f, true}, {r * 1.2f, 0.0f, false},
+              {0.0f, 1.0f, true}, {r * 0.9f, 1.0f, true}, {r * 3.0f, 1.0f, false}};
+  for (const auto& ray : rays) EXPECT_EQ(down(ray.side, ray.slant) >= 0.0f, ray.meets) << ray.side << " " << ray.slant;
+  a->EnableIslandButton(false);
+  EXPECT_LT(down(0.0f, 0.0f), 0.0f) << "area off";
+}
+
 TEST_F(Map3DTest, AHideWaitsFourTenthsOfASecondAndAShowCancelsIt) {
   renderer->Show(true, false);
   EXPECT_TRUE(renderer->IsShow());
