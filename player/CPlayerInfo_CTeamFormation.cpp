@@ -145,7 +145,7 @@ void Formation::Team::Validate() {
 std::string CPlayerInfo::CTeamFormation::TeamConcrete::TeamName() const {
   if (!_TeamName.empty()) return _TeamName;
   // Without the texts (before they load) the English form stands.
-  std::string name = CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {_Index + 1});
+  std::string name = CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.DefaultTeamName", {_Index + 1});
   return name.empty() ? "Team " + std::to_string(_Index + 1) : name;
 }
 

@@ -238,6 +238,46 @@ TEST_F(TeamFormationPageTest, OnALargeDeviceTheViewIsParkedAcrossASceneChangeAnd
   engine::SystemInfo::SetSystemMemorySize(4096);
 }
 
+// The load of the next scene can be announced before its lobby has bound the page area; the parked
+// view then waits for the area instead of staying under the global manager for good, and it does
+// not pull the view back once a page has taken it elsewhere while it waited.
+TEST_F(TeamFormationPageTest, AParkedViewWaitsForTheLobbyPageAreaWhenTheSceneLoadsBeforeIt) {
+  struct Case {
+    const char* name;
+    bool takenElsewhereWhileWaiting;
+  } cases[] = {{"area bound later", false}, {"a page takes the view first", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTeamSelectPage::Clear();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    Run(CTeamSelectPage::CreateInstance());
+    CTeamSelectPage* view = CTeamSelectPage::Instance();
+    ASSERT_NE(view, nullptr);
+    CGlobalManager* global = CGlobalManager::Instance();
+    engine::Ref<engine::Transform> wrap = lobby->CanvasWrap;
+    global->OnSceneUnloaded.Invoke();
+    ASSERT_EQ(view->transform()->parent(), global->transform());
+    lobby->CanvasWrap = engine::Ref<engine::Transform>();
+    global->OnSceneLoaded.Invoke();
+    StepFrames(3);
+    EXPECT_EQ(view->transform()->parent(), global->transform()) << "no page area yet: still parked";
+    engine::Transform* elsewhere = lobby->UpperCanvasWrap.Get();
+    if (c.takenElsewhereWhileWaiting) view->transform()->SetParent(elsewhere, false);
+    view->transform()->localPosition({5.0f, 7.0f, 0.0f});
+    lobby->CanvasWrap = wrap;
+    StepFrames(3);
+    if (c.takenElsewhereWhileWaiting) {
+      EXPECT_EQ(view->transform()->parent(), elsewhere) << "the page's placing holds";
+    } else {
+      EXPECT_EQ(view->transform()->parent(), wrap.Get()) << "back in the page area once it is bound";
+      EXPECT_EQ(view->transform()->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+      view->Show(true, false);
+      StepFrames(2);
+      EXPECT_TRUE(view->gameObject()->activeInHierarchy() && view->IsShowing());
+    }
+  }
+}
+
 TEST_F(TeamFormationPageTest, TheViewOpensOnTheRememberedTeamAndItsArrowsAndDotsTurnToOthers) {
   CTeamSelectPage::SetDefaultTeam(7);
   Open("{Animated: true, ChapterStageId: _Stage_C1S1, LevelId: _Level_C1S1}");
@@ -269,6 +309,7 @@ TEST_F(TeamFormationPageTest, TheViewOpensOnTheRememberedTeamAndItsArrowsAndDots
     EXPECT_EQ(list->PageIndicator->PageCount(), 3);
     EXPECT_EQ(text("TeamControl/TeamIndex"), CompositeFormat::Format(numberFormat, st.team + 1));
     EXPECT_EQ(view->TeamNameInput->text(), teams[static_cast<size_t>(st.team)]->TeamName());
+    EXPECT_NE(text("TeamControl/TeamIndex"), view->TeamNameInput->text()) << "the header names an unnamed team once";
     ASSERT_NE(view->TeamRow()->ItemData(), nullptr);
     EXPECT_EQ(view->TeamRow()->ItemData()->Team->Index(), teams[static_cast<size_t>(st.team)]->Index());
   }

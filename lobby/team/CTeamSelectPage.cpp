@@ -90,14 +90,33 @@ void CTeamSelectPage::ParkForSceneChange() {
   _param = nullptr;
 }
 
-void CTeamSelectPage::ReturnToLobby() {
-  CLobbyManager* lobby = CLobbyManager::Instance();
+bool CTeamSelectPage::TryReturnToLobby() {
+  CLobbyManager* lobby = CLobbyManager::IsInstanceExist() ? CLobbyManager::Instance() : nullptr;
   engine::Transform* wrap = lobby ? lobby->CanvasWrap.Get() : nullptr;
-  if (!wrap) return;
+  if (!wrap) return false;
   transform()->SetParent(wrap, false);
   CTransformExtension::Reset(transform());
   if (auto* rect = dynamic_cast<engine::RectTransform*>(transform())) rect->sizeDelta({0.0f, 0.0f});
   Show(false, false);
+  return true;
+}
+
+void CTeamSelectPage::ReturnToLobby() {
+  if (TryReturnToLobby()) return;
+  // The load can be announced before the lobby has bound its page area: the parked view waits,
+  // frame by frame, on the global manager (it is inactive itself), until the area is there, a
+  // page takes the view elsewhere, or the view goes.
+  CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+  if (!global) return;
+  global->StartCoroutine([](engine::Ref<CTeamSelectPage> view, engine::Ref<CGlobalManager> owner) -> engine::IEnumerator {
+    for (;;) {
+      CTeamSelectPage* v = view.Get();
+      CGlobalManager* g = owner.Get();
+      if (!v || !g || v->transform()->parent() != g->transform()) co_return;
+      if (v->TryReturnToLobby()) co_return;
+      co_yield nullptr;
+    }
+  }(engine::Ref<CTeamSelectPage>(this), engine::Ref<CGlobalManager>(global)));
 }
 
 void CTeamSelectPage::OnDestroy() {

@@ -154,6 +154,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   int sceneLoadedHandle_ = 0;
   void ParkForSceneChange();
   void ReturnToLobby();
+  bool TryReturnToLobby();
   void OnChangedTeam(int32_t index);
   engine::Ref<CWeaponDescription> _WeaponDescription;
   engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
