@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/UILineRenderer.h"
 #include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
@@ -23,3 +24,5 @@ Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetCompone
 CLIENT_REGISTER_COMPONENT_AS(engine::Image, "Image");
 // A scrolled list's viewport clips its rows.
 CLIENT_REGISTER_COMPONENT_AS(engine::Mask, "Mask");
+// A ribbon or a path joining UI elements.
+CLIENT_REGISTER_COMPONENT_AS(engine::UILineRenderer, "UILineRenderer");

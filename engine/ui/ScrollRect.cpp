@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/loop/Time.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 
@@ -118,3 +119,6 @@ void ScrollRect::OnScroll(PointerEventData& e) {
 }
 
 }  // namespace engine
+
+// Templates carry scroll views by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::ScrollRect, "ScrollRect");

@@ -4,6 +4,7 @@
 // With inertia a released drag glides on at the speed it had, slowing by the deceleration rate
 // (the share of the speed left after a second) until it stops or meets the bounds.
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
@@ -18,6 +19,11 @@ class ScrollRect : public MonoBehaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
  public:
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(ScrollRect, content_).Key("content"), CLIENT_FIELD(ScrollRect, viewport_).Key("viewport"),
+                             CLIENT_FIELD(ScrollRect, horizontal_).Key("horizontal"), CLIENT_FIELD(ScrollRect, vertical_).Key("vertical"),
+                             CLIENT_FIELD(ScrollRect, inertia_).Key("inertia")};
+  }
   RectTransform* content() const { return content_.Get(); }
   void content(RectTransform* rt) { content_ = rt; }
   RectTransform* viewport() const { return viewport_.Get(); }

@@ -29,6 +29,7 @@
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
 
 namespace engine {
 namespace {
@@ -557,6 +558,40 @@ void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewpo
   if (drawParticles) EffectRasterizer::DrawParticles(*system, projection, px, clip, nullptr);
 }
 
+// Draws a UI line's segments: every pixel whose centre lies within half the thickness of a
+// segment. The points are anchored coordinates from the rectangle's pivot, y up.
+void PainterPaintPolyline(PixelBuffer& px, const UILineRenderer& line, const UIElement& e, float s, const Rect& clip, const Color& c) {
+  const std::vector<Vector2>& pts = line.Points();
+  if (pts.size() < 2 || !e.rectTransform) return;
+  const Vector2 pivot = e.rectTransform->pivot();
+  const float ox = e.rect.x + e.rect.width * pivot.x, oy = e.rect.y + e.rect.height * (1.0f - pivot.y);
+  auto toPixel = [&](Vector2 p) { return Vector2{(ox + p.x * e.scale.x) * s, (oy - p.y * e.scale.y) * s}; };
+  const float half = std::max(0.5f, line.lineThickness() * 0.5f * s * PainterTextScale(e));
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vector2 a = toPixel(pts[i]), b = toPixel(pts[i + 1]);
+    const float x0 = std::max({std::min(a.x, b.x) - half, clip.xMin(), 0.0f});
+    const float x1 = std::min({std::max(a.x, b.x) + half, clip.xMax(), static_cast<float>(px.width())});
+    const float y0 = std::max({std::min(a.y, b.y) - half, clip.yMin(), 0.0f});
+    const float y1 = std::min({std::max(a.y, b.y) + half, clip.yMax(), static_cast<float>(px.height())});
+    const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    for (int32_t y = static_cast<int32_t>(std::floor(y0)); y < static_cast<int32_t>(std::ceil(y1)); ++y)
+      for (int32_t x = static_cast<int32_t>(std::floor(x0)); x < static_cast<int32_t>(std::ceil(x1)); ++x) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        const float t = len2 > 0.0f ? std::clamp(((cx - a.x) * dx + (cy - a.y) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+        const float ex = a.x + dx * t - cx, ey = a.y + dy * t - cy;
+        // A pixel where two segments meet is drawn once.
+        if (ex * ex + ey * ey <= half * half && (i == 0 || [&] {
+              const Vector2 pa = toPixel(pts[i - 1]);
+              const float pdx = a.x - pa.x, pdy = a.y - pa.y, pl = pdx * pdx + pdy * pdy;
+              const float pt = pl > 0.0f ? std::clamp(((cx - pa.x) * pdx + (cy - pa.y) * pdy) / pl, 0.0f, 1.0f) : 0.0f;
+              const float fx = pa.x + pdx * pt - cx, fy = pa.y + pdy * pt - cy;
+              return fx * fx + fy * fy > half * half;
+            }()))
+          Blend(px, x, y, c);
+      }
+  }
+}
+
 // Draws the canvas's elements at `s` pixels per canvas unit, shifted by `shift` canvas units (a
 // canvas drawn in its camera's space; none for a screen canvas).
 void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, Vector2 shift) {
@@ -583,6 +618,10 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       if (clip.width <= 0.0f || clip.height <= 0.0f) continue;
       if (auto* text = dynamic_cast<Text*>(g)) {
         PaintText(px, *text, e, s, clip);
+        continue;
+      }
+      if (auto* line = dynamic_cast<UILineRenderer*>(g)) {
+        PainterPaintPolyline(px, *line, e, s, clip, Tint(g->color(), e.alpha));
         continue;
       }
       float fill = 1.0f;

@@ -32,7 +32,8 @@ class CurveScrollView : public engine::MonoBehaviour {
   float offsetY = 0.0f;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CurveScrollView, scrollRect),     CLIENT_FIELD(CurveScrollView, centerPosition),
+    return record::FieldList{CLIENT_FIELD(CurveScrollView, positionCurve),  CLIENT_FIELD(CurveScrollView, ribbonRenderer),
+                      CLIENT_FIELD(CurveScrollView, scrollRect),     CLIENT_FIELD(CurveScrollView, centerPosition),
                       CLIENT_FIELD(CurveScrollView, viewport),       CLIENT_FIELD(CurveScrollView, content),
                       CLIENT_FIELD(CurveScrollView, ribbonHead),     CLIENT_FIELD(CurveScrollView, ribbonTail),
                       CLIENT_FIELD(CurveScrollView, ribbon),         CLIENT_FIELD(CurveScrollView, ribbonOffset),

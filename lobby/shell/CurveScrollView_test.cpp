@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/UIPainter.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -50,6 +53,84 @@ TEST_F(CurveScrollViewTest, EntriesRiseTowardsTheCentreAndTheRibbonJoinsThem) {
   Step();
   EXPECT_GT(view->goList()[3]->transform()->position().y, -100.0f);
   EXPECT_FLOAT_EQ(CurveScrollView::Rise(view->positionCurve, 5.0f, 0.0f), 0.0f) << "no width: off the centre";
+}
+
+// A list read from a template: its curve and its ribbon come with it, the entries are the list's
+// own children, the centre entry stands highest and the ribbon is drawn through the entries on the
+// screen.
+TEST_F(CurveScrollViewTest, ATemplateListStandsOnItsCurveAndDrawsItsRibbon) {
+  engine::Screen::SetResolution(200, 100);
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("curve", R"(
+name: Ui
+rect: {sizeDelta: [200, 100]}
+components: [{type: Canvas}]
+children:
+  - name: View
+    rect: {sizeDelta: [200, 100]}
+    components:
+      - {type: ScrollRect, fields: {content: View/Content, viewport: View, horizontal: true, vertical: false}}
+    children:
+      - name: Ribbon
+        rect: {sizeDelta: [200, 100]}
+        components: [{type: UILineRenderer, fields: {color: [0, 1, 0, 1], lineThickness: 3}}]
+      - name: Centre
+        rect: {sizeDelta: [0, 0]}
+      - name: Content
+        rect: {sizeDelta: [200, 100]}
+        components:
+          - type: CurveScrollView
+            fields:
+              positionCurve: {keys: [{time: 0, value: 0}, {time: 0.5, value: 1}]}
+              scrollRect: View
+              viewport: View
+              content: View/Content
+              centerPosition: View/Centre
+              ribbon: View/Ribbon
+              ribbonRenderer: View/Ribbon
+              heightScale: 0.4
+              widthScale: 1
+              offsetY: 10
+        children:
+          - {name: E0, rect: {sizeDelta: [10, 10], anchoredPosition: [-80, 0]}}
+          - {name: E1, rect: {sizeDelta: [10, 10], anchoredPosition: [-40, 0]}}
+          - {name: E2, rect: {sizeDelta: [10, 10], anchoredPosition: [0, 0]}}
+          - {name: E3, rect: {sizeDelta: [10, 10], anchoredPosition: [40, 0]}}
+          - {name: E4, rect: {sizeDelta: [10, 10], anchoredPosition: [80, 0]}}
+)",
+                                          "curve.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* ui = tpl->Instantiate();
+  auto* list = ui->transform()->Find("View/Content")->gameObject()->GetComponent<CurveScrollView>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(list->ribbonRenderer) << "the ribbon's line comes with the template";
+  ASSERT_TRUE(list->scrollRect);
+  Step();
+  Step();
+  ASSERT_EQ(list->goList().size(), 5u);
+  const auto& pos = list->goPos();
+  // h = 100 × 0.4; an entry d from the centre stands at offsetY − h + curve((1 − d/200)² / 2) × h,
+  // the two flat keys easing as a smooth step: 0.64 of the way gives 0.704512, 0.36 gives 0.295488.
+  const float want[] = {-30.0f + 0.295488f * 40.0f, -30.0f + 0.704512f * 40.0f, 10.0f, -30.0f + 0.704512f * 40.0f,
+                        -30.0f + 0.295488f * 40.0f};
+  const auto& points = list->ribbonRenderer->Points();
+  ASSERT_EQ(points.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_NEAR(list->goPos()[i].y, want[i], 1e-4f) << i;
+    EXPECT_EQ(points[i], list->goPos()[i]) << "the ribbon runs through entry " << i;
+  }
+
+  // On the screen (rows count down from the top, the canvas's centre at 100, 50) the ribbon shows
+  // half way between two entries and not under them.
+  engine::PixelBuffer px(200, 100);
+  px.Fill(engine::Color32{0, 0, 0, 255});
+  engine::UIPainter::PaintCanvases(px);
+  auto at = [&](engine::Vector2 p) { return px.Get(static_cast<int32_t>(100.0f + p.x), static_cast<int32_t>(50.0f - p.y)); };
+  const engine::Color32 green{0, 255, 0, 255};
+  const engine::Vector2 mid{(points[1].x + points[2].x) * 0.5f, (points[1].y + points[2].y) * 0.5f};
+  EXPECT_EQ(at(mid), green) << "between the second entry and the centre one";
+  EXPECT_EQ(at(points[2]), green) << "at the centre entry";
+  EXPECT_NE(at({points[2].x, points[2].y - 20.0f}), green) << "below the centre entry";
 }
 
 }  // namespace
