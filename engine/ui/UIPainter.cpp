@@ -87,6 +87,16 @@ void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& c
       Blend(px, x, y, corners ? PainterCorners::Times(c, corners->At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) : c);
 }
 
+// The pixels of the buffer a rectangle covers: the first column and row and one past the last.
+struct PainterPixelBox {
+  int32_t x0, y0, x1, y1;
+};
+PainterPixelBox PainterPixelsOf(const Rect& box, const PixelBuffer& px) {
+  return {std::max(0, static_cast<int32_t>(std::lround(box.xMin()))), std::max(0, static_cast<int32_t>(std::lround(box.yMin()))),
+          std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax()))),
+          std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())))};
+}
+
 Rect PainterIntersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
   const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
@@ -98,10 +108,8 @@ void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv
                          const PainterCorners* corners = nullptr) {
   if (r.width <= 0.0f || r.height <= 0.0f) return;
   const Rect box = PainterIntersect(r, clip);
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  const PainterPixelBox pixels = PainterPixelsOf(box, px);
+  const int32_t x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
   for (int32_t y = y0; y < y1; ++y) {
     const float v = uv.y + uv.height * ((static_cast<float>(y) + 0.5f - r.y) / r.height);
     for (int32_t x = x0; x < x1; ++x) {
@@ -128,10 +136,8 @@ void PainterForEachTurnedPixel(PixelBuffer& px, const Rect& r, Vector2 about, fl
     minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
   const Rect box = PainterIntersect(Rect(minX, minY, maxX - minX, maxY - minY), clip);
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  const PainterPixelBox pixels = PainterPixelsOf(box, px);
+  const int32_t x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t x = x0; x < x1; ++x) {
       const float dx = static_cast<float>(x) + 0.5f - about.x, dy = static_cast<float>(y) + 0.5f - about.y;
@@ -170,10 +176,8 @@ void PainterPaintFilled(PixelBuffer& px, const PixelBuffer* tex, const Rect& uv,
                         const ImageFill& fill) {
   if (r.width <= 0.0f || r.height <= 0.0f || fill.amount <= 0.0f) return;
   const Rect box = PainterIntersect(r, clip);
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  const PainterPixelBox pixels = PainterPixelsOf(box, px);
+  const int32_t x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
   for (int32_t y = y0; y < y1; ++y) {
     const float fv = (static_cast<float>(y) + 0.5f - r.y) / r.height;
     for (int32_t x = x0; x < x1; ++x) {
@@ -714,10 +718,8 @@ void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewpor
   const Rect whole(0.0f, 0.0f, sw, sh);
   PainterPaintCanvasDirect(canvas, apart, whole, whole, factor, {});
   const Rect shown = PainterIntersect(viewport, cut);
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(shown.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(shown.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(shown.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(shown.yMax())));
+  const PainterPixelBox pixels = PainterPixelsOf(shown, px);
+  const int32_t x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
   for (int32_t y = y0; y < y1; ++y) {
     const float v = (static_cast<float>(y) + 0.5f - viewport.y) / viewport.height;
     for (int32_t x = x0; x < x1; ++x) {
