@@ -228,9 +228,9 @@ engine::IEnumerator CBUI_ModePresentation::PlayPvPStart(const CB_FieldBuff_Arena
 
 engine::IEnumerator CBUI_ModePresentation::OpenPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
   // The banner of the blow that ended the match may still be up (it waits two seconds before it
-  // goes, and the battle's fades stop with the match): the result page puts it away at once.
-  if (CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance())
-    if (engine::GameObject* go = notification->gameObject()) go->SetActive(false);
+  // goes, and the battle's fades stop with the match): the result page puts it away at once,
+  // through the banner's own hiding, so that the banner knows it is hidden.
+  if (CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance()) notification->HideAtOnce();
   pvpResult_ = std::make_shared<engine::Ref<CB_PvPResultScreen>>();
   pvpResultConfirmed_ = std::make_shared<bool>(false);
   return CB_PvPResultScreen::OpenResult(engine::Ref<engine::Transform>(transform()), CB_PvPResultScreen::ResultOf(arena),

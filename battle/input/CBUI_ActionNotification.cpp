@@ -85,4 +85,14 @@ int32_t CBUI_ActionNotification::Show(int32_t cost, ECostType DelayType, const s
   return ++_id;
 }
 
-void CBUI_ActionNotification::Hide() { Play(STATE_OUT); }
+void CBUI_ActionNotification::Hide() {
+  // A hidden banner has nothing to fade out: playing the out state again would start it from
+  // full sight and flash the banner back over whatever put it away.
+  if (!_shown) return;
+  Play(STATE_OUT);
+}
+
+void CBUI_ActionNotification::HideAtOnce() {
+  _shown = false;
+  if (engine::Animator* a = animator.Get()) a->Play(engine::Animator::StringToHash(STATE_OUT), 0, 1.0f);
+}

@@ -43,6 +43,9 @@ class CBUI_ActionNotification : public CSingleton<CBUI_ActionNotification> {
                EWeaponQuality weaponQuality);
   // Plays the hiding animation; the object stays active.
   void Hide();
+  // The hiding animation, ended at once: the banner is in its hidden pose in the same frame,
+  // for a page that opens over it and must not show it fading out above itself.
+  void HideAtOnce();
 
   // The latest showing's id; 0 before the first.
   int32_t Id() const { return _id; }

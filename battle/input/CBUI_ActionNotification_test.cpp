@@ -7,6 +7,9 @@
 #include "battle/core/BattleTestSupport.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ModePresentation.h"
+#include "battle/modes/CB_FieldBuff_ArenaPVP.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/assets/ObjectTemplate.h"
 
 namespace {
@@ -87,6 +90,39 @@ TEST_F(ActionNotificationTest, ACallerHidesOnlyItsOwnShowing) {
   EXPECT_TRUE(banner->Shown());
   if (banner->Id() == second) banner->Hide();
   EXPECT_FALSE(banner->Shown());
+}
+
+// The arena's result page opens over the banner of the match's last blow: the banner goes at
+// once, knows it is hidden, is not brought back by its caller's late hide, and shows again.
+TEST_F(ActionNotificationTest, TheArenaResultPagePutsTheLastBlowsBannerAwayAsItsOwnHidingDoes) {
+  auto* group = banner->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(group);
+  // What the screen shows of it: nothing while its object is off.
+  const auto alpha = [&] { return banner->gameObject()->activeInHierarchy() ? group->alpha() : 0.0f; };
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(ui);
+  auto* presentation = ui->gameObject()->GetComponent<CBUI_ModePresentation>();
+  ASSERT_TRUE(presentation) << "the battle HUD's presentation";
+  const int32_t blow = banner->Show(2, CBUI_ActionNotification::ECostType::Normal, "Slash");
+  for (int frame = 0; frame < 30; ++frame) Step(0.016f);
+  ASSERT_TRUE(banner->Shown());
+  ASSERT_GT(alpha(), 0.99f);
+  CB_FieldBuff_ArenaPVP arena;
+  engine::IEnumerator page = presentation->OpenPvPResult(arena);
+  EXPECT_FALSE(banner->Shown());
+  EXPECT_LT(alpha(), 0.01f) << "gone in the frame the page opens";
+  // The blow's own caller hides its showing two seconds on: the banner stays away.
+  if (banner->Id() == blow) banner->Hide();
+  for (int frame = 0; frame < 20; ++frame) {
+    Step(0.016f);
+    EXPECT_LT(alpha(), 0.01f) << "frame " << frame;
+  }
+  EXPECT_FALSE(banner->Shown());
+  // The next showing fades in as any does.
+  banner->Show(1, CBUI_ActionNotification::ECostType::Normal, "Shot");
+  for (int frame = 0; frame < 30; ++frame) Step(0.016f);
+  EXPECT_TRUE(banner->Shown());
+  EXPECT_GT(alpha(), 0.99f);
 }
 
 }  // namespace
