@@ -222,10 +222,11 @@ TEST_F(WaveModeTest, TheViewsALevelListsAreAttachedAndAMissingOneIsPassedOver) {
   EXPECT_TRUE(log.Contains("view template _prefab_NoSuchView is not loaded")) << "told once";
 }
 
-// The plains ferry of the sample's fifth stage: it stands at its west landing from the start, and a
-// member of the team who steps onto it is carried round the ford's bend to the east landing, with
-// the raft, at the next tick; the rider does not ride back at once.
-TEST_F(WaveModeTest, TheSampleFerryCarriesAMemberWhoStepsOntoItToItsOtherLanding) {
+// The plains ferry of the sample's fifth stage carries only who stands on its raft, with the
+// middle on its deck (1.9 grid units across): a member beside the raft stays where it stands
+// tick after tick, and none starts the battle on it; a member set on the deck rides at the next
+// tick. (The ride a player takes there is played through the battle's input elsewhere.)
+TEST_F(WaveModeTest, TheSampleFerryCarriesOnlyAMemberStandingOnItsRaft) {
   BuildScene("field_plains");
   engine::LogCapture log;
   SetUpOnly(Param("_Stage_C1S5", "_Level_C1S5"));
@@ -234,59 +235,42 @@ TEST_F(WaveModeTest, TheSampleFerryCarriesAMemberWhoStepsOntoItToItsOtherLanding
   auto west = world->GetUnitObject(std::string("FerryWest"));
   auto east = world->GetUnitObject(std::string("FerryEast"));
   ASSERT_TRUE(ferry && west && east);
-  const auto platforms = CB_Buff::GetBuffOnUnit(*ferry, "MovingPlatform");
-  ASSERT_EQ(platforms.size(), 1u);
-  // The field's areas place the landings and the bend the path rounds.
+  ASSERT_EQ(CB_Buff::GetBuffOnUnit(*ferry, "MovingPlatform").size(), 1u);
   CBS_Manager* scene = CBS_Manager::Instance();
   CBS_FieldMarker* marker = scene ? scene->m_fieldMarker.Get() : nullptr;
   ASSERT_NE(marker, nullptr);
   for (const char* area : {"FerryWest", "FordBend", "FerryEast"}) EXPECT_TRUE(marker->GetAreaById(area)) << area;
-  // Aria steps onto the raft as her turn begins; the scripted turn stands in for her move.
+  const CGridVector raft = west->m_position;
+  ASSERT_EQ(ferry->m_position, raft);
+  // The team's starting ground keeps every middle off the deck.
+  auto ground = marker->GetAreaById("Player1");
+  ASSERT_TRUE(ground);
+  EXPECT_FALSE(ground->Overlap(raft, CGridUnit(0.95f))) << "a member could start on the raft";
   UnitPtr aria;
   CB_WorldData::UnitList all;
   for (const auto& unit : world->GetAllUnits(all))
     if (unit && unit->unitData && unit->unitData->m_id == "_Unit_Aria") aria = unit;
   ASSERT_TRUE(aria);
-  bool stepped = false;
-  views.configure = [&](battletest::ScriptedView& view, int32_t) {
-    view.actionDelay = 0;
-    view.script = [&](CB_Manager&, const UnitPtr& unit) {
-      if (unit == aria && !stepped) {
-        aria->m_position = ferry->m_position;
-        stepped = true;
-      }
-      unit->m_delay.AtlerDelayToTail(kScriptedActDelay);
-    };
-  };
-  for (auto& [id, view] : views.byId) views.configure(*view, id);
-  // Before anyone boards the raft waits at its first landing.
-  for (int frame = 0; frame < 3000 && !stepped; ++frame) Step();
-  ASSERT_TRUE(stepped);
-  EXPECT_EQ(ferry->m_position, west->m_position);
-  CB_BuffStepRecorder::Clear();
+  EXPECT_EQ(ferry->m_position, raft) << "nobody boarded as the battle started";
+  // Beside the raft, a cell off or less: left where it stands.
+  const CGridVector beside[] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.7f, 0.7f}, {-1.0f, 1.0f}};
+  for (const CGridVector& offset : beside) {
+    const CGridVector at = raft + offset;
+    aria->m_position = at;
+    aria->CleanAllCachedStatus();
+    for (int frame = 0; frame < 120; ++frame) Step();
+    EXPECT_EQ(ferry->m_position, raft) << "with Aria at " << offset.x.unit << "," << offset.y.unit;
+    EXPECT_EQ(aria->m_position, at) << offset.x.unit << "," << offset.y.unit;
+    ASSERT_EQ(ferry->m_position, raft);
+  }
+  EXPECT_TRUE(CB_Buff::GetBuffOnUnit(*aria, "LiveEmpty").empty()) << "no rider's mark";
+  // On the deck, off its middle: carried, with the raft, to the east landing.
+  aria->m_position = raft + CGridVector(0.6f, -0.6f);
+  aria->CleanAllCachedStatus();
   for (int frame = 0; frame < 600 && ferry->m_position != east->m_position; ++frame) Step();
   EXPECT_EQ(ferry->m_position, east->m_position) << "the raft has ridden";
   EXPECT_EQ(aria->m_position, east->m_position) << "with its rider";
-  // The ride shown: the rider is first set on the raft at its landing, then raft and rider go
-  // round the bend and on to the east landing.
-  const CGridVector bend = marker->GetAreaById("FordBend")->GridPosition();
-  const CGridVector landing = marker->GetAreaById("FerryEast")->GridPosition();
-  const std::pair<UnitPtr, std::vector<CGridVector>> rides[] = {{ferry, {bend, landing}},
-                                                                {aria, {west->m_position, bend, landing}}};
-  for (const auto& [who, expected] : rides) {
-    std::vector<CGridVector> legs;
-    for (const auto& step : CB_BuffStepRecorder::Steps())
-      if (step.kind == CB_BuffStepRecorder::EKind::Move && step.unitId == who->m_id) legs.emplace_back(step.x, step.y);
-    EXPECT_EQ(legs, expected) << who->unitData->m_id;
-  }
-  EXPECT_EQ(CB_Buff::GetBuffOnUnit(*aria, "LiveEmpty").empty(), false) << "the rider's mark";
-  // Its rider stays on board a while: the raft waits at the east landing through the next ticks.
-  for (int frame = 0; frame < 60; ++frame) Step();
-  EXPECT_EQ(ferry->m_position, east->m_position);
-  // Once the mark has gone with its rider's turns, the raft takes the rider still aboard back.
-  for (int frame = 0; frame < 20000 && ferry->m_position != west->m_position; ++frame) Step();
-  EXPECT_EQ(ferry->m_position, west->m_position) << "the raft rides back";
-  EXPECT_EQ(aria->m_position, west->m_position);
+  EXPECT_FALSE(CB_Buff::GetBuffOnUnit(*aria, "LiveEmpty").empty()) << "the rider's mark";
   EXPECT_EQ(log.Count(engine::LogType::Log, "Trap not valid"), 0u);
 }
 
