@@ -102,6 +102,7 @@ void CL_StageSelect_TowerPage::OnDestroy() {
 void CL_StageSelect_TowerPage::SetUIState_Main(bool anim) {
   CL_StageSelectPage* page = StageSelectPage();
   if (!page) return;
+  page->ShowEventSwitchBtn(true, anim);
   page->SetMapBGMVolume(1.0f, anim);
   if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
 }
@@ -110,6 +111,9 @@ void CL_StageSelect_TowerPage::SetUIState_SubPage(bool anim) {
   // The tower stays visible behind the stage detail.
   if (CL_StageSelect_TowerPage_TowerManager* view = towerManager.Get()) view->Show(true, false);
   SetUIState_Main(anim);
+  // The stage select's corner buttons (the event switch, the pass, the tower) stand where the
+  // detail's lower corner and its buttons lie: they step aside while the detail shows.
+  if (CL_StageSelectPage* page = StageSelectPage()) page->ShowEventSwitchBtn(false, anim);
 }
 
 int32_t CL_StageSelect_TowerPage::IndexOf(const std::string& stageId) const {

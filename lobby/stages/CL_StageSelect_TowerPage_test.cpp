@@ -347,6 +347,26 @@ TEST_F(TowerPageTest, ChoosingAFloorOpensItsStageDetailOverTheStillVisibleTower)
   ASSERT_NE(Page()->StageDetail.Get(), nullptr);
 }
 
+// The stage select's corner buttons stand where the floor's detail lies: they step aside while it
+// shows and come back with the tower.
+TEST_F(TowerPageTest, TheCornerButtonsStepAsideWhileAFloorsDetailShows) {
+  ClearFloors(1);
+  ASSERT_NE(OpenTower(), nullptr);
+  StepFrames(60);
+  ASSERT_NE(Page()->EventPassBtn.Get(), nullptr);
+  ASSERT_NE(Page()->EventBtn.Get(), nullptr);
+  auto shown = [&] { return Page()->EventPassBtn->gameObject()->activeInHierarchy() || Page()->EventBtn->IsShow(); };
+  ASSERT_TRUE(shown()) << "the sample opens the event pass to a new player";
+  GoAndSettle("Lobby/StageSelect/Tower/StageDetail", Param({{"ChapterStageId", "_Stage_Tower02"}}));
+  ASSERT_NE(Page()->StageDetail.Get(), nullptr);
+  EXPECT_TRUE(Page()->StageDetail->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(Page()->EventPassBtn->gameObject()->activeInHierarchy()) << "the pass button would lie over the detail";
+  EXPECT_FALSE(Page()->EventBtn->IsShow()) << "the event switch would lie over the detail";
+  GoAndSettle("Lobby/StageSelect/Tower", Param({}));
+  EXPECT_TRUE(Page()->EventPassBtn->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(Page()->EventBtn->IsShow());
+}
+
 // A player's tap on an open floor where the screen shows it, through the page's press area and the
 // view's camera, opens that floor's stage detail; a tap on a floor that is not open yet does not.
 TEST_F(TowerPageTest, APlayersTapOnAnOpenFloorOnTheScreenOpensItsStageDetail) {

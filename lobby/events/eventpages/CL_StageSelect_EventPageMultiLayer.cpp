@@ -105,6 +105,12 @@ void CL_StageSelect_EventPageMultiLayer::Go(const std::string& parent, const std
   segment_ = std::string(first);
   const bool anim = _param.Animated;
   if (segment_ == MapURL) {
+    // A map address that names no layer opens on the player's current layer, as the entry
+    // screen's button does; the history keeps the layer it opened.
+    if (_param.ChapterId.empty()) {
+      _param.ChapterId = CurrentLayerMapChapter();
+      if (!_param.ChapterId.empty()) cson->SetString(KEY_ChapterID, _param.ChapterId);
+    }
     StartCoroutine(SetUIState_Map(_param.ChapterId, anim));
   } else if (segment_ == StageURL) {
     StartCoroutine(SetUIState_MapStage(_param.ChapterId, anim));
@@ -255,6 +261,16 @@ void CL_StageSelect_EventPageMultiLayer::OnStageSelected(ListItem* item, ListIte
   eventmap::EnterSelectedStage(*this, model, StageURL);
 }
 
+std::string CL_StageSelect_EventPageMultiLayer::CurrentLayerMapChapter() const {
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  if (!host || host->m_stage.empty() || !host->m_stage.front()) return {};
+  // The last open layer; the first one when no later layer is open.
+  std::string target(host->m_stage.front()->m_levelId.view());
+  for (size_t i = 1; i < host->m_stage.size(); ++i)
+    if (host->m_stage[i] && host->m_stage[i]->Available()) target = std::string(host->m_stage[i]->m_levelId.view());
+  return target;
+}
+
 void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventName) {
   std::shared_ptr<CB_ChapterData> host = HostChapterData();
   if (eventName == "Stage") {
@@ -262,12 +278,8 @@ void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventN
       CLog::Warn("Layered event map: chapter " + _hostChapter + " has no layer");
       return;
     }
-    // The last open layer; the first one when no later layer is open.
-    std::string target(host->m_stage.front()->m_levelId.view());
-    for (size_t i = 1; i < host->m_stage.size(); ++i)
-      if (host->m_stage[i] && host->m_stage[i]->Available()) target = std::string(host->m_stage[i]->m_levelId.view());
     auto cson = NavParam();
-    cson->SetString(KEY_ChapterID, target);
+    cson->SetString(KEY_ChapterID, CurrentLayerMapChapter());
     GoToSubPage(MapURL, cson);
   } else if (eventName == "Shop") {
     GoToSubPage(ShopURL, NavParam());

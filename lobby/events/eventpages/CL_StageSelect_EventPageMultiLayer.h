@@ -87,6 +87,8 @@ class CL_StageSelect_EventPageMultiLayer : public CL_StageSelect_EventPageGenera
   void SetUIState_Shop(bool anim);
 
   void OnEntryButton(const std::string& eventName);
+  // The map chapter of the last open layer (the first layer's when no later one is open).
+  std::string CurrentLayerMapChapter() const;
   void OnIslandClicked(IL_StageSelect_3DMap_IslandRoot* island);
   void OnLayerChosen(const std::string& layerId);
 

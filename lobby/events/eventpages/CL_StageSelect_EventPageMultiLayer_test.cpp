@@ -3,6 +3,8 @@
 // availability records of layers, islands and stages, and the reveal of what opened since.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -245,6 +247,35 @@ TEST_F(LayeredEventPageTest, ALockedLayerSaysWhyAndAnOpenOneReplacesTheMapInTheH
   Layered()->OnEntryButton("Stage");
   Settle();
   EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterId", ""), "_Chapter_evLayer01_Peak");
+}
+
+// A map address that names no layer (typed, or kept from elsewhere) opens on the player's
+// current layer, as the entry screen's button does, and the history keeps the layer it opened.
+TEST_F(LayeredEventPageTest, AMapAddressWithoutALayerOpensOnTheLastOpenLayer) {
+  struct Visit {
+    std::vector<const char*> cleared;
+    const char* layer;
+    const char* island;  // an island of that layer's map that shows
+  };
+  const std::vector<Visit> steps = {
+      {{}, "_Chapter_evLayer01_Shore", "_Chapter_evLayer01_Cove"},
+      {{"_Stage_evLayer01_S1", "_Stage_evLayer01_S2"}, "_Chapter_evLayer01_Peak", "_Stage_evLayer01_Summit"},
+  };
+  for (const Visit& step : steps) {
+    for (const char* id : step.cleared) ClearStage(id);
+    GoAndSettle(std::string(kHost) + "/Map", Param({}));
+    ASSERT_NE(Layered(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Layered()->IsSetUpDone(); }));
+    Settle();
+    SCOPED_TRACE(step.layer);
+    EXPECT_EQ(Layered()->State(), CL_StageSelect_EventPageMultiLayer::EState::Map);
+    EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterId", ""), step.layer);
+    EXPECT_TRUE(Layered()->MapController->IsShow());
+    EXPECT_TRUE(Shown(step.island));
+    const std::vector<std::string> rows = SwitcherRows();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with("|current"); }), 1)
+        << "the switcher marks the layer it opened";
+  }
 }
 
 TEST_F(LayeredEventPageTest, AMapRevealsNewIslandsAndThenTheLastOnesStageList) {
