@@ -120,12 +120,12 @@ children:
     EXPECT_EQ(points[i], list->goPos()[i]) << "the ribbon runs through entry " << i;
   }
 
-  // On the screen (rows count down from the top, the canvas's centre at 100, 50) the ribbon shows
+  // On the screen (rows count up from the bottom, the canvas's centre at 100, 50) the ribbon shows
   // half way between two entries and not under them.
   engine::PixelBuffer px(200, 100);
   px.Fill(engine::Color32{0, 0, 0, 255});
   engine::UIPainter::PaintCanvases(px);
-  auto at = [&](engine::Vector2 p) { return px.Get(static_cast<int32_t>(100.0f + p.x), static_cast<int32_t>(50.0f - p.y)); };
+  auto at = [&](engine::Vector2 p) { return px.Get(static_cast<int32_t>(100.0f + p.x), static_cast<int32_t>(50.0f + p.y)); };
   const engine::Color32 green{0, 255, 0, 255};
   const engine::Vector2 mid{(points[1].x + points[2].x) * 0.5f, (points[1].y + points[2].y) * 0.5f};
   EXPECT_EQ(at(mid), green) << "between the second entry and the centre one";
