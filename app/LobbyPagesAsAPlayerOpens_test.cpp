@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -55,6 +56,7 @@
 #include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 #include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/pages/CL_BookItem.h"
+#include "lobby/pages/CNewsPage.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/CL_InstructionPage.h"
 #include "lobby/pages/CUI_InstructionPage_TabItem.h"
@@ -77,10 +79,15 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CurveScrollView.h"
+#include "lobby/store/bundle/BundleStore_LevelPass.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/ui/UIPainter.h"
+#include "engine/ui/UILineRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_MainPage.h"
@@ -878,6 +885,104 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheRaisingPagesBarCountsTheBreakMaterialThe
   CL_ResourcesBar_Item* entry = bar->GetResources(breakItem);
   ASSERT_TRUE(entry && entry->ItemCount.Get());
   EXPECT_EQ(entry->ItemCount.Get()->text(), std::to_string(held));
+}
+
+
+
+// The level pass's rewards stand along a crest over the middle of their row, lower the further
+// they stand from it, with the ribbon drawn through them on the screen; sliding the row carries
+// other rewards up to the crest.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTheRibbon) {
+  EnterTheLobby();
+  // The news the entry opens after the book and the pack offers after them are passed as a
+  // player passes them, back on the home, where none has come for a while.
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  auto home = [&] {
+    if (PassPackOffers()) return false;
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false))
+      if (news && news->gameObject()->activeInHierarchy()) {
+        lobby->UrlBack();
+        return false;
+      }
+    return CLobbyManager::History()->CurrentUrl().url == "Lobby" && !lobby->IsAnyPageLoading();
+  };
+  for (int settled = 0; settled < 3; ++settled) {
+    StepPageFrames(60);
+    ASSERT_TRUE(RunUntil(home, std::chrono::seconds(30)));
+  }
+  ASSERT_TRUE(Open("Lobby/BundleStore/bs_levelpass_01", "BundleStore"));
+  BundleStore_LevelPass* page = nullptr;
+  CurveScrollView* curve = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        page = Shown<BundleStore_LevelPass>();
+        curve = Shown<CurveScrollView>();
+        return page && curve && !curve->goList().empty();
+      },
+      std::chrono::seconds(20)))
+      << "the row shows with its curve";
+  StepPageFrames(30);
+  // The curve's entries are the pass's rewards, every one of them, in the row's order.
+  ASSERT_GE(page->ButtonList.size(), 3u);
+  ASSERT_EQ(curve->goList().size(), page->ButtonList.size());
+  for (size_t i = 0; i < page->ButtonList.size(); ++i)
+    EXPECT_EQ(curve->goList()[i].Get(), page->ButtonList[i]->gameObject()) << i;
+  ASSERT_TRUE(curve->viewport && curve->centerPosition && curve->ribbonRenderer);
+
+  auto pivotOf = [](engine::RectTransform* rt) {
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rt);
+    return engine::Vector2{r.x + rt->pivot().x * r.width, r.y + rt->pivot().y * r.height};
+  };
+  auto entry = [&](size_t i) { return static_cast<engine::RectTransform*>(page->ButtonList[i]->transform()); };
+  // Each reward stands where the curve puts it for its distance from the centre mark, the one
+  // nearest the mark highest of all; the ribbon runs through every one of them.
+  auto checkCrest = [&](const char* when) -> size_t {
+    SCOPED_TRACE(when);
+    const engine::Rect view = engine::CanvasLayout::CanvasRectOf(curve->viewport.Get());
+    const engine::Vector2 mark = pivotOf(curve->centerPosition.Get());
+    const float h = view.height * curve->heightScale;
+    size_t nearest = 0;
+    float best = 1e9f;
+    for (size_t i = 0; i < page->ButtonList.size(); ++i) {
+      const engine::Vector2 at = pivotOf(entry(i));
+      const float d = std::fabs(at.x - mark.x);
+      if (d < best) best = d, nearest = i;
+      const float rise = CurveScrollView::Rise(curve->positionCurve, d, view.width * curve->widthScale);
+      EXPECT_NEAR(at.y - mark.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
+    }
+    const float top = pivotOf(entry(nearest)).y;
+    for (size_t i = 0; i < page->ButtonList.size(); ++i)
+      if (i != nearest) {
+        EXPECT_LT(pivotOf(entry(i)).y, top) << "reward " << i << " under the one at the crest, " << nearest;
+      }
+    const auto& points = curve->ribbonRenderer->Points();
+    EXPECT_EQ(points.size(), page->ButtonList.size());
+    for (size_t i = 0; i < points.size() && i < page->ButtonList.size(); ++i) EXPECT_EQ(points[i], entry(i)->anchoredPosition()) << "reward " << i;
+    return nearest;
+  };
+  const size_t crest = checkCrest("as the page opens");
+  EXPECT_GT(crest, 0u) << "the crest stands over the middle of the row, not at its first reward";
+
+  // On the screen the ribbon shows in the gap between two rewards, half way between their middles.
+  engine::PixelBuffer px(engine::Screen::width(), engine::Screen::height());
+  px.Fill(engine::Color32{0, 0, 0, 255});
+  engine::UIPainter::PaintCanvases(px);
+  const engine::Rect a = engine::CanvasLayout::ScreenRectOf(entry(crest - 1)), b = engine::CanvasLayout::ScreenRectOf(entry(crest));
+  const float gapX = (a.xMax() + b.x) * 0.5f;
+  const float ay = a.y + a.height * 0.5f, by = b.y + b.height * 0.5f;
+  const float ax = a.x + a.width * 0.5f, bx = b.x + b.width * 0.5f;
+  const float gapY = ay + (by - ay) * (gapX - ax) / (bx - ax);
+  const engine::Color32 ribbon = engine::Color32::From(curve->ribbonRenderer->color());
+  EXPECT_EQ(px.Get(static_cast<int32_t>(gapX), static_cast<int32_t>(gapY)), ribbon) << "the ribbon between the two rewards";
+
+  // Slid by its scroll view to its far end, the row carries a later reward up to the crest.
+  auto* row = curve->content.Get();
+  ASSERT_TRUE(row && curve->scrollRect);
+  const float before = row->anchoredPosition().x;
+  curve->scrollRect->normalizedPosition({1.0f, 0.0f});
+  StepPageFrames(5);
+  ASSERT_LT(row->anchoredPosition().x, before) << "the row is longer than its viewport: it slides";
+  EXPECT_GT(checkCrest("slid to its end"), crest);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIPainter.h"
@@ -61,13 +62,14 @@ TEST_F(UILineRendererTest, ThePainterDrawsThePolylineThroughItsPoints) {
     const char* what;
   };
   const Case cases[] = {
-      {50, 30, green, "the peak, 20 above the pivot (rows count down)"},
+      {50, 70, green, "the peak, 20 above the pivot (rows count up from the bottom)"},
       {10, 50, green, "the first point"},
       {90, 50, green, "the last point"},
-      {30, 40, green, "half way up the first segment"},
-      {70, 40, green, "half way down the second segment"},
+      {30, 60, green, "half way up the first segment"},
+      {70, 60, green, "half way down the second segment"},
       {50, 50, black, "under the peak, off the line"},
-      {50, 25, black, "beyond half the thickness above the peak"},
+      {50, 75, black, "beyond half the thickness above the peak"},
+      {50, 30, black, "where the peak would be drawn upside down"},
       {5, 50, black, "before the first point"},
       {95, 50, black, "after the last point"},
   };
@@ -76,7 +78,17 @@ TEST_F(UILineRendererTest, ThePainterDrawsThePolylineThroughItsPoints) {
   // With a single point there is no line to draw.
   line->Points({{0.0f, 20.0f}});
   Step();
-  EXPECT_EQ(Paint().Get(50, 30), black);
+  EXPECT_EQ(Paint().Get(50, 70), black);
+
+  // The points start at the pivot wherever it lies in the rectangle: with the pivot at the
+  // rectangle's bottom left corner (standing at the canvas's centre), a point 10 right and 20 up
+  // shows 10 right of and 20 above the centre.
+  static_cast<RectTransform*>(line->transform())->pivot({0.0f, 0.0f});
+  line->Points({{10.0f, 20.0f}, {30.0f, 20.0f}});
+  Step();
+  const PixelBuffer moved = Paint();
+  EXPECT_EQ(moved.Get(65, 70), green) << "along the line from the bottom left pivot";
+  EXPECT_EQ(moved.Get(65, 30), black) << "not mirrored below it";
 }
 
 // A half-transparent line is blended once where its segments meet, as along them.
@@ -90,7 +102,7 @@ TEST_F(UILineRendererTest, AJointIsBlendedOnceLikeTheSegments) {
   Step();
   const PixelBuffer px = Paint();
   EXPECT_EQ(px.Get(50, 50), px.Get(30, 50)) << "the joint against the middle of a segment";
-  EXPECT_EQ(px.Get(50, 50), px.Get(50, 35));
+  EXPECT_EQ(px.Get(50, 50), px.Get(50, 65));
   EXPECT_GT(px.Get(50, 50).r, 100);
   EXPECT_LT(px.Get(50, 50).r, 160);
 }

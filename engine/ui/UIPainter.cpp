@@ -567,9 +567,10 @@ void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewpo
 void PainterPaintPolyline(PixelBuffer& px, const UILineRenderer& line, const UIElement& e, float s, const Rect& clip, const Color& c) {
   const std::vector<Vector2>& pts = line.Points();
   if (pts.size() < 2 || !e.rectTransform) return;
+  // The element's rectangle and the picture's rows both run from the bottom up.
   const Vector2 pivot = e.rectTransform->pivot();
-  const float ox = e.rect.x + e.rect.width * pivot.x, oy = e.rect.y + e.rect.height * (1.0f - pivot.y);
-  auto toPixel = [&](Vector2 p) { return Vector2{(ox + p.x * e.scale.x) * s, (oy - p.y * e.scale.y) * s}; };
+  const float ox = e.rect.x + e.rect.width * pivot.x, oy = e.rect.y + e.rect.height * pivot.y;
+  auto toPixel = [&](Vector2 p) { return Vector2{(ox + p.x * e.scale.x) * s, (oy + p.y * e.scale.y) * s}; };
   const float half = std::max(0.5f, line.lineThickness() * 0.5f * s * PainterTextScale(e));
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const Vector2 a = toPixel(pts[i]), b = toPixel(pts[i + 1]);

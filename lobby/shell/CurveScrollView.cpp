@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 
 CLIENT_REGISTER_COMPONENT(CurveScrollView);
 
@@ -28,23 +30,63 @@ void CurveScrollView::Start() {
   }
 }
 
+namespace {
+
+// Where an object's pivot shows and how large one of its parent's units shows. On a canvas that
+// is its laid-out place in canvas units: a UI object's world position leaves out where its anchors
+// put it, so two objects anchored apart would seem to stand together. Off a canvas it is the
+// world position.
+struct CurvePlaced {
+  engine::Vector2 at;
+  float parentScaleY = 1.0f;
+  bool onCanvas = false;
+};
+
+CurvePlaced CurvePlace(engine::Transform* t) {
+  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  if (rt && rt->gameObject()->GetComponentInParent<engine::Canvas>()) {
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rt);
+    const engine::Rect own = rt->rect();
+    float scale = own.height != 0.0f ? r.height / own.height : 1.0f;
+    if (const float mine = rt->localScale().y; mine != 0.0f) scale /= mine;
+    if (scale == 0.0f) scale = 1.0f;
+    return {{r.x + rt->pivot().x * r.width, r.y + rt->pivot().y * r.height}, scale, true};
+  }
+  const engine::Vector3 p = t->position();
+  return {{p.x, p.y}, 1.0f, false};
+}
+
+}  // namespace
+
 void CurveScrollView::Update() {
   if (!_isInit) return;
   engine::RectTransform* view = viewport.Get();
   engine::RectTransform* centre = centerPosition.Get();
   if (!view || !centre) return;
-  const float width = view->rect().width * widthScale;
-  const float h = view->rect().height * heightScale;
-  const float cx = centre->position().x;
+  const CurvePlaced mark = CurvePlace(centre);
+  // The viewport's size as it shows, in the same units as the places measured.
+  const engine::Rect viewRect = mark.onCanvas ? engine::CanvasLayout::CanvasRectOf(view) : view->rect();
+  const float width = viewRect.width * widthScale;
+  const float h = viewRect.height * heightScale;
   goPos_.resize(goList_.size());
   for (size_t i = 0; i < goList_.size(); ++i) {
     engine::GameObject* go = goList_[i].Get();
     if (!go) continue;
     engine::Transform* t = go->transform();
-    engine::Vector3 p = t->position();
-    const float a = Rise(positionCurve, std::fabs(p.x - cx), width);
-    p.y = offsetY - h + a * h;
-    t->position(p);
+    const CurvePlaced at = CurvePlace(t);
+    const float a = Rise(positionCurve, std::fabs(at.at.x - mark.at.x), width);
+    if (at.onCanvas) {
+      // Heights are measured from the centre mark: the entry's pivot stands offsetY − h + a × h
+      // above it, wherever the row lies on the screen.
+      const float want = mark.at.y + offsetY - h + a * h;
+      engine::Vector3 local = t->localPosition();
+      local.y += (want - at.at.y) / at.parentScaleY;
+      t->localPosition(local);
+    } else {
+      engine::Vector3 p = t->position();
+      p.y = offsetY - h + a * h;
+      t->position(p);
+    }
     if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) goPos_[i] = rt->anchoredPosition();
     else goPos_[i] = {t->localPosition().x, t->localPosition().y};
   }

@@ -5,6 +5,7 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/UIPainter.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -120,17 +121,74 @@ children:
     EXPECT_EQ(points[i], list->goPos()[i]) << "the ribbon runs through entry " << i;
   }
 
-  // On the screen (rows count down from the top, the canvas's centre at 100, 50) the ribbon shows
+  // On the screen (rows count up from the bottom, the canvas's centre at 100, 50) the ribbon shows
   // half way between two entries and not under them.
   engine::PixelBuffer px(200, 100);
   px.Fill(engine::Color32{0, 0, 0, 255});
   engine::UIPainter::PaintCanvases(px);
-  auto at = [&](engine::Vector2 p) { return px.Get(static_cast<int32_t>(100.0f + p.x), static_cast<int32_t>(50.0f - p.y)); };
+  auto at = [&](engine::Vector2 p) { return px.Get(static_cast<int32_t>(100.0f + p.x), static_cast<int32_t>(50.0f + p.y)); };
   const engine::Color32 green{0, 255, 0, 255};
   const engine::Vector2 mid{(points[1].x + points[2].x) * 0.5f, (points[1].y + points[2].y) * 0.5f};
   EXPECT_EQ(at(mid), green) << "between the second entry and the centre one";
   EXPECT_EQ(at(points[2]), green) << "at the centre entry";
   EXPECT_NE(at({points[2].x, points[2].y - 20.0f}), green) << "below the centre entry";
+}
+
+// On a canvas the distance and the height are taken where things show: entries anchored to the
+// row's left edge and a centre mark anchored to the view's middle, 30 above it, put the crest on
+// the entry laid out under the mark (whose position, counted from its own anchors, is far from the
+// mark's), and heights count from the mark.
+TEST_F(CurveScrollViewTest, OnACanvasEntriesAreMeasuredWhereTheyShow) {
+  engine::Screen::SetResolution(400, 100);
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("curve", R"(
+name: Ui
+rect: {sizeDelta: [400, 100]}
+components: [{type: Canvas}]
+children:
+  - name: View
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    children:
+      - name: Centre
+        rect: {sizeDelta: [0, 0], anchoredPosition: [0, 30]}
+      - name: Content
+        rect: {anchorMin: [0, 0], anchorMax: [0, 1], pivot: [0, 0.5], sizeDelta: [400, 0]}
+        components:
+          - type: CurveScrollView
+            fields:
+              positionCurve: {keys: [{time: 0, value: 0}, {time: 0.5, value: 1}]}
+              viewport: View
+              content: View/Content
+              centerPosition: View/Centre
+              heightScale: 0.5
+              widthScale: 0.5
+              offsetY: 5
+        children:
+          - {name: E0, rect: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], sizeDelta: [10, 10], anchoredPosition: [0, 0]}}
+          - {name: E1, rect: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], sizeDelta: [10, 10], anchoredPosition: [200, 0]}}
+          - {name: E2, rect: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], sizeDelta: [10, 10], anchoredPosition: [400, 0]}}
+)",
+                                          "curve.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* ui = tpl->Instantiate();
+  auto* list = ui->transform()->Find("View/Content")->gameObject()->GetComponent<CurveScrollView>();
+  ASSERT_TRUE(list);
+  Step();
+  Step();
+  ASSERT_EQ(list->goList().size(), 3u);
+  // The mark shows at (200, 80); h = 100 × 0.5. E1 stands under it: offsetY above the mark. E0 and
+  // E2, a whole scaled viewport width (400 × 0.5) away, stand at the curve's foot: offsetY − h.
+  struct Case {
+    size_t entry;
+    float shownY;
+  };
+  const Case cases[] = {{0, 80.0f + 5.0f - 50.0f}, {1, 80.0f + 5.0f}, {2, 80.0f + 5.0f - 50.0f}};
+  for (const Case& c : cases) {
+    auto* rt = static_cast<engine::RectTransform*>(list->goList()[c.entry]->transform());
+    const engine::Rect shown = engine::CanvasLayout::CanvasRectOf(rt);
+    EXPECT_NEAR(shown.y + shown.height * 0.5f, c.shownY, 1e-3f) << "entry " << c.entry;
+    EXPECT_EQ(list->goPos()[c.entry], rt->anchoredPosition()) << "entry " << c.entry;
+  }
 }
 
 }  // namespace

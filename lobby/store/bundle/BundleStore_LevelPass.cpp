@@ -207,6 +207,9 @@ engine::IEnumerator BundleStore_LevelPass::SetUp(std::shared_ptr<DefaultBundleSt
     ButtonList[i]->gameObject()->SetActive(true);
   }
   LayOutRow();
+  // The row shows once it holds every reward: what lays its rewards out along it (a curve they
+  // ride) takes them as they are when it first shows.
+  if (Content && !Content->gameObject()->activeSelf()) Content->gameObject()->SetActive(true);
   CheckButtonState(pass->IsAvailable());
   if (PaidTokenGameObject) {
     const int32_t tokens = pass->PaidTokenCount();
