@@ -225,7 +225,8 @@ TEST_F(WaveModeTest, TheViewsALevelListsAreAttachedAndAMissingOneIsPassedOver) {
 // The plains ferry of the sample's fifth stage carries only who stands on its raft, with the
 // middle on its deck (1.9 grid units across): a member beside the raft stays where it stands
 // tick after tick, and none starts the battle on it; a member set on the deck rides at the next
-// tick. (The ride a player takes there is played through the battle's input elsewhere.)
+// tick. (The ride a player takes there is played through the battle's input in the action
+// selection's tests.)
 TEST_F(WaveModeTest, TheSampleFerryCarriesOnlyAMemberStandingOnItsRaft) {
   BuildScene("field_plains");
   engine::LogCapture log;
