@@ -249,6 +249,16 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   ASSERT_TRUE(RunUntil(&run, [&] { return !reward || reward->CurrentState() >= CB_PvPResultScreen::State::AllRewardsShown; },
                        std::chrono::seconds(120)));
   ASSERT_TRUE(reward) << "the reward page went before it was read";
+  // The team's portraits come in once their pictures have loaded, which on a loaded machine can
+  // take more frames than the reveal: wait for them (a page that never shows one still fails below).
+  auto shownIcons = [&] {
+    int32_t n = 0;
+    for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>())
+      if (icon->gameObject()->GetComponentInParent<CB_PvPResultScreen>() && icon->gameObject()->activeInHierarchy()) ++n;
+    return n;
+  };
+  RunUntil(&run, [&] { return !reward || shownIcons() > 0; }, std::chrono::seconds(60));
+  ASSERT_TRUE(reward) << "the reward page went before it was read";
   for (int i = 0; i < 20; ++i) Step();
   ScreenRead("arena reward page");
   // Each unit on it is its portrait with a heart drawn for its favourability, not a coloured
