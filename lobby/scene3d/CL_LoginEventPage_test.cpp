@@ -33,6 +33,11 @@
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/widgets/IUI_Button.h"
+#include "engine/app/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
+#include "lobby/presentations/Qv_DailyLoginPrefabFrameRenderer.h"
 
 namespace {
 
@@ -346,6 +351,54 @@ TEST_F(LoginEventPageTest, EnteringTheLobbyClaimsTodaysBonusAndStampsItThenTheBo
   EXPECT_EQ(Received(m->allDataCache[0]), (std::vector<bool>{true, false, false, false, false, false, false}));
   PressThrough(m);
   EXPECT_TRUE(StepUntil([&] { return !InHistory("LoginEvent"); }));
+}
+
+// The reward just received is shown close up over the whole darkened screen, where it hides none
+// of the other days: while it waits for the player's press no day's amount or caption lies under it.
+TEST_F(LoginEventPageTest, TheJustReceivedRewardWaitsOverTheDarkenedScreenClearOfTheOtherDays) {
+  CLobbyLoginEvent::ShouldShow = true;
+  manager = CLobbySceneBuilder::Build();
+  Master* m = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    Page* page = LoginPage();
+    m = page ? page->LoginEventController.Get() : nullptr;
+    return m && m->isRunning;
+  }));
+  Qv_DailyLoginShowJustReceivedItem* closeUp = m->showJustReceivedItemScript.Get();
+  ASSERT_NE(closeUp, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !closeUp->spawned.empty() && closeUp->canvasGroup->alpha() >= 1.0f; }));
+  StepFrames(60);  // the pop-up has ended: the reward waits at rest
+  auto rectOf = [](const engine::Component* c) {
+    auto* rt = c ? dynamic_cast<const engine::RectTransform*>(c->transform()) : nullptr;
+    return rt ? engine::CanvasLayout::ScreenRectOf(rt) : engine::Rect{};
+  };
+  auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+  const engine::Rect dark = rectOf(closeUp->darkenImage.Get());
+  EXPECT_TRUE(dark.x <= 0.0f && dark.y <= 0.0f && dark.x + dark.width >= sw && dark.y + dark.height >= sh)
+      << "the darkening covers the whole screen";
+  engine::GameObject* shown = closeUp->spawned.front().Get();
+  ASSERT_NE(shown, nullptr);
+  // The reward's own view and its amount.
+  std::vector<engine::Rect> reward = {rectOf(shown->transform())};
+  for (engine::Text* t : shown->GetComponentsInChildren<engine::Text>(false)) reward.push_back(rectOf(t));
+  ASSERT_EQ(m->allDataCache.size(), 1u);
+  const size_t today = static_cast<size_t>(m->allDataCache[0].stampAtSlotIndex - 1);
+  for (size_t day = 0; day < m->allDataCache[0].perDayRewardObjectsArray.size(); ++day) {
+    if (day == today) continue;
+    SCOPED_TRACE("day " + std::to_string(day + 1));
+    std::vector<engine::Rect> read;
+    if (Qv_DailyLoginSingleItemRenderer* slot = m->eightItemViews[day].Get())
+      if (CItemView* view = slot->itemViewPrefab.Get(); view && view->count.Get()) read.push_back(rectOf(view->count.Get()));
+    if (Qv_DailyLoginPrefabFrameRenderer* frame = m->eightFrames[day].Get())
+      if (frame->frameText.Get()) read.push_back(rectOf(frame->frameText.Get()));
+    ASSERT_FALSE(read.empty());
+    for (const engine::Rect& r : read)
+      for (const engine::Rect& c : reward) EXPECT_FALSE(overlaps(r, c)) << "the close-up covers the day's amount or caption";
+  }
+  PressThrough(m);
 }
 
 TEST_F(LoginEventPageTest, AFailedClaimGoesBackWithoutAPresentation) {

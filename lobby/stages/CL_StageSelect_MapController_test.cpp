@@ -162,6 +162,14 @@ TEST_F(MapControllerTest, TheWorldMapFillsTheScreenAndAFocusedChapterStandsBesid
   };
   Walk();
   coversTheScreen("the map");
+  // With no chapter focused and no stage list beside it, a new player's lone open chapter stands
+  // in the middle of the screen.
+  {
+    Btn* lone = map->GetMapChapterButton("_Chapter_1");
+    ASSERT_NE(lone, nullptr);
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(lone->transform()));
+    EXPECT_NEAR(r.x + r.width / 2.0f, sw / 2.0f, sw * 0.03f) << "the lone chapter in the middle of the screen";
+  }
 
   GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
   ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
@@ -178,7 +186,7 @@ TEST_F(MapControllerTest, TheWorldMapFillsTheScreenAndAFocusedChapterStandsBesid
   const engine::Rect b = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(chapter->transform()));
   EXPECT_LE(b.x + b.width, beside.x) << "the focused chapter is clear of the stage list";
   EXPECT_GE(b.x, 0.0f);
-  EXPECT_NEAR(b.x + b.width / 2.0f, beside.x / 2.0f, beside.x * 0.12f) << "in the middle of the part left of the list";
+  EXPECT_NEAR(b.x + b.width / 2.0f, beside.x / 2.0f, beside.x * 0.05f) << "in the middle of the part left of the list";
   EXPECT_GT(b.y, sh * 0.2f);
   EXPECT_LT(b.y + b.height, sh * 0.8f) << "clear of the title bar and the bottom menu";
 }
