@@ -956,8 +956,9 @@ int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std
 // records no fight.
 //
 // A score is the damage the boss's level took: no more than the blows the battle's summaries list
-// dealt to the level's units (each blow one the design allows its unit and action), nor than what
-// the reported blows could add up to over the fight's ticks (`ReachableScore`).
+// dealt to the level's units (each blow one the design allows its unit and action, and no more of
+// them than the team can deal over the fight and over each summary's ticks), nor than what the
+// reported blows could add up to over the fight's ticks (`ReachableScore`).
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                      const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
@@ -989,6 +990,10 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
         BlowsDealt(report, [&](const std::string& unit, int64_t level) { return stage && stage->Fields(unit, static_cast<int32_t>(level)); });
     valid = ReportRefusal(t, playerId, pass, report).empty() &&
             (value == 0 || (hurt && DamageRefusal(report, *stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+                            ReachRefusal(
+                                t, playerId, pass, report,
+                                [&](const std::string& unit, int64_t level) { return StageTargetsOf(*stage, unit, level); },
+                                MostTicksOf(*stage)).empty() &&
                             value <= dealt && value <= ReachableScore(t, playerId, pass, report, *stage)));
   }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
