@@ -1146,6 +1146,14 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
         hit = CSON::FromJSON(hit->ToJsonString());
         hit->SetInt("damage", 2000000000);
       }
+  // The same fight with every blow of the team listed five times over in its upload.
+  auto listedFivefold = captured;
+  for (auto& upload : listedFivefold) {
+    std::vector<std::shared_ptr<CSON>> hits;
+    for (const auto& hit : upload.hits)
+      for (int k = 0; k < (hit->GetString("damagerTeam", "") == "Player1" ? 5 : 1); ++k) hits.push_back(hit);
+    upload.hits = std::move(hits);
+  }
   // Its first uploads alone: a fight that ended after its first blows.
   std::vector<CapturedUpload> early;
   for (const auto& upload : captured) {
@@ -1279,6 +1287,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"the fight's own score and one more", captured, "", n(genuine + 1), "invalid", 0},
                         Case{"twice the fight's own score", captured, "", n(2 * genuine), "invalid", 0},
                         Case{"three times the fight's own score", captured, "", n(3 * genuine), "invalid", 0},
+                        // No more blows are listed in a summary than the team deals over its ticks.
+                        Case{"the fight's own score, every blow of the team listed five times", listedFivefold, "",
+                             n(genuine), "invalid", 0},
                         // Each blow counts once, in the one stretch of ticks that lists it.
                         Case{"half again the fight's own score, its blows listed again in stretches reaching back over its own",
                              captured, "", n(3 * genuine / 2), "invalid", 0, 1, reachingBack},
