@@ -192,6 +192,15 @@ TEST_F(MissionServerTest, BookPagesAreGrantedOnlyForTheirCarriersReportedFallAnd
                                        }),
                         upload.hits.end());
   };
+  // Every blow of the team listed five times over, more than it can deal over its uploads' ticks.
+  const Change fivefold = [](std::vector<CapturedUpload>& battle, const Carrier&) {
+    for (auto& upload : battle) {
+      std::vector<std::shared_ptr<CSON>> hits;
+      for (const auto& hit : upload.hits)
+        for (int n = 0; n < (hit->GetString("damagerTeam", "") == "Player1" ? 5 : 1); ++n) hits.push_back(hit);
+      upload.hits = std::move(hits);
+    }
+  };
   struct Play {
     const char* what;
     bool reported;  // the battle's own report uploaded before its result
@@ -204,6 +213,8 @@ TEST_F(MissionServerTest, BookPagesAreGrantedOnlyForTheirCarriersReportedFallAnd
                         Play{"a lost battle whose end names the carrier hurt but standing", true, false, false, carrierStands},
                         Play{"a lost battle whose blows on the carrier fall short of its health", true, false, false,
                              oneBlowOnCarrier},
+                        Play{"a lost battle whose report lists every blow of the team five times over", true, false, false,
+                             fivefold},
                         Play{"a lost battle whose report shows the carrier felled", true, false, true}}) {
     SCOPED_TRACE(p.what);
     pass = enter("_Stage_C1S2", "_Level_C1S2");

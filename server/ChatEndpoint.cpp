@@ -131,15 +131,22 @@ struct ChatEndpoint::State {
   }
   void SendEvent(ConnectionId id, const Json& array) { Send(id, sio::MessagePacket(sio::SioType::Event, std::nullopt, array.dump())); }
 
+  // The guild a guild room's name names ("guild_<id>"), or none for another room.
+  static std::optional<int64_t> GuildOfRoom(const std::string& room) {
+    const std::string prefix = ChatStore::kGuildRoomPrefix;
+    if (room.size() > prefix.size() && room.size() < prefix.size() + 12 && room.rfind(prefix, 0) == 0 &&
+        std::all_of(room.begin() + static_cast<long>(prefix.size()), room.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return std::stoll(room.substr(prefix.size()));
+    return std::nullopt;
+  }
+
   // Whether the player may read (and, with write, post to) the room; the refusal's code else.
   std::optional<std::string> Refusal(const std::string& room, int64_t player, bool write) {
     for (int32_t i = 0; i < ChatStore::kWorldRooms; ++i)
       if (room == ChatStore::kWorldRoomPrefix + std::to_string(i)) return std::nullopt;
     if (room == ChatStore::kEventRoom) return write && player != 0 ? std::optional<std::string>("ERROR_ROOM_READ_ONLY") : std::nullopt;
-    const std::string prefix = ChatStore::kGuildRoomPrefix;
-    if (room.size() > prefix.size() && room.size() < prefix.size() + 12 && room.rfind(prefix, 0) == 0 &&
-        std::all_of(room.begin() + static_cast<long>(prefix.size()), room.end(), [](unsigned char c) { return std::isdigit(c); })) {
-      const int64_t guild = std::stoll(room.substr(prefix.size()));
+    if (const std::optional<int64_t> named = GuildOfRoom(room)) {
+      const int64_t guild = *named;
       int64_t of = 0;
       database.Read([&](GameDatabase::Transaction& t) { of = GuildStore::GuildOf(t, player); });
       if (guild != 0 && of == guild) return std::nullopt;
@@ -159,18 +166,37 @@ struct ChatEndpoint::State {
     return out;
   }
 
-  // Stores the message and sends it to everyone in the room; answers its id.
+  // Stores the message and sends it to everyone in the room; answers its id. A guild room's
+  // sockets are those of players who were members when they joined it: one whose player has
+  // left the guild since is dropped from the room, and sent nothing.
   int64_t Publish(const std::string& room, Json message) {
     int64_t id = 0;
     database.Write([&](GameDatabase::Transaction& t) { id = ChatStore::Append(t, room, message.dump()); });
     message["id"] = id;
     const Json event = Json::array({"roomMessage", room, message});
-    std::vector<ConnectionId> to;
+    std::vector<std::pair<ConnectionId, int64_t>> to;
     {
       std::lock_guard lock(mutex);
-      if (auto it = members.find(room); it != members.end()) to.assign(it->second.begin(), it->second.end());
+      if (auto it = members.find(room); it != members.end())
+        for (ConnectionId c : it->second)
+          if (auto ci = connections.find(c); ci != connections.end()) to.push_back({c, ci->second.player});
     }
-    for (ConnectionId c : to) SendEvent(c, event);
+    if (const std::optional<int64_t> guild = GuildOfRoom(room)) {
+      std::vector<ConnectionId> gone;
+      database.Read([&](GameDatabase::Transaction& t) {
+        for (const auto& [c, player] : to)
+          if (player == 0 || *guild == 0 || GuildStore::GuildOf(t, player) != *guild) gone.push_back(c);
+      });
+      if (!gone.empty()) {
+        std::lock_guard lock(mutex);
+        for (ConnectionId c : gone) {
+          if (auto m = members.find(room); m != members.end()) m->second.erase(c);
+          if (auto ci = connections.find(c); ci != connections.end()) ci->second.rooms.erase(room);
+        }
+      }
+      std::erase_if(to, [&](const auto& entry) { return std::find(gone.begin(), gone.end(), entry.first) != gone.end(); });
+    }
+    for (const auto& entry : to) SendEvent(entry.first, event);
     return id;
   }
 

@@ -310,6 +310,36 @@ TEST_F(ChatEndpointTest, AGuildRoomIsOnlyForItsMembersCheckedOnEveryRequest) {
   EXPECT_EQ(member->Call("roomJoin", Json::array({"lobby"})).at(0), "ERROR_UNKNOWN_ROOM");
 }
 
+// A socket joined a guild room while its player was a member; once the player has left the
+// guild, the room's messages no longer reach it (and it is out of the room's list).
+TEST_F(ChatEndpointTest, AGuildRoomsMessagesReachOnlySocketsWhosePlayerIsStillInTheGuild) {
+  db_->Write([&](GameDatabase::Transaction& t) {
+    t.Exec("INSERT INTO guilds VALUES (59, 'G', '', '', 1, 1, 'pve', '{}', 30, 0, 0)");
+  });
+  auto stays = LoggedIn(45, "Hal");
+  auto leaves = LoggedIn(46, "Ivy");
+  db_->Write([&](GameDatabase::Transaction& t) {
+    t.Exec("INSERT INTO guild_members VALUES (45, 59, 'master', 0)");
+    t.Exec("INSERT INTO guild_members VALUES (46, 59, 'member', 0)");
+  });
+  for (Peer* p : {stays.get(), leaves.get()}) ASSERT_TRUE(p->Call("roomJoin", Json::array({"guild_59"})).at(0).is_null());
+  // Whether the peer got a message of that text: its own later request's answer comes after
+  // every event sent to it before.
+  auto got = [](Peer& p, const std::string& text) {
+    EXPECT_TRUE(p.Call("roomHistoryInfo", Json::array({"default_0"})).at(0).is_null());
+    return std::any_of(p.received.begin(), p.received.end(),
+                       [&](const Json& m) { return m.at(1).value("textMessage", "") == text; });
+  };
+  ASSERT_TRUE(stays->Say("guild_59", "both of us").at(0).is_null());
+  EXPECT_TRUE(got(*stays, "both of us"));
+  EXPECT_TRUE(got(*leaves, "both of us"));
+  db_->Write([&](GameDatabase::Transaction& t) { t.Exec("DELETE FROM guild_members WHERE player_id = 46"); });
+  ASSERT_TRUE(stays->Say("guild_59", "guild only").at(0).is_null());
+  EXPECT_TRUE(got(*stays, "guild only"));
+  EXPECT_FALSE(got(*leaves, "guild only")) << "the guild's message reached a player who left it";
+  EXPECT_EQ(stays->Call("roomGetAccessList", Json::array({"guild_59", "userlist"})).at(1), Json::array({"45"}));
+}
+
 TEST_F(ChatEndpointTest, MessagesBreakingTheRulesAreRefusedAndNothingIsPosted) {
   auto p = LoggedIn(51, "Hal");
   ASSERT_TRUE(p->Call("roomJoin", Json::array({"default_1"})).at(0).is_null());

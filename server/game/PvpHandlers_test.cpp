@@ -425,9 +425,13 @@ TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
     int64_t sectionEnemies;     // the defence's units the result's section says are left standing
     bool won;
     bool listed = true;  // the summary lists the blows that felled the units its end names fallen
+    // The ticks its one summary covers: enough for the team's blows of 75 to fell the defence.
+    int64_t ticks = 120;
   };
   for (const Case& c : {Case{"every defender fallen though the summaries' largest blows show none hurt", true, 0, 2, 0, true},
                         Case{"every defender named fallen, no blow listed on any", true, 0, 2, 0, false, false},
+                        Case{"every defender named fallen, their blows listed in the fight's first twelve ticks", true, 0, 2,
+                             0, false, true, 12},
                         Case{"one defender standing, as the section says", true, 1, 2, 1, true},
                         Case{"the stronghold standing at the end", false, 0, 2, 0, false},
                         Case{"a defender standing the section says fell", true, 1, 2, 0, false},
@@ -453,10 +457,12 @@ TEST_F(PvpHandlersTest, TheFightsEndNamesWhichOfTheDefenceFell) {
                        {"alive", standing}, {"hp", standing ? 10 : 0}});
     }
     Json summary = Json::parse(kFought);
+    summary["tick"] = c.ticks;
     summary["units"] = units;
     if (c.listed) summary["unitDamage"]["blows"] = ListedBlows(entry, summary);
     const std::string section =
-        Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", c.sectionEnemies}}}}.dump();
+        Json{{"ArenaPVP", {{"Status", "Win"}, {"EndTick", c.ticks}, {"SurviveAlly", 2}, {"SurviveEnemy", c.sectionEnemies}}}}
+            .dump();
     auto result = Result(entry, true, true, section, summary.dump());
     ASSERT_FALSE(result->isError()) << result->ToString();
     EXPECT_EQ(MatchRow(match).value("result", ""), c.won ? "win" : "loss");

@@ -198,11 +198,13 @@ struct BattleReport {
   std::vector<Hit> playerHits;
   // The blows of the player's side on the other that each summary lists whole ("blows"), with the
   // summary they came in: its index among the summaries and its stretch of ticks (the previous
-  // summary's tick and its own). They are among `playerHits` too.
+  // summary's tick and its own), and that summary's entry among `windows`. They are among
+  // `playerHits` too.
   struct Listed {
     size_t summary = 0;
     std::pair<int64_t, int64_t> stretch;
     Hit blow;
+    size_t window = 0;
   };
   std::vector<Listed> blows;
   // Every hit the player's side took from the other (damage -1 as above).
@@ -359,7 +361,9 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
           out.readable = false;
           continue;
         }
-        if (listed) out.blows.push_back({static_cast<size_t>(out.summaries - 1), {*lastTick, *tick}, out.playerHits.back()});
+        if (listed)
+          out.blows.push_back(
+              {static_cast<size_t>(out.summaries - 1), {*lastTick, *tick}, out.playerHits.back(), out.windows.size() - 1});
         auto [it, added] = window.largest.try_emplace(out.playerHits.back().damagerId, 0, *damagerLevel);
         if (out.playerHits.back().damage > it->second.first) it->second = {out.playerHits.back().damage, *damagerLevel};
       }
@@ -657,15 +661,23 @@ std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage&
 // summary sent again, or a stretch a resumed battle sends again, adds no ticks. A part no summary
 // covers (a summary lost on the way) counts every damager of the report at its largest blow of
 // the fight.
+// A damager of the report with its largest blow of a stretch (its damage and the level it dealt it
+// at): the entered team's units at the levels the server keeps, with the cards they entered with.
+HitBounds::Attacker StretchAttacker(const std::map<std::string, CUnitLevel>& teamLevels,
+                                    const std::map<std::string, std::vector<std::string>>& teamCards, const std::string& unit,
+                                    const std::pair<int64_t, int64_t>& blow) {
+  HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
+  if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
+  return attacker;
+}
+
 std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                                             const BattleReport& report, int64_t mostTicks) {
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
   const auto teamCards = TeamCardsOf(t, playerId, pass);
   const int64_t end = std::clamp<int64_t>(report.lastTick, 0, std::max<int64_t>(mostTicks, 0));
   auto attackerOf = [&](const std::string& unit, const std::pair<int64_t, int64_t>& blow) {
-    HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
-    if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
-    return attacker;
+    return StretchAttacker(teamLevels, teamCards, unit, blow);
   };
   std::map<std::string, std::pair<int64_t, int64_t>> fightLargest;
   std::set<int64_t> bounds{0, end};
@@ -735,6 +747,58 @@ auto LostReachOf(GameDatabase::Transaction& t, int64_t playerId, const std::stri
     return LostStretchReach(t, playerId, pass, report, target, ticks);
   };
 }
+
+// Why the blows the summaries list add up to more than the team can have dealt, or empty when
+// they do not. A fall, a page or a win stands on the listed blows, each of which may be as large
+// as its unit and action allow: their number is what a forged report inflates. So the blows on
+// each unit reach no further than the reported damagers can on it over the whole fight's ticks
+// (no more than `mostTicks`, `FightWindows`), nor those of one summary further than the damagers
+// it names can over that summary's own ticks. `targetsOf` gives, for a unit and level a blow
+// names, the fighter it is as many times as the other side fields it (each action may hit every
+// one of them; none for a unit the side does not field).
+template <typename TargetsOf>
+std::string ReachRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
+                         TargetsOf targetsOf, int64_t mostTicks) {
+  if (report.blows.empty()) return {};
+  using Unit = std::pair<std::string, int64_t>;
+  std::map<Unit, std::map<size_t, int64_t>> dealtIn;
+  for (const auto& listed : report.blows) dealtIn[{listed.blow.unitId, listed.blow.unitLevel}][listed.window] += listed.blow.damage;
+  const auto bounds = HitBounds::Get();
+  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  const auto teamCards = TeamCardsOf(t, playerId, pass);
+  const std::vector<HitBounds::Window> fight = FightWindows(t, playerId, pass, report, mostTicks);
+  for (const auto& entry : dealtIn) {
+    // A lambda may not capture a structured binding in every compiler this builds with.
+    const Unit& unit = entry.first;
+    const std::vector<HitBounds::Fighter> copies = targetsOf(unit.first, unit.second);
+    if (copies.empty()) return "a listed blow on a unit the other side does not field";
+    const int64_t dealt =
+        BlowsDealt(report, [&](const std::string& id, int64_t level) { return id == unit.first && level == unit.second; });
+    if (dealt > bounds->Reachable(fight, copies)) return "listed blows on a unit beyond what the team can deal over the fight";
+    for (const auto& [at, dealtHere] : entry.second) {
+      const BattleReport::Window& w = report.windows[at];
+      HitBounds::Window stretch{w.tick - w.lastTick, {}};
+      for (const auto& [damager, blow] : w.largest)
+        stretch.attackers.push_back(StretchAttacker(teamLevels, teamCards, damager, blow));
+      if (dealtHere > bounds->Reachable({stretch}, copies))
+        return "listed blows on a unit beyond what the team can deal over their summary's ticks";
+    }
+  }
+  return {};
+}
+
+// The fighters a stage's waves field as the unit at the level a blow names, one for each time
+// they field it (a dungeon's rooms field theirs at levels of their own: there the id alone counts).
+std::vector<HitBounds::Fighter> StageTargetsOf(const StageDesign::Stage& stage, const std::string& unitId, int64_t level) {
+  const auto fighter = TargetOf(stage, unitId, level);
+  if (!fighter) return {};
+  const auto copies = std::count_if(stage.waveUnits.begin(), stage.waveUnits.end(), [&](const StageDesign::Stage::WaveUnit& u) {
+    return u.unitId == unitId && (stage.dungeonRooms > 0 || u.level == level);
+  });
+  return std::vector<HitBounds::Fighter>(static_cast<size_t>(copies), *fighter);
+}
+// The most ticks a battle of the stage runs: it is over past its tick limit.
+int64_t MostTicksOf(const StageDesign::Stage& stage) { return stage.tickLimit > 0 ? stage.tickLimit + 1 : kMaxBattleTick; }
 
 // Whether an arena attempt's result shows a battle the server can believe was won: the result's
 // own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
@@ -848,6 +912,14 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     return defence.fighters[static_cast<size_t>(at - defence.units.begin())];
   };
   if (!EndRefusal(report, defenceFighter, LostReachOf(t, playerId, pass, report)).empty()) return false;
+  // No more of those blows than the team can deal over the fight's ticks and each summary's.
+  const auto defenceCopies = [&](const std::string& unit, int64_t level) {
+    std::vector<HitBounds::Fighter> out;
+    for (size_t n = 0; n < defence.units.size(); ++n)
+      if (defence.units[n] == std::pair{unit, level}) out.push_back(defence.fighters[n]);
+    return out;
+  };
+  if (!ReachRefusal(t, playerId, pass, report, defenceCopies, mostTicks).empty()) return false;
   // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
   // can deal with the action it names on the defence's unit it landed on.
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -871,7 +943,7 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
 // fall (unless they can heal).
 int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                        const StageDesign::Stage& stage) {
-  const int64_t mostTicks = stage.tickLimit > 0 ? stage.tickLimit + 1 : kMaxBattleTick;
+  const int64_t mostTicks = MostTicksOf(stage);
   std::vector<HitBounds::Fighter> targets;
   for (const auto& u : stage.waveUnits)
     targets.push_back({u.unitId, CUnitLevel(u.level, 1, 1, 1, u.breakLevel, u.extraStar, 1, 1), true});
@@ -884,8 +956,9 @@ int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std
 // records no fight.
 //
 // A score is the damage the boss's level took: no more than the blows the battle's summaries list
-// dealt to the level's units (each blow one the design allows its unit and action), nor than what
-// the reported blows could add up to over the fight's ticks (`ReachableScore`).
+// dealt to the level's units (each blow one the design allows its unit and action, and no more of
+// them than the team can deal over the fight and over each summary's ticks), nor than what the
+// reported blows could add up to over the fight's ticks (`ReachableScore`).
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                      const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
@@ -917,6 +990,10 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
         BlowsDealt(report, [&](const std::string& unit, int64_t level) { return stage && stage->Fields(unit, static_cast<int32_t>(level)); });
     valid = ReportRefusal(t, playerId, pass, report).empty() &&
             (value == 0 || (hurt && DamageRefusal(report, *stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+                            ReachRefusal(
+                                t, playerId, pass, report,
+                                [&](const std::string& unit, int64_t level) { return StageTargetsOf(*stage, unit, level); },
+                                MostTicksOf(*stage)).empty() &&
                             value <= dealt && value <= ReachableScore(t, playerId, pass, report, *stage)));
   }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
@@ -954,7 +1031,10 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
          EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
          EndRefusal(
              report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
-             LostReachOf(t, playerId, pass, report)).empty();
+             LostReachOf(t, playerId, pass, report)).empty() &&
+         ReachRefusal(
+             t, playerId, pass, report, [&](const std::string& unit, int64_t level) { return StageTargetsOf(stage, unit, level); },
+             MostTicksOf(stage)).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -1110,12 +1190,13 @@ std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<s
 
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
 // report, or empty when it fits: the report shows the battle, fought against this stage's own
-// enemies (every one its waves must lose, each at the level they field it with), and no crown
-// claimed for ending under a tick is contradicted by a tick the battle reported.
-// A crown for the team's few falls the server cannot confirm does not cost the win: the battle's
-// end is the recorder's last upload, sent without waiting and dropped past the attempt's upload
-// allowance, so a genuine win may come without it. Such a crown is withheld instead (`withheld`
-// names each crown's position), and with it what hangs on it.
+// enemies (every one its waves must lose, each at the level they field it with), ended with each
+// of them named fallen by the battle's end and brought down by the blows the summaries list, no
+// more of those blows than the team can deal over the ticks reported; and no crown claimed for
+// ending under a tick is contradicted by a tick the battle reported.
+// A crown for the team's few falls that the battle's end cannot confirm (it leaves a unit of the
+// team out, or names one standing with more health than it has) does not cost the win: it is
+// withheld instead (`withheld` names each crown's position), and with it what hangs on it.
 std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const StageDesign::Stage& stage, const std::string& starText, std::vector<bool>& withheld) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
@@ -1129,9 +1210,24 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   });
   if (!fought) return "no hit on the stage's enemies reported";
   if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
+  // A won battle ends with the stage's enemies fallen, and the battle's end names them: without
+  // it (its upload lost or never sent) the report does not show the win.
+  if (!report.endStates) return "no battle's end reported";
+  std::map<std::pair<std::string, int64_t>, int64_t> fallen;
+  for (const auto& state : *report.endStates)
+    if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
+  for (const auto& u : stage.waveUnits)
+    if (std::find(stage.mustLose.begin(), stage.mustLose.end(), u.unitId) != stage.mustLose.end() &&
+        fallen[{u.unitId, u.level}]-- <= 0)
+      return "an enemy of the stage's waves the battle's end does not name fallen";
   if (std::string why = EndRefusal(
              report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
              LostReachOf(t, playerId, pass, report));
+      !why.empty())
+    return why;
+  if (std::string why = ReachRefusal(
+          t, playerId, pass, report, [&](const std::string& unit, int64_t level) { return StageTargetsOf(stage, unit, level); },
+          MostTicksOf(stage));
       !why.empty())
     return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
@@ -1153,7 +1249,7 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   }
   if (std::find(withheld.begin(), withheld.end(), true) != withheld.end())
     CLog::Info("A crown for the team's falls of player " + std::to_string(playerId) + " is withheld: the battle's end " +
-                   (*falls ? "shows more falls" : "is missing"),
+                   (*falls ? "shows more falls" : "does not name the team whole"),
                "StageHandlers");
   return {};
 }
@@ -1191,7 +1287,10 @@ std::vector<PlayerStore::Item> SettlePages(GameDatabase::Transaction& t, int64_t
       DamageRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
       EndRefusal(
              report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
-             LostReachOf(t, playerId, pass, report)).empty();
+             LostReachOf(t, playerId, pass, report)).empty() &&
+      ReachRefusal(
+          t, playerId, pass, report, [&](const std::string& unit, int64_t level) { return StageTargetsOf(stage, unit, level); },
+          MostTicksOf(stage)).empty();
   for (const Carried& c : carried) {
     const bool fell = believed && report.enemyLevelsHurt.count({c.unit, c.level}) > 0 &&
                       std::any_of(report.endStates->begin(), report.endStates->end(), [&](const BattleReport::EndState& s) {
@@ -1856,3 +1955,4 @@ SERVER_GAME_HANDLER("UserStage/API_skipStage2", Skip);
 SERVER_GAME_HANDLER("UserStage/API_battleStatus", BattleStatus);
 
 }  // namespace server
+

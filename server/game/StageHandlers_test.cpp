@@ -198,14 +198,18 @@ TEST_F(StageHandlersTest, ASupportedBattleFieldsOnlyTheLentUnitAtItsShownLevelBe
     const auto levels = TeamLevels();
     const int32_t helperLevel =
         (c.helper == "_Unit_Dara" ? lentLevel : levels.count(c.helper) ? levels.at(c.helper) : 1) + c.helperLevelOver;
-    const std::string summary =
-        R"({"tick":10,"lastTick":0,"unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy",)"
-        R"("damagerId":"_Unit_Aria","damagerLevel":)" +
-        std::to_string(levels.count("_Unit_Aria") ? levels.at("_Unit_Aria") : 1) +
-        R"(,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,"team":"Enemy","damagerId":")" +
-        c.helper + R"(","damagerLevel":)" + std::to_string(helperLevel) +
-        R"(,"damagerTeam":"Player1","damage":110,"tick":4}]}})";
-    ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    // The first stage's own battle, fought by the team as it stands, with one blow of the helper on
+    // the golem that waits for the team among the blows of its second upload.
+    const nlohmann::json helped{{"unitId", "_Enemy_Golem"}, {"unitLevel", 10},         {"team", "Enemy"},
+                                {"damagerId", c.helper},   {"damagerLevel", helperLevel}, {"damagerTeam", "Player1"},
+                                {"damage", 110},           {"tick", 14}};
+    const auto uploads = playertest::RecorderUploads(CapturedBattle("_Level_C1S1"), levels);
+    for (size_t n = 0; n < uploads.size(); ++n) {
+      nlohmann::json upload = nlohmann::json::parse(uploads[n]->ToJsonString());
+      if (n == 1)
+        for (const char* list : {"maxDamage", "blows"}) upload["unitDamage"][list].push_back(helped);
+      ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", upload.dump()}})->isError()) << c.what;
+    }
     const std::string entered = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
     if (c.believed) {
@@ -416,14 +420,22 @@ TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattl
   EXPECT_EQ(Holdings(), before);
 
   // The lesson battles are fought by the level's own team, not the one entered with: a win
-  // its units report is believed, one reported by a unit of neither team is not.
+  // its units report is believed, one reported by a unit of neither team is not. The battle ends
+  // with the beetle fallen, felled by the blows its one summary lists over the lesson's ticks.
   const auto report = [this](const char* hitter) {
     const nlohmann::json hit{{"unitId", "_EnUnit_BeetleCh0"}, {"unitLevel", 3}, {"team", "Enemy"}, {"damagerId", hitter},
                              {"damagerTeam", "Player1"}, {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}};
+    const auto health =
+        server::HitBounds::Get()->LeastHealth({"_EnUnit_BeetleCh0", CUnitLevel(3, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
+    nlohmann::json blows = nlohmann::json::array();
+    for (int64_t dealt = 0; dealt < health; dealt += 120) blows.push_back(hit);
+    const nlohmann::json beetle{{"unitId", "_EnUnit_BeetleCh0"}, {"team", "Enemy"}, {"unitLevel", 3}, {"alive", false}, {"hp", 0}};
     const nlohmann::json summary{
-        {"tick", 5},
+        {"tick", 60},
         {"lastTick", 0},
-        {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", {hit}}, {"random", nlohmann::json::array()}}}};
+        {"unitDamage",
+         {{"buffs", nlohmann::json::array()}, {"maxDamage", {hit}}, {"random", nlohmann::json::array()}, {"blows", blows}}},
+        {"units", {beetle}}};
     auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
     Run(upload->Request("Wave", CSON::FromJSON(summary)));
     return !upload->isError();
@@ -602,6 +614,8 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     // The win is granted without its crown for the team's few falls, which the report cannot
     // confirm (and so without the full clear that hangs on it).
     bool fallsCrownWithheld = false;
+    // An enemy of the stage's waves (by id and level) the battle's end names standing.
+    std::optional<std::pair<std::string, int32_t>> foeStanding = std::nullopt;
   };
   // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
   auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
@@ -610,32 +624,46 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
            std::to_string(tick) + "}]}";
   };
-  // The battle's end names the first wave's wolf fallen: the summary lists that many blows of 120
-  // on it, enough to bring down the least health it can have (and, short, one blow fewer).
-  const auto wolfHealth =
-      server::HitBounds::Get()->LeastHealth({"_Enemy_Wolf", CUnitLevel(11, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
-  ASSERT_GT(wolfHealth, 120);
-  const int64_t wolfBlows = (wolfHealth + 119) / 120;
-  auto blowsOnWolf = [](int64_t count, int tick = 3) {
-    std::string out = R"("blows":[)";
-    for (int64_t n = 0; n < count; ++n)
-      out += std::string(n ? "," : "") +
-             R"({"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria","damagerLevel":@A@,)"
-             R"("damagerTeam":"Player1","damage":120,"tick":)" + std::to_string(tick) + "}";
-    return out + "]";
+  // The battle's end names every enemy of the stage's waves fallen: the summary lists blows of 120
+  // on each, enough to bring down the least health it can have; on the first wave's wolf as many
+  // as a case says (and, short, one blow fewer).
+  const std::vector<std::pair<std::string, int32_t>> foes = {
+      {"_Enemy_Golem", 10}, {"_Enemy_Golem", 11}, {"_Enemy_Wolf", 11}, {"_Enemy_Wolf", 13}, {"_Enemy_Golem", 14}};
+  const auto blowsToFell = [](const std::string& unit, int32_t level) {
+    const auto health = server::HitBounds::Get()->LeastHealth({unit, CUnitLevel(level, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
+    return (health + 119) / 120;
   };
-  // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
-  // their levels of the moment (@A@, @B@ and @C@, filled in as each summary is sent).
-  auto foughtWith = [](const std::string& blows) {
+  const int64_t wolfBlows = blowsToFell("_Enemy_Wolf", 11);
+  ASSERT_GT(wolfBlows, 1);
+  auto blowsOn = [](const std::string& unit, int32_t level, int64_t count, int tick) {
+    std::string out;
+    for (int64_t n = 0; n < count; ++n)
+      out += std::string(n ? "," : "") + R"({"unitId":")" + unit + R"(","unitLevel":)" + std::to_string(level) +
+             R"(,"team":"Enemy","damagerId":"_Unit_Aria","damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":)" +
+             std::to_string(tick) + "}";
+    return out;
+  };
+  auto blowsOnWolf = [&](int64_t count, int tick = 3) { return blowsOn("_Enemy_Wolf", 11, count, tick); };
+  // Two of the stage's enemies hurt as the largest blows, each at a level its waves field it with,
+  // by team units at their levels of the moment (@A@, @B@ and @C@, filled in as each summary is
+  // sent), and the blows listed: those on the wolf given, and (unless `wolfAlone`) those that
+  // fell the other enemies.
+  auto foughtWith = [&](const std::string& wolf, bool wolfAlone = false) {
+    std::string blows = wolf;
+    for (const auto& [unit, level] : foes)
+      if (!wolfAlone && (unit != "_Enemy_Wolf" || level != 11))
+        blows += std::string(blows.empty() ? "" : ",") + blowsOn(unit, level, blowsToFell(unit, level), 3);
     return R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
            R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
-           R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}])" +
-           std::string(blows.empty() ? "" : ",") + blows + "}";
+           R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}],)"
+           R"("blows":[)" + blows + "]}";
   };
   const std::string fought = foughtWith(blowsOnWolf(wolfBlows));
-  // The same blows but for the last on the wolf, and none listed at all.
+  // The same blows but for the last on the wolf, and none listed on it at all.
   const std::string foughtShort = foughtWith(blowsOnWolf(wolfBlows - 1));
   const std::string foughtUnlisted = foughtWith("");
+  // Far more blows on the wolf than the team can deal in ten ticks.
+  const std::string foughtOverReach = foughtWith(blowsOnWolf(4 * wolfBlows));
   // A summary whose largest blow on the team fells the unit: more than the most health it has.
   auto felled = [](const std::string& unit, const std::string& level, int tick) {
     return R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) +
@@ -706,10 +734,22 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
        std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}, true},
       {"that crown, the end naming two of the team fallen and no blow on it", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
        {true, true, true}, true, false, std::vector<std::string>{"_Unit_Aria", "_Unit_Bram"}},
+      // The battle's end is the report's word that the stage's enemies fell: a win without it (its
+      // upload lost, or never sent) is not shown, whatever crowns it claims.
       {"that crown without the battle's end (its upload lost)", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true},
-       true, false, std::nullopt, true},
-      {"the same battle without that crown or its end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, true,
+       false, false, std::nullopt},
+      {"the same battle without that crown or its end", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, false,
        false, std::nullopt},
+      {"every blow that fells the stage's enemies, an end naming the last wave's golem standing",
+       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, false, false, std::vector<std::string>{}, false,
+       std::pair<std::string, int32_t>{"_Enemy_Golem", 14}},
+      {"every blow that fells the stage's enemies, an end naming the golem that waits for the team standing",
+       {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, false}, false, false, std::vector<std::string>{}, false,
+       std::pair<std::string, int32_t>{"_Enemy_Golem", 10}},
+      // The listed blows are the client's word within what the team can deal over their ticks.
+      {"an end naming the wolf fallen, four times its blows listed in ten ticks", {R"({"tick":10,"lastTick":0,)" + foughtOverReach + "}"},
+       {true, true, false}, false},
+      {"those blows listed over 150 ticks", {R"({"tick":150,"lastTick":0,)" + foughtOverReach + "}"}, {true, false, false}, true},
       {"that crown with an end that leaves a unit of the team out", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
        {true, true, true}, true, false, std::vector<std::string>{"-_Unit_Cael"}, true},
       {"a battle's end that names a unit without how it ended",
@@ -731,7 +771,7 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       // The battle's end is held to the blows the summaries list: a foe it names fallen took them.
       {"an end naming the wolf fallen, one blow short of its health listed on it", {R"({"tick":10,"lastTick":0,)" + foughtShort + "}"},
        {true, true, false}, false},
-      {"an end naming the wolf fallen, summaries that list no blows", {R"({"tick":10,"lastTick":0,)" + foughtUnlisted + "}"},
+      {"an end naming the wolf fallen, summaries that list no blows on it", {R"({"tick":10,"lastTick":0,)" + foughtUnlisted + "}"},
        {true, true, false}, false},
       {"an end naming the wolf fallen, its blows short but a summary lost on the way",
        {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":30,"lastTick":20})"}, {true, true, false}, true},
@@ -747,15 +787,15 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
        {true, true, false}, false},
       {"an end naming the wolf fallen, its last blow listed again in a stretch overlapping two others",
        {R"({"tick":10,"lastTick":0,)" + foughtWith(blowsOnWolf(wolfBlows - 2)) + "}",
-        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15)) + "}", R"({"tick":30,"lastTick":20})",
-        R"({"tick":30,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15)) + "}"},
+        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15), true) + "}", R"({"tick":30,"lastTick":20})",
+        R"({"tick":30,"lastTick":10,)" + foughtWith(blowsOnWolf(1, 15), true) + "}"},
        {true, true, false}, false},
       {"an end naming the wolf fallen, those blows listed once",
        {R"({"tick":10,"lastTick":0,)" + foughtWith(blowsOnWolf(wolfBlows - 2)) + "}",
-        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(2, 15)) + "}", R"({"tick":30,"lastTick":20})"},
+        R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(2, 15), true) + "}", R"({"tick":30,"lastTick":20})"},
        {true, true, false}, true},
       {"an end naming the wolf fallen, its last blow listed in the next stretch with a tick before it",
-       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1)) + "}"},
+       {R"({"tick":10,"lastTick":0,)" + foughtShort + "}", R"({"tick":20,"lastTick":10,)" + foughtWith(blowsOnWolf(1), true) + "}"},
        {true, true, false}, false},
       {"a battle resumed after a crash, its last summary sent twice",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
@@ -790,7 +830,7 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
     }
     // The battle's end, at the last summary's tick: every unit of the team, at its level, fallen
-    // or standing with some of its health.
+    // or standing with some of its health, and the stage's enemies fallen (but one a case names).
     if (c.fallenAtEnd && !c.summaries.empty()) {
       const nlohmann::json last = nlohmann::json::parse(c.summaries.back(), nullptr, false);
       const int64_t tick = last.is_object() && last.value("tick", nlohmann::json()).is_number_integer() ? last["tick"].get<int64_t>() : 0;
@@ -802,7 +842,10 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
         units.push_back({{"unitId", unit}, {"team", "Player1"}, {"unitLevel", levels.count(unit) ? levels.at(unit) : 1},
                          {"alive", alive}, {"hp", alive ? 1 : 0}});
       }
-      units.push_back({{"unitId", "_Enemy_Wolf"}, {"team", "Enemy"}, {"unitLevel", 11}, {"alive", false}, {"hp", 0}});
+      for (const auto& foe : foes) {
+        const bool standing = c.foeStanding == foe;
+        units.push_back({{"unitId", foe.first}, {"team", "Enemy"}, {"unitLevel", foe.second}, {"alive", standing}, {"hp", standing ? 1 : 0}});
+      }
       const nlohmann::json end = {{"tick", tick}, {"lastTick", tick}, {"units", units}};
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", end.dump()}})->isError()) << c.what;
     }
@@ -866,6 +909,34 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
     return out;
   };
   const auto tenfold = altered([](CSON& hit) { hit.SetInt("damage", 10 * hit.GetInt("damage", 0)); });
+  // The genuine battle without its end (its last upload naming no unit), and with an end that
+  // names the last wave's golem standing.
+  auto withoutEnd = first;
+  withoutEnd.back().units = nullptr;
+  auto bossStanding = first;
+  {
+    nlohmann::json units = nlohmann::json::parse(first.back().units->ToJsonString());
+    for (auto& unit : units)
+      if (unit.value("unitId", "") == "_Enemy_Golem" && unit.value("unitLevel", 0) == 14) {
+        unit["alive"] = true;
+        unit["hp"] = 100;
+      }
+    bossStanding.back().units = CSON::FromJSON(nlohmann::json{{"units", units}}.dump())->GetArray("units");
+  }
+  // Every blow of the team listed five times over, as if dealt so often in its stretch.
+  auto fivefold = first;
+  for (auto& upload : fivefold) {
+    std::vector<std::shared_ptr<CSON>> hits;
+    for (const auto& hit : upload.hits)
+      for (int n = 0; n < (hit->GetString("damagerTeam", "") == "Player1" ? 5 : 1); ++n) hits.push_back(hit);
+    upload.hits = std::move(hits);
+  }
+  // The blows on the last wave's golem left out of every upload before the last.
+  auto bossUnhurt = first;
+  for (size_t n = 0; n + 1 < bossUnhurt.size(); ++n)
+    std::erase_if(bossUnhurt[n].hits, [](const std::shared_ptr<CSON>& hit) {
+      return hit->GetString("unitId", "") == "_Enemy_Golem" && hit->GetInt("unitLevel", 0) == 14;
+    });
   const auto grazes = altered([](CSON& hit) { hit.SetInt("damage", 1); });
   const auto unknownAction = altered([](CSON& hit) { hit.SetString("actionId", std::string("_Action_Forged")); });
   struct Claim {
@@ -887,6 +958,11 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the first stage's battle with its blows by an action the design lacks", "_Stage_C1S1", "_Level_C1S1",
        unknownAction, false},
       {"the first stage's own battle", "_Stage_C1S1", "_Level_C1S1", first, true},
+      {"the first stage's battle without its end", "_Stage_C1S1", "_Level_C1S1", withoutEnd, false},
+      {"the first stage's battle with an end naming its last golem standing", "_Stage_C1S1", "_Level_C1S1", bossStanding, false},
+      {"the first stage's battle with every blow of the team listed five times", "_Stage_C1S1", "_Level_C1S1", fivefold, false},
+      {"the first stage's battle with its last golem's blows but those of the end left out", "_Stage_C1S1", "_Level_C1S1",
+       bossUnhurt, false},
       {"the first stage's battle sent again once its win had raised the team", "_Stage_C1S1", "_Level_C1S1", first, false,
        nullptr, 0, true},
       {"the first stage's battle claimed for the second", "_Stage_C1S2", "_Level_C1S2", first, false},
@@ -1070,6 +1146,14 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
         hit = CSON::FromJSON(hit->ToJsonString());
         hit->SetInt("damage", 2000000000);
       }
+  // The same fight with every blow of the team listed five times over in its upload.
+  auto listedFivefold = captured;
+  for (auto& upload : listedFivefold) {
+    std::vector<std::shared_ptr<CSON>> hits;
+    for (const auto& hit : upload.hits)
+      for (int k = 0; k < (hit->GetString("damagerTeam", "") == "Player1" ? 5 : 1); ++k) hits.push_back(hit);
+    upload.hits = std::move(hits);
+  }
   // Its first uploads alone: a fight that ended after its first blows.
   std::vector<CapturedUpload> early;
   for (const auto& upload : captured) {
@@ -1203,6 +1287,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
                         Case{"the fight's own score and one more", captured, "", n(genuine + 1), "invalid", 0},
                         Case{"twice the fight's own score", captured, "", n(2 * genuine), "invalid", 0},
                         Case{"three times the fight's own score", captured, "", n(3 * genuine), "invalid", 0},
+                        // No more blows are listed in a summary than the team deals over its ticks.
+                        Case{"the fight's own score, every blow of the team listed five times", listedFivefold, "",
+                             n(genuine), "invalid", 0},
                         // Each blow counts once, in the one stretch of ticks that lists it.
                         Case{"half again the fight's own score, its blows listed again in stretches reaching back over its own",
                              captured, "", n(3 * genuine / 2), "invalid", 0, 1, reachingBack},
