@@ -65,8 +65,12 @@ TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsD
     EXPECT_NEAR(IconRect(unit->m_id)->anchoredPosition().x, bar->_GetItemPos(slot, 0), 1e-2f);
     EXPECT_EQ(icon->unitid, unit->m_id);
     EXPECT_EQ(icon->NameText()->text(), CBUI_Utility::UnitLabel(*unit));
+    // The base in the team's colour; the frame lit in it only for the acting unit.
     const bool blue = unit->m_team == EB_Team::Player1;
-    EXPECT_EQ(icon->Base()->color().b > icon->Base()->color().r, blue);
+    EXPECT_EQ(icon->BaseSpriteName(), blue ? icon->SpName_BaseBlue : icon->SpName_BaseRed);
+    EXPECT_EQ(icon->FrameSpriteName(), unit != a ? icon->SpName_FrameNonFocus
+                                       : blue    ? icon->SpName_FrameBlueFocus
+                                                 : icon->SpName_FrameRedFocus);
     EXPECT_NEAR(icon->SPBar()->fillAmount(), 1.0f - static_cast<float>(unit->m_delay.m_fineDelay) / 21600.0f, 1e-3f);
   }
   CBUI_UnitQueueElement* acting = bar->GetUnitQueueIcon(a->m_id);
