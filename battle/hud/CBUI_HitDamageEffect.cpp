@@ -404,9 +404,12 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
     if (!view) continue;
-    const CBFI_HUD* hud = view->hud();
+    CBFI_HUD* hud = view->hud();
     engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
     if (!piece || !piece->activeInHierarchy()) continue;
+    // The plates as they stand this frame, which this number may be placed before.
+    hud->PlacePiece();
+    if (!piece->activeInHierarchy()) continue;
     for (const char* path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
