@@ -368,8 +368,10 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 }
 
 // The parts of a unit's field HUD that a floating number must leave readable: the hit-point
-// plate with its number, the bars and the level warning.
-constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning"};
+// plate with its number, the bars, the level warning and the circle that shows where the unit
+// stands.
+constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
+                                                "Hud/Circle"};
 
 }  // namespace
 
