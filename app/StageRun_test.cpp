@@ -23,6 +23,7 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/actions/CB_ActionContainer.h"
@@ -587,6 +588,39 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps:" << list;
+}
+
+// Over the first stage the banner that names the action a unit uses never lies over the turn-order
+// bar's icons, however the queue grows and whichever icon drops as the acting one, nor over the
+// chat line or the stage panel at the top of the screen.
+TEST_F(StageRunTest, OnTheFirstStageTheActionBannerLeavesTheTurnOrderAndTheTopPanelsClear) {
+  StageRun run({"", 60000, 30000});
+  std::set<std::string> faults;
+  int32_t bannersSeen = 0;
+  auto check = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* banner = ui ? ui->transform()->Find("ActionNotification") : nullptr;
+    const engine::CanvasGroup* fade = banner ? banner->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!banner || !banner->gameObject()->activeInHierarchy() || (fade && fade->alpha() < 0.05f)) return;
+    const std::optional<engine::Rect> at = CBUI_HitDamageEffect::ScreenRectOf(banner);
+    if (!at) return;
+    ++bannersSeen;
+    std::vector<std::pair<std::string, engine::Transform*>> others{{"the chat line", ui->transform()->Find("ChatWidget")},
+                                                                   {"the stage panel", ui->transform()->Find("MenuBar/Bar")}};
+    if (engine::Transform* icons = ui->transform()->Find("UnitQueue/Icons"))
+      for (int32_t i = 0; i < icons->childCount(); ++i)
+        others.emplace_back(icons->GetChild(i)->gameObject()->name(), icons->GetChild(i)->Find("Wrap/Base"));
+    for (const auto& [name, part] : others) {
+      const std::optional<engine::Rect> r = part ? CBUI_HitDamageEffect::ScreenRectOf(part) : std::nullopt;
+      if (r && at->xMin() < r->xMax() && r->xMin() < at->xMax() && at->yMin() < r->yMax() && r->yMin() < at->yMax())
+        faults.insert("the banner lies over " + name);
+    }
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_GT(bannersSeen, 0) << "no action was named";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // A win claimed the moment the battle starts, before its recorder has reported a tick, is no win
