@@ -12,9 +12,11 @@
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/cson/CSON.h"
 #include "battle/views/CB_UnitView.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/render/Camera.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/object/RectTransform.h"
 
@@ -88,6 +90,27 @@ TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsD
   bar->SetTargetedUnit(true, b->m_id);
   EXPECT_TRUE(bar->GetUnitQueueIcon(b->m_id)->Targeting());
   bar->SetTargetedUnit(true, 99999);  // no icon: nothing happens
+}
+
+// A unit that is channelling carries the channelling mark on its icon, drawn by its picture; the
+// mark goes when the channel is launched (its buff gone).
+TEST_F(UnitQueueLookTest, AChannellingUnitsIconCarriesTheChannellingMark) {
+  auto channel = b->AttachBuff(b, "Channel", CSON::FromJSON("{}"));
+  ASSERT_TRUE(channel);
+  bar->SetTurnQueue(turn);
+  StepFrames(5);
+  for (const auto& [unit, marked] : {std::pair{a, false}, std::pair{b, true}, std::pair{c, false}}) {
+    engine::GameObject* mark = bar->GetUnitQueueIcon(unit->m_id)->BuffState();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->activeSelf(), marked) << unit->m_id;
+    const auto* picture = mark->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+    ASSERT_TRUE(picture) << "the mark is drawn as a picture, not a block";
+    EXPECT_EQ(picture->SelectedSpriteName, "UI_QueueChannelMark");
+  }
+  b->DetachBuff(channel);
+  bar->SetTurnQueue(turn);
+  StepFrames(5);
+  EXPECT_FALSE(bar->GetUnitQueueIcon(b->m_id)->BuffState()->activeSelf());
 }
 
 TEST_F(UnitQueueLookTest, APreviewTakesTheActingIconUnderTheOthersToItsNewSlot) {
