@@ -89,7 +89,7 @@ struct ReadCheckOptions {
   // sides.
   std::function<bool(const GameObject&)> slidesAcross;
   // The smallest em, in screen pixels, a player reads a text at on the screen (0: any size).
-  float leastReadablePixels = 5.0f;
+  float leastReadablePixels = 7.0f;
 };
 
 namespace readcheck {
