@@ -399,7 +399,7 @@ void ObjectRegistry::RunStartsAndUpdates() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::Update);
+    if (mb && mb->started_ && !mb->updateIsEmpty_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::Update);
   }
 }
 
@@ -408,7 +408,7 @@ void ObjectRegistry::RunLateUpdates() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::LateUpdate);
+    if (mb && mb->started_ && !mb->lateUpdateIsEmpty_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::LateUpdate);
   }
 }
 
