@@ -948,9 +948,16 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
       const float d = std::fabs(at.x - mark.x);
       if (d < best) best = d, nearest = i;
       const float rise = CurveScrollView::Rise(curve->positionCurve, d, view.width * curve->widthScale);
-      EXPECT_NEAR(at.y - mark.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
+      EXPECT_NEAR(at.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
     }
     const float top = pivotOf(entry(nearest)).y;
+    // The crest uses the row's height: the reward on it stands whole inside the row, its top in
+    // the row's upper fifth, and none stands out of the row's bottom.
+    const engine::Rect crestShown = engine::CanvasLayout::CanvasRectOf(entry(nearest));
+    EXPECT_LE(crestShown.yMax(), view.yMax()) << "the reward on the crest is cut at the row's top";
+    EXPECT_GE(crestShown.yMax(), view.yMax() - view.height * 0.2f) << "the row's top stands empty over the crest";
+    for (size_t i = 0; i < page->ButtonList.size(); ++i)
+      EXPECT_GE(engine::CanvasLayout::CanvasRectOf(entry(i)).y, view.y) << "reward " << i << " below the row";
     for (size_t i = 0; i < page->ButtonList.size(); ++i)
       if (i != nearest) {
         EXPECT_LT(pivotOf(entry(i)).y, top) << "reward " << i << " under the one at the crest, " << nearest;
