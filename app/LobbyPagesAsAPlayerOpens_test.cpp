@@ -64,6 +64,7 @@
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "lobby/presentations/Qv_DailyLoginCharAndDialogManager.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
@@ -71,6 +72,8 @@
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CItemView.h"
 #include "lobby/presentations/Qv_DailyLoginSingleItemRenderer.h"
+#include "lobby/presentations/Qv_DailyLoginStampRenderer.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/social/friends/CL_FriendPage.h"
@@ -424,6 +427,72 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksAmountsStandUnderTheirIcons) {
     EXPECT_GE(at.width, coin.width * 0.9f) << "the amount \"" << count->text() << "\" is squeezed into a corner";
   }
   EXPECT_GT(amounts, 0) << "the login book shows no amount";
+}
+
+// As the day's reward shows close up, the darkening behind it fills the screen, the guide says
+// the day's line in a bubble that lies whole on the screen with its name and its words, and the
+// stamp on the day's slot is one mark over its coin, not a second ring in its corner.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksGuideSaysItsLineOverTheDarkenedScreen) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_LoginEventPage* page = nullptr;
+  CUI_Dialog* bubble = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+        Qv_DailyLoginPrefabMasterController* book = page ? page->LoginEventController.Get() : nullptr;
+        Qv_DailyLoginCharAndDialogManager* guide = book ? book->charAndDialogManager.Get() : nullptr;
+        bubble = guide ? guide->dialogPrefab.Get() : nullptr;
+        return bubble && bubble->gameObject()->activeInHierarchy();
+      },
+      std::chrono::seconds(40)))
+      << "the guide's bubble never shows";
+  StepPageFrames(120);
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x - 1.0f && inner.y >= outer.y - 1.0f && inner.xMax() <= outer.xMax() + 1.0f && inner.yMax() <= outer.yMax() + 1.0f;
+  };
+
+  ASSERT_TRUE(bubble->Name && bubble->Message && bubble->Background) << "the bubble has no texts to say its line with";
+  EXPECT_TRUE(Drawn(bubble->gameObject()));
+  const engine::Rect back = engine::CanvasLayout::ScreenRectOf(bubble->Background->rectTransform());
+  EXPECT_TRUE(inside(back, screen)) << "the bubble runs off the screen";
+  for (engine::Text* text : {bubble->Name.Get(), bubble->Message.Get()}) {
+    SCOPED_TRACE(text->gameObject()->name());
+    EXPECT_TRUE(engine::testing::readcheck::SaysSomething(text->text())) << "it reads \"" << text->text() << "\"";
+    EXPECT_TRUE(inside(engine::CanvasLayout::ScreenRectOf(text->rectTransform()), back)) << "the text stands outside its bubble";
+  }
+
+  Qv_DailyLoginPrefabMasterController* book = page->LoginEventController.Get();
+  Qv_DailyLoginShowJustReceivedItem* close = book->showJustReceivedItemScript.Get();
+  ASSERT_TRUE(close && close->darkenImage);
+  const engine::Rect dark = engine::CanvasLayout::ScreenRectOf(close->darkenImage->rectTransform());
+  EXPECT_NEAR(dark.x, screen.x, 1.0f);
+  EXPECT_NEAR(dark.y, screen.y, 1.0f);
+  EXPECT_NEAR(dark.width, screen.width, 1.0f) << "the darkening is not the screen's width";
+  EXPECT_NEAR(dark.height, screen.height, 1.0f) << "the darkening is not the screen's height";
+
+  Qv_DailyLoginStampRenderer* stamper = book->stampRenderer.Get();
+  engine::GameObject* hit = stamper ? stamper->stampGO.Get() : nullptr;
+  ASSERT_TRUE(hit && hit->activeInHierarchy()) << "the day is not stamped";
+  const engine::Rect mark = engine::CanvasLayout::ScreenRectOf(static_cast<engine::RectTransform*>(hit->transform()));
+  int32_t stamped = 0;
+  for (auto* slot : engine::GameObject::FindObjectsOfType<Qv_DailyLoginSingleItemRenderer>(false)) {
+    engine::Image* own = slot->stampImageRenderer.Get();
+    CItemView* view = slot->itemViewPrefab.Get();
+    if (!own || !view || !view->ItemImageUGUI || !own->gameObject()->activeInHierarchy()) continue;
+    const engine::Rect coin = engine::CanvasLayout::ScreenRectOf(view->ItemImageUGUI->rectTransform());
+    const engine::Rect ring = engine::CanvasLayout::ScreenRectOf(own->rectTransform());
+    EXPECT_NEAR(ring.center().x, coin.center().x, 1.0f) << "a slot's stamp stands off its coin";
+    EXPECT_NEAR(ring.center().y, coin.center().y, 1.0f) << "a slot's stamp stands off its coin";
+    if (std::fabs(coin.center().x - mark.center().x) < 2.0f && std::fabs(coin.center().y - mark.center().y) < 2.0f) {
+      ++stamped;
+      EXPECT_NEAR(ring.width, mark.width, 1.0f) << "the day's slot shows two rings of two sizes";
+    }
+  }
+  EXPECT_EQ(stamped, 1) << "the stamp fell on no slot's coin";
 }
 
 // While the sample's spring event halves the stamina of the campaign's normal stages, each
@@ -948,9 +1017,16 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
       const float d = std::fabs(at.x - mark.x);
       if (d < best) best = d, nearest = i;
       const float rise = CurveScrollView::Rise(curve->positionCurve, d, view.width * curve->widthScale);
-      EXPECT_NEAR(at.y - mark.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
+      EXPECT_NEAR(at.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
     }
     const float top = pivotOf(entry(nearest)).y;
+    // The crest uses the row's height: the reward on it stands whole inside the row, its top in
+    // the row's upper fifth, and none stands out of the row's bottom.
+    const engine::Rect crestShown = engine::CanvasLayout::CanvasRectOf(entry(nearest));
+    EXPECT_LE(crestShown.yMax(), view.yMax()) << "the reward on the crest is cut at the row's top";
+    EXPECT_GE(crestShown.yMax(), view.yMax() - view.height * 0.2f) << "the row's top stands empty over the crest";
+    for (size_t i = 0; i < page->ButtonList.size(); ++i)
+      EXPECT_GE(engine::CanvasLayout::CanvasRectOf(entry(i)).y, view.y) << "reward " << i << " below the row";
     for (size_t i = 0; i < page->ButtonList.size(); ++i)
       if (i != nearest) {
         EXPECT_LT(pivotOf(entry(i)).y, top) << "reward " << i << " under the one at the crest, " << nearest;
