@@ -416,6 +416,59 @@ bool HitBounds::MayHeal(const std::vector<Fighter>& side) const {
   return false;
 }
 
+void HitBounds::ActionsOf(const Attacker& attacker, std::vector<CB_ActionData*>& usable,
+                          std::vector<std::pair<CB_ActionData*, EB_DamageType>>& damaging) const {
+  const Fighter& unit = attacker.unit;
+  const std::string rowText = [&] {
+    auto row = units_->Item(unit.unitId);
+    return row && row->m_param() ? row->m_param()->ToJsonString() : std::string();
+  }();
+  // With its cards known, a unit acts with them and with what its own row names; cards of which
+  // none deals damage say nothing of the blows it was reported dealing, and every action of its
+  // classes counts then.
+  for (const bool ownCards : {!attacker.cards.empty(), false}) {
+    usable.clear();
+    damaging.clear();
+    for (const auto& action : actions_->AllRows) {
+      if (!action) continue;
+      if (ownCards && std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
+          rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
+        continue;
+      if (!Usable(unit, *action)) continue;
+      usable.push_back(action.get());
+      auto effect = EffectOf(*action);
+      auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+      if (info && Damaging(static_cast<int32_t>(info->GetDamageType())))
+        damaging.push_back({action.get(), info->GetDamageType()});
+    }
+    if (!damaging.empty() || !ownCards) break;
+  }
+}
+
+std::optional<HitBounds::UsePace> HitBounds::PaceOfUse(const Attacker& attacker, const std::string& actionId) const {
+  std::lock_guard lock(mutex_);
+  if (!actions_ || !units_) return std::nullopt;
+  auto action = actions_->Item(actionId);
+  if (!action) return std::nullopt;
+  std::vector<CB_ActionData*> usable;
+  std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
+  ActionsOf(attacker, usable, damaging);
+  const BuffEffects buffs = EffectsOf(attacker.unit, usable);
+  UsePace out;
+  out.sp = std::max<int64_t>(action->m_SP, 0);
+  out.delay = std::max<int64_t>(
+      static_cast<int64_t>(std::floor(static_cast<double>(action->m_Delay) * buffs.delayDown)) - buffs.haste, 0);
+  const std::shared_ptr<CSON>& param = action->m_param();
+  const auto area = param ? param->GetObject("Area") : nullptr;
+  out.singleTarget = area && area->GetString("Type", "") == "SINGLE";
+  return out;
+}
+
+int64_t HitBounds::TurnSp() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int64_t>(std::floor((static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP")) * Up("MaxSP")));
+}
+
 int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
                              bool endsWhenFelled) const {
   // A side that heals can take more than its health over a fight.
@@ -442,32 +495,9 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
     const Fighter& unit = attacker.unit;
     auto [it, added] = paces.try_emplace(unit.unitId);
     if (!added) return it->second;
-    const std::string rowText = [&] {
-      auto row = units_->Item(unit.unitId);
-      return row && row->m_param() ? row->m_param()->ToJsonString() : std::string();
-    }();
     std::vector<CB_ActionData*> usable;
     std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
-    // With its cards known, a unit acts with them and with what its own row names; cards of which
-    // none deals damage say nothing of the blows it was reported dealing, and every action of its
-    // classes counts then.
-    for (const bool ownCards : {!attacker.cards.empty(), false}) {
-      usable.clear();
-      damaging.clear();
-      for (const auto& action : actions_->AllRows) {
-        if (!action) continue;
-        if (ownCards && std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
-            rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
-          continue;
-        if (!Usable(unit, *action)) continue;
-        usable.push_back(action.get());
-        auto effect = EffectOf(*action);
-        auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
-        if (info && Damaging(static_cast<int32_t>(info->GetDamageType())))
-          damaging.push_back({action.get(), info->GetDamageType()});
-      }
-      if (!damaging.empty() || !ownCards) break;
-    }
+    ActionsOf(attacker, usable, damaging);
     const BuffEffects buffs = EffectsOf(unit, usable);
     bool erodes = false;
     for (const auto& [action, type] : damaging) {

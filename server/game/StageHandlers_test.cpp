@@ -1192,8 +1192,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
             unit.skillLevel, unit.passive1Level, unit.passive2Level, unit.breakLevel, unit.extraStarLevel, 1, unit.defenseLevel);
   });
   // A summary of a whole fight's ticks naming each unit of the team once, with a card blow at the
-  // largest its unit deals on the boss; it lists such blows, one a tick by each unit in turn,
-  // until they add up to the boss's health and one blow.
+  // largest its unit deals on the boss; it lists such blows, one every eight ticks by each unit in
+  // turn (no sooner than its action's delay lets it act again), until they add up to the boss's
+  // health and one blow.
   int64_t largestBlow = 0;
   std::vector<std::string> largestBlows;
   for (const auto& [unit, action, type] : {std::tuple{"_Unit_Aria", "_Action_SlashPlus", "PHYISCAL_DAMAGE"},
@@ -1216,8 +1217,8 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   int64_t listed = 0;
   for (int64_t tick = 1; listed < bossHealth + largestBlow; ++tick) {
     const std::string& blow = largestBlows[static_cast<size_t>(tick) % largestBlows.size()];
-    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, tick);
-    listed += nlohmann::json::parse(atTick(blow, tick)).at("damage").get<int64_t>();
+    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, 8 * tick);
+    listed += nlohmann::json::parse(atTick(blow, 8 * tick)).at("damage").get<int64_t>();
   }
   atLargest += "]}}";
   // A fight ends as the boss falls: what it scores is no more than the boss's health, and the
