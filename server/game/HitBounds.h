@@ -100,7 +100,9 @@ class HitBounds {
   // What one use of an action costs the unit that uses it: the SP of its turn it spends, and the
   // ticks it sets the unit's next turn back by (less what the buffs the unit can apply take off);
   // and whether it hits a single target (its area is one unit's) or every unit its area covers.
-  // None when the design data lacks the action.
+  // None when the design data lacks the action. A blow of no action (a buff's) costs nothing when
+  // a buff the unit can apply (its row's or its actions') deals damage, and otherwise is a use of
+  // its cheapest and quickest damaging action at the least.
   struct UsePace {
     int64_t sp = 0, delay = 0;
     bool singleTarget = false;
@@ -133,6 +135,7 @@ class HitBounds {
     int64_t haste = 0, shockPerHit = 0, healthPerHit = 0, erosions = 0;
     double delayDown = 1.0;
     bool heals = false;
+    bool dealsDamage = false;  // a blow of no action's card may be its
   };
   BuffEffects EffectsOf(const Fighter& unit, const std::vector<CB_ActionData*>& actions) const;
   double Up(const std::string& stat) const;
@@ -149,6 +152,8 @@ class HitBounds {
   std::unordered_map<std::string, double> percentUp_, percentDown_, flatUp_, flatDown_;
   double attackUp_ = 1.0, attackDown_ = 1.0, takenUp_ = 1.0, takenDown_ = 1.0;
   bool highUnbounded_ = false, lowUnbounded_ = false;
+  // Whether any buff of the table deals damage of its own.
+  bool dealsDamage_ = false;
   // The largest fixed amount a damage buff of the table names; what its shocks can add to one
   // card hit; how many of its buffs can each deal up to a unit's health on a card hit; its erosions.
   int64_t buffAmount_ = 0;

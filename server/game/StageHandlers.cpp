@@ -802,7 +802,7 @@ std::string RunPaceRefusal(const std::map<std::pair<int64_t, bool>, size_t>& run
 // one unit's hits one target per use, so its blows at one tick, on every target together, are as
 // many uses; an area action hits each unit under it once per use, so its uses at a tick are the
 // most blows it lists on one target there (a unit the other side fields several times over may
-// be under it as often). A buff's blow (no action named) is no use of an action. A battle resumed
+// be under it as often). A blow of no action is paced as `HitBounds::PaceOfUse` says. A battle resumed
 // after a crash sends the ticks since its save again and goes on from there: each run's own
 // stretches are checked as the battle stood when it ended (the stretches before it, and its own
 // from the one it sent again), so a stretch sent again neither hides nor joins the one it
@@ -812,7 +812,7 @@ std::string PaceRefusal(GameDatabase::Transaction& t, int64_t playerId, const st
                         TargetsOf targetsOf) {
   std::map<size_t, std::vector<const BattleReport::Listed*>> bySummary;
   for (const auto& listed : report.blows)
-    if (!listed.blow.actionId.empty()) bySummary[listed.summary].push_back(&listed);
+    bySummary[listed.summary].push_back(&listed);
   if (bySummary.empty()) return {};
   // Each run's stretches, by their first tick and whether they are a battle's end of no ticks.
   using Stretch = std::pair<int64_t, bool>;
