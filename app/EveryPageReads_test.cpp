@@ -249,7 +249,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // stage's detail, the wanted boss, the season's board
                           "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",
                           "StageSelect/Tower/StageDetail?ChapterStageId=_Stage_Tower01", "StageSelect/_Chapter_evLayer01/Map",
-                          "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvP/TopLeaderBoard",
+                          "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvE/RankingPage?BossId=_Stage_WantedBoss_01",
+                          "Arena/ArenaPvP/TopLeaderBoard",
                           // last: the next opponent's page holds the lobby's page loading a while after it shows
                           "Arena/ArenaPvP/NextOpponent"})
     addresses.push_back(sub);

@@ -817,29 +817,51 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventThatNeverEndsShowsNoCountdown) {
   EXPECT_EQ(duties->_countDownText.Get()->text(), "");
 }
 
-// A wanted-boss address with an id that is no event number says so in the log and stays where
-// the player asked to go.
-TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
-  engine::LogCapture log(false);
+// A wanted-boss address whose id is a boss stage (the sample's own) opens that stage's running
+// event, as the list's button would; an id that is neither an event number nor a held event's
+// stage says so in the log and on the page, and the page stays where the player asked to go.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossAddressOpensItsStagesBossOrSaysItIsUnknown) {
   EnterTheLobby();
-  auto cson = std::make_shared<CSON>();
-  cson->SetString("BossId", "_Stage_WantedBoss_01");
-  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
-  EXPECT_TRUE(RunUntil([&] { return Logged(log, "\"_Stage_WantedBoss_01\", which is no event number"); },
-                             std::chrono::seconds(20)));
-  StepPageFrames(120);
-  auto* history = CLobbyManager::History();
-  ASSERT_TRUE(history);
-  EXPECT_NE(history->CurrentUrl().url.find("RankingPage"), std::string::npos) << history->CurrentUrl().url;
-  auto* page = Shown<CL_ArenaPvE_RankingPage>();
-  ASSERT_TRUE(page) << "the page stays shown";
-  auto shown = [&](const char* path) {
-    engine::Transform* t = page->transform()->Find(path);
-    return t && t->gameObject()->activeSelf();
+  const struct {
+    const char* bossId;
+    bool known;
+  } ways[] = {
+      {"_Stage_WantedBoss_01", true},
+      {"_Stage_NoSuchBoss", false},
   };
-  EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
-  EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
-  EXPECT_TRUE(shown("Frame/NoEvent")) << "the page itself says that its boss is unknown";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.bossId);
+    engine::LogCapture log(false);
+    auto cson = std::make_shared<CSON>();
+    cson->SetString("BossId", way.bossId);
+    ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
+    CL_ArenaPvE_RankingPage* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_ArenaPvE_RankingPage>()) != nullptr; }, std::chrono::seconds(20)));
+    StepPageFrames(180);
+    page = Shown<CL_ArenaPvE_RankingPage>();
+    ASSERT_TRUE(page) << "the page stays shown";
+    auto* history = CLobbyManager::History();
+    ASSERT_TRUE(history);
+    EXPECT_NE(history->CurrentUrl().url.find("RankingPage"), std::string::npos) << history->CurrentUrl().url;
+    auto shown = [&](const char* path) {
+      engine::Transform* t = page->transform()->Find(path);
+      return t && t->gameObject()->activeSelf();
+    };
+    auto text = [&](const char* path) {
+      engine::Transform* t = page->transform()->Find(path);
+      engine::Text* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+      return label ? label->text() : std::string();
+    };
+    EXPECT_EQ(Logged(log, "which is no event number"), !way.known);
+    EXPECT_EQ(Logged(log, "Showing message box"), !way.known) << "the error box comes only for no event";
+    EXPECT_EQ(shown("Frame/NoEvent"), !way.known) << "the page itself says that its boss is unknown";
+    EXPECT_EQ(shown("Frame/Challenge"), way.known) << "the running boss can be challenged";
+    EXPECT_EQ(shown("Frame/ChallengeDisabled"), !way.known);
+    EXPECT_EQ(text("Frame/BossName").empty(), !way.known) << "the boss's name is shown, and no name of one before";
+    // Without an event its team slots, rows and rewards would stand as empty placeholders.
+    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch"})
+      EXPECT_EQ(shown(part), way.known) << part;
+  }
 }
 
 // The social hub's three buttons stand in the column its list's group makes, at the spacing the
