@@ -482,6 +482,12 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksGuideSaysItsLineOverTheDarkene
   for (auto* slot : engine::GameObject::FindObjectsOfType<Qv_DailyLoginSingleItemRenderer>(false)) {
     engine::Image* own = slot->stampImageRenderer.Get();
     CItemView* view = slot->itemViewPrefab.Get();
+    if (view && view->ItemImageUGUI && view->gameObject()->activeInHierarchy()) {
+      // The guide's bubble says its line beside the book, not over a day.
+      const engine::Rect day = engine::CanvasLayout::ScreenRectOf(view->ItemImageUGUI->rectTransform());
+      const bool apart = back.xMax() <= day.x || day.xMax() <= back.x || back.yMax() <= day.y || day.yMax() <= back.y;
+      EXPECT_TRUE(apart) << "the guide's bubble covers a day's coin";
+    }
     if (!own || !view || !view->ItemImageUGUI || !own->gameObject()->activeInHierarchy()) continue;
     const engine::Rect coin = engine::CanvasLayout::ScreenRectOf(view->ItemImageUGUI->rectTransform());
     const engine::Rect ring = engine::CanvasLayout::ScreenRectOf(own->rectTransform());
