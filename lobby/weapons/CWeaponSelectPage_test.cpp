@@ -242,6 +242,8 @@ TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
   EXPECT_FALSE(shown("Paging/RightArrow"));
   EXPECT_EQ(page->GetListItem(0)->Data()->InvId, "15");
   EXPECT_FALSE(page->GetListItem(1)->Data().has_value()) << "the rest of the last page is empty cards";
+  EXPECT_TRUE(page->GetListItem(0)->WeaponWrap->activeSelf()) << "a listed weapon shows its card";
+  EXPECT_FALSE(page->GetListItem(1)->WeaponWrap->activeSelf()) << "an empty slot shows no blank card";
   page->SetPageNumber(-1);
   EXPECT_EQ(page->PageNumber(), 0);
 
