@@ -986,3 +986,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
 }
 
 }  // namespace
+
+// The news tabs mark the tabs whose news the player has not read yet: each mark is drawn as the
+// badge's picture, not as a plain block, and the tab the player looks at loses its mark.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheNewsTabsMarkTheirUnreadNewsWithTheBadgesPicture) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/News", "News"));
+  CNewsPage* news = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->gameObject()->activeInHierarchy(); },
+                       std::chrono::seconds(20)));
+  StepPageFrames(60);
+  std::vector<CL_NewsPage_TabButton*> tabs;
+  for (const auto& ref : news->TabButtons)
+    if (CL_NewsPage_TabButton* tab = ref.Get()) tabs.push_back(tab);
+  ASSERT_FALSE(tabs.empty());
+  int marked = 0;
+  for (CL_NewsPage_TabButton* tab : tabs) {
+    if (!tab->ShowBubble()) continue;
+    ++marked;
+    auto* image = tab->_bubble->GetComponent<engine::Image>();
+    ASSERT_TRUE(image) << tab->Id();
+    EXPECT_TRUE(image->sprite() && image->sprite()->texture) << "the mark of \"" << tab->Id() << "\" is a plain block";
+  }
+  EXPECT_GT(marked, 0) << "a new player has unread news in the other tabs";
+
+  CL_NewsPage_TabButton* unread = nullptr;
+  for (CL_NewsPage_TabButton* tab : tabs)
+    if (!unread && tab->ShowBubble()) unread = tab;
+  ASSERT_TRUE(unread);
+  news->SelectTab(unread->Id(), 0);
+  StepPageFrames(5);
+  EXPECT_FALSE(unread->ShowBubble()) << "the tab just read keeps its mark";
+}
