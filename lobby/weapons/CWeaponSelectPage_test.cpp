@@ -231,6 +231,9 @@ TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
   EXPECT_EQ(pageText(), "1");
   EXPECT_FALSE(shown("Paging/LeftArrow"));
   EXPECT_FALSE(shown("Paging/RightArrow"));
+  // With no page either way the arrows go, but their dimmed plates keep telling it is a page.
+  EXPECT_TRUE(shown("Paging/LeftArrowOff"));
+  EXPECT_TRUE(shown("Paging/RightArrowOff"));
   EXPECT_EQ(page->GetListItem(14)->Data()->InvId, "14");
 
   Open(listOf(16), false);
