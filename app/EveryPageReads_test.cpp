@@ -38,6 +38,8 @@
 #include "engine/testing/ReadCheck.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/pages/CNewsPage.h"
@@ -185,6 +187,10 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
   options.playerWords.assign(names.begin(), names.end());
   options.asksForPicture = ReadAsksForPicture;
+  // The lottery's carousel pages its cards across under its mask.
+  options.slidesAcross = [](const engine::GameObject& go) {
+    return const_cast<engine::GameObject&>(go).GetComponent<CL_LotteryList>() != nullptr;
+  };
   // Each fault once, with the first address that showed it.
   std::map<std::string, std::string> faults;
   std::set<std::string> knownSeen;
@@ -304,6 +310,14 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     const std::string where = key == address ? url : url + address.substr(key.size());
     keep(read, where);
     keep(ReadPopupsClosable(), where);
+    // The lottery's carousel read again halfway through a page turn, its cards sliding under its
+    // mask as a player sees them every few seconds.
+    if (key == "Lottery")
+      for (CL_LotteryPage* lottery : engine::GameObject::FindObjectsOfType<CL_LotteryPage>(false)) {
+        lottery->MoveCard(1);
+        for (int i = 0; i < 15; ++i) Step();
+        keep(engine::testing::CheckReadable(options), where + " (turning a card)");
+      }
   }
   std::string list;
   for (const auto& [fault, url] : faults) list += "\n  " + url + " " + fault;

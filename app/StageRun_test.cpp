@@ -23,6 +23,7 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/actions/CB_ActionContainer.h"
@@ -443,8 +444,9 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
 
 // Over the first stage the battle's marks are drawn with their pictures, never as blank blocks:
 // each buff icon the units' field HUDs show (an icon without a picture draws nothing), the
-// locator over the acting unit, the turn-order bar's arrow over
-// the acting unit's icon and each icon's clock, and the SP meter's needle.
+// locator over the acting unit and the mark of a unit that may still move, the turn-order bar's
+// arrow over the acting unit's icon, each icon's base, frame and clock and the mark of a
+// channelling unit, and the SP meter's needle.
 TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
   StageRun run({"", 30000, 30000});
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
@@ -471,7 +473,7 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
     if (run > kAtlasFrames) blank.insert(what);
   };
   int32_t pictured = 0;
-  bool locatorSeen = false, arrowSeen = false;
+  bool locatorSeen = false, arrowSeen = false, moveMarkSeen = false;
   auto look = [&] {
     CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
     if (!ui || !ui->FieldHudLayer()) return false;
@@ -488,6 +490,10 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
         locatorSeen = locatorSeen || mark->sprite();
         note(piece->gameObject()->name() + "/Locator", mark);
       }
+      if (const engine::Image* mark = shownImage(piece->Find("Hud/Moveable"))) {
+        moveMarkSeen = moveMarkSeen || mark->sprite();
+        note(piece->gameObject()->name() + "/Moveable", mark);
+      }
     }
     if (engine::Transform* queue = ui->transform()->Find("UnitQueue/Icons"))
       for (engine::Transform* icon : kids(queue)) {
@@ -497,6 +503,8 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
           if (disc->fillMethod() != engine::ImageFillMethod::Radial360) blank.insert(icon->gameObject()->name() + " clock is no dial");
         }
         if (const engine::Image* hand = shownImage(icon->Find("Wrap/Pointer"))) note(icon->gameObject()->name() + " clock hand", hand);
+        for (const char* part : {"Wrap/Base", "Wrap/Frame", "Wrap/BuffState"})
+          if (const engine::Image* mark = shownImage(icon->Find(part))) note(icon->gameObject()->name() + " " + part, mark);
         for (const char* arrow : {"Wrap/FocusArrowBlue", "Wrap/FocusArrowRed"})
           if (const engine::Image* mark = shownImage(icon->Find(arrow))) {
             arrowSeen = arrowSeen || mark->sprite();
@@ -505,21 +513,23 @@ TEST_F(StageRunTest, OnTheFirstStageTheBattlesMarksAreDrawnWithTheirPictures) {
       }
     if (const engine::Image* needle = shownImage(ui->transform()->Find("PlayerTurnPanel/CostMeter/Pointer")))
       note("SP meter needle", needle);
-    return pictured > 0 && locatorSeen && arrowSeen;
+    return pictured > 0 && locatorSeen && arrowSeen && moveMarkSeen;
   };
   RunUntil(&run, [&] { return look() || run.Step() > StageRun::EStep::Battle || run.Finished(); }, std::chrono::seconds(240));
   EXPECT_TRUE(blank.empty()) << "drawn as blank blocks: " << ::testing::PrintToString(blank);
   EXPECT_GT(pictured, 0) << "the first stage's buffs showed no icon";
   EXPECT_TRUE(locatorSeen) << "no locator over an acting unit";
   EXPECT_TRUE(arrowSeen) << "no arrow over the acting unit's icon";
+  EXPECT_TRUE(moveMarkSeen) << "no unit showed that it may still move";
 }
 
 // Over the hand-played first stage, a number that rises over a unit (its damage, its healing, a
 // buff's name) never lies over the health label of that unit nor of any other, nor a label over
-// the number, from the frame it appears until it has faded. Both are measured where the battle
+// the number, from the frame it appears until it has faded; and no unit's health label lies over
+// another's, however close the units stand. Both are measured where the battle
 // screen's canvas lays them out and draws them: the transforms' world corners do not follow the
 // layout of a scaled number, so they do not say what the player sees.
-TEST_F(StageRunTest, OnTheFirstStageAUnitsFloatingNumbersLeaveItsHealthLabelReadable) {
+TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOtherReadable) {
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
   int32_t numbersSeen = 0;
@@ -542,6 +552,17 @@ TEST_F(StageRunTest, OnTheFirstStageAUnitsFloatingNumbersLeaveItsHealthLabelRead
         if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(piece->transform()->Find(part)))
           labels.push_back({unit->m_id, part, *r});
     }
+    auto covers = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    for (size_t i = 0; i < labels.size(); ++i)
+      for (size_t j = i + 1; j < labels.size(); ++j) {
+        if (labels[i].unit == labels[j].unit || !covers(labels[i].rect, labels[j].rect)) continue;
+        char line[200];
+        std::snprintf(line, sizeof line, "the %s of unit %d lies on the %s of unit %d", labels[i].part, labels[i].unit,
+                      labels[j].part, labels[j].unit);
+        faults.insert(line);
+      }
     for (CBUI_HitDamageEffect* number : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
       if (!number->gameObject()->activeInHierarchy() || !number->Placed() || number->Alpha() < 0.3f) continue;
       CB_UnitView* view = number->UnitFollowed();
@@ -567,6 +588,39 @@ TEST_F(StageRunTest, OnTheFirstStageAUnitsFloatingNumbersLeaveItsHealthLabelRead
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps:" << list;
+}
+
+// Over the first stage the banner that names the action a unit uses never lies over the turn-order
+// bar's icons, however the queue grows and whichever icon drops as the acting one, nor over the
+// chat line or the stage panel at the top of the screen.
+TEST_F(StageRunTest, OnTheFirstStageTheActionBannerLeavesTheTurnOrderAndTheTopPanelsClear) {
+  StageRun run({"", 60000, 30000});
+  std::set<std::string> faults;
+  int32_t bannersSeen = 0;
+  auto check = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* banner = ui ? ui->transform()->Find("ActionNotification") : nullptr;
+    const engine::CanvasGroup* fade = banner ? banner->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!banner || !banner->gameObject()->activeInHierarchy() || (fade && fade->alpha() < 0.05f)) return;
+    const std::optional<engine::Rect> at = CBUI_HitDamageEffect::ScreenRectOf(banner);
+    if (!at) return;
+    ++bannersSeen;
+    std::vector<std::pair<std::string, engine::Transform*>> others{{"the chat line", ui->transform()->Find("ChatWidget")},
+                                                                   {"the stage panel", ui->transform()->Find("MenuBar/Bar")}};
+    if (engine::Transform* icons = ui->transform()->Find("UnitQueue/Icons"))
+      for (int32_t i = 0; i < icons->childCount(); ++i)
+        others.emplace_back(icons->GetChild(i)->gameObject()->name(), icons->GetChild(i)->Find("Wrap/Base"));
+    for (const auto& [name, part] : others) {
+      const std::optional<engine::Rect> r = part ? CBUI_HitDamageEffect::ScreenRectOf(part) : std::nullopt;
+      if (r && at->xMin() < r->xMax() && r->xMin() < at->xMax() && at->yMin() < r->yMax() && r->yMin() < at->yMax())
+        faults.insert("the banner lies over " + name);
+    }
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_GT(bannersSeen, 0) << "no action was named";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // A win claimed the moment the battle starts, before its recorder has reported a tick, is no win

@@ -503,6 +503,82 @@ std::optional<engine::Rect> CBFI_HUD::ScreenRect() const {
   return engine::Rect(at->x / scale - w * pivot.x, at->y / scale - h * pivot.y, w, h);
 }
 
+namespace {
+
+// The parts of the hit-point plate, which is moved off the plates of units standing close by while
+// the circle and the marks at the feet stay with the unit.
+constexpr size_t kPlateParts[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase, kLevelWarning,
+                                  kHpBar, kHpPreviewBar, kSkillBar, kHpPreviewDead};
+// What a unit's plate is kept off: the plate with its bars, and the circle at the unit's feet just
+// over it, which shows where the unit stands.
+constexpr size_t kPlateCover[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase, kLevelWarning, kCircle};
+
+// The rectangle a part of the look covers, in the look's own units from its pivot, from the
+// anchors, sizes and places the template gives (the template is never laid out: it is not drawn).
+std::optional<engine::Rect> HudLookLocalRect(const engine::Transform* look, const engine::Transform* part) {
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(part);
+  if (!look || !rt) return std::nullopt;
+  if (part == look) {
+    const engine::Vector2 size = rt->sizeDelta();
+    return engine::Rect(-size.x * rt->pivot().x, -size.y * rt->pivot().y, size.x, size.y);
+  }
+  const std::optional<engine::Rect> p = HudLookLocalRect(look, part->parent());
+  if (!p) return std::nullopt;
+  const float ax0 = p->width * rt->anchorMin().x, ax1 = p->width * rt->anchorMax().x;
+  const float ay0 = p->height * rt->anchorMin().y, ay1 = p->height * rt->anchorMax().y;
+  const float w = ax1 - ax0 + rt->sizeDelta().x, h = ay1 - ay0 + rt->sizeDelta().y;
+  const float px = p->x + ax0 + (ax1 - ax0) * rt->pivot().x + rt->anchoredPosition().x;
+  const float py = p->y + ay0 + (ay1 - ay0) * rt->pivot().y + rt->anchoredPosition().y;
+  if (!(w > 0.0f) || !(h > 0.0f)) return std::nullopt;
+  return engine::Rect(px - w * rt->pivot().x, py - h * rt->pivot().y, w, h);
+}
+
+}  // namespace
+
+std::optional<engine::Rect> CBFI_HUD::PlateRect() const {
+  if (!m_unitCircle || !m_uiSetting.ShowHpBar || !fiShow) return std::nullopt;
+  const std::optional<engine::Rect> at = ScreenRect();
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
+  if (!at || !look) return std::nullopt;
+  std::optional<engine::Rect> plate;
+  for (size_t covered : kPlateCover) {
+    const engine::Transform* part = look->transform()->Find(kHudPiecePaths[covered]);
+    // A level warning takes room only while it shows.
+    if (!part || (covered == kLevelWarning && !m_levelWarning)) continue;
+    const std::optional<engine::Rect> r = HudLookLocalRect(look->transform(), part);
+    if (!r) continue;
+    if (!plate) {
+      plate = r;
+      continue;
+    }
+    const float x0 = std::min(plate->xMin(), r->xMin()), y0 = std::min(plate->yMin(), r->yMin());
+    plate = engine::Rect(x0, y0, std::max(plate->xMax(), r->xMax()) - x0, std::max(plate->yMax(), r->yMax()) - y0);
+  }
+  if (!plate) return std::nullopt;
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(look->transform());
+  const engine::Vector2 pivot = rt ? rt->pivot() : engine::Vector2(0.5f, 0.0f);
+  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  const float px = at->x + at->width * pivot.x, py = at->y + at->height * pivot.y;
+  return engine::Rect(px + plate->x * reduce, py + plate->y * reduce, plate->width * reduce, plate->height * reduce);
+}
+
+void CBFI_HUD::PlacePlate(float lift) {
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
+  if (!look) return;
+  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  for (size_t part : kPlateParts) {
+    engine::GameObject* shown = PiecePart(part);
+    const engine::Transform* home = look->transform()->Find(kHudPiecePaths[part]);
+    auto* rt = shown ? dynamic_cast<engine::RectTransform*>(shown->transform()) : nullptr;
+    const auto* homeRt = dynamic_cast<const engine::RectTransform*>(home);
+    if (!rt || !homeRt) continue;
+    const engine::Vector2 at = homeRt->anchoredPosition();
+    rt->anchoredPosition(engine::Vector2(at.x, at.y + lift / reduce));
+  }
+}
+
 engine::GameObject* CBFI_HUD::EnsurePiece() {
   if (engine::GameObject* piece = m_piece.Get()) return piece;
   CBUI_Manager* manager = CBUI_Manager::Instance();
@@ -538,20 +614,26 @@ void CBFI_HUD::ApplyReducedUIScale() {
     if (engine::Transform* t = part.Get()) t->localScale(engine::Vector3(scale, scale, 1.0f));
 }
 
-void CBFI_HUD::DrawPiece() {
+std::optional<engine::Rect> CBFI_HUD::PlacePiece() {
   CBUI_Manager* manager = CBUI_Manager::Instance();
   engine::GameObject* piece = EnsurePiece();
-  if (!piece) return;
+  if (!piece || !manager) return std::nullopt;
   const std::optional<engine::Rect> at = ScreenRect();
   CBUI_Utility::SetActive(piece, at.has_value());
-  if (!at) return;
-  // Units standing close together would draw their pieces over each other: the manager lays all
-  // of them out for the frame and says how far this one is lifted.
-  const float lift = manager->UnitHudLift(this);
+  if (!at) return std::nullopt;
+  // The piece stands on its unit; units standing close together would draw their plates over
+  // each other, so the manager lays the plates out for the frame and says how far this one rises.
   if (auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform()))
-    rt->anchoredPosition(engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y + lift));
+    rt->anchoredPosition(engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y));
+  PlacePlate(manager->UnitHudLift(this));
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   piece->transform()->localScale(engine::Vector3(reduce, reduce, 1.0f));
+  return at;
+}
+
+void CBFI_HUD::DrawPiece() {
+  const std::optional<engine::Rect> at = PlacePiece();
+  if (!at) return;
 
   auto object = [this](size_t part) { return PiecePart(part); };
   auto image = [this](size_t part) -> engine::Image* {
@@ -597,7 +679,7 @@ void CBFI_HUD::DrawPiece() {
   // A locator of its own plays its start and end and switches itself; a bare mark follows the flag.
   if (engine::GameObject* mark = object(kLocator); mark && !mark->GetComponent<CBFI_Locator>())
     CBUI_Utility::SetActive(mark, m_locator);
-  PlaceLocator(*at, lift);
+  PlaceLocator(*at);
   CBUI_Utility::SetActive(object(kShowUnitInfo), m_infoBtn);
   const CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
   const bool lineShown = line && line->Shown() && !line->text().empty();
@@ -608,9 +690,9 @@ void CBFI_HUD::DrawPiece() {
         text->text(line->text());
 }
 
-void CBFI_HUD::PlaceLocator(const engine::Rect& at, float lift) {
-  // The locator stands on the unit's top, pointing down at it, wherever the rest of the piece is
-  // lifted to: its foot at the top anchor's place on the screen.
+void CBFI_HUD::PlaceLocator(const engine::Rect& at) {
+  // The locator stands on the unit's top, pointing down at it: its foot at the top anchor's place
+  // on the screen.
   engine::GameObject* mark = PiecePart(kLocator);
   engine::Transform* top = UnitTop.Get();
   CBUI_Manager* manager = CBUI_Manager::Instance();
@@ -632,7 +714,7 @@ void CBFI_HUD::PlaceLocator(const engine::Rect& at, float lift) {
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   const engine::Vector2 pivot = pieceRt->pivot();
   // The piece's pivot in canvas units, and the locator's anchor (the piece's top middle) above it.
-  const float pivotX = at.x + at.width * pivot.x, pivotY = at.y + at.height * pivot.y + lift;
+  const float pivotX = at.x + at.width * pivot.x, pivotY = at.y + at.height * pivot.y;
   const float anchorY = pieceRt->sizeDelta().y * (rt->anchorMin().y - pivot.y);
   const float anchorX = pieceRt->sizeDelta().x * (rt->anchorMin().x - pivot.x);
   constexpr float kGap = 6.0f;

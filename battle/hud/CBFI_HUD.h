@@ -85,6 +85,14 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Where the HUD's piece stands this frame over its unit, in the field layer's units, and its
   // size there; nothing while the HUD is not drawn.
   std::optional<engine::Rect> ScreenRect() const;
+  // Where the hit-point plate (the number on its plate, the bars and the marks beside them, in
+  // front of the unit's feet) stands this frame with the circle at the feet over it, before the
+  // plate is moved off other units', in the field layer's units; nothing while it is not drawn.
+  std::optional<engine::Rect> PlateRect() const;
+  // Puts the look and its plate where they stand this frame, before the HUD draws the rest of it:
+  // what is placed over the units measures the plates there, whichever runs first in the frame.
+  // Returns where the look stands, as ScreenRect.
+  std::optional<engine::Rect> PlacePiece();
   // The HUD's look on the field layer (made from the layer's template on first draw).
   engine::GameObject* ScreenPiece() const { return m_piece.Get(); }
   // Hit points after a previewed action, shown until the preview stops.
@@ -254,8 +262,10 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void ReadMoveKey();
   // UnitTop at the model's head height, or at the model's own top point.
   void PlaceUnitTop(CB_UnitView* view);
-  // The locator's place in the piece: on the unit's top, whatever lifts the piece.
-  void PlaceLocator(const engine::Rect& at, float lift);
+  // The locator's place in the piece: on the unit's top.
+  void PlaceLocator(const engine::Rect& at);
+  // The plate's parts at their places in the look, raised by `lift` (field layer units).
+  void PlacePlate(float lift);
   void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();

@@ -120,10 +120,10 @@ TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollows
   EXPECT_FALSE(kept);
 }
 
-// The health number stands on the bars, above the feet, clear of the floating numbers, which
-// rise from under the unit's centre (on the field, under its feet); the buff row lies in front of
-// the circle, under the feet; a buff's name reads whole beside its icon.
-TEST_F(FieldHudLookTest, TheNumberStandsOnTheBarsTheBuffRowUnderTheFeetAndTheBuffNameFitsWhole) {
+// The plate lies in front of the unit's feet, under them on the screen and clear of the unit's
+// body, where the floating numbers rise: the bars next to the circle, the health number under the
+// bars, the buff row under the number; a buff's name reads whole beside its icon.
+TEST_F(FieldHudLookTest, TheBarsNumberAndBuffRowLieInFrontOfTheFeetAndTheBuffNameFitsWhole) {
   engine::GameObject* piece = field->ScreenPiece();
   ASSERT_TRUE(piece);
   // A part's box (left, bottom, right, top) in the look's own units, measured from the point that
@@ -146,8 +146,10 @@ TEST_F(FieldHudLookTest, TheNumberStandsOnTheBarsTheBuffRowUnderTheFeetAndTheBuf
   auto box = [&](const char* path) { return within(Part(piece, path)->transform()); };
   const auto circle = box("Hud/Circle");
   EXPECT_FLOAT_EQ(circle[1], 0.0f) << "the circle rises from the feet";
-  for (const char* bar : {"Hud/HpBar", "Hud/SkillBar"})
-    for (const char* number : {"HpNum", "HpNumBack"}) EXPECT_GE(box(number)[1], box(bar)[3]) << number << " lies on " << bar;
+  for (const char* bar : {"Hud/HpBar", "Hud/SkillBar"}) {
+    EXPECT_LE(box(bar)[3], 0.0f) << bar << " reaches above the feet";
+    for (const char* number : {"HpNum", "HpNumBack"}) EXPECT_LE(box(number)[3], box(bar)[1]) << number << " lies on " << bar;
+  }
   EXPECT_LE(box("Hud/Buffs/Buff0")[3], 0.0f) << "the buff row reaches above the feet";
   EXPECT_LE(box("Hud/Buffs/Buff0")[3], box("HpNumBack")[1]) << "the buff row lies under the number";
   // The longest sample buff names on one line beside the icon.
@@ -308,9 +310,10 @@ TEST_F(FieldHudLookTest, AnEnemyFarAboveThePlayersStrongestUnitShowsTheLevelWarn
   unit->unitData->m_level.m_UnitLevel = playerLevel;
 }
 
-// Units standing close together get their looks lifted apart, each frame from where they stand;
-// apart again, each look stands over its own unit.
-TEST_F(FieldHudLookTest, LooksOfUnitsStandingCloseTogetherAreLiftedApart) {
+// Units standing close together keep their looks on their feet while their hit-point plates are
+// raised apart, each frame from where they stand; apart again, each plate stands in front of its
+// own unit's feet. The look of the nearer unit is drawn over the farther one's.
+TEST_F(FieldHudLookTest, PlatesOfUnitsStandingCloseTogetherAreRaisedApartAndTheNearerIsDrawnLast) {
   auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
   ASSERT_TRUE(enemy);
   auto* root = engine::GameObject::Create("EnemyRoot");
@@ -319,35 +322,60 @@ TEST_F(FieldHudLookTest, LooksOfUnitsStandingCloseTogetherAreLiftedApart) {
   Step();
   enemyHud->UpdateHud(enemy);
   Step();
-  auto anchored = [](CBFI_HUD* h) {
-    return dynamic_cast<engine::RectTransform*>(h->ScreenPiece()->transform())->anchoredPosition();
+  auto anchored = [](CBFI_HUD* h, const char* path = nullptr) {
+    engine::GameObject* piece = h->ScreenPiece();
+    engine::Transform* t = path ? piece->transform()->Find(path) : piece->transform();
+    return dynamic_cast<engine::RectTransform*>(t)->anchoredPosition();
   };
   auto rect = [](CBFI_HUD* h) { return h->ScreenRect().value_or(engine::Rect()); };
-  // The look hangs from its pivot over the unit's feet; its bottom edge is what is laid out.
-  auto bottom = [&](CBFI_HUD* h) {
-    const auto* rt = dynamic_cast<engine::RectTransform*>(h->ScreenPiece()->transform());
-    return rt->anchoredPosition().y - rect(h).height * rt->pivot().y;
+  auto plate = [](CBFI_HUD* h) { return h->PlateRect().value_or(engine::Rect()); };
+  // How far a plate part is raised from its place in the look's template.
+  auto raised = [&](CBFI_HUD* h, const char* path) {
+    const auto* home = dynamic_cast<engine::RectTransform*>(Part(hud, "FieldHUD/UnitHudTemplate")->transform()->Find(path));
+    return anchored(h, path).y - home->anchoredPosition().y;
   };
-  const engine::Rect mine = rect(field);
+  const engine::Rect mine = plate(field);
   ASSERT_GT(mine.height, 0.0f);
-  EXPECT_EQ(rect(enemyHud), mine);
-  // The same place: the first HUD keeps it, the other goes just above.
-  EXPECT_FLOAT_EQ(bottom(field), mine.y);
-  EXPECT_FLOAT_EQ(bottom(enemyHud), mine.y + mine.height + CBUI_Manager::kUnitHudGap);
-  EXPECT_FLOAT_EQ(anchored(enemyHud).x, anchored(field).x);
+  // The plate reaches down in front of the feet, from the circle there: the piece's pivot, where
+  // the unit stands, lies within its top band.
+  const auto* look = dynamic_cast<engine::RectTransform*>(field->ScreenPiece()->transform());
+  const float feet = rect(field).y + rect(field).height * look->pivot().y;
+  EXPECT_LT(mine.yMin(), feet - mine.height / 2.0f);
+  EXPECT_GE(mine.yMax(), feet);
+  EXPECT_EQ(plate(enemyHud), mine);
+  // The same place: both looks stay on the unit, the first plate keeps its place and the other's
+  // parts all rise just above it.
+  EXPECT_EQ(anchored(enemyHud), anchored(field));
+  // In the look's own units, which the reduced-UI setting scales on the layer.
+  const float lift = (mine.height + CBUI_Manager::kUnitHudGap) / field->ScreenPiece()->transform()->localScale().x;
+  for (const char* part : {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/HpBar", "Hud/SkillBar"}) {
+    EXPECT_FLOAT_EQ(raised(field, part), 0.0f) << part;
+    EXPECT_NEAR(raised(enemyHud, part), lift, 1e-3f) << part;
+  }
+  for (const char* part : {"Hud/Circle", "Hud/Moveable"})
+    EXPECT_EQ(anchored(enemyHud, part), anchored(field, part)) << part;
 
-  // Far apart: no lift.
-  root->transform()->position({-6.0f, 0.0f, 4.0f});
-  Step();
-  EXPECT_FLOAT_EQ(bottom(enemyHud), rect(enemyHud).y);
-  EXPECT_FLOAT_EQ(bottom(field), mine.y);
+  // Far apart: no lift. The unit standing lower on the screen is the nearer one and is drawn
+  // last, whichever look was made first; either way round.
+  for (const engine::Vector3 at : {engine::Vector3(9.0f, 0.0f, 4.0f), engine::Vector3(-6.0f, 0.0f, 4.0f)}) {
+    root->transform()->position(at);
+    Step();
+    EXPECT_FLOAT_EQ(raised(enemyHud, "HpNum"), 0.0f);
+    EXPECT_FLOAT_EQ(raised(field, "HpNum"), 0.0f);
+    ASSERT_NE(rect(field).y, rect(enemyHud).y);
+    CBFI_HUD* nearer = rect(field).y < rect(enemyHud).y ? field : enemyHud;
+    CBFI_HUD* farther = nearer == field ? enemyHud : field;
+    EXPECT_GT(nearer->ScreenPiece()->transform()->GetSiblingIndex(), farther->ScreenPiece()->transform()->GetSiblingIndex())
+        << at.x;
+  }
 
   // A hidden look takes no room.
   root->transform()->position({3.0f, 0.0f, -2.0f});
   enemyHud->Show(false);
   Step();
   EXPECT_FALSE(enemyHud->ScreenRect());
-  EXPECT_FLOAT_EQ(bottom(field), mine.y);
+  EXPECT_FALSE(enemyHud->PlateRect());
+  EXPECT_FLOAT_EQ(raised(field, "HpNum"), 0.0f);
 }
 
 // Several buff icons take turns on the look, one at a time for 1.5 s each, in slot order from

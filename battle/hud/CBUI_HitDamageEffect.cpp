@@ -368,8 +368,10 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 }
 
 // The parts of a unit's field HUD that a floating number must leave readable: the hit-point
-// plate with its number, the bars and the level warning.
-constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning"};
+// plate with its number, the bars, the level warning and the circle that shows where the unit
+// stands.
+constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
+                                                "Hud/Circle"};
 
 }  // namespace
 
@@ -404,9 +406,12 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
     if (!view) continue;
-    const CBFI_HUD* hud = view->hud();
+    CBFI_HUD* hud = view->hud();
     engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
     if (!piece || !piece->activeInHierarchy()) continue;
+    // The plates as they stand this frame, which this number may be placed before.
+    hud->PlacePiece();
+    if (!piece->activeInHierarchy()) continue;
     for (const char* path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);

@@ -147,10 +147,12 @@ TEST_F(HitEffectTest, ThreeHitsStackWithTheNewestLowestAndTheOldestFaintest) {
 
 // A number is read as its unit's: it stands on the unit's own centre as the field's perspective
 // shows it, for a unit at the front and for one far behind, never at a fixed height over the feet
-// (which on a far unit lands among the labels of the units around it).
+// (which on a far unit lands among the labels of the units around it). The unit's own plate, which
+// a number rises off (below), is hidden here so that only where the unit puts it counts.
 TEST_F(HitEffectTest, ANumberStandsOnItsOwnUnitsCentreNearAndFar) {
   CB_UnitView* view = ViewOf(unit);
   ASSERT_TRUE(view && view->hud() && view->hud()->UnitCenter.Get()) << "the shipped unit HUD marks the unit's centre";
+  view->hud()->Show(false);
   CBUI_Manager* manager = CBUI_Manager::Instance();
   ASSERT_TRUE(manager);
   const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
@@ -238,7 +240,36 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
   const std::optional<engine::Vector2> centre = CBUI_Utility::WorldToScreenPixels(view->hud()->UnitCenter->position());
   ASSERT_TRUE(centre);
   auto* rt = dynamic_cast<engine::RectTransform*>(alone->transform());
-  EXPECT_NEAR(rt->anchoredPosition().y - alone->yOffset().y, centre->y / scale, 0.5f) << "nothing to clear: the unit's own place";
+  // Nothing else to clear: the unit's own place, or, where its own plate lies there, just over the
+  // plate and no higher.
+  const float lifted = rt->anchoredPosition().y - alone->yOffset().y - centre->y / scale;
+  EXPECT_GE(lifted, -0.5f);
+  if (lifted > 0.5f) {
+    const std::optional<engine::Rect> shown = alone->ShownScreenRect();
+    ASSERT_TRUE(shown);
+    bool justOver = false;
+    for (const char* path : {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "Hud/Circle"})
+      if (const std::optional<engine::Rect> label = CBUI_HitDamageEffect::ScreenRectOf(view->hud()->ScreenPiece()->transform()->Find(path)))
+        justOver = justOver || std::abs(shown->yMin() - (label->yMax() + shown->height * 0.05f)) < 1.0f;
+    EXPECT_TRUE(justOver) << "nothing to clear but its own plate, yet it rose " << lifted;
+  }
+}
+
+// A buff's name rising over its unit reads whole on one line, never broken between its words.
+TEST_F(HitEffectTest, ABuffsNameRisesOnOneLine) {
+  CB_UnitView* view = ViewOf(unit);
+  ASSERT_TRUE(view);
+  for (const char* written : {"Keen Mind", "Iron Skin", "Spell Ward", "Stout Heart", "Focus Lv.1", "法术护壁"}) {
+    CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+    ASSERT_TRUE(effect);
+    effect->SetUnitFollow(view);
+    effect->SetText(written, nullptr);
+    StepFrames(3);
+    engine::Text* text = effect->uiText.Get();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->cachedTextGenerator().lineCount(), 1) << written;
+    StepFrames(130);
+  }
 }
 
 TEST_F(HitEffectTest, EffectsGoBackToThePoolAfterTheirTimeEvenWhenTheirUnitIsGone) {

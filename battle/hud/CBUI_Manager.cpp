@@ -204,17 +204,30 @@ float CBUI_Manager::UnitHudLift(const CBFI_HUD* hud) {
     m_hudLayoutFrame = engine::Time::frameCount();
     m_hudLifts.clear();
     std::vector<engine::Rect> rects;
+    // The pieces are drawn as the field shows their units: the farther first, so a nearer unit's
+    // circle and plate lie over those of a unit behind it. The camera looks down on the field, so
+    // a unit's feet stand the lower on the screen the nearer it is.
+    std::vector<std::pair<float, engine::Transform*>> pieces;
     for (const FieldEntry& entry : _battleFIComponent) {
       if (entry.tracked && !entry.alive) continue;
       const auto* unitHud = dynamic_cast<const CBFI_HUD*>(entry.com);
       if (!unitHud) continue;
-      const std::optional<engine::Rect> rect = unitHud->ScreenRect();
+      if (engine::GameObject* piece = unitHud->ScreenPiece())
+        if (const std::optional<engine::Rect> at = unitHud->ScreenRect()) pieces.emplace_back(at->y, piece->transform());
+      const std::optional<engine::Rect> rect = unitHud->PlateRect();
       if (!rect) continue;
       m_hudLifts.emplace_back(unitHud, 0.0f);
       rects.push_back(*rect);
     }
     const std::vector<float> lifts = CBUI_Utility::SeparateLabels(rects, kUnitHudGap);
     for (size_t i = 0; i < m_hudLifts.size() && i < lifts.size(); ++i) m_hudLifts[i].second = lifts[i];
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    bool ordered = true;
+    for (size_t i = 1; i < pieces.size() && ordered; ++i)
+      ordered = pieces[i].second->parent() == pieces[i - 1].second->parent() &&
+                pieces[i].second->GetSiblingIndex() > pieces[i - 1].second->GetSiblingIndex();
+    if (!ordered)
+      for (const auto& [distance, piece] : pieces) piece->SetAsLastSibling();
   }
   for (const auto& [laidOut, lift] : m_hudLifts)
     if (laidOut == hud) return lift;

@@ -198,11 +198,12 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // the HUD's template has no such layer).
   engine::Transform* FieldHudLayer() const { return m_fieldHudLayer.Get(); }
   engine::GameObject* UnitHudTemplate() const { return m_unitHudTemplate.Get(); }
-  // How far up (field layer units) the unit's HUD piece is drawn from over its unit, so that the
-  // pieces of units standing close together do not cover each other. All shown pieces are laid
-  // out together once a frame, from where their units stand, whichever HUD asks first.
+  // How far up (field layer units) the unit's hit-point plate is drawn from its place in front of
+  // the unit's feet, so that the plates of units standing close together do not cover each other.
+  // All shown plates are laid out together once a frame, from where their units stand, whichever
+  // HUD asks first; the same pass puts the pieces in the order the field shows their units.
   float UnitHudLift(const CBFI_HUD* hud);
-  // The space kept between two pieces lifted apart.
+  // The space kept between two plates lifted apart.
   static constexpr float kUnitHudGap = 4.0f;
 
   // The templates of the end screens, by asset id.

@@ -25,6 +25,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_UnitQueue);
@@ -92,6 +93,7 @@ void CBUI_UnitQueueElement::Bind() {
   _bound = true;
   _wrap = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Wrap"));
   _base = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/Base"));
+  _frame = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/Frame"));
   _unitIcon = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/UnitIcon"));
   _name = engine::Ref<engine::Text>(CBUI_Utility::Part<engine::Text>(this, "Wrap/UnitIcon/Name"));
   _spBar = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/SPBar"));
@@ -231,13 +233,36 @@ void CBUI_UnitQueueElement::SetTargetMode(bool targeting) {
                           : icon->sprite() ? engine::Color::white() : engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
 }
 
+namespace {
+// A part of the icon drawn by its atlas's sprite of that name.
+CUI_UGUIAtlasSpriteAssigner* QueueIconAssigner(engine::Image* part) {
+  return part ? part->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr;
+}
+void QueueIconShowSprite(engine::Image* part, const std::string& name) {
+  if (CUI_UGUIAtlasSpriteAssigner* assigner = QueueIconAssigner(part); assigner && assigner->SelectedSpriteName != name)
+    assigner->SetSpriteByName(name);
+}
+}  // namespace
+
+std::string CBUI_UnitQueueElement::BaseSpriteName() {
+  Bind();
+  CUI_UGUIAtlasSpriteAssigner* assigner = QueueIconAssigner(_base.Get());
+  return assigner ? assigner->SelectedSpriteName : std::string();
+}
+
+std::string CBUI_UnitQueueElement::FrameSpriteName() {
+  Bind();
+  CUI_UGUIAtlasSpriteAssigner* assigner = QueueIconAssigner(_frame.Get());
+  return assigner ? assigner->SelectedSpriteName : std::string();
+}
+
 void CBUI_UnitQueueElement::SetTeamColor(EB_Team team, bool currentUnit) {
   Bind();
   if (!currentUnit) _currentUnit = false;
   const bool blue = team == EB_Team::Player1 || team == EB_Team::Player2;
   if (team != EB_Team::NotSet) {
-    if (engine::Image* base = _base.Get())
-      base->color(blue ? engine::Color(0.2f, 0.45f, 0.9f, 1.0f) : engine::Color(0.85f, 0.25f, 0.2f, 1.0f));
+    QueueIconShowSprite(_base.Get(), blue ? SpName_BaseBlue : SpName_BaseRed);
+    QueueIconShowSprite(_frame.Get(), !currentUnit ? SpName_FrameNonFocus : blue ? SpName_FrameBlueFocus : SpName_FrameRedFocus);
     CBUI_Utility::SetActive(_arrowBlue.Get(), currentUnit && blue);
     CBUI_Utility::SetActive(_arrowRed.Get(), currentUnit && !blue);
   }

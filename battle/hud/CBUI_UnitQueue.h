@@ -4,12 +4,14 @@
 // preview of where the acting unit lands after the action being aimed.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "player/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "core/base/CSingleton.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -41,6 +43,22 @@ class CBUI_UnitQueueElement : public engine::MonoBehaviour {
   int32_t unitid = -1;
   float sp = 0.0f;
   float spBuff = 0.0f;
+  // The sprites of the icon's base by team (enemy, player) and of its frame (the enemy acting, the
+  // player acting, not acting), by their names in the base's and the frame's atlas.
+  std::string SpName_BaseRed = "UI_QueueBase_Red";
+  std::string SpName_BaseBlue = "UI_QueueBase_Blue";
+  std::string SpName_FrameRedFocus = "UI_QueueFrame_RedFocus";
+  std::string SpName_FrameBlueFocus = "UI_QueueFrame_BlueFocus";
+  std::string SpName_FrameNonFocus = "UI_QueueFrame_NonFocus";
+  static constexpr auto Fields() {
+    using C = CBUI_UnitQueueElement;
+    return record::FieldList{CLIENT_FIELD(C, SpName_BaseRed), CLIENT_FIELD(C, SpName_BaseBlue),
+                             CLIENT_FIELD(C, SpName_FrameRedFocus), CLIENT_FIELD(C, SpName_FrameBlueFocus),
+                             CLIENT_FIELD(C, SpName_FrameNonFocus)};
+  }
+  // The sprite names the base and the frame show now (empty where the icon has no such part).
+  std::string BaseSpriteName();
+  std::string FrameSpriteName();
   bool Targeting() const { return _targeting; }
   bool CurrentUnit() const { return _currentUnit; }
   engine::Image* Base() { return Bind(), _base.Get(); }
@@ -74,6 +92,7 @@ class CBUI_UnitQueueElement : public engine::MonoBehaviour {
   bool _currentUnit = false;
   engine::Ref<engine::Transform> _wrap;
   engine::Ref<engine::Image> _base;
+  engine::Ref<engine::Image> _frame;
   engine::Ref<engine::Image> _unitIcon;
   engine::Ref<engine::Text> _name;
   engine::Ref<engine::Image> _spBar;

@@ -12,9 +12,11 @@
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/cson/CSON.h"
 #include "battle/views/CB_UnitView.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/render/Camera.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/object/RectTransform.h"
 
@@ -65,8 +67,12 @@ TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsD
     EXPECT_NEAR(IconRect(unit->m_id)->anchoredPosition().x, bar->_GetItemPos(slot, 0), 1e-2f);
     EXPECT_EQ(icon->unitid, unit->m_id);
     EXPECT_EQ(icon->NameText()->text(), CBUI_Utility::UnitLabel(*unit));
+    // The base in the team's colour; the frame lit in it only for the acting unit.
     const bool blue = unit->m_team == EB_Team::Player1;
-    EXPECT_EQ(icon->Base()->color().b > icon->Base()->color().r, blue);
+    EXPECT_EQ(icon->BaseSpriteName(), blue ? icon->SpName_BaseBlue : icon->SpName_BaseRed);
+    EXPECT_EQ(icon->FrameSpriteName(), unit != a ? icon->SpName_FrameNonFocus
+                                       : blue    ? icon->SpName_FrameBlueFocus
+                                                 : icon->SpName_FrameRedFocus);
     EXPECT_NEAR(icon->SPBar()->fillAmount(), 1.0f - static_cast<float>(unit->m_delay.m_fineDelay) / 21600.0f, 1e-3f);
   }
   CBUI_UnitQueueElement* acting = bar->GetUnitQueueIcon(a->m_id);
@@ -84,6 +90,27 @@ TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsD
   bar->SetTargetedUnit(true, b->m_id);
   EXPECT_TRUE(bar->GetUnitQueueIcon(b->m_id)->Targeting());
   bar->SetTargetedUnit(true, 99999);  // no icon: nothing happens
+}
+
+// A unit that is channelling carries the channelling mark on its icon, drawn by its picture; the
+// mark goes when the channel is launched (its buff gone).
+TEST_F(UnitQueueLookTest, AChannellingUnitsIconCarriesTheChannellingMark) {
+  auto channel = b->AttachBuff(b, "Channel", CSON::FromJSON("{}"));
+  ASSERT_TRUE(channel);
+  bar->SetTurnQueue(turn);
+  StepFrames(5);
+  for (const auto& [unit, marked] : {std::pair{a, false}, std::pair{b, true}, std::pair{c, false}}) {
+    engine::GameObject* mark = bar->GetUnitQueueIcon(unit->m_id)->BuffState();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->activeSelf(), marked) << unit->m_id;
+    const auto* picture = mark->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+    ASSERT_TRUE(picture) << "the mark is drawn as a picture, not a block";
+    EXPECT_EQ(picture->SelectedSpriteName, "UI_QueueChannelMark");
+  }
+  b->DetachBuff(channel);
+  bar->SetTurnQueue(turn);
+  StepFrames(5);
+  EXPECT_FALSE(bar->GetUnitQueueIcon(b->m_id)->BuffState()->activeSelf());
 }
 
 TEST_F(UnitQueueLookTest, APreviewTakesTheActingIconUnderTheOthersToItsNewSlot) {

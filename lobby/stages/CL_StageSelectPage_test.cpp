@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "engine/render/Texture2D.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -50,6 +55,46 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_FALSE(top->Battle_StageName->text().empty());
   // Three lists at most, whatever was opened before.
   EXPECT_LE(Page()->StageListManager->CreatedCount(), 3);
+}
+
+// The title bar reads the chapter's number just before its name, on one line ("1  The Saltwind
+// Coast"), not a lone figure standing off by the difficulty's ribbon.
+TEST_F(StageSelectPageTest, TheTitleBarReadsTheChaptersNumberJustBeforeItsName) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  StepFrames(10);
+  ASSERT_TRUE(Main() && Main()->titlePanel);
+  CL_StageSelect_StagePanel_TitlePanel* bar = Main()->titlePanel.Get();
+  engine::Text* number = bar->chapterNumber.Get();
+  engine::Text* name = bar->chapterName.Get();
+  ASSERT_TRUE(number && name);
+  EXPECT_EQ(number->text(), "1");
+  EXPECT_EQ(name->text(), CLocalizationManager::GetString({"Stage", "_Chapter_1", "Name"}));
+  engine::Canvas::ForceUpdateCanvases();
+  // Where a text's glyphs stand across the canvas, and the middle of their height.
+  struct Span {
+    float left = 1e9f, right = -1e9f, middle = 0.0f;
+  };
+  auto spanOf = [](engine::Text* t) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(t->transform());
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rt);
+    const float ppu = t->pixelsPerUnit();
+    const float px = r.x + r.width * rt->pivot().x, py = r.y + r.height * rt->pivot().y;
+    Span s;
+    float top = -1e9f, bottom = 1e9f;
+    for (const engine::GlyphQuad& q : t->cachedTextGenerator().quads()) {
+      s.left = std::min(s.left, px + q[0].x / ppu);
+      s.right = std::max(s.right, px + q[1].x / ppu);
+      top = std::max(top, py + q[0].y / ppu);
+      bottom = std::min(bottom, py + q[3].y / ppu);
+    }
+    s.middle = (top + bottom) / 2;
+    return s;
+  };
+  const Span n = spanOf(number), m = spanOf(name);
+  const float em = static_cast<float>(number->fontSize());
+  EXPECT_LT(n.right, m.left) << "the number comes first";
+  EXPECT_LT(m.left - n.right, em) << "and the name just after it";
+  EXPECT_NEAR(n.middle, m.middle, 0.25f * em) << "on the same line";
 }
 
 TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
