@@ -1090,3 +1090,89 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
 }
 
 }  // namespace
+
+// The news tabs mark the tabs whose news the player has not read yet: each mark is drawn as the
+// badge's picture, not as a plain block, and the tab the player looks at loses its mark.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheNewsTabsMarkTheirUnreadNewsWithTheBadgesPicture) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/News", "News"));
+  CNewsPage* news = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->gameObject()->activeInHierarchy(); },
+                       std::chrono::seconds(20)));
+  StepPageFrames(60);
+  std::vector<CL_NewsPage_TabButton*> tabs;
+  for (const auto& ref : news->TabButtons)
+    if (CL_NewsPage_TabButton* tab = ref.Get()) tabs.push_back(tab);
+  ASSERT_FALSE(tabs.empty());
+  int marked = 0;
+  for (CL_NewsPage_TabButton* tab : tabs) {
+    if (!tab->ShowBubble()) continue;
+    ++marked;
+    auto* image = tab->_bubble->GetComponent<engine::Image>();
+    ASSERT_TRUE(image) << tab->Id();
+    EXPECT_TRUE(image->sprite() && image->sprite()->texture) << "the mark of \"" << tab->Id() << "\" is a plain block";
+  }
+  EXPECT_GT(marked, 0) << "a new player has unread news in the other tabs";
+
+  CL_NewsPage_TabButton* unread = nullptr;
+  for (CL_NewsPage_TabButton* tab : tabs)
+    if (!unread && tab->ShowBubble()) unread = tab;
+  ASSERT_TRUE(unread);
+  news->SelectTab(unread->Id(), 0);
+  StepPageFrames(5);
+  EXPECT_FALSE(unread->ShowBubble()) << "the tab just read keeps its mark";
+}
+
+// The accessory page as a player reads it: the category tabs stand clear above the list, the unit
+// stands on its stage's picture with its class's emblem, not on a plain block, and each
+// accessory's count stands under its icon inside its tile.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPagesTabsStageAndCountsReadInTheirPlaces) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Team/Accessory", "Team"));
+  CL_AccessoryPage* page = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr && page->InvUnit(); }, std::chrono::seconds(20)));
+  StepPageFrames(60);
+  engine::Canvas::ForceUpdateCanvases();
+  auto rectOf = [&](const char* path) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(page->transform()->Find(path));
+    EXPECT_TRUE(rt) << path;
+    return rt ? engine::CanvasLayout::CanvasRectOf(rt) : engine::Rect();
+  };
+  const engine::Rect list = rectOf("List");
+  for (const char* tab : {"Toggles/Head/Label", "Toggles/Back/Label", "Toggles/Hand/Label", "Toggles/UnitFrame/Label", "Toggles/Skin2D/Label"})
+    EXPECT_GE(rectOf(tab).yMin() + 0.5f, list.yMax()) << tab << " lies under the list";
+
+  int stages = 0, emblems = 0;
+  for (const char* rarity : {"Unit3D/Stage/Rarity3", "Unit3D/Stage/Rarity4", "Unit3D/Stage/Rarity5"}) {
+    engine::GameObject* stage = page->transform()->Find(rarity)->gameObject();
+    if (!Drawn(stage)) continue;
+    ++stages;
+    auto* picture = stage->GetComponent<engine::Image>();
+    EXPECT_TRUE(picture && picture->sprite() && picture->sprite()->texture) << rarity << " is a plain block";
+    for (auto* emblem : stage->GetComponentsInChildren<engine::Image>(false)) {
+      if (emblem == picture || !Drawn(emblem->gameObject())) continue;
+      ++emblems;
+      EXPECT_TRUE(emblem->sprite() && emblem->sprite()->texture) << emblem->gameObject()->name() << " is a plain block";
+    }
+  }
+  EXPECT_EQ(stages, 1) << "the unit stands on the stage of its rarity";
+  EXPECT_EQ(emblems, 1) << "the stage bears the emblem of the unit's first class";
+
+  int counts = 0;
+  for (auto* item : page->gameObject()->GetComponentsInChildren<CL_AccessoryPage_Item>(false)) {
+    CItemView* view = item->_itemView.Get();
+    engine::Text* count = view ? view->count.Get() : nullptr;
+    engine::Image* icon = view ? view->ItemImageUGUI.Get() : nullptr;
+    auto* tile = dynamic_cast<engine::RectTransform*>(item->transform()->Find("Bg"));
+    if (!count || !icon || !tile || !Drawn(count->gameObject()) || count->text().empty()) continue;
+    ++counts;
+    const engine::Rect at = engine::CanvasLayout::CanvasRectOf(count->rectTransform());
+    const engine::Rect under = engine::CanvasLayout::CanvasRectOf(icon->rectTransform());
+    const engine::Rect bg = engine::CanvasLayout::CanvasRectOf(tile);
+    EXPECT_LE(at.yMax(), under.yMin() + 1.0f) << "the count \"" << count->text() << "\" stands over its icon";
+    EXPECT_GE(at.xMin() + 0.5f, bg.xMin()) << "the count \"" << count->text() << "\" leaves its tile";
+    EXPECT_LE(at.xMax(), bg.xMax() + 0.5f) << "the count \"" << count->text() << "\" leaves its tile";
+    EXPECT_EQ(count->alignment(), engine::TextAnchor::MiddleCenter) << "the count stands in the middle under its icon";
+  }
+  EXPECT_GT(counts, 0) << "a new player holds accessories";
+}

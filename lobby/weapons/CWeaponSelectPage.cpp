@@ -928,6 +928,13 @@ void CWeaponSelectPage_WeaponItem::SetUp(CWeaponSelectPage* page, const std::opt
   data_ = data;
   isDown_ = false;
   if (engine::Transform* t = transform()) t->localScale(engine::Vector3::one());
+  // A slot past the list's end shows no card at all, not the card's blank plate.
+  if (engine::GameObject* wrap = WeaponWrap.Get()) {
+    wrap->transform()->localPosition(engine::Vector3::zero());
+    wrap->transform()->localRotation(engine::Quaternion::identity());
+    wrap->transform()->localScale(engine::Vector3::one());
+    wrap->SetActive(data.has_value());
+  }
   if (engine::Text* t = WeaponName.Get()) {
     t->gameObject()->SetActive(data.has_value());
     t->text(data && data->ActionData ? data->ActionData->m_name() : std::string());

@@ -231,6 +231,9 @@ TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
   EXPECT_EQ(pageText(), "1");
   EXPECT_FALSE(shown("Paging/LeftArrow"));
   EXPECT_FALSE(shown("Paging/RightArrow"));
+  // With no page either way the arrows go, but their dimmed plates keep telling it is a page.
+  EXPECT_TRUE(shown("Paging/LeftArrowOff"));
+  EXPECT_TRUE(shown("Paging/RightArrowOff"));
   EXPECT_EQ(page->GetListItem(14)->Data()->InvId, "14");
 
   Open(listOf(16), false);
@@ -242,6 +245,8 @@ TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
   EXPECT_FALSE(shown("Paging/RightArrow"));
   EXPECT_EQ(page->GetListItem(0)->Data()->InvId, "15");
   EXPECT_FALSE(page->GetListItem(1)->Data().has_value()) << "the rest of the last page is empty cards";
+  EXPECT_TRUE(page->GetListItem(0)->WeaponWrap->activeSelf()) << "a listed weapon shows its card";
+  EXPECT_FALSE(page->GetListItem(1)->WeaponWrap->activeSelf()) << "an empty slot shows no blank card";
   page->SetPageNumber(-1);
   EXPECT_EQ(page->PageNumber(), 0);
 
