@@ -17,16 +17,53 @@ bool& CB_UnitAssetDatabase::Failed() {
   return failed;
 }
 
+namespace {
+// Whether a failed look has been logged since the last success or Reset.
+bool& UnitAssetDatabaseReported() {
+  static bool reported = false;
+  return reported;
+}
+// The database of the asset's parts, or null with the reason in *failure (when given).
+std::shared_ptr<CB_UnitAssetDatabase> DecodeUnitAssetDatabase(const engine::DataAsset& data, std::string* failure) {
+  auto db = std::make_shared<CB_UnitAssetDatabase>();
+  for (const auto& part : data.parts) {
+    if (!part) continue;
+    CB_UnitAssetDatabase::Stored stored;
+    std::string_view body;
+    std::string error;
+    if (!engine::CheckedFrame::Open(part->bytes, CB_UnitAssetDatabase::kMagic, CB_UnitAssetDatabase::kVersion, body, error)) {
+      if (failure) *failure = "Unit asset database part " + part->name + " is corrupt: " + error;
+      return nullptr;
+    }
+    if (!protorecord::DecodeMessage(body, stored)) {
+      if (failure) *failure = "Unit asset database part " + part->name + " is corrupt: bad message";
+      return nullptr;
+    }
+    for (auto& a : stored.UnitAssets) db->UnitAssets.push_back(std::move(a));
+  }
+  return db;
+}
+}  // namespace
+
 void CB_UnitAssetDatabase::Reset() {
   Global().reset();
   Failed() = false;
+  UnitAssetDatabaseReported() = false;
 }
 
 bool CB_UnitAssetDatabase::LoadFailed() { return Failed(); }
 
 std::shared_ptr<CB_UnitAssetDatabase> CB_UnitAssetDatabase::Get() {
-  // After a failed load, every call would try (and log) again: the failure is reported once.
-  if (!Global() && !Failed()) Global() = CAssetLoader::GetAsset<CB_UnitAssetDatabase>(GLOBAL_ID);
+  if (Global()) return Global();
+  if (!Failed() && !UnitAssetDatabaseReported()) {
+    Global() = CAssetLoader::GetAsset<CB_UnitAssetDatabase>(GLOBAL_ID);
+    UnitAssetDatabaseReported() = !Global();
+  } else {
+    // Once a failure has been reported, every call still looks again, quietly: a database that
+    // arrives later (a bundle finished, a file mended) is taken at the next call.
+    if (auto data = engine::Resources::LoadData(GLOBAL_ID, kMaxResourceSize)) Global() = DecodeUnitAssetDatabase(*data, nullptr);
+  }
+  if (Global()) Failed() = UnitAssetDatabaseReported() = false;
   return Global();
 }
 
@@ -55,22 +92,9 @@ engine::IEnumerator CB_UnitAssetDatabase::Load(bool reload) {
 }
 
 std::shared_ptr<CB_UnitAssetDatabase> CB_UnitAssetDatabase::FromDataAsset(const engine::DataAsset& data) {
-  auto db = std::make_shared<CB_UnitAssetDatabase>();
-  for (const auto& part : data.parts) {
-    if (!part) continue;
-    Stored stored;
-    std::string_view body;
-    std::string error;
-    if (!engine::CheckedFrame::Open(part->bytes, kMagic, kVersion, body, error)) {
-      engine::Debug::LogError("Unit asset database part " + part->name + " is corrupt: " + error);
-      return nullptr;
-    }
-    if (!protorecord::DecodeMessage(body, stored)) {
-      engine::Debug::LogError("Unit asset database part " + part->name + " is corrupt: bad message");
-      return nullptr;
-    }
-    for (auto& a : stored.UnitAssets) db->UnitAssets.push_back(std::move(a));
-  }
+  std::string error;
+  auto db = DecodeUnitAssetDatabase(data, &error);
+  if (!db) engine::Debug::LogError(error);
   return db;
 }
 

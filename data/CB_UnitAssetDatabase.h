@@ -41,8 +41,9 @@ class CB_UnitAssetDatabase {
 
   std::vector<CUnitAssetData> UnitAssets;
 
-  // The global database, taken from the asset loader's immediate form when none is held and no
-  // step-task load has failed since the last Reset.
+  // The global database, taken from the asset loader's immediate form when none is held. Every call
+  // without one looks again; a failure (of this look or of a step-task load) is logged once, the
+  // later looks are quiet.
   static std::shared_ptr<CB_UnitAssetDatabase> Get();
   // The record of that id; else the record "_UnitAsset_Empty"; else null.
   std::shared_ptr<CB_UnitAsset> GetUnitAsset(std::string_view id) const;

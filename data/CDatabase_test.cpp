@@ -293,7 +293,39 @@ TEST_F(RegistryTest, AUnitAssetDatabaseThatFailsItsCheckIsRefusedAndReportedAsFa
   const size_t errors = log.Count(engine::LogType::Error);
   EXPECT_FALSE(CB_UnitAssetDatabase::Get());
   EXPECT_FALSE(CB_UnitAssetDatabase::Get());
-  EXPECT_EQ(log.Count(engine::LogType::Error), errors) << "not tried again on every call";
+  EXPECT_EQ(log.Count(engine::LogType::Error), errors) << "the failure is logged once, not on every call";
+}
+
+// A failure does not stop the look: a database that arrives after a failed fetch (a failed step
+// load, or a failed immediate look) is taken at the next call, and the failure is no longer reported.
+TEST_F(RegistryTest, AUnitAssetDatabaseThatArrivesAfterAFailedFetchIsTakenAtTheNextCall) {
+  CB_UnitAssetDatabase::Stored good;
+  good.UnitAssets.push_back({"_ua_Late", std::make_shared<CB_UnitAsset>(), {}});
+  for (bool throughStepLoad : {true, false}) {
+    SCOPED_TRACE(throughStepLoad ? "after a failed step load" : "after a failed immediate look");
+    CB_UnitAssetDatabase::Reset();
+    engine::Resources::ClearCache();
+    std::filesystem::remove(std::filesystem::path(dir.path()) / (std::string(CB_UnitAssetDatabase::GLOBAL_ID) + ".asset"));
+    engine::LogCapture log;
+    if (throughStepLoad) {
+      CDatabase* db = MakeRegistry();
+      ASSERT_TRUE(RunUntilDone(db->StartCoroutine(CB_UnitAssetDatabase::Load(true))));
+      EXPECT_TRUE(CB_UnitAssetDatabase::LoadFailed());
+      engine::Object::DestroyImmediate(db->gameObject());
+    }
+    EXPECT_FALSE(CB_UnitAssetDatabase::Get());
+    const size_t errors = log.Count(engine::LogType::Error);
+    EXPECT_GE(errors, 1u) << "the first failure is reported";
+    EXPECT_FALSE(CB_UnitAssetDatabase::Get());
+    EXPECT_EQ(log.Count(engine::LogType::Error), errors) << "later looks are quiet";
+
+    WriteRaw(CB_UnitAssetDatabase::GLOBAL_ID, {{CB_UnitAssetDatabase::GLOBAL_ID, CB_UnitAssetDatabase::Encode(good)}});
+    auto arrived = CB_UnitAssetDatabase::Get();
+    ASSERT_TRUE(arrived) << "the next call takes the database that came";
+    EXPECT_TRUE(arrived->ContainId("_ua_Late"));
+    EXPECT_FALSE(CB_UnitAssetDatabase::LoadFailed());
+    EXPECT_EQ(CB_UnitAssetDatabase::Get(), arrived) << "held from then on";
+  }
 }
 
 TEST_F(RegistryTest, UnknownIdsWarnOnceUntilTheCacheIsCleanedAndEmptyIdsAreNotCached) {

@@ -3,12 +3,19 @@
 // the revival offer's paths.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "assets/CAssetLoader.h"
+#include "assets/CAssetPackage.h"
 #include "battle/core/BattleTestSupport.h"
+#include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CGlobalManager_GameState.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "data/CB_LevelData.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
@@ -107,6 +114,30 @@ TEST_F(EndTest, AWinGoesToTheResultOnceAndAGiveUpToTheLobby) {
   EXPECT_EQ(manager->leftTo, "BattleResult");
   manager->GoToResult();
   EXPECT_EQ(manager->leftTo, "BattleResult");
+}
+
+// On the way to the result the battle's warmed-up assets leave the cache, and the sprite atlases
+// the result names are put in before its scene loads.
+TEST_F(EndTest, TheWayToTheResultEmptiesTheBattlesCacheAndLoadsTheResultsAtlases) {
+  engine::TempDir builtIn;
+  engine::Resources::SetRoot(builtIn.path());
+  for (const char* id : {"EndTestStray", "EndTestResultAtlas"})
+    std::ofstream(builtIn.path() + "/" + id + ".asset", std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::Text, "x"));
+  manager->gameObject()->AddComponent<CAssetPreloader>();
+  auto warm = manager->StartCoroutine(CAssetLoader::LoadOnCache("EndTestStray"));
+  for (int frame = 0; frame < 20 && !warm.IsDone(); ++frame) Step();
+  ASSERT_TRUE(CAssetLoader::IsObjectOnCache("EndTestStray"));
+  manager->atlasNames = {"EndTestResultAtlas"};
+
+  manager->Win();
+  StepFrames(20);
+  EXPECT_EQ(manager->leftTo, "BattleResult");
+  EXPECT_FALSE(CAssetLoader::IsObjectOnCache("EndTestStray")) << "the battle's cache is emptied";
+  EXPECT_TRUE(CAssetLoader::IsObjectOnCache("EndTestResultAtlas")) << "the result's atlas is in";
+  CAssetLoader::CleanCache();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(EndTest, AGiveUpLoses) {

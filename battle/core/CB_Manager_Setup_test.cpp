@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "battle/modes/IB_ModePresentation.h"
+#include "core/app/CGlobalManager.h"
+#include "ui/popups/CUI_OverlayItem.h"
+#include "ui/popups/CUI_OverlayManager.h"
 
 #include "battle/core/SampleBattleTestSupport.h"
 #include <fstream>
@@ -157,6 +160,29 @@ TEST_F(SetupTest, WithoutAFormationTheEventsStillComeAndAFormationCallbackCanHol
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(Has("event FormationEnd"));
   EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::SETUP);
+}
+
+// A popup left open over the field while the battle sets up.
+class SetupLeftoverPopup : public CUI_OverlayItem {
+ public:
+  void Dismiss() override {
+    if (auto* m = UIOverlayManager.Get()) m->RemoveOverlayItem(this);
+  }
+};
+
+// Whatever the set-up left over the field goes before the first turn: the overlay's popups are
+// taken off, so the player's first taps reach the field.
+TEST_F(SetupTest, TheSetUpTakesTheOverlaysPopupsAwayBeforeTheFirstTurn) {
+  CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+  ASSERT_TRUE(overlay);
+  auto* popup = engine::GameObject::Create("Leftover")->AddComponent<SetupLeftoverPopup>();
+  overlay->AddOverlayItem(popup);
+  ASSERT_TRUE(overlay->HasOverlayItem());
+  level->m_param()->SetString("FormationMode", "NONE");
+  RunSetup(Param(), 100);
+  ASSERT_NE(manager->m_currentTurnData(), nullptr);
+  EXPECT_FALSE(overlay->HasOverlayItem());
+  EXPECT_FALSE(overlay->IsItemInManage(popup));
 }
 
 // The presentation's answer to the view control, as the battle's presentation gives it.

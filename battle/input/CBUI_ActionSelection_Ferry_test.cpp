@@ -1,27 +1,37 @@
 // The plains ferry of the sample's fifth stage, played as a player plays it: the shipped battle
 // HUD, the real unit views, the level's own scene from its bundle, and the player's turns given
-// through the battle's action selection (the move card aimed at the raft, the move confirmed, the
-// end-turn button pressed).
+// with the pointer only (a press on the acting member dragged to the raft's cell on the field, the
+// move confirmed and the turns ended by taps on the turn button, the placement confirmed by a tap).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "assets/bundles/Utility.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/field/CBS_FieldAreaData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/views/ViewTestSupport.h"
+#include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/DataNode.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "net/CGameServer.h"
 #include "services/CPlayerSetting_GameSetting.h"
 
 namespace {
@@ -47,7 +57,28 @@ class SampleFerryTest : public viewtest::ViewFixture {
     auto tpl = engine::ObjectTemplate::Parse(CBUI_Manager::HUD_TEMPLATE_ID, battletest::ReadFile(file), file, error);
     ASSERT_TRUE(tpl) << error;
     ASSERT_TRUE(tpl->Instantiate());
+    // The battle system's camera rig, through which the pointer's aim reaches the floor (the rest
+    // of that template carries the battle manager, which the fixture has made already).
+    const std::string systemFile = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/_BattleSystem.template.yaml";
+    engine::DataNode system;
+    ASSERT_TRUE(engine::DataNode::ParseYaml(battletest::ReadFile(systemFile), system, error)) << error;
+    engine::DataNode rig = engine::DataNode::MakeMap();
+    rig.Set("name", engine::DataNode::MakeScalar("_BattleSystem"));
+    engine::DataNode children = engine::DataNode::MakeList();
+    if (const engine::DataNode* all = system.Find("children"))
+      for (const engine::DataNode& child : all->items())
+        if (const engine::DataNode* name = child.Find("name"); name && name->text() == "BattleCamera") children.Add(child);
+    ASSERT_EQ(children.items().size(), 1u);
+    rig.Set("children", std::move(children));
+    auto rigTpl = engine::ObjectTemplate::FromNode("_BattleSystem", rig, systemFile, error);
+    ASSERT_TRUE(rigTpl) << error;
+    ASSERT_TRUE(rigTpl->Instantiate());
     Step();
+    ASSERT_TRUE(CB_Camera::Instance() && CB_Camera::Instance()->mainCamera.Get());
+    // No server answers this battle: without a game server the battle sends nothing, where each
+    // unanswered upload would end in a box asking the player to try the network again.
+    if (CGameServer* server = CGlobalManager::GameServer()) engine::Object::DestroyImmediate(server);
+    ASSERT_FALSE(CGlobalManager::GameServer());
     // Nobody has opened auto play: every turn of the team waits for the player.
     CPlayerSetting_GameSetting::GameAutoMode(0);
     CPlayerSetting_GameSetting::AutoMoveConfirm(false);
@@ -64,10 +95,93 @@ class SampleFerryTest : public viewtest::ViewFixture {
     return param;
   }
 
-  // One frame of the player at the battle's input: on the rider's turn the move card aimed at the
-  // point and its move confirmed; every other turn of the team (and the rider's once it has moved)
-  // ended with the end-turn button.
+  // The player's pointer: the mouse, which the field reads, and the interface's event system,
+  // which the screen's buttons hear, at one screen point, as the running client moves them.
+  engine::EventSystem* Events() {
+    if (engine::EventSystem* current = engine::EventSystem::current()) return current;
+    engine::GameObject* go = engine::GameObject::Create("EventSystem");
+    return go->AddComponent<engine::EventSystem>();
+  }
+  static std::optional<engine::Vector2> ScreenOf(engine::Vector3 world) {
+    CB_Camera* rig = CB_Camera::Instance();
+    engine::Camera* eye = rig ? rig->mainCamera.Get() : nullptr;
+    if (!eye) return std::nullopt;
+    const engine::Vector3 screen = eye->WorldToScreenPoint(world);
+    return engine::Vector2(screen.x, screen.y);
+  }
+  void PointerMove(engine::Vector2 at) {
+    engine::InputSystem::mouse().MoveTo(at);
+    if (pointerDown_) Events()->PointerMove(engine::EventSystem::kMouseLeft, at);
+    pointer_ = at;
+  }
+  void PointerDown() {
+    engine::InputSystem::mouse().Press("leftButton");
+    Events()->PointerDown(engine::EventSystem::kMouseLeft, pointer_);
+    pointerDown_ = true;
+  }
+  void PointerUp() {
+    engine::InputSystem::mouse().Release("leftButton");
+    Events()->PointerUp(engine::EventSystem::kMouseLeft, pointer_);
+    pointerDown_ = false;
+  }
+
+  // A tap on a shown button of the screen, over a few frames: the pointer comes to its middle,
+  // goes down, and comes up two frames later.
+  void StartTap(const engine::GameObject* button) {
+    gesture_ = EGesture::Tap;
+    gestureFrame_ = 0;
+    tapAt_ = engine::EventSystem::CenterOf(button);
+  }
+  // The move as a player makes it: the pointer goes down on the acting unit (its field mark takes
+  // the press and starts the move), drags across the field to the aimed cell, and lets go there,
+  // which places the move.
+  void StartMoveDrag(const UnitPtr& rider, CGridVector aim) {
+    gesture_ = EGesture::MoveDrag;
+    gestureFrame_ = 0;
+    dragFrom_ = rider->m_position.ToVector3();
+    if (CB_UnitView* view = ViewOf(rider); view && view->hud()) dragFrom_ = view->hud()->transform()->position();
+    dragTo_ = aim.ToVector3();
+  }
+  static constexpr int kDragFrames = 12;
+  // One frame of the gesture under way; false once it has ended.
+  bool GestureFrame() {
+    const int f = gestureFrame_++;
+    if (gesture_ == EGesture::Tap) {
+      if (f == 0) PointerMove(tapAt_);
+      else if (f == 1) PointerDown();
+      else if (f == 3) PointerUp();
+      else if (f > 12) gesture_ = EGesture::None;  // the screen answers before the next gesture
+      return gesture_ != EGesture::None;
+    }
+    if (gesture_ == EGesture::MoveDrag) {
+      if (f == 0) {
+        if (auto at = ScreenOf(dragFrom_)) PointerMove(*at);
+      } else if (f == 1) {
+        PointerDown();
+      } else if (f < 2 + kDragFrames) {
+        // The camera may follow the aim: the cell's screen point is taken again at each step.
+        const float t = static_cast<float>(f - 1) / static_cast<float>(kDragFrames);
+        if (f == 3 && !CBUI_ActionSelection::Instance()->IsPlayerControlling()) ++missedPresses;
+        const engine::Vector3 w{dragFrom_.x + (dragTo_.x - dragFrom_.x) * t, dragTo_.y,
+                                dragFrom_.z + (dragTo_.z - dragFrom_.z) * t};
+        if (auto at = ScreenOf(w)) PointerMove(*at);
+      } else if (f == 2 + kDragFrames) {
+        if (auto at = ScreenOf(dragTo_)) PointerMove(*at);
+      } else if (f == 3 + kDragFrames) {
+        PointerUp();
+      } else if (f > 12 + kDragFrames) {
+        gesture_ = EGesture::None;
+      }
+      return gesture_ != EGesture::None;
+    }
+    return false;
+  }
+
+  // One frame of the player at the pointer: on the rider's turn the move dragged from the rider to
+  // the point and confirmed with the turn button (then showing the move's confirm face); every
+  // other turn of the team (and the rider's once it has moved) ended with the same button.
   void PlayerFrame(const UnitPtr& rider, CGridVector aim) {
+    if (GestureFrame()) return;
     CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
     if (!selection || !selection->InActionSelection()) {
       inTurn_ = false;
@@ -79,29 +193,34 @@ class SampleFerryTest : public viewtest::ViewFixture {
     }
     auto state = selection->StateSelection();
     if (!state || state->IsPlayerControlling()) return;
+    CBUI_EndTurnButton* button = CBUI_EndTurnButton::Instance();
+    if (!button || !button->gameObject()->activeInHierarchy()) return;
     if (selection->IsMoving()) {
-      selection->UIEvent_MoveConfirm();
+      if (button->Mode() == CBUI_EndTurnButton::EMode::MOVE_CONFIRM) {
+        ++confirms;
+        StartTap(button->gameObject());
+      }
       return;
     }
     if (!selection->IsWaitingNextAction()) return;
     const UnitPtr current = state->TrueUnit();
-    if (!aimed_ && current && rider && current->m_id == rider->m_id && selection->UIEvent_MoveCard()) {
+    if (!aimed_ && current && rider && current->m_id == rider->m_id) {
       aimed_ = true;
-      ASSERT_TRUE(state->moveAVC);
-      state->moveAVC->OnControlMove(aim.ToVector3());
-      state->moveAVC->OnConfirm();
       ++moves;
+      StartMoveDrag(current, aim);
       return;
     }
-    if (CBUI_EndTurnButton* button = CBUI_EndTurnButton::Instance()) button->OnPress();
+    StartTap(button->gameObject());
   }
 
   // Steps frames with the player at the input until the condition holds or the bound passes.
   bool PlayUntil(const std::function<bool()>& done, const UnitPtr& rider, CGridVector aim, int frames) {
     for (int frame = 0; frame < frames; ++frame) {
       if (done()) return true;
-      if (CBUI_Formation* placement = CBUI_Manager::Instance()->Reference.Formation.Get(); placement && placement->IsReady())
-        placement->ConfirmBtnCB();
+      if (gesture_ == EGesture::None)
+        if (CBUI_Formation* placement = CBUI_Manager::Instance()->Reference.Formation.Get(); placement && placement->IsReady())
+          if (CUI_UGUIButton* confirm = placement->ConfirmButton(); confirm && confirm->gameObject()->activeInHierarchy())
+            StartTap(confirm->gameObject());
       PlayerFrame(rider, aim);
       Step(0.016f, 0.05);
       if (manager->gamePhase() == CB_Manager::EGamePhase::ENDED) return done();
@@ -120,11 +239,22 @@ class SampleFerryTest : public viewtest::ViewFixture {
   }
 
   int moves = 0;
+  int confirms = 0;
+  // Drags whose press on the acting unit did not start its move.
+  int missedPresses = 0;
 
  private:
+  enum class EGesture { None, Tap, MoveDrag };
   std::shared_ptr<engine::AssetBundle> scenes_;
   bool inTurn_ = false;
   bool aimed_ = false;
+  EGesture gesture_ = EGesture::None;
+  int gestureFrame_ = 0;
+  engine::Vector2 pointer_{};
+  bool pointerDown_ = false;
+  engine::Vector2 tapAt_{};
+  engine::Vector3 dragFrom_{};
+  engine::Vector3 dragTo_{};
 };
 
 // A member of the team walks onto the raft with the move card, over as many turns as the way
@@ -152,6 +282,8 @@ TEST_F(SampleFerryTest, AMemberWhoWalksOntoTheRaftRidesItToTheOtherLandingAndBac
   ASSERT_TRUE(PlayUntil([&] { return ferry->m_position == east->m_position; }, aria, raft, 30000))
       << "Aria at " << aria->m_position.x.unit << "," << aria->m_position.y.unit << " after " << moves << " moves";
   EXPECT_GE(moves, 1);
+  EXPECT_EQ(missedPresses, 0) << "every press on the acting member starts its move";
+  EXPECT_GE(confirms, 1) << "the move is confirmed with the turn button";
   EXPECT_EQ(aria->m_position, east->m_position) << "the rider is carried with the raft";
   // The ride shown: the rider set on the raft at the landing, then raft and rider round the bend
   // and on to the east landing.

@@ -85,6 +85,44 @@ TEST_F(ArenaModeTest, DefenceUnitsKeepOnlyTheKeysADefenceNeedsOverTheLevelTempla
     EXPECT_NE(std::find(rows->begin(), rows->end(), row), rows->end()) << row.ToString();
 }
 
+// The shipped arena levels with the defence laid over them as it comes (the match as the server
+// builds it, the own stronghold as the defence field builds it): every key is one the mode takes,
+// and the stronghold stands on the unit template's area and side.
+TEST_F(ArenaModeTest, TheShippedArenaLevelsWithTheirDefenceGiveOnlyKeysTheModeTakes) {
+  struct Case {
+    const char* level;
+    const char* defence;
+    const char* location;
+    EB_Team team;
+    bool offset;
+  };
+  const char* match = R"({ArenaPVP: {MatchId: 7, PracticeMode: false, OpponentId: "42", IsNpc: false, TimeEnd: "4102444800000",
+      StrongHold: {Id: _EnUnit_ArenaStrongHold001, Level: 1},
+      Units: [{Id: _Enemy_Wolf, Level: 5, SkillLevel: 1, Passive1Level: 1, Passive2Level: 1, LevelBreak: 0, ExtraStarLevel: 0,
+               DefenseLevel: 1, XOffset: 1, YOffset: 0, AccessoryIds: [], Cards: [{Type: 0, ActionId: _Action_Slash, Quality: NORMAL}]}]}})";
+  const char* ownField = "{ArenaPVP: {StrongHold: {Id: _EnUnit_ArenaStrongHold002, Level: 3}}}";
+  for (const Case& c : {Case{"_Level_Arena_01", match, "Enemy", EB_Team::Enemy, false},
+                        Case{"_level_FieldFormation", ownField, "spawnpoint_arena", EB_Team::Player1, true}}) {
+    SCOPED_TRACE(c.level);
+    auto level = CDatabase::Level().GetData(c.level);
+    ASSERT_TRUE(level && level->m_param());
+    auto param = level->m_param()->Clone();
+    param->RepaceElement(*CSON::LoadCSONByYaml(YAML::Load(c.defence)));
+    engine::LogCapture log;
+    const auto info = CB_FieldBuff_ArenaPVP::LoadData(*param);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "[ArenaPVP] a defence unit's key is not taken"), 0u);
+    const auto& hold = info.ArenaPVP.StrongHoldUnitInfo;
+    EXPECT_FALSE(hold.info.Id.empty());
+    EXPECT_EQ(hold.info.LocationId, c.location);
+    EXPECT_EQ(hold.info.Team, c.team);
+    EXPECT_EQ(hold.Offset.has_value(), c.offset);
+    for (const auto& unit : info.ArenaPVP.UnitsUnitInfo) {
+      EXPECT_EQ(unit.info.LocationId, c.location);
+      EXPECT_EQ(unit.info.Team, c.team);
+    }
+  }
+}
+
 TEST_F(ArenaModeTest, LevelCheckRefusesAnArenaWithoutItsDefence) {
   struct Case {
     std::string param;

@@ -12,6 +12,7 @@
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/damage/CB_DamageEffect.h"
 #include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager_State.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "core/device/CPlayerSetting.h"
@@ -264,6 +265,46 @@ TEST_F(StepPlayerTest, ABuffsShieldFollowsItsBuffFromTheAttachOverItsTriggerToIt
   EXPECT_FALSE(shield) << "and is gone with its buff";
   EXPECT_TRUE(CB_UnitViewStepPlayer::EffectPhases(record->m_buffInstanceID).empty());
   EXPECT_EQ(Lines("no END after"), 0);
+}
+
+// A lasting effect comes back with its buff: after a saved battle is resumed (the old views gone,
+// the units and their views made again from the save), the bulwark's shield stands on the resumed
+// unit's new model again, and only one.
+TEST_F(StepPlayerTest, ABuffsShieldComesBackOnTheModelAfterAResume) {
+  auto unit = Spawn("R", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && ViewOf(unit));
+  unit->AttachBuff(unit, "Empty", tabletest::Yaml("{Buff: [{BuffId: _Buff_Bulwark}]}"));
+  Drain();
+  ASSERT_TRUE(engine::GameObject::Find("seqvfx_buffBulwark")) << "the attach placed the shield";
+  const std::shared_ptr<CB_Manager::State> saved = manager->GetCurrentState();
+  ASSERT_TRUE(saved);
+
+  // The old presentation goes, as it does with the process that saved the battle.
+  const int32_t id = unit->m_id;
+  manager->CleanUpUnit(id);
+  StepFrames(3);
+  ASSERT_FALSE(engine::GameObject::Find("seqvfx_buffBulwark")) << "gone with the old model";
+
+  saved->PostResumeState(*manager);
+  Drain();
+  StepFrames(70);
+  auto resumed = manager->TrueWorldData()->GetUnitObject(id);
+  ASSERT_TRUE(resumed && resumed != unit);
+  ASSERT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*resumed, "_Buff_Bulwark").size(), 1u);
+  CB_UnitView* view = ViewOf(resumed);
+  ASSERT_TRUE(view);
+  int shields = 0;
+  engine::GameObject* shield = nullptr;
+  for (engine::Transform* t : view->gameObject()->GetComponentsInChildren<engine::Transform>(true))
+    if (t->gameObject()->name() == "seqvfx_buffBulwark") {
+      ++shields;
+      shield = t->gameObject();
+    }
+  EXPECT_EQ(shields, 1) << "the shield stands on the resumed unit's model once";
+  ASSERT_TRUE(shield);
+  auto* block = shield->GetComponent<CB_AnimationSequence_ForwardShieldBlock>();
+  ASSERT_TRUE(block && block->shieldRenderer);
+  EXPECT_NEAR(block->shieldRenderer->material()->GetFloat(CB_AnimationSequence_ForwardShieldBlock::FADE_IN), 1.0f, 1e-3f);
 }
 
 // A buff's number is drawn as its own kind of damage: a burn as fire, a heal as a heal.

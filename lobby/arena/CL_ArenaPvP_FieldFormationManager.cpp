@@ -1023,11 +1023,14 @@ void CL_ArenaPvP_FieldFormationManager::ReadFieldPlaces(CB_LevelData& level) {
                    ": the defence stands around the field object's own origin",
                kArenaFieldLog);
   }
-  // The keep stands where the level's stronghold record puts it: at its area, moved by its offset.
+  // The keep stands where the level's stronghold record puts it: at its area (the unit template's,
+  // as the arena's battle places its stronghold, when the record names none), moved by its offset.
   // Without one it stands just beyond the spawn area's east edge, never on a unit's point.
-  auto keep = level.m_param()->GetObject("ArenaPVP");
-  keep = keep ? keep->GetObject("StrongHold") : nullptr;
-  const std::string locationId = keep ? keep->GetString("LocationId", "") : std::string();
+  auto arena = level.m_param()->GetObject("ArenaPVP");
+  auto keep = arena ? arena->GetObject("StrongHold") : nullptr;
+  auto templ = arena ? arena->GetObject("UnitTemplate") : nullptr;
+  std::string locationId = keep ? keep->GetString("LocationId", "") : std::string();
+  if (locationId.empty() && templ) locationId = templ->GetString("LocationId", "");
   const CGridVector offset(keep ? keep->GetFloat("XOffset", 0.0f) : 0.0f, keep ? keep->GetFloat("YOffset", 0.0f) : 0.0f);
   if (auto area = marker && !locationId.empty() ? marker->GetAreaById(locationId) : nullptr) {
     _keepPoint = area->GetAreaSpacePosition(offset);
