@@ -185,11 +185,13 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
     srv.Stop();
     LobbyShellFixture::TearDown();
   }
-  // Steps the engine (with real time for the transfers) until done() or 20 s.
+  // Steps the engine until done() or 20 s. While a transfer runs, the game's real-time clock moves
+  // no faster than the wall's, so a transfer's time limit is not spent before a busy machine
+  // answers.
   void RunUntil(const std::function<bool()>& done) {
     WaitBudget budget(20s);
     while (!done() && !budget.Spent()) {
-      Step(0.016f, 0.016);
+      StepWaiting();
       budget.Frame();
       std::this_thread::sleep_for(1ms);
     }
