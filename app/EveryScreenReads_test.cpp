@@ -255,6 +255,24 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
     Step();
   }
   ScreenRead("arena battle");
+  // Each change of the tick flashes behind it; the tick and its caption read at the flash's
+  // brightest, which while time passes lasts as long as the ticks run.
+  float brightest = 0.0f;
+  auto tickFlashing = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* at = ui ? ui->transform()->Find("MenuBar/Bar/TickNotice") : nullptr;
+    const engine::Image* notice = at ? at->gameObject()->GetComponent<engine::Image>() : nullptr;
+    if (!notice || !notice->gameObject()->activeInHierarchy()) return false;
+    brightest = std::max(brightest, notice->color().a);
+    return notice->color().a >= 0.9f;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return tickFlashing() || run.Step() != StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(400)));
+  ASSERT_TRUE(tickFlashing()) << "no change of the tick flashed in the arena's battle (its brightest " << brightest << ")";
+  {
+    engine::Transform* bar = CBUI_Manager::Instance()->transform()->Find("MenuBar/Bar");
+    ScreenRead("arena battle as its tick changes", {bar->gameObject()});
+  }
   auto resultPage = [] {
     for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
       if (!screen->RewardStarted()) return true;
