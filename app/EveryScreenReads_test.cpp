@@ -300,11 +300,12 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
       }
     EXPECT_TRUE(heading) << "the result page shows neither its victory nor its defeat";
     for (const char* part : {"ResultPage/AttackerName", "ResultPage/AttackerTitle/Name", "ResultPage/DefenderName",
-                             "ResultPage/DefenderTitle/Name", "ResultPage/Medal/Name", "ResultPage/TickLabel", "ResultPage/Tick"}) {
-      const ArenaShownText* t = ArenaTextAt(texts, screen->transform()->Find(part));
-      ASSERT_TRUE(t) << part << " is not shown";
-      EXPECT_GE(t->em, kArenaLeastEm) << part << " \"" << t->text->text() << "\" is drawn at " << t->em << " px";
-    }
+                             "ResultPage/DefenderTitle/Name", "ResultPage/Medal/Name", "ResultPage/TickLabel", "ResultPage/Tick",
+                             "ResultPage/AttackerTeam/Member0/Thumb/Name"})
+      EXPECT_TRUE(ArenaTextAt(texts, screen->transform()->Find(part))) << part << " is not shown";
+    for (const ArenaShownText& t : texts)
+      EXPECT_GE(t.em, kArenaLeastEm) << engine::testing::readcheck::PathOf(t.text->gameObject()) << " \"" << t.text->text()
+                                     << "\" is drawn at " << t.em << " px";
   }
   // The reward page the confirm leads to, once every reward on it has been revealed: the units'
   // portraits and hearts, the item views and the button's label.
