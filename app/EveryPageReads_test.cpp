@@ -38,6 +38,8 @@
 #include "engine/testing/ReadCheck.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/pages/CNewsPage.h"
@@ -185,6 +187,10 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
   options.playerWords.assign(names.begin(), names.end());
   options.asksForPicture = ReadAsksForPicture;
+  // The lottery's carousel pages its cards across under its mask.
+  options.slidesAcross = [](const engine::GameObject& go) {
+    return const_cast<engine::GameObject&>(go).GetComponent<CL_LotteryList>() != nullptr;
+  };
   // Each fault once, with the first address that showed it.
   std::map<std::string, std::string> faults;
   std::set<std::string> knownSeen;
@@ -243,7 +249,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // stage's detail, the wanted boss, the season's board
                           "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",
                           "StageSelect/Tower/StageDetail?ChapterStageId=_Stage_Tower01", "StageSelect/_Chapter_evLayer01/Map",
-                          "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvP/TopLeaderBoard",
+                          "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvE/RankingPage?BossId=_Stage_WantedBoss_01",
+                          "Arena/ArenaPvP/TopLeaderBoard",
                           // last: the next opponent's page holds the lobby's page loading a while after it shows
                           "Arena/ArenaPvP/NextOpponent"})
     addresses.push_back(sub);
@@ -304,6 +311,14 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     const std::string where = key == address ? url : url + address.substr(key.size());
     keep(read, where);
     keep(ReadPopupsClosable(), where);
+    // The lottery's carousel read again halfway through a page turn, its cards sliding under its
+    // mask as a player sees them every few seconds.
+    if (key == "Lottery")
+      for (CL_LotteryPage* lottery : engine::GameObject::FindObjectsOfType<CL_LotteryPage>(false)) {
+        lottery->MoveCard(1);
+        for (int i = 0; i < 15; ++i) Step();
+        keep(engine::testing::CheckReadable(options), where + " (turning a card)");
+      }
   }
   std::string list;
   for (const auto& [fault, url] : faults) list += "\n  " + url + " " + fault;

@@ -64,6 +64,7 @@
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "lobby/presentations/Qv_DailyLoginCharAndDialogManager.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
@@ -71,6 +72,8 @@
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CItemView.h"
 #include "lobby/presentations/Qv_DailyLoginSingleItemRenderer.h"
+#include "lobby/presentations/Qv_DailyLoginStampRenderer.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/social/friends/CL_FriendPage.h"
@@ -426,6 +429,78 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksAmountsStandUnderTheirIcons) {
   EXPECT_GT(amounts, 0) << "the login book shows no amount";
 }
 
+// As the day's reward shows close up, the darkening behind it fills the screen, the guide says
+// the day's line in a bubble that lies whole on the screen with its name and its words, and the
+// stamp on the day's slot is one mark over its coin, not a second ring in its corner.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksGuideSaysItsLineOverTheDarkenedScreen) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_LoginEventPage* page = nullptr;
+  CUI_Dialog* bubble = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+        Qv_DailyLoginPrefabMasterController* book = page ? page->LoginEventController.Get() : nullptr;
+        Qv_DailyLoginCharAndDialogManager* guide = book ? book->charAndDialogManager.Get() : nullptr;
+        bubble = guide ? guide->dialogPrefab.Get() : nullptr;
+        return bubble && bubble->gameObject()->activeInHierarchy();
+      },
+      std::chrono::seconds(40)))
+      << "the guide's bubble never shows";
+  StepPageFrames(120);
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x - 1.0f && inner.y >= outer.y - 1.0f && inner.xMax() <= outer.xMax() + 1.0f && inner.yMax() <= outer.yMax() + 1.0f;
+  };
+
+  ASSERT_TRUE(bubble->Name && bubble->Message && bubble->Background) << "the bubble has no texts to say its line with";
+  EXPECT_TRUE(Drawn(bubble->gameObject()));
+  const engine::Rect back = engine::CanvasLayout::ScreenRectOf(bubble->Background->rectTransform());
+  EXPECT_TRUE(inside(back, screen)) << "the bubble runs off the screen";
+  for (engine::Text* text : {bubble->Name.Get(), bubble->Message.Get()}) {
+    SCOPED_TRACE(text->gameObject()->name());
+    EXPECT_TRUE(engine::testing::readcheck::SaysSomething(text->text())) << "it reads \"" << text->text() << "\"";
+    EXPECT_TRUE(inside(engine::CanvasLayout::ScreenRectOf(text->rectTransform()), back)) << "the text stands outside its bubble";
+  }
+
+  Qv_DailyLoginPrefabMasterController* book = page->LoginEventController.Get();
+  Qv_DailyLoginShowJustReceivedItem* close = book->showJustReceivedItemScript.Get();
+  ASSERT_TRUE(close && close->darkenImage);
+  const engine::Rect dark = engine::CanvasLayout::ScreenRectOf(close->darkenImage->rectTransform());
+  EXPECT_NEAR(dark.x, screen.x, 1.0f);
+  EXPECT_NEAR(dark.y, screen.y, 1.0f);
+  EXPECT_NEAR(dark.width, screen.width, 1.0f) << "the darkening is not the screen's width";
+  EXPECT_NEAR(dark.height, screen.height, 1.0f) << "the darkening is not the screen's height";
+
+  Qv_DailyLoginStampRenderer* stamper = book->stampRenderer.Get();
+  engine::GameObject* hit = stamper ? stamper->stampGO.Get() : nullptr;
+  ASSERT_TRUE(hit && hit->activeInHierarchy()) << "the day is not stamped";
+  const engine::Rect mark = engine::CanvasLayout::ScreenRectOf(static_cast<engine::RectTransform*>(hit->transform()));
+  int32_t stamped = 0;
+  for (auto* slot : engine::GameObject::FindObjectsOfType<Qv_DailyLoginSingleItemRenderer>(false)) {
+    engine::Image* own = slot->stampImageRenderer.Get();
+    CItemView* view = slot->itemViewPrefab.Get();
+    if (view && view->ItemImageUGUI && view->gameObject()->activeInHierarchy()) {
+      // The guide's bubble says its line beside the book, not over a day.
+      const engine::Rect day = engine::CanvasLayout::ScreenRectOf(view->ItemImageUGUI->rectTransform());
+      const bool apart = back.xMax() <= day.x || day.xMax() <= back.x || back.yMax() <= day.y || day.yMax() <= back.y;
+      EXPECT_TRUE(apart) << "the guide's bubble covers a day's coin";
+    }
+    if (!own || !view || !view->ItemImageUGUI || !own->gameObject()->activeInHierarchy()) continue;
+    const engine::Rect coin = engine::CanvasLayout::ScreenRectOf(view->ItemImageUGUI->rectTransform());
+    const engine::Rect ring = engine::CanvasLayout::ScreenRectOf(own->rectTransform());
+    EXPECT_NEAR(ring.center().x, coin.center().x, 1.0f) << "a slot's stamp stands off its coin";
+    EXPECT_NEAR(ring.center().y, coin.center().y, 1.0f) << "a slot's stamp stands off its coin";
+    if (std::fabs(coin.center().x - mark.center().x) < 2.0f && std::fabs(coin.center().y - mark.center().y) < 2.0f) {
+      ++stamped;
+      EXPECT_NEAR(ring.width, mark.width, 1.0f) << "the day's slot shows two rings of two sizes";
+    }
+  }
+  EXPECT_EQ(stamped, 1) << "the stamp fell on no slot's coin";
+}
+
 // While the sample's spring event halves the stamina of the campaign's normal stages, each
 // stage of the chapter's list shows its lowered cost with a tag that says in words that it is
 // halved, not a lone sign beside the number.
@@ -748,29 +823,51 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventThatNeverEndsShowsNoCountdown) {
   EXPECT_EQ(duties->_countDownText.Get()->text(), "");
 }
 
-// A wanted-boss address with an id that is no event number says so in the log and stays where
-// the player asked to go.
-TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossPageOfABadIdSaysSoAndStays) {
-  engine::LogCapture log(false);
+// A wanted-boss address whose id is a boss stage (the sample's own) opens that stage's running
+// event, as the list's button would; an id that is neither an event number nor a held event's
+// stage says so in the log and on the page, and the page stays where the player asked to go.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossAddressOpensItsStagesBossOrSaysItIsUnknown) {
   EnterTheLobby();
-  auto cson = std::make_shared<CSON>();
-  cson->SetString("BossId", "_Stage_WantedBoss_01");
-  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
-  EXPECT_TRUE(RunUntil([&] { return Logged(log, "\"_Stage_WantedBoss_01\", which is no event number"); },
-                             std::chrono::seconds(20)));
-  StepPageFrames(120);
-  auto* history = CLobbyManager::History();
-  ASSERT_TRUE(history);
-  EXPECT_NE(history->CurrentUrl().url.find("RankingPage"), std::string::npos) << history->CurrentUrl().url;
-  auto* page = Shown<CL_ArenaPvE_RankingPage>();
-  ASSERT_TRUE(page) << "the page stays shown";
-  auto shown = [&](const char* path) {
-    engine::Transform* t = page->transform()->Find(path);
-    return t && t->gameObject()->activeSelf();
+  const struct {
+    const char* bossId;
+    bool known;
+  } ways[] = {
+      {"_Stage_WantedBoss_01", true},
+      {"_Stage_NoSuchBoss", false},
   };
-  EXPECT_FALSE(shown("Frame/Challenge")) << "no event to challenge";
-  EXPECT_TRUE(shown("Frame/ChallengeDisabled"));
-  EXPECT_TRUE(shown("Frame/NoEvent")) << "the page itself says that its boss is unknown";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.bossId);
+    engine::LogCapture log(false);
+    auto cson = std::make_shared<CSON>();
+    cson->SetString("BossId", way.bossId);
+    ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
+    CL_ArenaPvE_RankingPage* page = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_ArenaPvE_RankingPage>()) != nullptr; }, std::chrono::seconds(20)));
+    StepPageFrames(180);
+    page = Shown<CL_ArenaPvE_RankingPage>();
+    ASSERT_TRUE(page) << "the page stays shown";
+    auto* history = CLobbyManager::History();
+    ASSERT_TRUE(history);
+    EXPECT_NE(history->CurrentUrl().url.find("RankingPage"), std::string::npos) << history->CurrentUrl().url;
+    auto shown = [&](const char* path) {
+      engine::Transform* t = page->transform()->Find(path);
+      return t && t->gameObject()->activeSelf();
+    };
+    auto text = [&](const char* path) {
+      engine::Transform* t = page->transform()->Find(path);
+      engine::Text* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+      return label ? label->text() : std::string();
+    };
+    EXPECT_EQ(Logged(log, "which is no event number"), !way.known);
+    EXPECT_EQ(Logged(log, "Showing message box"), !way.known) << "the error box comes only for no event";
+    EXPECT_EQ(shown("Frame/NoEvent"), !way.known) << "the page itself says that its boss is unknown";
+    EXPECT_EQ(shown("Frame/Challenge"), way.known) << "the running boss can be challenged";
+    EXPECT_EQ(shown("Frame/ChallengeDisabled"), !way.known);
+    EXPECT_EQ(text("Frame/BossName").empty(), !way.known) << "the boss's name is shown, and no name of one before";
+    // Without an event its team slots, rows and rewards would stand as empty placeholders.
+    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch"})
+      EXPECT_EQ(shown(part), way.known) << part;
+  }
 }
 
 // The social hub's three buttons stand in the column its list's group makes, at the spacing the
@@ -948,9 +1045,16 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
       const float d = std::fabs(at.x - mark.x);
       if (d < best) best = d, nearest = i;
       const float rise = CurveScrollView::Rise(curve->positionCurve, d, view.width * curve->widthScale);
-      EXPECT_NEAR(at.y - mark.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
+      EXPECT_NEAR(at.y, curve->offsetY - h + rise * h, 0.5f) << "reward " << i;
     }
     const float top = pivotOf(entry(nearest)).y;
+    // The crest uses the row's height: the reward on it stands whole inside the row, its top in
+    // the row's upper fifth, and none stands out of the row's bottom.
+    const engine::Rect crestShown = engine::CanvasLayout::CanvasRectOf(entry(nearest));
+    EXPECT_LE(crestShown.yMax(), view.yMax()) << "the reward on the crest is cut at the row's top";
+    EXPECT_GE(crestShown.yMax(), view.yMax() - view.height * 0.2f) << "the row's top stands empty over the crest";
+    for (size_t i = 0; i < page->ButtonList.size(); ++i)
+      EXPECT_GE(engine::CanvasLayout::CanvasRectOf(entry(i)).y, view.y) << "reward " << i << " below the row";
     for (size_t i = 0; i < page->ButtonList.size(); ++i)
       if (i != nearest) {
         EXPECT_LT(pivotOf(entry(i)).y, top) << "reward " << i << " under the one at the crest, " << nearest;

@@ -175,7 +175,7 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
       {"[{Locked: 1}]", "[]", ""},
       {"[]", "[{Item: {ItemId: _Item_Gold}}]", "Locked"},
       {"[]", "[{Event: _Event_Summer}]", "Opens during the event"},
-      {"[]", "[{UserLevel: 8, LzId: Stage._Chapter_1.Name}]", "Chapter 1"},
+      {"[]", "[{UserLevel: 8, LzId: Stage._Chapter_1.Name}]", "The Saltwind Coast"},
       {"[{UserLevel: {Compare: GreaterEqual, Level: 5}}]", "[]", "Closed from player level 5"},
       {"[]", "[{UnitLevel: {UnitId: _Unit_Aria, LevelType: SkillLevel, Value: 4}}]", "Raise Aria to skill level 4"},
       {"[{UnitLevel: {UnitId: _Unit_Aria, Value: 1, Compare: Less}}]", "[{UserLevel: 99}]", "Reach player level 99"},

@@ -34,7 +34,7 @@ TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
   AddFlag("_Stage_C1S5");
   EXPECT_TRUE(chapter->Available());
   EXPECT_TRUE(first->Available());
-  EXPECT_EQ(chapter->ChapterName(), "Chapter 2");
+  EXPECT_EQ(chapter->ChapterName(), "The Deepwood");
   EXPECT_EQ(first->GetLockedText(), "");
   EXPECT_FALSE(Stage("_Stage_C2S2")->Available());
   EXPECT_EQ(Stage("_Stage_C2S2")->Name(), "Hollow Oak");

@@ -187,6 +187,30 @@ TEST_F(SampleContentTest, EveryChapterAnIslandOpensHasANumberOfItsOwn) {
       EXPECT_FALSE(CLocalizationManager::GetStringWithLanguage({"Stage", id, "Number"}, language).empty()) << language << " " << id;
 }
 
+// The title bar over the chapter map and the chapter banners show a chapter's number beside its
+// name: a name that is only the number said in words ("Chapter 1" beside "1", "第一章") reads the
+// number twice and names nothing.
+TEST_F(SampleContentTest, EveryNumberedChapterHasANameBesidesItsNumber) {
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  for (const char* language : {"en", "zh-cn"}) {
+    // The words the number is said in: "Chapter {0}", "第{0}章".
+    const std::string format = CLocalizationManager::GetStringWithLanguage({"Lobby", "StageSelect", "ChapterNumber"}, language);
+    const size_t at = format.find("{0}");
+    ASSERT_NE(at, std::string::npos) << language;
+    const std::string before = format.substr(0, at), after = format.substr(at + 3);
+    size_t named = 0;
+    for (const auto& c : CDatabase::Chapter().GetAllData()) {
+      if (CLocalizationManager::GetStringWithLanguage({"Stage", c->m_id, "Number"}, language).empty()) continue;
+      const std::string name = CLocalizationManager::GetStringWithLanguage({"Stage", c->m_id, "Name"}, language);
+      const bool onlyTheNumber = name.size() > before.size() + after.size() && name.starts_with(before) && name.ends_with(after);
+      EXPECT_FALSE(onlyTheNumber) << language << " " << c->m_id << ": \"" << name << "\"";
+      ++named;
+    }
+    EXPECT_GT(named, 0u) << language << ": the sample numbers its chapters";
+  }
+}
+
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   LoadAll();
   int players = 0;

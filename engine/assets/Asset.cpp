@@ -120,10 +120,12 @@ bool ReadMeta(std::string_view body, R& out, const std::string& name, std::strin
   return true;
 }
 
-// A PNG body's image, no side above the textures' limit; none, with the reason, otherwise.
+// A PNG body's image, no side above the textures' limit; none, with the reason, otherwise. Its
+// pixels are decoded when first drawn or read: most of a bundle's pictures are never drawn in a
+// frame whose pixels are read.
 std::shared_ptr<Texture2D> DecodeImage(std::string_view body, const std::string& name, std::string& error) {
   std::string why;
-  std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
+  std::shared_ptr<Texture2D> image = ImageConversion::DecodePNGWhenRead(body, TextureAsset::kMaxSide, why);
   if (!image) error = name + ": " + why;
   return image;
 }

@@ -1,10 +1,16 @@
 #include "engine/assets/DataNode.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -291,6 +297,142 @@ class StrictJson {
   size_t budget_ = DataNode::kMaxNodes;
 };
 
+// Reads the YAML parser's events straight into the tree, without the parser's own node tree
+// (some thirty times the text in small blocks, and most of the parse's time). It gives the tree
+// the node tree's conversion above gives; whatever would make that conversion fail or that it
+// is not sure of (a key that is not a plain text, an alias inside its own anchor, a cap reached)
+// makes it give up, and the text is read again the other way, so that the messages stay the
+// ones the conversion gives.
+class YamlEventReader final : public YAML::EventHandler {
+ public:
+  // False when the reading gave up; the parser's own errors are thrown.
+  bool Read(const std::string& text, DataNode& out) {
+    std::stringstream stream(text);
+    YAML::Parser parser(stream);
+    if (!parser.HandleNextDocument(*this)) {
+      out = DataNode();
+      return !failed_;
+    }
+    if (failed_ || !done_) return false;
+    out = std::move(root_);
+    return true;
+  }
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { Place(DataNode(), anchor); }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+    if (failed_) return;
+    auto it = anchors_.find(anchor);
+    if (it == anchors_.end() || InKeyPlace()) {
+      failed_ = true;
+      return;
+    }
+    // The conversion walks the anchored tree again at the alias's place: its nodes count again
+    // and nest from there.
+    size_t count = 0;
+    int height = 0;
+    Measure(it->second, 0, count, height);
+    if (count > budget_ || static_cast<int>(stack_.size()) + height > DataNode::kMaxDepth) {
+      failed_ = true;
+      return;
+    }
+    budget_ -= count - 1;
+    Place(DataNode(it->second), 0);
+  }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
+    if (failed_) return;
+    if (InKeyPlace()) {
+      Frame& f = stack_.back();
+      f.key = value;
+      f.haveKey = true;
+      if (anchor) failed_ = true;  // a key other nodes may name: left to the other reading
+      return;
+    }
+    Place(DataNode::MakeScalar(value), anchor);
+  }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(DataNode::MakeList(), anchor);
+  }
+  void OnSequenceEnd() override { Close(); }
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(DataNode::MakeMap(), anchor);
+  }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  struct Frame {
+    DataNode node;
+    YAML::anchor_t anchor = 0;
+    std::string key;
+    bool haveKey = false;
+  };
+
+  static void Measure(const DataNode& n, int depth, size_t& count, int& height) {
+    ++count;
+    height = std::max(height, depth);
+    for (const DataNode& item : n.items()) Measure(item, depth + 1, count, height);
+    for (const auto& entry : n.entries()) Measure(entry.second, depth + 1, count, height);
+  }
+
+  bool InKeyPlace() const { return !stack_.empty() && stack_.back().node.type() == DataNode::Type::Map && !stack_.back().haveKey; }
+
+  // One more node at the current place: counted and checked as the conversion checks it.
+  bool Count() {
+    if (failed_) return false;
+    if (InKeyPlace() || budget_ == 0 || static_cast<int>(stack_.size()) > DataNode::kMaxDepth) {
+      failed_ = true;
+      return false;
+    }
+    --budget_;
+    return true;
+  }
+
+  void Place(DataNode node, YAML::anchor_t anchor) {
+    if (!Count()) return;
+    Attach(std::move(node), anchor);
+  }
+
+  void Attach(DataNode node, YAML::anchor_t anchor) {
+    if (anchor) anchors_[anchor] = node;
+    if (stack_.empty()) {
+      root_ = std::move(node);
+      done_ = true;
+      return;
+    }
+    Frame& parent = stack_.back();
+    if (parent.node.type() == DataNode::Type::List) {
+      parent.node.Add(std::move(node));
+    } else {
+      parent.node.Set(std::move(parent.key), std::move(node));
+      parent.key.clear();
+      parent.haveKey = false;
+    }
+  }
+
+  void Open(DataNode node, YAML::anchor_t anchor) {
+    if (!Count()) return;
+    stack_.push_back(Frame{std::move(node), anchor, {}, false});
+  }
+
+  void Close() {
+    if (failed_ || stack_.empty()) {
+      failed_ = true;
+      return;
+    }
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    Attach(std::move(f.node), f.anchor);
+  }
+
+  std::vector<Frame> stack_;
+  std::unordered_map<YAML::anchor_t, DataNode> anchors_;
+  DataNode root_;
+  size_t budget_ = DataNode::kMaxNodes;
+  bool failed_ = false;
+  bool done_ = false;
+};
+
 }  // namespace
 
 bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& error) {
@@ -319,6 +461,11 @@ bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& erro
     }
   }
   try {
+    DataNode read;
+    if (YamlEventReader().Read(std::string(text), read)) {
+      out = std::move(read);
+      return true;
+    }
     YAML::Node root = YAML::Load(std::string(text));
     size_t budget = kMaxNodes;
     return Convert(root, out, 0, budget, error);

@@ -1,6 +1,7 @@
 #include "engine/assets/DataNode.h"
 
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <string>
 
@@ -71,6 +72,84 @@ TEST(DataNode, JsonNestedPastTheCapIsRefused) {
   std::string error;
   EXPECT_FALSE(DataNode::ParseYaml(deep, out, error));
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+}
+
+// The tree yaml-cpp's own node tree gives, converted plainly: the oracle of the reading below.
+DataNode FromYamlNodeTree(const YAML::Node& node) {
+  switch (node.Type()) {
+    case YAML::NodeType::Scalar: return DataNode::MakeScalar(node.Scalar());
+    case YAML::NodeType::Sequence: {
+      DataNode list = DataNode::MakeList();
+      for (const auto& item : node) list.Add(FromYamlNodeTree(item));
+      return list;
+    }
+    case YAML::NodeType::Map: {
+      DataNode map = DataNode::MakeMap();
+      for (const auto& kv : node) map.Set(kv.first.Scalar(), FromYamlNodeTree(kv.second));
+      return map;
+    }
+    default: return DataNode();
+  }
+}
+
+// YAML texts read as the same tree yaml-cpp's node tree gives them: block and flow forms, nulls
+// written every way, quoted look-alikes, repeated keys in their order, anchors and aliases (an
+// alias names the node as it was when it ended; a name given again names the new node), tags,
+// block texts and comments.
+TEST(DataNode, YamlTextReadsAsTheNodeTreeGivesIt) {
+  const char* texts[] = {
+      "",
+      "# only a comment\n",
+      "~",
+      "plain",
+      "a: 1\nb: [x, y, {c: d}]\nc:\n  - 1\n  - - 2\n    - 3\n  - e: f\n    g: ~\n",
+      "empty:\nword: null\ntilde: ~\nquoted: \"null\"\nsingle: '~'\nblank: ''\n",
+      "same: 1\nother: 2\nsame: 3\n",
+      "base: &b {x: 1, y: [2, 3]}\nuse: *b\nagain: [*b, *b]\n",
+      "first: &n one\nsecond: *n\nfirst2: &n two\nthird: *n\n",
+      "n: &z ~\nm: *z\n",
+      "tagged: !custom value\nnum: !!int 42\nseq: !!seq [1]\n",
+      "text: |\n  line one\n  line two\nfolded: >\n  folded\n  text\n",
+      "- a\n- [b, [c, [d]]]\n- {e: {f: {g: h}}}\n",
+      "--- \nroot: [1, 2]\n...\n",
+      "key with spaces: a value, with a comma\n\"quoted key\": 'it''s'\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    DataNode read;
+    std::string error;
+    ASSERT_TRUE(DataNode::ParseYaml(text, read, error)) << error;
+    EXPECT_EQ(Shape(read), Shape(FromYamlNodeTree(YAML::Load(text))));
+  }
+}
+
+// What the tree reading cannot take gives the conversion's own verdict and message.
+TEST(DataNode, YamlTheTreeCannotTakeGivesTheConversionsMessage) {
+  std::string laughs = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  for (char c = 'b'; c <= 'g'; ++c) {
+    laughs += std::string(1, c) + ": &" + std::string(1, c) + " [";
+    for (int i = 0; i < 10; ++i) laughs += std::string(i ? ", " : "") + "*" + std::string(1, static_cast<char>(c - 1));
+    laughs += "]\n";
+  }
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"? [a, b]\n: c\n", "a map key that is not a plain text"},
+      {"{a: 1, {b: 2}: 3}", "a map key that is not a plain text"},
+      {"~: 1\n", "a map key that is not a plain text"},
+      {"a: &s [1, *s]\n", "nested deeper than"},
+      {laughs, "more than 1000000 values"},
+      {"a: [1, 2\nb: 3\n", "line "},
+      {"a: *missing\n", "line "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DataNode read;
+    std::string error;
+    EXPECT_FALSE(DataNode::ParseYaml(c.text, read, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -52,17 +52,20 @@ namespace detail {
 // whether a class is a T never changes, so a remembered "no" is exact. A "yes" still casts, for the
 // pointer's adjustment. Each slot is one word (the address with its low bit set for "no"), so
 // threads that race on a slot only lose a remembered answer.
+// A walk of a large hierarchy meets a few hundred classes: the slots are enough for them, and the
+// address is mixed so that type records laid out side by side fall into different slots.
 template <class T>
 struct ComponentCastMemo {
-  static constexpr size_t kSlots = 32;
+  static constexpr size_t kSlots = 128;
   static inline std::atomic<uintptr_t> notA[kSlots] = {};
+  static size_t SlotOf(uintptr_t key) { return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 57); }
 };
 
 template <class T>
 T* ComponentAs(Component* c) {
   if (!c) return nullptr;
   const auto key = reinterpret_cast<uintptr_t>(&typeid(*c)) | 1u;
-  auto& slot = ComponentCastMemo<T>::notA[(key >> 4) % ComponentCastMemo<T>::kSlots];
+  auto& slot = ComponentCastMemo<T>::notA[ComponentCastMemo<T>::SlotOf(key)];
   if (slot.load(std::memory_order_relaxed) == key) return nullptr;
   T* t = dynamic_cast<T*>(c);
   if (!t) slot.store(key, std::memory_order_relaxed);

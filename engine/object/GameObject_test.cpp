@@ -140,6 +140,41 @@ TEST_F(ObjectModelTest, ComponentAddedDuringAFrameStartsInTheNextFrame) {
   EXPECT_EQ(Take(), (Events{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
+// The frame loop passes by behaviours that keep the update hooks empty, and keeps calling every
+// hook that a class or one of its bases fills, in the order the behaviours were added, whether
+// the behaviour was switched off and on again or its object was inactive for a while.
+TEST_F(ObjectModelTest, EveryFilledUpdateHookRunsEachFrameBesideBehavioursThatKeepThemEmpty) {
+  struct OnlyLate : MonoBehaviour {
+    void LateUpdate() override { g_events.push_back(gameObject()->name() + ".LateUpdate"); }
+  };
+  struct OnlyUpdate : MonoBehaviour {
+    void Update() override { g_events.push_back(gameObject()->name() + ".Update"); }
+  };
+  struct FromItsBase : OnlyUpdate {};
+  GameObject* plain = GameObject::Create("plain");
+  plain->AddComponent<Plain>();
+  GameObject::Create("late")->AddComponent<OnlyLate>();
+  GameObject::Create("update")->AddComponent<OnlyUpdate>();
+  auto* based = GameObject::Create("based")->AddComponent<FromItsBase>();
+  GameObject* sleeper = GameObject::Create("sleeper");
+  sleeper->AddComponent<OnlyUpdate>();
+  sleeper->SetActive(false);
+  const Events everyone{"update.Update", "based.Update", "late.LateUpdate"};
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    EXPECT_EQ(Take(), everyone) << "frame " << frame;
+  }
+  based->enabled(false);
+  Step();
+  EXPECT_EQ(Take(), (Events{"update.Update", "late.LateUpdate"}));
+  based->enabled(true);
+  sleeper->SetActive(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    Step();
+    EXPECT_EQ(Take(), (Events{"update.Update", "based.Update", "sleeper.Update", "late.LateUpdate"})) << "frame " << frame;
+  }
+}
+
 TEST_F(ObjectModelTest, WeakHandleReadsNullOnceTheObjectIsDestroyed) {
   GameObject* root = GameObject::Create("root");
   GameObject* child = GameObject::Create("child");

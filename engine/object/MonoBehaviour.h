@@ -37,8 +37,11 @@ class MonoBehaviour : public Behaviour {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The frame loop calls these on every running behaviour. The bodies here only note that the
+  // behaviour's class keeps them empty, so the loop passes it by from then on; an override
+  // therefore never calls them as its base.
+  virtual void Update() { updateIsEmpty_ = true; }
+  virtual void LateUpdate() { lateUpdateIsEmpty_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -48,6 +51,8 @@ class MonoBehaviour : public Behaviour {
   bool awakened_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool updateIsEmpty_ = false;
+  bool lateUpdateIsEmpty_ = false;
   size_t slot_ = static_cast<size_t>(-1);
   std::vector<std::shared_ptr<detail::CoroutineState>> coroutines_;
 };

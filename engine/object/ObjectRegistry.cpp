@@ -387,11 +387,16 @@ void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
   RefreshActive(go);
 }
 
+namespace {
+// Behaviour::isActiveAndEnabled, inlined for the frame loop's walks over every behaviour.
+inline bool RunsFrameHooks(const MonoBehaviour* mb) { return mb->enabled() && mb->gameObject() && mb->gameObject()->activeInHierarchy(); }
+}  // namespace
+
 void ObjectRegistry::RunStartsAndUpdates() {
   Compact();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     MonoBehaviour* mb = behaviours_[i];
-    if (mb && !mb->started_ && mb->isActiveAndEnabled()) {
+    if (mb && !mb->started_ && RunsFrameHooks(mb)) {
       mb->started_ = true;
       CallHook(mb, &MonoBehaviour::Start);
     }
@@ -399,7 +404,7 @@ void ObjectRegistry::RunStartsAndUpdates() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::Update);
+    if (mb && mb->started_ && !mb->updateIsEmpty_ && RunsFrameHooks(mb)) CallHook(mb, &MonoBehaviour::Update);
   }
 }
 
@@ -408,7 +413,7 @@ void ObjectRegistry::RunLateUpdates() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::LateUpdate);
+    if (mb && mb->started_ && !mb->lateUpdateIsEmpty_ && RunsFrameHooks(mb)) CallHook(mb, &MonoBehaviour::LateUpdate);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/Debug.h"
@@ -58,6 +59,73 @@ bool ImageConversion::IsPNG(std::string_view bytes) {
   for (size_t i = 0; i < sizeof(kSignature); ++i)
     if (static_cast<unsigned char>(bytes[i]) != kSignature[i]) return false;
   return true;
+}
+
+namespace {
+
+// Reads the image's header and checks its sides; false with the reason (the image freed) otherwise.
+bool BeginPNG(std::string_view bytes, int32_t maxSide, png_image& image, std::string& error) {
+  if (!ImageConversion::IsPNG(bytes)) {
+    error = "not a PNG image";
+    return false;
+  }
+  image = png_image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("unreadable PNG image: ") + image.message;
+    return false;
+  }
+  if (image.width < 1 || image.height < 1 || image.width > static_cast<png_uint_32>(maxSide) ||
+      image.height > static_cast<png_uint_32>(maxSide)) {
+    png_image_free(&image);
+    error = "PNG image of " + std::to_string(image.width) + " x " + std::to_string(image.height) + ": sides must be from 1 to " +
+            std::to_string(maxSide);
+    return false;
+  }
+  return true;
+}
+
+// The pixels of an image kept encoded, decoded when the picture is first read.
+class PngPixels final : public PixelSource {
+ public:
+  PngPixels(std::string bytes, int32_t maxSide) : bytes_(std::move(bytes)), maxSide_(maxSide) {}
+  void Fill(Color32* out, size_t count) const override {
+    png_image image{};
+    std::string error;
+    if (!BeginPNG(bytes_, maxSide_, image, error)) {
+      Debug::LogError("a picture decoded when first read: " + error);
+      return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    if (static_cast<size_t>(image.width) * image.height != count) {
+      png_image_free(&image);
+      Debug::LogError("a picture decoded when first read: its size changed");
+      return;
+    }
+    // Written as the texture's pixels, byte for byte, the bottom row first (a negative stride).
+    if (!png_image_finish_read(&image, nullptr, reinterpret_cast<uint8_t*>(out), -static_cast<png_int_32>(stride), nullptr)) {
+      Debug::LogError(std::string("a picture decoded when first read: unreadable PNG image: ") + image.message);
+      png_image_free(&image);
+      std::fill(out, out + count, Color32{});
+    }
+  }
+
+ private:
+  std::string bytes_;
+  int32_t maxSide_;
+};
+
+}  // namespace
+
+std::shared_ptr<Texture2D> ImageConversion::DecodePNGWhenRead(std::string_view bytes, int32_t maxSide, std::string& error) {
+  png_image image{};
+  if (!BeginPNG(bytes, maxSide, image, error)) return nullptr;
+  const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
+  png_image_free(&image);
+  auto texture = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, false);
+  texture->SetPixelsWhenRead(std::make_shared<PngPixels>(std::string(bytes), maxSide));
+  return texture;
 }
 
 std::shared_ptr<Texture2D> ImageConversion::DecodePNG(std::string_view bytes, int32_t maxSide, std::string& error) {

@@ -21,6 +21,12 @@ class ImageConversion {
   // reason in error for a damaged image or one with a side of 0 or above maxSide, checked before
   // any pixel is allocated.
   static std::shared_ptr<Texture2D> DecodePNG(std::string_view bytes, int32_t maxSide, std::string& error);
+  // The same texture, its size read from the image's header at once and its pixels decoded only
+  // when they are first read or written, from a copy of the bytes: a picture that no drawn frame
+  // shows never takes its decoded size in memory. A damaged image is found by its header (null,
+  // with the reason) or, past it, when it is decoded: that logs the reason and leaves the
+  // picture transparent black.
+  static std::shared_ptr<Texture2D> DecodePNGWhenRead(std::string_view bytes, int32_t maxSide, std::string& error);
 };
 
 }  // namespace engine

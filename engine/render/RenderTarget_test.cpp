@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/app/Screen.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
@@ -175,6 +178,52 @@ TEST_F(RenderTargetTest, TheDeviceRendersToEveryColourFormatUnlessATestTakesOneA
   EXPECT_FALSE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
   ResetRegistry::ResetAll();
   EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
+}
+
+// A picture with a source is filled from it the first time any pixel is read or written, once;
+// a write of every pixel, a release or a new size drops the source unread.
+TEST_F(RenderTargetTest, APictureWithASourceFillsFromItAtItsFirstReadOrWriteOnly) {
+  struct CountingSource final : PixelSource {
+    mutable int fills = 0;
+    void Fill(Color32* out, size_t count) const override {
+      ++fills;
+      for (size_t i = 0; i < count; ++i) out[i] = Color32{static_cast<uint8_t>(10 + i), 0, 0, 255};
+    }
+  };
+  const Color32 first{10, 0, 0, 255}, second{11, 0, 0, 255}, red{255, 0, 0, 255};
+  struct Case {
+    const char* what;
+    std::function<void(PixelBuffer&)> touch;
+    int fills;
+    Color32 at00, at10;
+  } cases[] = {
+      {"a read of one pixel", [](PixelBuffer& b) { (void)b.Get(1, 0); }, 1, first, second},
+      {"a read of every pixel", [](PixelBuffer& b) { (void)b.pixels(); }, 1, first, second},
+      {"a write of one pixel", [&](PixelBuffer& b) { b.Set(0, 0, red); }, 1, red, second},
+      {"a copy from it", [](PixelBuffer& b) { PixelBuffer other(3, 2); ASSERT_TRUE(other.CopyFrom(b)); }, 1, first, second},
+      {"a copy of itself upside down", [](PixelBuffer& b) { ASSERT_TRUE(b.CopyFrom(b, true)); }, 1, Color32{13, 0, 0, 255},
+       Color32{14, 0, 0, 255}},
+      {"a fill", [&](PixelBuffer& b) { b.Fill(red); }, 0, red, red},
+      {"a clear", [](PixelBuffer& b) { b.Fill(Color32{}); }, 0, Color32{}, Color32{}},
+      {"a release", [](PixelBuffer& b) { b.Release(); }, 0, Color32{}, Color32{}},
+      {"a new size", [](PixelBuffer& b) { b.Resize(3, 2); }, 0, Color32{}, Color32{}},
+  };
+  for (const Case& c : cases) {
+    PixelBuffer buffer(3, 2);
+    auto source = std::make_shared<CountingSource>();
+    buffer.FillWhenRead(source);
+    EXPECT_FALSE(buffer.held()) << c.what;
+    c.touch(buffer);
+    EXPECT_EQ(buffer.Get(0, 0), c.at00) << c.what;
+    EXPECT_EQ(buffer.Get(1, 0), c.at10) << c.what;
+    EXPECT_EQ(source->fills, c.fills) << c.what;
+  }
+  // A copy of the buffer before its first read reads the same pixels.
+  PixelBuffer original(3, 2);
+  original.FillWhenRead(std::make_shared<CountingSource>());
+  const PixelBuffer copied = original;
+  EXPECT_EQ(copied.Get(2, 1), (Color32{15, 0, 0, 255}));
+  EXPECT_EQ(original.Get(2, 1), (Color32{15, 0, 0, 255}));
 }
 
 }  // namespace

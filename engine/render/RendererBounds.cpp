@@ -14,7 +14,7 @@ bool Empty(const Bounds& b) { return b.size.x == 0.0f && b.size.y == 0.0f && b.s
 }  // namespace
 
 std::optional<Bounds> RendererLocalBounds(Renderer& renderer) {
-  if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer); skinned && skinned->sharedMesh)
+  if (auto* skinned = detail::ComponentAs<SkinnedMeshRenderer>(&renderer); skinned && skinned->sharedMesh)
     if (const Bounds b = skinned->sharedMesh->bounds(); !Empty(b)) return b;
   if (GameObject* go = renderer.gameObject())
     if (auto* filter = go->GetComponent<MeshFilter>())

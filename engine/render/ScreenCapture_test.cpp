@@ -98,4 +98,55 @@ TEST_F(ScreenCaptureTest, TextureReadsTheActiveTargetAndEncodesWithoutAlpha) {
   EXPECT_EQ(capture.Count(LogType::Error, "empty"), 1u);
 }
 
+// A picture decoded when first read has its size at once, holds no pixels until read, and then
+// holds exactly what the eager decode gives; damage past the header is found by the read, which
+// logs it and leaves the picture transparent black, while a damaged header is refused at once.
+TEST_F(ScreenCaptureTest, APictureDecodedWhenReadMatchesTheEagerDecodeAndFindsDamageWhenRead) {
+  PixelBuffer noise(23, 17);
+  uint32_t seed = 4242u;
+  for (int32_t y = 0; y < noise.height(); ++y)
+    for (int32_t x = 0; x < noise.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.Set(x, y, Color32{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16), static_cast<uint8_t>(seed >> 8),
+                              static_cast<uint8_t>(seed >> 3)});
+    }
+  const std::vector<uint8_t> encoded = ImageConversion::EncodeToPNG(noise, true);
+  ASSERT_GT(encoded.size(), 200u);
+  const std::string_view bytes(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+  std::string error;
+  const std::shared_ptr<Texture2D> eager = ImageConversion::DecodePNG(bytes, 64, error);
+  const std::shared_ptr<Texture2D> late = ImageConversion::DecodePNGWhenRead(bytes, 64, error);
+  ASSERT_TRUE(eager && late) << error;
+  EXPECT_EQ(late->width(), 23);
+  EXPECT_EQ(late->height(), 17);
+  EXPECT_FALSE(late->buffer().held()) << "nothing is decoded before a read";
+  EXPECT_EQ(late->buffer().pixels(), eager->buffer().pixels());
+  EXPECT_EQ(late->buffer().pixels(), noise.pixels()) << "rows from the bottom, as the picture was";
+
+  struct Case {
+    const char* what;
+    size_t keep;  // bytes kept of the image
+    bool refusedAtOnce;
+  } cases[] = {{"cut inside its header", 20, true}, {"cut inside its pixels", encoded.size() / 2, false}};
+  for (const Case& c : cases) {
+    const std::string_view cut = bytes.substr(0, c.keep);
+    std::string why;
+    LogCapture capture;
+    const std::shared_ptr<Texture2D> t = ImageConversion::DecodePNGWhenRead(cut, 64, why);
+    EXPECT_EQ(ImageConversion::DecodePNG(cut, 64, why), nullptr) << c.what;
+    if (c.refusedAtOnce) {
+      EXPECT_EQ(t, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << c.what;
+    EXPECT_EQ(capture.Count(LogType::Error), 0u) << c.what;
+    EXPECT_EQ(t->buffer().Get(3, 3), Color32{}) << c.what;
+    EXPECT_EQ(t->buffer().pixels(), std::vector<Color32>(23 * 17, Color32{})) << c.what;
+    EXPECT_EQ(capture.Count(LogType::Error, "unreadable PNG image"), 1u) << c.what << ": found once, when read";
+  }
+  std::string why;
+  EXPECT_EQ(ImageConversion::DecodePNGWhenRead(bytes, 16, why), nullptr) << "a side above the limit is refused at once";
+  EXPECT_NE(why.find("sides must be from 1 to 16"), std::string::npos) << why;
+}
+
 }  // namespace

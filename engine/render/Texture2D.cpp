@@ -32,12 +32,32 @@ void PixelBuffer::Resize(int32_t width, int32_t height) {
   Release();
 }
 
-void PixelBuffer::Release() { std::vector<Color32>().swap(pixels_); }
+void PixelBuffer::Release() {
+  std::vector<Color32>().swap(pixels_);
+  source_.reset();
+}
 
-void PixelBuffer::Hold() const { pixels_.assign(Count(), Color32{}); }
+void PixelBuffer::FillWhenRead(std::shared_ptr<const PixelSource> source) {
+  Release();
+  source_ = std::move(source);
+}
+
+void PixelBuffer::Hold() const {
+  pixels_.assign(Count(), Color32{});
+  if (source_) {
+    // Taken first: a source is used once, and what it fills is the picture from then on.
+    const std::shared_ptr<const PixelSource> source = std::move(source_);
+    source_.reset();
+    source->Fill(pixels_.data(), pixels_.size());
+  }
+}
 
 Color32 PixelBuffer::Get(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !held()) return {};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  if (!held()) {
+    if (!source_) return {};
+    Hold();
+  }
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
@@ -47,6 +67,8 @@ void PixelBuffer::Set(int32_t x, int32_t y, Color32 c) {
 }
 
 void PixelBuffer::Fill(Color32 c) {
+  // Every pixel is written: what a source would give is never read.
+  source_.reset();
   // Transparent black is what a picture without memory shows already.
   if (!held() && c == Color32{}) return;
   if (!held()) Hold();
@@ -55,6 +77,8 @@ void PixelBuffer::Fill(Color32 c) {
 
 bool PixelBuffer::CopyFrom(const PixelBuffer& source, bool flipVertical) {
   if (source.width_ != width_ || source.height_ != height_) return false;
+  if (!source.held() && source.source_) source.Hold();
+  source_.reset();
   if (&source == this) {
     if (flipVertical && held())
       for (int32_t y = 0; y < height_ / 2; ++y)

@@ -23,9 +23,18 @@ struct Color32 {
 
 enum class TextureFormat : int32_t { RGB24 = 3, RGBA32 = 4 };
 
+// Where a picture's pixels come from when they are first needed (a picture kept encoded until
+// it is drawn or read). Fill writes every pixel, row by row from the bottom.
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  virtual void Fill(Color32* out, size_t count) const = 0;
+};
+
 // A picture keeps its pixels in memory only from the first time they are written or read whole:
-// until then, and again after Release, every pixel is transparent black. Render targets that the
-// frames without pixels hand around hold no memory that way.
+// until then, and again after Release, every pixel is transparent black, or what its source
+// gives when it has one. Render targets that the frames without pixels hand around hold no
+// memory that way, and pictures that no drawn frame shows are never decoded.
 class PixelBuffer {
  public:
   PixelBuffer() = default;
@@ -43,6 +52,9 @@ class PixelBuffer {
   void Resize(int32_t width, int32_t height);
   // Gives the memory back; the size stays and every pixel reads as transparent black.
   void Release();
+  // The pixels come from the source the first time they are read or written; until then the
+  // buffer holds no memory for them.
+  void FillWhenRead(std::shared_ptr<const PixelSource> source);
   // Whether the pixels are held in memory now.
   bool held() const { return pixels_.size() == Count(); }
   const std::vector<Color32>& pixels() const {
@@ -63,6 +75,7 @@ class PixelBuffer {
   int32_t width_ = 0;
   int32_t height_ = 0;
   mutable std::vector<Color32> pixels_;
+  mutable std::shared_ptr<const PixelSource> source_;
 };
 
 // The colour formats a render texture may be asked for. Default is the device's usual 32-bit
@@ -183,6 +196,8 @@ class Texture2D {
   // opaque), as SetPixel of each pixel's colour would leave them; a count other than the
   // texture's pixels is ignored.
   void SetPixels32(const Color32* pixels, size_t count);
+  // Every pixel from the source, the first time any pixel is read or written.
+  void SetPixelsWhenRead(std::shared_ptr<const PixelSource> source) { pixels_.FillWhenRead(std::move(source)); }
   // Every pixel, row by row from the bottom.
   std::vector<Color> GetPixels() const;
   // Copies the source rectangle of the active render target (the screen when none is active) to

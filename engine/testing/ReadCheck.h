@@ -20,6 +20,9 @@
 //   "over icon"    a shown text laid over a picture drawn before it that is not its own
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
 //   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
+//   "small"        a shown text drawn smaller than a player reads on the screen: its em (the size
+//                  it is laid out at, after best fit, times its canvas's scale and its own) is
+//                  under the options' least readable size in screen pixels;
 //   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
 //                  no label text on its row (a player's own name is none), and no label, icon or
 //                  picture close beside it, in its
@@ -28,8 +31,8 @@
 //                  number on a gauge, on a small picture of its own (a medal's rank), a date
 //                  and a pager's page number tell what they are by where they stand.
 // Texts inside a scroll view are not held to their mask the way it scrolls (rows scroll out of
-// view), but are across it; nor are texts that overflow their box on purpose inside a mask (a
-// running ticker).
+// view), but are across it, nor are those of a carousel's cards across its mask as it pages; nor
+// are texts that overflow their box on purpose inside a mask (a running ticker).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -81,6 +84,12 @@ struct ReadCheckOptions {
   // named for it that is fetched when it shows): such an image drawn without one is a plain block
   // where its picture belongs, whatever the object is called.
   std::function<bool(const GameObject&)> asksForPicture;
+  // Whether an object pages its content across under a mask as a scroll view that scrolls
+  // sideways does (a carousel of cards): the texts of a card sliding in or out pass the mask's
+  // sides.
+  std::function<bool(const GameObject&)> slidesAcross;
+  // The smallest em, in screen pixels, a player reads a text at on the screen (0: any size).
+  float leastReadablePixels = 7.0f;
 };
 
 namespace readcheck {
@@ -190,6 +199,12 @@ inline const Image* PictureOf(const UIElement& e) {
   return image;
 }
 
+// A size in pixels as a short text, one decimal.
+inline std::string Pixels(float px) {
+  const long tenths = std::lround(px * 10.0f);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 // How dark or light a colour reads (0 black .. 1 white).
 inline float Lightness(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
@@ -260,6 +275,7 @@ struct Shown {
   Text* text = nullptr;
   std::vector<Rect> glyphs;  // canvas units
   Rect glyphBox;
+  Rect drawnBox;  // the part of the glyph box its clip lets be drawn
   bool pressable = false;
 };
 
@@ -302,10 +318,13 @@ inline std::vector<Rect> GlyphBoxes(Text& text, const UIElement& e, float s) {
   if (!rt || s <= 0.0f) return out;
   const TextGenerator& gen = text.cachedTextGenerator();
   const Vector2 pivot{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
+  // Under a scaled object the text is drawn laid out at the scale it is shown at: its glyphs
+  // stand that much larger and further from its pivot.
+  const float k = std::min(std::fabs(e.scale.x), std::fabs(e.scale.y));
   for (const GlyphQuad& q : gen.quads()) {
-    const float w = q[1].x - q[0].x, h = q[0].y - q[3].y;
+    const float w = (q[1].x - q[0].x) * k, h = (q[0].y - q[3].y) * k;
     if (w <= 0.0f || h <= 0.0f) continue;
-    out.push_back(Rect{(pivot.x + q[0].x) / s, (pivot.y + q[3].y) / s, w / s, h / s});
+    out.push_back(Rect{(pivot.x + q[0].x * k) / s, (pivot.y + q[3].y * k) / s, w / s, h / s});
   }
   return out;
 }
@@ -343,6 +362,7 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (item.glyphs.empty()) return;
       for (const Rect& g : item.glyphs) item.glyphBox = Union(item.glyphBox, g);
       if (!Intersects(item.glyphBox, screen)) return;
+      item.drawnBox = Intersection(item.glyphBox, e.clip);
     } else if (!Drawn(e) && !item.pressable) {
       return;
     }
@@ -356,9 +376,15 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const float s = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
     // Glyph boxes stand a little above and below a line of the text's size.
     const float tx = 2.0f + 0.05f * size, ty = 2.0f + 0.3f * size;
+    // What the glyphs are drawn at on the screen: the laid-out size through the canvas's scale
+    // and the object's own (a scaled-down badge draws its number smaller than its font says).
+    const float em = size * s * std::min(std::fabs(t.e->scale.x), std::fabs(t.e->scale.y));
+    if (o.leastReadablePixels > 0.0f && em > 0.0f && em + 0.05f < o.leastReadablePixels)
+      fault("small", go, "drawn at " + readcheck::Pixels(em) + " px, under the " + readcheck::Pixels(o.leastReadablePixels) +
+                             " px a player reads");
     if (!Contains(t.e->rect, t.glyphBox, tx, ty))
       fault("spills", go, "the glyphs leave the text's rectangle");
-    else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.glyphBox, 1.0f, 1.0f))
+    else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.drawnBox, 1.0f, 1.0f))
       fault("spills", go, "the glyphs leave the screen");
     // A scroll view lets its rows pass out of its mask only the way it scrolls: a line cut at the
     // side of a view that scrolls up and down stays cut.
@@ -367,6 +393,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (const ScrollRect* sr = p->gameObject()->GetComponent<ScrollRect>()) {
         scrollsAcross = scrollsAcross || sr->horizontal();
         scrollsDown = scrollsDown || sr->vertical();
+      } else if (o.slidesAcross && o.slidesAcross(*p->gameObject())) {
+        scrollsAcross = true;
       }
     const bool ticker = t.text->horizontalOverflow() == HorizontalWrapMode::Overflow;
     const Rect& c = t.e->clip;
@@ -402,8 +430,10 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       // An opaque image after the text that covers part of it, not all of it, on the text's own
       // canvas (a popup's canvas stands over the whole page while it is open).
       if (b.canvas != a.canvas || !Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
-      const Rect over = Intersection(Intersection(b.e->rect, b.e->clip), a.glyphBox);
-      const float area = over.width * over.height, whole = a.glyphBox.width * a.glyphBox.height;
+      // What its mask cuts away is not drawn, so not covered either (a card sliding under a
+      // carousel's frame).
+      const Rect over = Intersection(Intersection(b.e->rect, b.e->clip), a.drawnBox);
+      const float area = over.width * over.height, whole = a.drawnBox.width * a.drawnBox.height;
       if (area > 0.05f * whole && area < 0.95f * whole)
         fault("cut", a.e->gameObject, "partly covered by " + PathOf(b.e->gameObject));
     }
@@ -510,8 +540,11 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
   for (size_t i = 0; i < shown.size(); ++i) {
     const Shown& t = shown[i];
     if (!t.text || !inRoots(t.e->gameObject)) continue;
-    const float whole = t.glyphBox.width * t.glyphBox.height;
-    const Vector2 middle{t.glyphBox.x + t.glyphBox.width * 0.5f, t.glyphBox.y + t.glyphBox.height * 0.5f};
+    // Read where it is drawn: within its clip.
+    const Rect& drawn = t.drawnBox;
+    const float whole = drawn.width * drawn.height;
+    if (whole <= 0.0f) continue;
+    const Vector2 middle{drawn.x + drawn.width * 0.5f, drawn.y + drawn.height * 0.5f};
     const Shown* plate = nullptr;  // the last opaque image drawn under the text's middle
     for (size_t j = 0; j < i; ++j) {
       const Shown& p = shown[j];
@@ -530,7 +563,7 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (!picture || !(StandsForAPicture(name) || name == "Sprite") || IsUnder(t.e->gameObject, p.e->gameObject) ||
           p.e->alpha * picture->color().a < 0.5f)
         continue;
-      const Rect over = Intersection(Intersection(PreserveAspect::DrawnRect(*picture, p.e->rect), p.e->clip), t.glyphBox);
+      const Rect over = Intersection(Intersection(PreserveAspect::DrawnRect(*picture, p.e->rect), p.e->clip), drawn);
       if (over.width * over.height <= 0.1f * whole) continue;
       // A picture hidden there by an opaque plate drawn after it (a popup's panel, a tag's own
       // plate under its text) is not what the text is read on.

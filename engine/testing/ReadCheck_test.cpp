@@ -117,6 +117,8 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
   GameObject* tag = Node("Selected", nullptr, {120, 40}, {-50, 130});
   tag->AddComponent<Image>();
   Label("Tag", tag->transform(), {120, 40}, {0, 0}, "HOT", TextAnchor::UpperLeft);
+  // Small print no player reads.
+  Label("Fine", nullptr, {200, 30}, {300, 100}, "terms apply")->fontSize(4);
 
   EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
                                                                       {"cut", "Lines"},
@@ -127,8 +129,59 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
                                                                       {"covered", "Start"},
                                                                       {"no picture", "ItemIcon"},
                                                                       {"no picture", "Star2"},
-                                                                      {"no picture", "Art"}}))
+                                                                      {"no picture", "Art"},
+                                                                      {"small", "Fine"}}))
       << testing::Describe(testing::CheckReadable({}));
+}
+
+// A text is held to the size its glyphs are drawn at on the screen: its font size after best fit,
+// through the canvas's scale (a layout made for a wider screen drawn on a phone's) and the scale
+// of the objects above it (a panel drawn larger than its layout).
+TEST_F(ReadCheckTest, ATextIsReadAtTheSizeItIsDrawnAtOnTheScreen) {
+  struct Case {
+    const char* what;
+    int32_t fontSize;
+    float canvasScale, panelScale;
+    bool bestFitInASmallBox;  // best fit down to 6 in a box 8 high
+    float least;
+    bool small;
+  } cases[] = {
+      {"a plain line", 20, 1.0f, 1.0f, false, 10.0f, false},
+      {"a size under the least", 9, 1.0f, 1.0f, false, 10.0f, true},
+      {"a reference layout drawn at 0.375", 20, 0.375f, 1.0f, false, 10.0f, true},
+      {"the same at 0.6", 20, 0.6f, 1.0f, false, 10.0f, false},
+      {"a small font in a panel drawn twice its size", 9, 1.0f, 2.0f, false, 10.0f, false},
+      {"a plain font in a panel drawn at 0.4", 20, 1.0f, 0.4f, false, 10.0f, true},
+      {"best fit shrinks it to what its box holds", 40, 1.0f, 1.0f, true, 10.0f, true},
+      {"no least size", 9, 1.0f, 1.0f, false, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas_->scaleFactor(c.canvasScale);
+    GameObject* panel = Node("Panel", nullptr, {400, 100}, {0, 0});
+    panel->transform()->localScale({c.panelScale, c.panelScale, 1.0f});
+    Text* line = Label("Line", panel->transform(), {400, c.bestFitInASmallBox ? 8.0f : 100.0f}, {0, 0}, "Story progress");
+    line->fontSize(c.fontSize);
+    if (c.bestFitInASmallBox) {
+      line->resizeTextForBestFit(true);
+      line->resizeTextMinSize(6);
+      line->resizeTextMaxSize(c.fontSize);
+    }
+    testing::ReadCheckOptions o;
+    o.leastReadablePixels = c.least;
+    EXPECT_EQ(Faults(o).count({"small", "Line"}) == 1, c.small) << testing::Describe(testing::CheckReadable(o));
+    Object::DestroyImmediate(panel);
+  }
+  canvas_->scaleFactor(1.0f);
+  // Glyphs drawn larger under a scaled panel reach as far as they are drawn: over a caption beside
+  // the panel that their unscaled layout would leave clear.
+  GameObject* panel = Node("Panel", nullptr, {200, 40}, {-200, 0});
+  panel->transform()->localScale({2.0f, 2.0f, 1.0f});
+  Label("Name", panel->transform(), {200, 40}, {0, 0}, "Quartermaster Ysolde", TextAnchor::MiddleLeft)
+      ->horizontalOverflow(HorizontalWrapMode::Overflow);
+  Label("Caption", nullptr, {100, 40}, {10, 0}, "Level", TextAnchor::MiddleLeft);
+  const auto faults = Faults();
+  EXPECT_EQ(faults.count({"overlap", "Name"}), 1u) << testing::Describe(testing::CheckReadable({}));
 }
 
 // An image the game fetches a named picture for is a plain block without it, whatever its name
@@ -180,31 +233,69 @@ TEST_F(ReadCheckTest, AScrollViewLetsItsRowsPassItsMaskOnlyTheWayItScrolls) {
   struct Case {
     const char* what;
     bool across, down;  // the ways the view scrolls
+    bool carousel;      // no scroll view: a carousel the caller names pages its cards across
     Vector2 lineAt;     // where the line stands in the view's 300 x 100 mask
     Vector2 lineSize;
     bool cut;
   };
   const Case cases[] = {
-      {"a row scrolled half below a list's foot", false, true, {0, -50}, {280, 30}, false},
-      {"a line too wide for a list that scrolls down", false, true, {60, 0}, {400, 30}, true},
-      {"a line past the side of a strip that scrolls across", true, false, {120, 0}, {400, 30}, false},
-      {"a row half below a strip that scrolls across", true, false, {0, -50}, {280, 30}, true},
-      {"a line inside the mask", false, true, {0, 0}, {280, 30}, false},
+      {"a row scrolled half below a list's foot", false, true, false, {0, -50}, {280, 30}, false},
+      {"a line too wide for a list that scrolls down", false, true, false, {60, 0}, {400, 30}, true},
+      {"a line past the side of a strip that scrolls across", true, false, false, {120, 0}, {400, 30}, false},
+      {"a row half below a strip that scrolls across", true, false, false, {0, -50}, {280, 30}, true},
+      {"a line inside the mask", false, true, false, {0, 0}, {280, 30}, false},
+      {"a card's line past the side of a carousel paging", false, false, true, {120, 0}, {400, 30}, false},
+      {"a card's line half below a carousel's mask", false, false, true, {0, -50}, {280, 30}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject* view = Node("View", nullptr, {300, 100}, {0, 0});
     view->AddComponent<Image>()->color(Color(0.1f, 0.1f, 0.1f, 1.0f));
     view->AddComponent<Mask>();
-    ScrollRect* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal(c.across);
-    scroll->vertical(c.down);
+    if (!c.carousel) {
+      ScrollRect* scroll = view->AddComponent<ScrollRect>();
+      scroll->horizontal(c.across);
+      scroll->vertical(c.down);
+    }
     Text* line = Label("Line", view->transform(), c.lineSize, c.lineAt,
                        "defence rises by five in every turn of the battle", TextAnchor::MiddleLeft);
     line->horizontalOverflow(HorizontalWrapMode::Wrap);
     line->color(Color::white());
-    EXPECT_EQ(Faults().count({"cut", "Line"}) == 1, c.cut) << testing::Describe(testing::CheckReadable({}));
+    testing::ReadCheckOptions o;
+    o.slidesAcross = [](const GameObject& go) { return go.name() == "View"; };
+    EXPECT_EQ(Faults(o).count({"cut", "Line"}) == 1, c.cut) << testing::Describe(testing::CheckReadable(o));
     Object::DestroyImmediate(view);
+  }
+}
+
+// A card's line halfway out of a carousel's mask as it pages: what the mask cuts away is not
+// drawn, so neither the frame's bar beyond the mask covers it nor does it leave the screen. The
+// same line with no mask is drawn under the bar and past the screen's edge.
+TEST_F(ReadCheckTest, WhatAMaskCutsAwayIsNeitherCoveredNorOffTheScreen) {
+  using Found = std::set<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    bool masked;
+    Found faults;
+  } cases[] = {
+      {"under the carousel's mask", true, {}},
+      {"with no mask", false, {{"cut", "Line"}, {"spills", "Line"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The view's right edge stands at 950 of the 1000 wide screen; the bar just beyond it.
+    GameObject* view = Node("View", nullptr, {300, 100}, {300, 0});
+    view->AddComponent<Image>()->color(Color(0.1f, 0.1f, 0.1f, 1.0f));
+    if (c.masked) view->AddComponent<Mask>();
+    Text* line = Label("Line", view->transform(), {400, 30}, {250, 0}, "defence rises by five", TextAnchor::MiddleLeft);
+    line->color(Color::white());
+    GameObject* bar = Node("Bar", nullptr, {30, 120}, {465, 0});
+    bar->AddComponent<Image>()->color(Color(0.85f, 0.62f, 0.25f, 1.0f));
+    testing::ReadCheckOptions o;
+    o.slidesAcross = [](const GameObject& go) { return go.name() == "View"; };
+    EXPECT_EQ(Faults(o), c.faults) << testing::Describe(testing::CheckReadable(o));
+    Object::DestroyImmediate(view);
+    Object::DestroyImmediate(bar);
   }
 }
 

@@ -314,7 +314,7 @@ std::optional<Frame> FrameOf(const RectTransform* rt, Canvas*& root) {
       root = c;
       break;
     }
-    if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
+    if (auto* r = detail::ComponentAs<RectTransform>(const_cast<Transform*>(t))) chain.push_back(r);
   }
   if (!root) return std::nullopt;
   Frame f = RootFrame(*root);

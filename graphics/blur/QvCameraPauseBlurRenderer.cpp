@@ -38,9 +38,10 @@ const int32_t kPauseBlurColorId = engine::Material::PropertyToID("_Color");
 // Pass 0: one iteration of a 3 × 3 blur (weights 1 2 1 in both directions). Pass 1: the source
 // times the main colour, replacing the target. Pass 2: the same, blended over the target with the
 // colour's alpha.
-// The row sums of the blur's first pass, kept from one iteration to the next while a blur runs
-// (filling a fresh buffer each time cost as much as a pass) and given back once it is done.
+// Three rows of sums of the blur's first pass, kept from one iteration to the next while a blur
+// runs and given back once it is done.
 thread_local std::vector<uint16_t> t_blurRowSums;
+static_assert(sizeof(engine::Color32) == 4, "the blur reads pixels as runs of four channel bytes");
 
 // Pass 1 as one loop: the source (stretched over the target as ForEachTargetPixel stretches it)
 // times the tint, lane by lane, each pixel computed exactly as the per-pixel form computes it. The
@@ -87,31 +88,37 @@ void PauseBlurPasses(const engine::BlitPass& p) {
     if (same && w > 0 && h > 0) {
       // The 1 2 1 kernel splits into a pass along the rows and one down the columns, with the
       // edges clamped on each axis: the same sums as the 3 x 3 form, at a third of the reads.
-      const auto& px = s.pixels();
-      std::vector<uint16_t>& rows = t_blurRowSums;
-      rows.resize(static_cast<size_t>(w) * h * 4);
-      for (int32_t y = 0; y < h; ++y) {
-        const engine::Color32* row = px.data() + static_cast<size_t>(y) * w;
-        uint16_t* out = rows.data() + static_cast<size_t>(y) * w * 4;
-        for (int32_t x = 0; x < w; ++x) {
-          const engine::Color32& l = row[x > 0 ? x - 1 : 0];
-          const engine::Color32& c = row[x];
-          const engine::Color32& r = row[x + 1 < w ? x + 1 : w - 1];
-          out[x * 4 + 0] = static_cast<uint16_t>(l.r + 2 * c.r + r.r);
-          out[x * 4 + 1] = static_cast<uint16_t>(l.g + 2 * c.g + r.g);
-          out[x * 4 + 2] = static_cast<uint16_t>(l.b + 2 * c.b + r.b);
-          out[x * 4 + 3] = static_cast<uint16_t>(l.a + 2 * c.a + r.a);
+      // Both passes run over the bytes of a row as one flat run of channels, the clamped edge
+      // pixels apart, so the compiler can work on many channels at once.
+      const uint8_t* px = reinterpret_cast<const uint8_t*>(s.pixels().data());
+      const size_t stride = static_cast<size_t>(w) * 4;
+      // The column pass reads three rows of sums at a time: a ring of three serves, each row's
+      // sums made when first needed (a row of the target is written only after the sums of the
+      // source row below it are made).
+      std::vector<uint16_t>& ring = t_blurRowSums;
+      ring.resize(stride * 3);
+      int32_t ringRow[3] = {-1, -1, -1};
+      auto sumsOf = [&](int32_t y) -> const uint16_t* {
+        const size_t slot = static_cast<size_t>(y % 3);
+        uint16_t* out = ring.data() + slot * stride;
+        if (ringRow[slot] == y) return out;
+        ringRow[slot] = y;
+        const uint8_t* row = px + static_cast<size_t>(y) * stride;
+        if (w == 1) {
+          for (size_t k = 0; k < 4; ++k) out[k] = static_cast<uint16_t>(4 * row[k]);
+          return out;
         }
-      }
+        for (size_t k = 0; k < 4; ++k) out[k] = static_cast<uint16_t>(3 * row[k] + row[4 + k]);
+        for (size_t i = 4; i + 4 < stride; ++i) out[i] = static_cast<uint16_t>(row[i - 4] + 2 * row[i] + row[i + 4]);
+        for (size_t k = stride - 4; k < stride; ++k) out[k] = static_cast<uint16_t>(row[k - 4] + 3 * row[k]);
+        return out;
+      };
       for (int32_t y = 0; y < h; ++y) {
-        const uint16_t* up = rows.data() + static_cast<size_t>(y > 0 ? y - 1 : 0) * w * 4;
-        const uint16_t* mid = rows.data() + static_cast<size_t>(y) * w * 4;
-        const uint16_t* down = rows.data() + static_cast<size_t>(y + 1 < h ? y + 1 : h - 1) * w * 4;
-        engine::Color32* out = t.data() + static_cast<size_t>(y) * w;
-        for (int32_t x = 0; x < w; ++x) {
-          auto sum = [&](int k) { return static_cast<uint8_t>((up[x * 4 + k] + 2 * mid[x * 4 + k] + down[x * 4 + k] + 8) / 16); };
-          out[x] = engine::Color32{sum(0), sum(1), sum(2), sum(3)};
-        }
+        const uint16_t* up = sumsOf(y > 0 ? y - 1 : 0);
+        const uint16_t* mid = sumsOf(y);
+        const uint16_t* down = sumsOf(y + 1 < h ? y + 1 : h - 1);
+        uint8_t* out = reinterpret_cast<uint8_t*>(t.data() + static_cast<size_t>(y) * w);
+        for (size_t i = 0; i < stride; ++i) out[i] = static_cast<uint8_t>((up[i] + 2 * mid[i] + down[i] + 8) >> 4);
       }
       return;
     }

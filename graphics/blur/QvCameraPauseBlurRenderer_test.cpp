@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -209,6 +210,48 @@ TEST_F(PauseBlurTest, OneIterationSpreadsAPixelByTheOneTwoOneKernelWithClampedEd
   } cases[] = {{2, 1, 64}, {1, 1, 32}, {3, 1, 32}, {2, 0, 32}, {2, 2, 32}, {1, 0, 16}, {3, 2, 16}, {4, 1, 0},
                {0, 3, 90}, {1, 3, 30}, {0, 2, 30}, {4, 3, 0}};
   for (const Case& c : cases) EXPECT_EQ(target.Get(c.x, c.y).r, c.r) << c.x << "," << c.y;
+}
+
+// One iteration gives, channel by channel, the clamped 3 x 3 kernel's rounded sums over random
+// pictures whose sizes put every pixel on an edge, a corner or a single row or column.
+TEST_F(PauseBlurTest, OneIterationGivesTheClampedKernelsBytesAtEverySize) {
+  QvCameraPauseBlurRenderer::RegisterBlurShader();
+  engine::Material material("Blur");
+  material.shaderName(QvCameraPauseBlurRenderer::kBlurShaderName);
+  struct Case {
+    int32_t w, h;
+  } cases[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {2, 5}, {7, 5}, {33, 3}};
+  for (const Case& c : cases) {
+    engine::PixelBuffer source(c.w, c.h), target(c.w, c.h);
+    uint32_t seed = 987654u + static_cast<uint32_t>(c.w * 31 + c.h);
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        source.Set(x, y, engine::Color32{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                         static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed)});
+      }
+    {
+      engine::RenderPipeline::PixelScope pixels;
+      engine::Graphics::Blit(&source, target, &material, 0, true);
+    }
+    static constexpr int32_t kWeight[3] = {1, 2, 1};
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) {
+        int32_t sum[4] = {0, 0, 0, 0};
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const engine::Color32 p = source.Get(std::clamp(x + dx, 0, c.w - 1), std::clamp(y + dy, 0, c.h - 1));
+            const int32_t wgt = kWeight[dx + 1] * kWeight[dy + 1];
+            sum[0] += p.r * wgt;
+            sum[1] += p.g * wgt;
+            sum[2] += p.b * wgt;
+            sum[3] += p.a * wgt;
+          }
+        const engine::Color32 want{static_cast<uint8_t>((sum[0] + 8) / 16), static_cast<uint8_t>((sum[1] + 8) / 16),
+                                   static_cast<uint8_t>((sum[2] + 8) / 16), static_cast<uint8_t>((sum[3] + 8) / 16)};
+        ASSERT_EQ(target.Get(x, y), want) << c.w << "x" << c.h << " at " << x << "," << y;
+      }
+  }
 }
 
 // The tint pass gives the bytes of the per-pixel form (the source stretched over the target, each

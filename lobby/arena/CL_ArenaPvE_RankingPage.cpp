@@ -104,6 +104,25 @@ void PvERewardRows(engine::Transform* list, const std::vector<CWantedBossEventMa
     if (row && row->CheckRankPosition(*rank)) break;
 }
 
+// The parts of the page that show an event's boss, rounds, team and boards: without an event they
+// would stand empty (blank slots, an icon-less reward), so they go with it.
+constexpr const char* kPvEEventParts[] = {
+    "Frame/BonusUnits", "Frame/ExtraInfo",   "Frame/ExtraTargets", "Frame/SoloTitle", "Frame/RankingTitle",
+    "Frame/RewardTitle", "Frame/PlayerName", "Frame/PlayerRank",   "Frame/PlayerScore", "Frame/OwnTeam",
+    "Frame/Rows",        "Frame/Rewards",    "Frame/Switch",       "Frame/TopBoard"};
+
+// The event of a boss stage among the held events: the running one when several rounds share
+// the stage, else the first in the list's order; 0 when none has that stage.
+int32_t EventIdOfStage(const CWantedBossEventManager& bosses, const std::string& stageId) {
+  int32_t found = 0;
+  for (const auto& event : bosses.GetAllWantedBossEvent()) {
+    if (!event || event->ChapterStageId != stageId) continue;
+    if (event->GetStatus() == BossStatus::RUNNING) return event->Id;
+    if (found == 0) found = event->Id;
+  }
+  return found;
+}
+
 }  // namespace
 
 const char* CL_ArenaPvE_RankingPage::TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay) {
@@ -586,11 +605,14 @@ void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& u
   }
   // An address's query gives the id as text, a button as a number.
   int32_t bossId = PageCson()->GetInt("BossId", 0);
+  bossStageId_.clear();
   if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) {
     const char* end = text->data() + text->size();
     const auto [stop, error] = std::from_chars(text->data(), end, bossId);
     if (error != std::errc() || stop != end || text->empty()) {
-      CLog::Error("The wanted-boss page was given the boss id \"" + *text + "\", which is no event number", "Arena");
+      // A text that is no number may name the boss's stage: the page opens that stage's event
+      // once the event list is in.
+      bossStageId_ = *text;
       bossId = 0;
     }
   }
@@ -631,6 +653,15 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   if (!bosses) co_return;
   co_yield bosses->Init();
   if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  if (!bossStageId_.empty()) {
+    bossId = EventIdOfStage(*bosses, bossStageId_);
+    if (bossId == 0)
+      CLog::Error("The wanted-boss page was given the boss id \"" + bossStageId_ +
+                      "\", which is no event number nor the stage of a held event", "Arena");
+    bossId_ = bossId;
+    // The page's own address now holds the event's number, as the page's buttons pass it on.
+    if (bossId != 0) PageCson()->SetInt("BossId", bossId);
+  }
   auto event = bosses->GetWantedBossEvent(bossId);
   // The page itself says that its boss is unknown, beside the error box, which a tap closes.
   PvERankingShown(transform(), "Frame/NoEvent", !event);
@@ -641,6 +672,10 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
     // No event runs under that id: its challenge and practice are greyed as for an ended one.
     engine::Transform* root = transform();
+    // Nothing of an event shown before stays: the page holds its line and its buttons only.
+    for (const char* text : {"Frame/BossName", "Frame/BossTitle", "Frame/Objective", "Frame/Ticket"})
+      ArenaRows::SetText(root, text, "");
+    for (const char* part : kPvEEventParts) PvERankingShown(root, part, false);
     PvERankingShown(root, "Frame/Challenge", false);
     PvERankingShown(root, "Frame/ChallengeDisabled", true);
     PvERankingShown(root, "Frame/Practice", false);
@@ -652,6 +687,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   LoadWorldBoss3DRenderer(*event);
   ShowTutorialBox();
   engine::Transform* root = transform();
+  for (const char* part : kPvEEventParts) PvERankingShown(root, part, true);
   BindSwitch();
   currentMode = ERankingMode::SoloMode;
   selfIndividualRecord.reset();

@@ -151,6 +151,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   bool bound_ = false;
   int32_t bossId_ = 0;
+  // The boss id an address gave as text that is no number: the stage of the event it means.
+  std::string bossStageId_;
   // One portrait and one buff-icon load a bonus position, released when the position is set anew.
   std::array<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>, kBonusPositions> iconCircleLoaders, buffIconLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> bonusHandles_;

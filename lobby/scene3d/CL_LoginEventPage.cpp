@@ -362,19 +362,19 @@ void Page::BuildPresentation() {
     stamp->vfxOnStamp = ObjectOn(show, "All/Stamp/Hit");
     m->stampRenderer = engine::Ref<Qv_DailyLoginStampRenderer>(stamp);
   }
-  if (auto* close = TemplateViews::On<Qv_DailyLoginShowJustReceivedItem>(show, "All/CloseUp")) {
-    close->canvasGroup = RefOn<engine::CanvasGroup>(show, "All/CloseUp");
-    close->darkenButton = ButtonOn(show, "All/CloseUp/Darken");
-    close->darkenImage = RefOn<engine::Image>(show, "All/CloseUp/Darken");
-    close->singleItemViewSpawnRoot = engine::Ref<engine::Transform>(show->Find("All/CloseUp/Spawn"));
-    close->scanLineGO = engine::Ref<engine::Transform>(show->Find("All/CloseUp/ScanLine"));
+  if (auto* close = TemplateViews::On<Qv_DailyLoginShowJustReceivedItem>(show, "CloseUp")) {
+    close->canvasGroup = RefOn<engine::CanvasGroup>(show, "CloseUp");
+    close->darkenButton = ButtonOn(show, "CloseUp/Darken");
+    close->darkenImage = RefOn<engine::Image>(show, "CloseUp/Darken");
+    close->singleItemViewSpawnRoot = engine::Ref<engine::Transform>(show->Find("CloseUp/Spawn"));
+    close->scanLineGO = engine::Ref<engine::Transform>(show->Find("CloseUp/ScanLine"));
     close->singleItemRenderer = ItemRendererOn(show, "Templates/CloseItem");
     close->singleUnitRenderer = m->singleUnitRendererTemplate;
     m->showJustReceivedItemScript = engine::Ref<Qv_DailyLoginShowJustReceivedItem>(close);
   }
-  if (auto* character = TemplateViews::On<Qv_DailyLoginCharAndDialogManager>(show, "All/Character")) {
-    character->charImageRenderer = RefOn<engine::Image>(show, "All/Character/Image");
-    character->dialogPrefab = RefOn<CUI_Dialog>(show, "All/Character/Dialog");
+  if (auto* character = TemplateViews::On<Qv_DailyLoginCharAndDialogManager>(show, "Character")) {
+    character->charImageRenderer = RefOn<engine::Image>(show, "Character/Image");
+    character->dialogPrefab = RefOn<CUI_Dialog>(show, "Character/Dialog");
     m->charAndDialogManager = engine::Ref<Qv_DailyLoginCharAndDialogManager>(character);
   }
   LoginEventController = engine::Ref<Master>(m);

@@ -27,6 +27,7 @@
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_TopPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/widgets/CUI_CharacterSpacing.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
@@ -416,6 +417,33 @@ TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensI
   EXPECT_GT(Row().yMin(), midway) << "no jump to the folded end";
   Settle(30);
   EXPECT_NEAR(Row().yMin(), 0.0f, 0.5f);
+}
+
+// On a phone held upright the menu's page buttons stand side by side over the menu's width, up to
+// the fold's toggle at its right end; the player panel over the home reaches wholly above the
+// screen once a page slides it away.
+TEST_F(ShippedShellTest, TheMenusButtonsSpreadOverTheScreenAndThePanelSlidesWhollyAway) {
+  Settle(5);
+  const float width = static_cast<float>(engine::Screen::width());
+  std::vector<engine::Rect> shown;
+  for (int i = 0; i < buttons->childCount(); ++i)
+    if (engine::Transform* b = buttons->GetChild(i); b->gameObject()->GetComponent<CL_BottomMenu_MenuBtn>())
+      shown.push_back(engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(b)));
+  ASSERT_GE(shown.size(), 9u);
+  std::sort(shown.begin(), shown.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.x < b.x; });
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1].xMax(), shown[i].x + 0.5f) << "button " << i;
+  const engine::Rect toggle =
+      engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(bottom->ToogleOpen->transform()));
+  EXPECT_LT(shown.front().x, 0.05f * width) << "from the menu's left end";
+  EXPECT_LE(shown.back().xMax(), toggle.x + 0.5f) << "clear of the toggle";
+  EXPECT_GT(shown.back().xMax(), toggle.x - 0.06f * width) << "up to the toggle";
+  EXPECT_LE(toggle.xMax(), width + 0.5f);
+
+  CL_TopPlayerInfo* panel = manager->TopMenu->PlayerInfo.Get();
+  ASSERT_TRUE(panel && panel->Wrap);
+  GoAndSettle("Lobby/Forge");
+  const engine::Rect away = engine::CanvasLayout::ScreenRectOf(panel->Wrap.Get());
+  EXPECT_GE(away.yMin(), static_cast<float>(engine::Screen::height()) - 0.5f) << "above the screen's top";
 }
 
 TEST_F(ShippedShellTest, TheForgeButtonsBadgeLightsOnceAForgeRequestHasFinished) {

@@ -76,9 +76,9 @@ void CurveScrollView::Update() {
     const CurvePlaced at = CurvePlace(t);
     const float a = Rise(positionCurve, std::fabs(at.at.x - mark.at.x), width);
     if (at.onCanvas) {
-      // Heights are measured from the centre mark: the entry's pivot stands offsetY − h + a × h
-      // above it, wherever the row lies on the screen.
-      const float want = mark.at.y + offsetY - h + a * h;
+      // Heights count from the canvas's own origin, its bottom edge, as world heights count from
+      // the world's: the entry's pivot stands offsetY − h + a × h canvas units above it.
+      const float want = offsetY - h + a * h;
       engine::Vector3 local = t->localPosition();
       local.y += (want - at.at.y) / at.parentScaleY;
       t->localPosition(local);

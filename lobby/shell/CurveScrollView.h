@@ -1,8 +1,9 @@
 #pragma once
 // A horizontal scroll view whose entries rise and fall along a curve by their distance from a
 // centre mark, joined by a ribbon line through them. The entries are the component's direct
-// children as they are when it starts. On a canvas, distances and heights are taken where things
-// show: an entry's pivot stands offsetY − h + rise × h above the centre mark's.
+// children as they are when it starts. On a canvas, distances are taken where things show and
+// heights in canvas units from the canvas's bottom edge: an entry's pivot stands offsetY − h +
+// rise × h above it.
 #include <tuple>
 #include <vector>
 

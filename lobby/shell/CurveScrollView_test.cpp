@@ -91,7 +91,7 @@ children:
               ribbonRenderer: View/Ribbon
               heightScale: 0.4
               widthScale: 1
-              offsetY: 10
+              offsetY: 60
         children:
           - {name: E0, rect: {sizeDelta: [10, 10], anchoredPosition: [-80, 0]}}
           - {name: E1, rect: {sizeDelta: [10, 10], anchoredPosition: [-40, 0]}}
@@ -110,8 +110,9 @@ children:
   Step();
   ASSERT_EQ(list->goList().size(), 5u);
   const auto& pos = list->goPos();
-  // h = 100 × 0.4; an entry d from the centre stands at offsetY − h + curve((1 − d/200)² / 2) × h,
-  // the two flat keys easing as a smooth step: 0.64 of the way gives 0.704512, 0.36 gives 0.295488.
+  // h = 100 × 0.4; an entry d from the centre stands at offsetY − h + curve((1 − d/200)² / 2) × h
+  // above the canvas's bottom, 50 below the entries' anchors, the two flat keys easing as a smooth
+  // step: 0.64 of the way gives 0.704512, 0.36 gives 0.295488.
   const float want[] = {-30.0f + 0.295488f * 40.0f, -30.0f + 0.704512f * 40.0f, 10.0f, -30.0f + 0.704512f * 40.0f,
                         -30.0f + 0.295488f * 40.0f};
   const auto& points = list->ribbonRenderer->Points();
@@ -134,10 +135,10 @@ children:
   EXPECT_NE(at({points[2].x, points[2].y - 20.0f}), green) << "below the centre entry";
 }
 
-// On a canvas the distance and the height are taken where things show: entries anchored to the
-// row's left edge and a centre mark anchored to the view's middle, 30 above it, put the crest on
-// the entry laid out under the mark (whose position, counted from its own anchors, is far from the
-// mark's), and heights count from the mark.
+// On a canvas the distance is taken where things show: entries anchored to the row's left edge and
+// a centre mark anchored to the view's middle, 30 above it, put the crest on the entry laid out
+// under the mark (whose position, counted from its own anchors, is far from the mark's). Heights
+// count from the canvas's bottom edge, not from the mark nor from the entries' anchors.
 TEST_F(CurveScrollViewTest, OnACanvasEntriesAreMeasuredWhereTheyShow) {
   engine::Screen::SetResolution(400, 100);
   std::string error;
@@ -162,7 +163,7 @@ children:
               centerPosition: View/Centre
               heightScale: 0.5
               widthScale: 0.5
-              offsetY: 5
+              offsetY: 85
         children:
           - {name: E0, rect: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], sizeDelta: [10, 10], anchoredPosition: [0, 0]}}
           - {name: E1, rect: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], sizeDelta: [10, 10], anchoredPosition: [200, 0]}}
@@ -176,13 +177,14 @@ children:
   Step();
   Step();
   ASSERT_EQ(list->goList().size(), 3u);
-  // The mark shows at (200, 80); h = 100 × 0.5. E1 stands under it: offsetY above the mark. E0 and
-  // E2, a whole scaled viewport width (400 × 0.5) away, stand at the curve's foot: offsetY − h.
+  // The mark shows at (200, 80); h = 100 × 0.5. E1 stands under it, offsetY above the canvas's
+  // bottom. E0 and E2, a whole scaled viewport width (400 × 0.5) away, stand at the curve's foot:
+  // offsetY − h.
   struct Case {
     size_t entry;
     float shownY;
   };
-  const Case cases[] = {{0, 80.0f + 5.0f - 50.0f}, {1, 80.0f + 5.0f}, {2, 80.0f + 5.0f - 50.0f}};
+  const Case cases[] = {{0, 85.0f - 50.0f}, {1, 85.0f}, {2, 85.0f - 50.0f}};
   for (const Case& c : cases) {
     auto* rt = static_cast<engine::RectTransform*>(list->goList()[c.entry]->transform());
     const engine::Rect shown = engine::CanvasLayout::CanvasRectOf(rt);

@@ -70,7 +70,7 @@ TEST_F(UnlockPagesTest, TheChapterAnnouncementShowsTheChaptersTextsWithoutCompan
   page->Play("_Chapter_2", [&] { ++answered; });
   QvNewChapterUnlockedPrefab* p = page->ChapterUnlock.Get();
   EXPECT_EQ(p->locationIndexText->text(), "2");
-  EXPECT_EQ(p->locationNameText->text(), "Chapter 2");
+  EXPECT_EQ(p->locationNameText->text(), "The Deepwood");
   // The sample player owns neither companion.
   EXPECT_FALSE(p->tamselImage->enabled());
   EXPECT_FALSE(p->carWithCorvaleImage->enabled());
@@ -99,7 +99,7 @@ TEST_F(UnlockPagesTest, TheDifficultyLookIsNightmareOnlyForLunaticAndTheLocation
   CL_ShowDiffUnlockPage* diff = Create<CL_ShowDiffUnlockPage>();
   ASSERT_NE(diff, nullptr);
   diff->Play("_Chapter_1", EStageLevelName::LUNATIC, nullptr);
-  EXPECT_EQ(diff->ChapterDifficultyUnlock->chapterSlotText->text(), "Chapter 1");
+  EXPECT_EQ(diff->ChapterDifficultyUnlock->chapterSlotText->text(), "The Saltwind Coast");
   EXPECT_EQ(diff->ChapterDifficultyUnlock->_DataCache.difficulty, Look::Nightmare);
 
   CL_ShowExploreUnlockPage* explore = Create<CL_ShowExploreUnlockPage>();
@@ -133,7 +133,7 @@ TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnoun
   StepUntil([] {
     CL_ShowChapterUnlockPage* p = CL_ShowChapterUnlockPage::Instance();
     return p && p->ChapterUnlock && p->ChapterUnlock->locationNameText &&
-           p->ChapterUnlock->locationNameText->text() == "Chapter 2";
+           p->ChapterUnlock->locationNameText->text() == "The Deepwood";
   });
   CL_ShowChapterUnlockPage* page = CL_ShowChapterUnlockPage::Instance();
   ASSERT_NE(page, nullptr);
@@ -146,7 +146,7 @@ TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnoun
     if (b->MapChapterData() && b->MapChapterData()->ChapterStageData->m_levelId.view() == "_Chapter_2") button = b.Get();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->transform()->localScale(), engine::Vector3(0, 0, 0)) << "hidden until it is revealed";
-  EXPECT_EQ(page->ChapterUnlock->locationNameText->text(), "Chapter 2");
+  EXPECT_EQ(page->ChapterUnlock->locationNameText->text(), "The Deepwood");
 
   ASSERT_TRUE(StepUntil([&] {
     Tap(page->gameObject());

@@ -163,7 +163,10 @@ void CL_StageSelectPage::Show(bool show, bool anim) {
   if (CLobbyPageBase* p = StageDetail.Get()) p->Show(false, anim);
   if (CLobbyPageBase* p = ExplorePage.Get()) p->Show(false, anim);
   SubPageShow(false, anim);
-  ShowEventSwitchBtn(true, anim);
+  // The event switch and the corner buttons go with the page: a sub page that routes past this
+  // hide brings them back where it wants them (the main map and the event page do, the event
+  // pass lays its passes where they stand and leaves them away).
+  ShowEventSwitchBtn(show, anim);
   HideAllStageList(anim);
   if (show) {
     SetMapBGMVolume(1.0f, anim);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,13 @@
 #include "data/CLocalizationManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -50,6 +56,46 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_FALSE(top->Battle_StageName->text().empty());
   // Three lists at most, whatever was opened before.
   EXPECT_LE(Page()->StageListManager->CreatedCount(), 3);
+}
+
+// The title bar reads the chapter's number just before its name, on one line ("1  The Saltwind
+// Coast"), not a lone figure standing off by the difficulty's ribbon.
+TEST_F(StageSelectPageTest, TheTitleBarReadsTheChaptersNumberJustBeforeItsName) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  StepFrames(10);
+  ASSERT_TRUE(Main() && Main()->titlePanel);
+  CL_StageSelect_StagePanel_TitlePanel* bar = Main()->titlePanel.Get();
+  engine::Text* number = bar->chapterNumber.Get();
+  engine::Text* name = bar->chapterName.Get();
+  ASSERT_TRUE(number && name);
+  EXPECT_EQ(number->text(), "1");
+  EXPECT_EQ(name->text(), CLocalizationManager::GetString({"Stage", "_Chapter_1", "Name"}));
+  engine::Canvas::ForceUpdateCanvases();
+  // Where a text's glyphs stand across the canvas, and the middle of their height.
+  struct Span {
+    float left = 1e9f, right = -1e9f, middle = 0.0f;
+  };
+  auto spanOf = [](engine::Text* t) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(t->transform());
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rt);
+    const float ppu = t->pixelsPerUnit();
+    const float px = r.x + r.width * rt->pivot().x, py = r.y + r.height * rt->pivot().y;
+    Span s;
+    float top = -1e9f, bottom = 1e9f;
+    for (const engine::GlyphQuad& q : t->cachedTextGenerator().quads()) {
+      s.left = std::min(s.left, px + q[0].x / ppu);
+      s.right = std::max(s.right, px + q[1].x / ppu);
+      top = std::max(top, py + q[0].y / ppu);
+      bottom = std::min(bottom, py + q[3].y / ppu);
+    }
+    s.middle = (top + bottom) / 2;
+    return s;
+  };
+  const Span n = spanOf(number), m = spanOf(name);
+  const float em = static_cast<float>(number->fontSize());
+  EXPECT_LT(n.right, m.left) << "the number comes first";
+  EXPECT_LT(m.left - n.right, em) << "and the name just after it";
+  EXPECT_NEAR(n.middle, m.middle, 0.25f * em) << "on the same line";
 }
 
 TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
@@ -174,6 +220,46 @@ TEST_F(StageSelectPageTest, TheTitleBarsReelShowsTheRibbonOfTheDifficultyWithIts
   EXPECT_EQ(bar->ReelSprite(), "StageTitle_HARD");
   EXPECT_EQ(bar->Reel->sprite()->name, "StageTitle_HARD");
   EXPECT_FLOAT_EQ(bar->Reel->color().a, 1.0f);
+}
+
+// The map's texts stand in the middle of what holds them: the bar's title while no chapter is
+// open, a chapter plate's number and name, and the chapter list button in the screen's foot.
+TEST_F(StageSelectPageTest, TheMapsTitleChapterPlatesAndChapterButtonStandInTheirMiddle) {
+  GoAndSettle("Lobby/StageSelect/Main");
+  StepFrames(30);
+  CL_StageSelect_MainPage* main = Main();
+  ASSERT_TRUE(main && main->titlePanel && main->chapterBtn && main->mapController);
+  CL_StageSelect_StagePanel_TitlePanel* bar = main->titlePanel.Get();
+  ASSERT_TRUE(bar->chapterName && bar->chapterNumber);
+  ASSERT_FALSE(bar->chapterName->text().empty());
+  const engine::Rect barRect = stage_testing::ElementRect(bar->gameObject());
+  const engine::Rect title = stage_testing::GlyphBox(bar->chapterName.Get());
+  ASSERT_GT(title.width, 0.0f) << "the title is laid out";
+  ASSERT_GT(barRect.width, 0.0f);
+  const float middle = barRect.x + barRect.width / 2.0f;
+  EXPECT_NEAR(title.x + title.width / 2.0f, middle, 0.02f * barRect.width) << "the title stands in the bar's middle";
+  EXPECT_NEAR(title.y + title.height / 2.0f, barRect.y + barRect.height / 2.0f, 0.25f * barRect.height);
+  // The chapter list button stands in the middle of the screen's width.
+  const engine::Rect button = stage_testing::ElementRect(main->chapterBtn->gameObject());
+  EXPECT_NEAR(button.x + button.width / 2.0f, middle, 2.0f);
+
+  const CL_StageSelect_MapChapterBtn* plate = nullptr;
+  for (const auto& b : main->mapController->ChapterBtns)
+    if (b && b->MapChapterData() && b->gameObject()->activeInHierarchy()) plate = b.Get();
+  ASSERT_NE(plate, nullptr) << "the open chapter has its plate";
+  const engine::Rect plateRect = stage_testing::ElementRect(plate->gameObject());
+  ASSERT_GT(plateRect.width, 0.0f);
+  for (const auto* texts : {&plate->chapterNumbers, &plate->chapterNames})
+    for (const auto& t : *texts) {
+      if (!t || t->text().empty()) continue;
+      SCOPED_TRACE(t->text());
+      const engine::Rect glyphs = stage_testing::GlyphBox(t.Get());
+      ASSERT_GT(glyphs.width, 0.0f);
+      EXPECT_NEAR(glyphs.x + glyphs.width / 2.0f, plateRect.x + plateRect.width / 2.0f, 0.05f * plateRect.width)
+          << "the plate's text stands in its middle";
+      EXPECT_GE(glyphs.y, plateRect.y - 2.0f);
+      EXPECT_LE(glyphs.y + glyphs.height, plateRect.y + plateRect.height + 2.0f);
+    }
 }
 
 TEST_F(StageSelectPageTest, TheMapPageFadesItsChapterButtonAndPlaysItsHideBeforeItIsSwitchedOff) {

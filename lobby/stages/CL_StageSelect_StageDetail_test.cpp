@@ -11,6 +11,8 @@
 
 #include "data/CDatabase.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,54 @@ TEST_F(StageDetailTest, AVisitOpensOnTheDropsTabAndEachTabShowsItsOwnPart) {
   EXPECT_EQ(tabs->GetCurrentIndex(), CL_StageSelect_StageDetail::kOpeningTab);
   EXPECT_TRUE(shown("Drops"));
   EXPECT_FALSE(shown("Targets"));
+}
+
+// The targets read as groups: the ways to win, the ways to lose and the crown targets, each under
+// its heading; the stage's name stands on the banner, clear of the stage's number.
+TEST_F(StageDetailTest, TheTargetsStandUnderTheirHeadingsAndTheNameOnItsBanner) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(detail->tab && detail->tab->Tabs[0]->OffStateButton);
+  detail->tab->Tabs[0]->OffStateButton->SimulateClickOnce();
+  StepFrames(2);
+  engine::Transform* root = detail->transform();
+  const struct {
+    const char* heading;
+    const char* textKey;
+    const std::vector<engine::Ref<engine::Text>>* rows;
+  } groups[] = {{"Targets/WinHeading", "WinHeading", &detail->winWay},
+                {"Targets/LoseHeading", "LoseHeading", &detail->loseWay},
+                {"Targets/ExtraHeading", "ExtraHeading", &detail->extraTarget}};
+  float above = std::numeric_limits<float>::max();
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.heading);
+    engine::Transform* t = root->Find(group.heading);
+    ASSERT_NE(t, nullptr) << "the template gives the group its heading";
+    auto* heading = t->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), CLocalizationManager::GetString(std::vector<std::string>{"StageDetail", group.textKey}));
+    const engine::Rect head = stage_testing::GlyphBox(heading);
+    ASSERT_GT(head.width, 0.0f) << "the heading is shown";
+    EXPECT_LE(head.y + head.height, above) << "each group stands below the one before";
+    ASSERT_FALSE(group.rows->empty());
+    const engine::Text* first = (*group.rows)[0].Get();
+    ASSERT_TRUE(first && !first->text().empty()) << "the sample stage has a row of each group";
+    const engine::Rect row = stage_testing::GlyphBox(first);
+    ASSERT_GT(row.width, 0.0f);
+    EXPECT_GE(head.y, row.y + row.height - 1.0f) << "the heading stands above its first row";
+    for (const auto& r : *group.rows)
+      if (r && !r->text().empty()) above = std::min(above, stage_testing::GlyphBox(r.Get()).y);
+  }
+  ASSERT_TRUE(detail->stageName && detail->stageNumber && detail->bannerImage);
+  const engine::Rect name = stage_testing::GlyphBox(detail->stageName.Get());
+  const engine::Rect number = stage_testing::GlyphBox(detail->stageNumber.Get());
+  const engine::Rect banner = stage_testing::ElementRect(detail->bannerImage->gameObject());
+  ASSERT_GT(name.width, 0.0f);
+  ASSERT_GT(banner.width, 0.0f);
+  EXPECT_GE(name.x, banner.x);
+  EXPECT_LE(name.x + name.width, banner.x + banner.width) << "the name does not run off its banner";
+  EXPECT_NEAR(name.x + name.width / 2.0f, banner.x + banner.width / 2.0f, 0.05f * banner.width);
+  EXPECT_LE(number.x + number.width, banner.x) << "the number stands left of the banner";
 }
 
 // The detail fades in and out through its transition, and is switched off only once its hide has

@@ -258,7 +258,7 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   banner->TimeLeft = engine::Ref<engine::Text>(engine::GameObject::Create("TimeLeft")->AddComponent<engine::Text>());
   auto first = CDatabase::Chapter().GetData("_Chapter_1");
   banner->SetUp(first, Banner::TimeLimitType::EndOfEvent, "evNotCached");
-  EXPECT_EQ(banner->ChapterName->text(), "Chapter 1");
+  EXPECT_EQ(banner->ChapterName->text(), "The Saltwind Coast");
   EXPECT_EQ(banner->TimeLeft->text(), "00:00:00 left");
   banner->SetUp(first, Banner::TimeLimitType::NoLimit, "");
   EXPECT_EQ(banner->TimeLeft->text(), "00:00:00 left");
@@ -281,7 +281,7 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   mainBanner->Banner = engine::Ref<engine::Image>(engine::GameObject::Create("Picture")->AddComponent<engine::Image>());
   first->m_param()->RemoveKey("Banner");
   mainBanner->SetUp(first, Banner::TimeLimitType::NoLimit, "");
-  EXPECT_EQ(mainBanner->ChapterName->text(), "Chapter 1 Chapter 1");
+  EXPECT_EQ(mainBanner->ChapterName->text(), "Chapter 1 The Saltwind Coast");
   EXPECT_TRUE(mainBanner->BannerSpriteId().empty());
   EXPECT_EQ(mainBanner->Banner->sprite(), nullptr);
   // The end of the game day is less than a day away.
@@ -356,7 +356,7 @@ TEST_F(OlderStageEntryTest, TheOlderChapterListPressesTheModelShownLast) {
   EXPECT_FALSE(item->GroupItemRoot->activeSelf());
   auto* banner = dynamic_cast<CL_StageSelect_StagePanel_ChapterBanner_Event*>(item->Banner.Get());
   ASSERT_NE(banner, nullptr);
-  EXPECT_EQ(banner->ChapterName->text(), "Chapter 1");
+  EXPECT_EQ(banner->ChapterName->text(), "The Saltwind Coast");
   EXPECT_EQ(banner->timeLimitType(), CL_StageSelect_StagePanel_ChapterBanner::TimeLimitType::NoLimit);
   item->ChapterItemButton->SimulateClickOnce();
   EXPECT_EQ(pressed, (std::vector<std::string>{"_Chapter_1"}));

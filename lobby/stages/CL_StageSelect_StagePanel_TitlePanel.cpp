@@ -98,6 +98,8 @@ void CL_StageSelect_StagePanel_TitlePanel::SetChapterText(const std::string& num
   }
   if (engine::Text* t = chapterName.Get()) {
     t->text(name);
+    // A name follows its number; alone (the map's title) it stands in the bar's middle.
+    t->alignment(number.empty() ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleLeft);
     t->gameObject()->SetActive(!name.empty());
   }
   // The bar fits the new texts in this frame.

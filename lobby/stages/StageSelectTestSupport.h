@@ -14,6 +14,7 @@
 #include "assets/CAssetPackage.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
+#include "engine/testing/ReadCheck.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -86,5 +87,25 @@ class StageSelectFixture : public lobby_testing::LobbyShellFixture {
   }
   CLobbyManager* manager = nullptr;
 };
+
+// Where a shown text's glyphs and a shown element stand on the screen, in canvas units.
+inline engine::Rect GlyphBox(const engine::Text* text) {
+  engine::Rect box{};
+  engine::Canvas::ForceUpdateCanvases();
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+    if (e.graphic != text) return;
+    for (const engine::Rect& g : engine::testing::readcheck::GlyphBoxes(*const_cast<engine::Text*>(text), e, s))
+      box = engine::testing::readcheck::Union(box, g);
+  });
+  return box;
+}
+inline engine::Rect ElementRect(const engine::GameObject* go) {
+  engine::Rect rect{};
+  engine::Canvas::ForceUpdateCanvases();
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float, const engine::UIElement& e, size_t) {
+    if (e.gameObject == go) rect = e.rect;
+  });
+  return rect;
+}
 
 }  // namespace stage_testing

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "battle/result/IBR_LevelUpPopups.h"
@@ -23,6 +24,9 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -146,6 +150,22 @@ TEST_F(LevelUpPopupTest, RarityDecorationsAndThePedestalRefuseWhatTheyDoNotKnow)
   EXPECT_TRUE(stage->stage5Star->activeSelf());
 }
 
+// Where a shown text's glyphs stand on its canvas.
+engine::Rect UserLevelUpGlyphsOf(engine::Text* t) {
+  auto* rt = dynamic_cast<engine::RectTransform*>(t->transform());
+  const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rt);
+  const float ppu = t->pixelsPerUnit();
+  const float px = r.x + r.width * rt->pivot().x, py = r.y + r.height * rt->pivot().y;
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const engine::GlyphQuad& q : t->cachedTextGenerator().quads()) {
+    x0 = std::min(x0, px + q[0].x / ppu);
+    x1 = std::max(x1, px + q[1].x / ppu);
+    y0 = std::min(y0, py + q[3].y / ppu);
+    y1 = std::max(y1, py + q[0].y / ppu);
+  }
+  return x1 > x0 ? engine::Rect(x0, y0, x1 - x0, y1 - y0) : engine::Rect();
+}
+
 TEST_F(LevelUpPopupTest, ThePlayerLevelUpTellsTheStaminaItRaisesAndRestores) {
   using Account = CPlayerInfo::CAccountInfo_Self;
   const auto data = CL_UserLevelUpPage::BuildData(9, 11);
@@ -186,6 +206,20 @@ TEST_F(LevelUpPopupTest, ThePlayerLevelUpTellsTheStaminaItRaisesAndRestores) {
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::AudioManager()->PlayedEffects().size() > effectsBefore; }));
   EXPECT_EQ(CGlobalManager::AudioManager()->PlayedEffects()[effectsBefore].clip->name, clip);
   StepSeconds(4.0);  // the announcement's timed steps (3.5 s) before it waits for the tap
+  // The old level stands just before the arrow and the new one just after it, on its line: the
+  // two read as one change, not a figure off in the column of the captions below.
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Rect arrow = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(darken->Find("Level/Arrow")));
+  const engine::Rect from = UserLevelUpGlyphsOf(darken->Find("Level/From")->gameObject()->GetComponent<engine::Text>());
+  const engine::Rect to = UserLevelUpGlyphsOf(darken->Find("Level/To")->gameObject()->GetComponent<engine::Text>());
+  ASSERT_GT(from.width, 0.0f);
+  ASSERT_GT(to.width, 0.0f);
+  EXPECT_LT(from.x + from.width, arrow.x);
+  EXPECT_LT(arrow.x - (from.x + from.width), arrow.width) << "the old level stands by the arrow";
+  EXPECT_GT(to.x, arrow.x + arrow.width);
+  EXPECT_LT(to.x - (arrow.x + arrow.width), arrow.width) << "the new level follows the arrow";
+  for (const engine::Rect& level : {from, to})
+    EXPECT_NEAR(level.y + level.height / 2, arrow.y + arrow.height / 2, arrow.height / 2) << "on the arrow's line";
   darken->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return ended > 0; }));
   StepFrames(30);

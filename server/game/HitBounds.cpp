@@ -176,6 +176,8 @@ HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB
       buffAmount_ = std::max(buffAmount_, Saturate(std::ceil(number("Damage"))));
     }
     if (kDealsAnyDamage.count(type)) buffAmount_ = kUnbounded;
+    const bool deals = type == "EleShock" || type == "Erosion" || kDealsHealth.count(type) || kDealsAnyDamage.count(type);
+    dealsDamage_ = dealsDamage_ || deals;
     if (index < buffIds.size() && !buffIds[index].empty()) {
       BuffEffects& e = buffsById_[buffIds[index]];
       if (type == "TimeChange") e.haste += std::max<int64_t>(0, static_cast<int64_t>(std::ceil(number("BaseStat"))));
@@ -185,6 +187,7 @@ HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB
       if (type == "Erosion") ++e.erosions;
       if (kDealsHealth.count(type)) ++e.healthPerHit;
       e.heals = kHeals.count(type) > 0;
+      e.dealsDamage = deals;
     }
   }
   if (takenDown_ <= 0.0 || attackDown_ <= 0.0) lowUnbounded_ = true;
@@ -378,6 +381,7 @@ HitBounds::BuffEffects HitBounds::EffectsOf(const Fighter& unit, const std::vect
     out.healthPerHit = healthPerHit_;
     out.erosions = erosions_;
     out.heals = true;
+    out.dealsDamage = dealsDamage_;
     return out;
   }
   std::vector<std::string> texts;
@@ -395,6 +399,7 @@ HitBounds::BuffEffects HitBounds::EffectsOf(const Fighter& unit, const std::vect
     out.healthPerHit += effects.healthPerHit;
     out.erosions += effects.erosions;
     out.heals = out.heals || effects.heals;
+    out.dealsDamage = out.dealsDamage || effects.dealsDamage;
   }
   return out;
 }
@@ -414,6 +419,73 @@ bool HitBounds::MayHeal(const std::vector<Fighter>& side) const {
     if (EffectsOf(unit, usable).heals) return true;
   }
   return false;
+}
+
+void HitBounds::ActionsOf(const Attacker& attacker, std::vector<CB_ActionData*>& usable,
+                          std::vector<std::pair<CB_ActionData*, EB_DamageType>>& damaging) const {
+  const Fighter& unit = attacker.unit;
+  const std::string rowText = [&] {
+    auto row = units_->Item(unit.unitId);
+    return row && row->m_param() ? row->m_param()->ToJsonString() : std::string();
+  }();
+  // With its cards known, a unit acts with them and with what its own row names; cards of which
+  // none deals damage say nothing of the blows it was reported dealing, and every action of its
+  // classes counts then.
+  for (const bool ownCards : {!attacker.cards.empty(), false}) {
+    usable.clear();
+    damaging.clear();
+    for (const auto& action : actions_->AllRows) {
+      if (!action) continue;
+      if (ownCards && std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
+          rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
+        continue;
+      if (!Usable(unit, *action)) continue;
+      usable.push_back(action.get());
+      auto effect = EffectOf(*action);
+      auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+      if (info && Damaging(static_cast<int32_t>(info->GetDamageType())))
+        damaging.push_back({action.get(), info->GetDamageType()});
+    }
+    if (!damaging.empty() || !ownCards) break;
+  }
+}
+
+std::optional<HitBounds::UsePace> HitBounds::PaceOfUse(const Attacker& attacker, const std::string& actionId) const {
+  std::lock_guard lock(mutex_);
+  if (!actions_ || !units_) return std::nullopt;
+  std::vector<CB_ActionData*> usable;
+  std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
+  ActionsOf(attacker, usable, damaging);
+  const BuffEffects buffs = EffectsOf(attacker.unit, usable);
+  auto delayOf = [&](const CB_ActionData& action) {
+    return std::max<int64_t>(
+        static_cast<int64_t>(std::floor(static_cast<double>(action.m_Delay) * buffs.delayDown)) - buffs.haste, 0);
+  };
+  UsePace out;
+  if (actionId.empty()) {
+    // A blow no card named, by a unit whose buffs deal none: it is a use of one of its damaging
+    // actions at the least, the cheapest and the quickest of them, hitting all it is listed on.
+    if (buffs.dealsDamage || damaging.empty()) return UsePace{};
+    out.sp = out.delay = kUnbounded;
+    for (const auto& [action, type] : damaging) {
+      out.sp = std::min<int64_t>(out.sp, std::max<int64_t>(action->m_SP, 0));
+      out.delay = std::min(out.delay, delayOf(*action));
+    }
+    return out;
+  }
+  auto action = actions_->Item(actionId);
+  if (!action) return std::nullopt;
+  out.sp = std::max<int64_t>(action->m_SP, 0);
+  out.delay = delayOf(*action);
+  const std::shared_ptr<CSON>& param = action->m_param();
+  const auto area = param ? param->GetObject("Area") : nullptr;
+  out.singleTarget = area && area->GetString("Type", "") == "SINGLE";
+  return out;
+}
+
+int64_t HitBounds::TurnSp() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int64_t>(std::floor((static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP")) * Up("MaxSP")));
 }
 
 int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
@@ -442,32 +514,9 @@ int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vect
     const Fighter& unit = attacker.unit;
     auto [it, added] = paces.try_emplace(unit.unitId);
     if (!added) return it->second;
-    const std::string rowText = [&] {
-      auto row = units_->Item(unit.unitId);
-      return row && row->m_param() ? row->m_param()->ToJsonString() : std::string();
-    }();
     std::vector<CB_ActionData*> usable;
     std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
-    // With its cards known, a unit acts with them and with what its own row names; cards of which
-    // none deals damage say nothing of the blows it was reported dealing, and every action of its
-    // classes counts then.
-    for (const bool ownCards : {!attacker.cards.empty(), false}) {
-      usable.clear();
-      damaging.clear();
-      for (const auto& action : actions_->AllRows) {
-        if (!action) continue;
-        if (ownCards && std::find(attacker.cards.begin(), attacker.cards.end(), action->RowId()) == attacker.cards.end() &&
-            rowText.find("\"" + action->RowId() + "\"") == std::string::npos)
-          continue;
-        if (!Usable(unit, *action)) continue;
-        usable.push_back(action.get());
-        auto effect = EffectOf(*action);
-        auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
-        if (info && Damaging(static_cast<int32_t>(info->GetDamageType())))
-          damaging.push_back({action.get(), info->GetDamageType()});
-      }
-      if (!damaging.empty() || !ownCards) break;
-    }
+    ActionsOf(attacker, usable, damaging);
     const BuffEffects buffs = EffectsOf(unit, usable);
     bool erodes = false;
     for (const auto& [action, type] : damaging) {

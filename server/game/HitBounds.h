@@ -22,6 +22,7 @@
 class CB_Database_Unit;
 class CB_Database_Action;
 class CB_ActionData;
+enum class EB_DamageType : int32_t;
 
 namespace server {
 
@@ -96,6 +97,20 @@ class HitBounds {
   int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
                     bool endsWhenFelled = false) const;
 
+  // What one use of an action costs the unit that uses it: the SP of its turn it spends, and the
+  // ticks it sets the unit's next turn back by (less what the buffs the unit can apply take off);
+  // and whether it hits a single target (its area is one unit's) or every unit its area covers.
+  // None when the design data lacks the action. A blow of no action (a buff's) costs nothing when
+  // a buff the unit can apply (its row's or its actions') deals damage, and otherwise is a use of
+  // its cheapest and quickest damaging action at the least.
+  struct UsePace {
+    int64_t sp = 0, delay = 0;
+    bool singleTarget = false;
+  };
+  std::optional<UsePace> PaceOfUse(const Attacker& attacker, const std::string& actionId) const;
+  // The most SP one turn gives a unit, with every raise the buff table can give.
+  int64_t TurnSp() const;
+
   // A design read from given tables (`Get`'s are the built-in ones). With the buffs' ids (one for each parameter
   // text), a unit's pace and extra damage count only the buffs its row and its actions name;
   // without them every buff of the table counts for every unit.
@@ -110,12 +125,17 @@ class HitBounds {
                                const Stats& targetHi, const Stats& targetLo) const;
   int64_t BuffHitHigh(const Fighter& attacker, const Stats& targetHi) const;
   bool Usable(const Fighter& unit, CB_ActionData& action) const;
+  // The actions the attacker can use (its cards, when known, and what its row names), and those of
+  // them that deal damage, with their damage types.
+  void ActionsOf(const Attacker& attacker, std::vector<CB_ActionData*>& usable,
+                 std::vector<std::pair<CB_ActionData*, EB_DamageType>>& damaging) const;
   // What the buffs a unit can apply (those its row or the given actions name) do to its pace and
   // to the hits it deals.
   struct BuffEffects {
     int64_t haste = 0, shockPerHit = 0, healthPerHit = 0, erosions = 0;
     double delayDown = 1.0;
     bool heals = false;
+    bool dealsDamage = false;  // a blow of no action's card may be its
   };
   BuffEffects EffectsOf(const Fighter& unit, const std::vector<CB_ActionData*>& actions) const;
   double Up(const std::string& stat) const;
@@ -132,6 +152,8 @@ class HitBounds {
   std::unordered_map<std::string, double> percentUp_, percentDown_, flatUp_, flatDown_;
   double attackUp_ = 1.0, attackDown_ = 1.0, takenUp_ = 1.0, takenDown_ = 1.0;
   bool highUnbounded_ = false, lowUnbounded_ = false;
+  // Whether any buff of the table deals damage of its own.
+  bool dealsDamage_ = false;
   // The largest fixed amount a damage buff of the table names; what its shocks can add to one
   // card hit; how many of its buffs can each deal up to a unit's health on a card hit; its erosions.
   int64_t buffAmount_ = 0;

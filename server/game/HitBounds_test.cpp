@@ -237,4 +237,49 @@ TEST_F(HitBoundsTest, AUnitsPaceAndExtrasComeFromItsOwnCardsAndTheBuffsTheyApply
   EXPECT_TRUE(named.MayHeal({kArcher, {"_Unit_Dara", CUnitLevel(1), true}}));
 }
 
+// What one use of an action costs its unit, read from the action's own row: its SP, its delay less
+// the haste a buff the unit applies takes off, and whether its area is one unit's. A blow no
+// action names costs the unit's cheapest and quickest damaging action, unless a buff it applies
+// deals damage of its own.
+TEST_F(HitBoundsTest, AUseOfAnActionCostsItsSpAndDelayAndASingleAreaHitsOneUnit) {
+  const server::HitBounds plain = With({});
+  const server::HitBounds::Attacker swordsman{{"_Unit_Aria", CUnitLevel(1), true}, 0, {"_Action_Slash"}};
+  const server::HitBounds::Attacker archer{kArcher, 0, {"_Action_Shot"}};
+  struct Case {
+    const char* what;
+    const server::HitBounds::Attacker& attacker;
+    const char* action;
+    int64_t sp, delay;
+    bool singleTarget;
+  };
+  for (const Case& c : {Case{"a sword's cut, on the units of its circle", swordsman, "_Action_Slash", 3, 6, false},
+                        Case{"the swordsman's skill, on one unit", swordsman, "_Action_SlashPlus", 5, 8, true},
+                        Case{"an arrow, along its line", archer, "_Action_Shot", 3, 6, false}}) {
+    SCOPED_TRACE(c.what);
+    const auto pace = plain.PaceOfUse(c.attacker, c.action);
+    ASSERT_TRUE(pace);
+    EXPECT_EQ(pace->sp, c.sp);
+    EXPECT_EQ(pace->delay, c.delay);
+    EXPECT_EQ(pace->singleTarget, c.singleTarget);
+  }
+  EXPECT_FALSE(plain.PaceOfUse(archer, "_Action_Forged")) << "an action the design lacks";
+  // A haste every buff of an id-less table may give takes its ticks off each use.
+  const auto hastened = With({R"({"Type":"TimeChange","BaseStat":2})"}).PaceOfUse(archer, "_Action_Shot");
+  ASSERT_TRUE(hastened);
+  EXPECT_EQ(hastened->delay, 4);
+  // A blow of no action: the cheapest and quickest of the unit's damaging actions, or free once a
+  // buff it may apply deals damage.
+  const auto unnamed = plain.PaceOfUse(archer, "");
+  ASSERT_TRUE(unnamed);
+  EXPECT_GT(unnamed->sp, 0);
+  EXPECT_LE(unnamed->sp, 3);
+  EXPECT_GT(unnamed->delay, 0);
+  EXPECT_LE(unnamed->delay, 6);
+  const auto burning = With({R"({"Type":"Flame","Turn":2})"}).PaceOfUse(archer, "");
+  ASSERT_TRUE(burning);
+  EXPECT_EQ(burning->sp, 0);
+  EXPECT_EQ(burning->delay, 0);
+  EXPECT_EQ(plain.TurnSp(), 12);
+}
+
 }  // namespace

@@ -131,7 +131,8 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
   // The blows the recorder lists of a fight that felled the units its end names fallen: for each
   // unit of the other side fallen there, blows of 75 by the team's first unit (as the fight's
   // summary reports its largest) that add up to the least health the unit can have at its levels
-  // in the entry's defence, at the end's tick.
+  // in the entry's defence: one on each such unit at the end's tick, and each one before it six
+  // ticks earlier (as often as the unit's turns come), back to the start of the end's stretch.
   static Json ListedBlows(const std::shared_ptr<CGameServer::ServerRespond>& entry, const Json& end) {
     const Json battle = Mess(entry)["ArenaPVP"];
     std::vector<Json> defence{battle.value("StrongHold", Json::object())};
@@ -147,9 +148,11 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
              CUnitLevel(level("Level", 1), level("SkillLevel", 1), level("Passive1Level", 1), level("Passive2Level", 1),
                         level("LevelBreak", 0), level("ExtraStarLevel", 0), 1, level("DefenseLevel", 1)),
              true});
-        for (int64_t dealt = 0; dealt < health.value_or(0); dealt += 75)
+        int64_t tick = end["tick"].get<int64_t>();
+        const int64_t from = end.value("lastTick", tick);
+        for (int64_t dealt = 0; dealt < health.value_or(0); dealt += 75, tick = std::max(from, tick - 6))
           blows.push_back({{"unitId", state["unitId"]}, {"unitLevel", state["unitLevel"]}, {"team", "Enemy"},
-                           {"damagerId", "_Unit_Aria"}, {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", end["tick"]}});
+                           {"damagerId", "_Unit_Aria"}, {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", tick}});
         break;
       }
     }

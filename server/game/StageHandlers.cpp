@@ -748,6 +748,96 @@ auto LostReachOf(GameDatabase::Transaction& t, int64_t playerId, const std::stri
   };
 }
 
+// `PaceRefusal` of one run of a battle: the summaries of its stretches, by stretch.
+template <typename TargetsOf>
+std::string RunPaceRefusal(const std::map<std::pair<int64_t, bool>, size_t>& run,
+                           const std::map<size_t, std::vector<const BattleReport::Listed*>>& bySummary,
+                           const HitBounds& bounds, const std::map<std::string, CUnitLevel>& teamLevels,
+                           const std::map<std::string, std::vector<std::string>>& teamCards, int64_t turnSp,
+                           TargetsOf targetsOf) {
+  using Target = std::pair<std::string, int64_t>;
+  // By dealer (its id and level), tick and action: the blows on each target.
+  std::map<std::pair<std::string, int64_t>, std::map<int64_t, std::map<std::string, std::map<Target, int64_t>>>> uses;
+  for (const auto& [stretch, summary] : run)
+    for (const BattleReport::Listed* listed : bySummary.at(summary))
+      ++uses[{listed->blow.damagerId, listed->blow.damagerLevel}][listed->blow.tick][listed->blow.actionId]
+            [{listed->blow.unitId, listed->blow.unitLevel}];
+  for (const auto& [dealer, byTick] : uses) {
+    const HitBounds::Attacker attacker = StretchAttacker(teamLevels, teamCards, dealer.first, {0, dealer.second});
+    std::map<std::string, HitBounds::UsePace> paces;
+    std::optional<int64_t> nextTurnAt;
+    for (const auto& [tick, byAction] : byTick) {
+      if (nextTurnAt && tick < *nextTurnAt) return "a unit's blows closer together than its actions' delays allow";
+      int64_t spent = 0, setBack = 0;
+      for (const auto& [actionId, onTargets] : byAction) {
+        auto pace = paces.find(actionId);
+        if (pace == paces.end()) {
+          const auto found = bounds.PaceOfUse(attacker, actionId);
+          if (!found) return "a listed blow by an action the design data does not have";
+          pace = paces.emplace(actionId, *found).first;
+        }
+        int64_t count = 0;
+        for (const auto& [target, blows] : onTargets) {
+          if (pace->second.singleTarget) {
+            count += blows;
+            continue;
+          }
+          const auto copies = static_cast<int64_t>(targetsOf(target.first, target.second).size());
+          count = std::max(count, copies > 0 ? (blows + copies - 1) / copies : blows);
+        }
+        spent += count * pace->second.sp;
+        setBack += count * pace->second.delay;
+      }
+      if (spent > turnSp) return "more of a unit's actions at one tick than a turn's SP pays for";
+      nextTurnAt = tick + setBack;
+    }
+  }
+  return {};
+}
+
+// Why the listed blows ask more of a unit of the player's side than its actions allow, or empty
+// when they do not. A unit deals its blows in its turns: the actions of one turn cost no more SP
+// than a turn gives, and each sets its next turn back by its delay, so the next tick it deals
+// blows at is no sooner than the delays of the actions before it add up to. An action whose area is
+// one unit's hits one target per use, so its blows at one tick, on every target together, are as
+// many uses; an area action hits each unit under it once per use, so its uses at a tick are the
+// most blows it lists on one target there (a unit the other side fields several times over may
+// be under it as often). A blow of no action is paced as `HitBounds::PaceOfUse` says. A battle resumed
+// after a crash sends the ticks since its save again and goes on from there: each run's own
+// stretches are checked as the battle stood when it ended (the stretches before it, and its own
+// from the one it sent again), so a stretch sent again neither hides nor joins the one it
+// replaces. `targetsOf` is `ReachRefusal`'s.
+template <typename TargetsOf>
+std::string PaceRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
+                        TargetsOf targetsOf) {
+  std::map<size_t, std::vector<const BattleReport::Listed*>> bySummary;
+  for (const auto& listed : report.blows)
+    bySummary[listed.summary].push_back(&listed);
+  if (bySummary.empty()) return {};
+  // Each run's stretches, by their first tick and whether they are a battle's end of no ticks.
+  using Stretch = std::pair<int64_t, bool>;
+  std::vector<std::map<Stretch, size_t>> runs(1);
+  for (const auto& [summary, listed] : bySummary) {
+    const Stretch stretch{listed.front()->stretch.first, listed.front()->stretch.first == listed.front()->stretch.second};
+    std::map<Stretch, size_t> timeline = runs.back();
+    const bool again = timeline.count(stretch) ||
+                       (!timeline.empty() && timeline.rbegin()->first.first > stretch.first);
+    if (again) {
+      std::erase_if(timeline, [&](const auto& kept) { return kept.first.first > stretch.first || kept.first == stretch; });
+      runs.push_back(timeline);
+    }
+    runs.back()[stretch] = summary;
+  }
+  const auto bounds = HitBounds::Get();
+  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  const auto teamCards = TeamCardsOf(t, playerId, pass);
+  const int64_t turnSp = bounds->TurnSp();
+  for (const auto& run : runs)
+    if (std::string why = RunPaceRefusal(run, bySummary, *bounds, teamLevels, teamCards, turnSp, targetsOf); !why.empty())
+      return why;
+  return {};
+}
+
 // Why the blows the summaries list add up to more than the team can have dealt, or empty when
 // they do not. A fall, a page or a win stands on the listed blows, each of which may be as large
 // as its unit and action allow: their number is what a forged report inflates. So the blows on
@@ -760,6 +850,7 @@ template <typename TargetsOf>
 std::string ReachRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                          TargetsOf targetsOf, int64_t mostTicks) {
   if (report.blows.empty()) return {};
+  if (std::string why = PaceRefusal(t, playerId, pass, report, targetsOf); !why.empty()) return why;
   using Unit = std::pair<std::string, int64_t>;
   std::map<Unit, std::map<size_t, int64_t>> dealtIn;
   for (const auto& listed : report.blows) dealtIn[{listed.blow.unitId, listed.blow.unitLevel}][listed.window] += listed.blow.damage;

@@ -202,7 +202,7 @@ TEST_F(StageHandlersTest, ASupportedBattleFieldsOnlyTheLentUnitAtItsShownLevelBe
     // the golem that waits for the team among the blows of its second upload.
     const nlohmann::json helped{{"unitId", "_Enemy_Golem"}, {"unitLevel", 10},         {"team", "Enemy"},
                                 {"damagerId", c.helper},   {"damagerLevel", helperLevel}, {"damagerTeam", "Player1"},
-                                {"damage", 110},           {"tick", 14}};
+                                {"damage", 110},           {"tick", 10}};
     const auto uploads = playertest::RecorderUploads(CapturedBattle("_Level_C1S1"), levels);
     for (size_t n = 0; n < uploads.size(); ++n) {
       nlohmann::json upload = nlohmann::json::parse(uploads[n]->ToJsonString());
@@ -428,10 +428,14 @@ TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattl
     const auto health =
         server::HitBounds::Get()->LeastHealth({"_EnUnit_BeetleCh0", CUnitLevel(3, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
     nlohmann::json blows = nlohmann::json::array();
-    for (int64_t dealt = 0; dealt < health; dealt += 120) blows.push_back(hit);
+    // One blow a turn, each turn eight ticks after the one before.
+    for (int64_t dealt = 0, tick = 1; dealt < health; dealt += 120, tick += 8) {
+      blows.push_back(hit);
+      blows.back()["tick"] = tick;
+    }
     const nlohmann::json beetle{{"unitId", "_EnUnit_BeetleCh0"}, {"team", "Enemy"}, {"unitLevel", 3}, {"alive", false}, {"hp", 0}};
     const nlohmann::json summary{
-        {"tick", 60},
+        {"tick", std::max<int64_t>(60, (blows.back()["tick"].get<int64_t>() / 10 + 1) * 10)},
         {"lastTick", 0},
         {"unitDamage",
          {{"buffs", nlohmann::json::array()}, {"maxDamage", {hit}}, {"random", nlohmann::json::array()}, {"blows", blows}}},
@@ -624,23 +628,31 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
            std::to_string(tick) + "}]}";
   };
-  // The battle's end names every enemy of the stage's waves fallen: the summary lists blows of 120
+  // The battle's end names every enemy of the stage's waves fallen: the summary lists blows of 150
   // on each, enough to bring down the least health it can have; on the first wave's wolf as many
   // as a case says (and, short, one blow fewer).
   const std::vector<std::pair<std::string, int32_t>> foes = {
       {"_Enemy_Golem", 10}, {"_Enemy_Golem", 11}, {"_Enemy_Wolf", 11}, {"_Enemy_Wolf", 13}, {"_Enemy_Golem", 14}};
   const auto blowsToFell = [](const std::string& unit, int32_t level) {
     const auto health = server::HitBounds::Get()->LeastHealth({unit, CUnitLevel(level, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
-    return (health + 119) / 120;
+    return (health + 149) / 150;
   };
   const int64_t wolfBlows = blowsToFell("_Enemy_Wolf", 11);
   ASSERT_GT(wolfBlows, 1);
-  auto blowsOn = [](const std::string& unit, int32_t level, int64_t count, int tick) {
+  // Blows as the team deals them: in the first stretch Bram's and Cael's by turns, four to a turn
+  // (a turn's SP) and a turn every 24 ticks (four actions' delays) from the tick given, though
+  // never past `until`; in a later one (from tick 10 on) Aria's, who has not acted before.
+  auto blowsOn = [](const std::string& unit, int32_t level, int64_t count, int tick, int64_t until = 10) {
     std::string out;
-    for (int64_t n = 0; n < count; ++n)
+    for (int64_t n = 0; n < count; ++n) {
+      const bool later = tick >= 10;
+      const char* dealer = later ? "_Unit_Aria" : n % 2 ? "_Unit_Cael" : "_Unit_Bram";
+      const char* level_ = later ? "@A@" : n % 2 ? "@C@" : "@B@";
+      const int64_t at = later ? tick : std::min<int64_t>(until, tick + 24 * (n / 2 / 4));
       out += std::string(n ? "," : "") + R"({"unitId":")" + unit + R"(","unitLevel":)" + std::to_string(level) +
-             R"(,"team":"Enemy","damagerId":"_Unit_Aria","damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":)" +
-             std::to_string(tick) + "}";
+             R"(,"team":"Enemy","damagerId":")" + dealer + R"(","damagerLevel":)" + level_ +
+             R"(,"damagerTeam":"Player1","damage":150,"tick":)" + std::to_string(at) + "}";
+    }
     return out;
   };
   auto blowsOnWolf = [&](int64_t count, int tick = 3) { return blowsOn("_Enemy_Wolf", 11, count, tick); };
@@ -662,8 +674,19 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
   // The same blows but for the last on the wolf, and none listed on it at all.
   const std::string foughtShort = foughtWith(blowsOnWolf(wolfBlows - 1));
   const std::string foughtUnlisted = foughtWith("");
-  // Far more blows on the wolf than the team can deal in ten ticks.
+  // Far more blows on the wolf than the team can deal in ten ticks, and those blows over 150.
   const std::string foughtOverReach = foughtWith(blowsOnWolf(4 * wolfBlows));
+  const std::string foughtOverReachLong = foughtWith(blowsOn("_Enemy_Wolf", 11, 4 * wolfBlows, 3, 150));
+  // Every blow that fells the stage's enemies dealt at one tick, up to seven of them on each by
+  // Aria (the rest by Cael): within what the two can deal over the summary's ticks, but seven of
+  // Aria's actions in one turn, more than its SP pays for.
+  std::string allByOne;
+  for (const auto& [unit, level] : foes)
+    for (int64_t n = 0; n < blowsToFell(unit, level); ++n)
+      allByOne += std::string(allByOne.empty() ? "" : ",") + R"({"unitId":")" + unit + R"(","unitLevel":)" +
+                  std::to_string(level) + R"(,"team":"Enemy","damagerId":")" + (n < 7 ? "_Unit_Aria" : "_Unit_Cael") +
+                  R"(","damagerLevel":)" + (n < 7 ? "@A@" : "@C@") + R"(,"damagerTeam":"Player1","damage":150,"tick":3})";
+  const std::string foughtByOne = foughtWith(allByOne, true);
   // A summary whose largest blow on the team fells the unit: more than the most health it has.
   auto felled = [](const std::string& unit, const std::string& level, int tick) {
     return R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) +
@@ -749,7 +772,11 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       // The listed blows are the client's word within what the team can deal over their ticks.
       {"an end naming the wolf fallen, four times its blows listed in ten ticks", {R"({"tick":10,"lastTick":0,)" + foughtOverReach + "}"},
        {true, true, false}, false},
-      {"those blows listed over 150 ticks", {R"({"tick":150,"lastTick":0,)" + foughtOverReach + "}"}, {true, false, false}, true},
+      {"those blows listed over 150 ticks", {R"({"tick":150,"lastTick":0,)" + foughtOverReachLong + "}"}, {true, false, false}, true},
+      // Each unit's blows are held to its turns: no more actions at a tick than a turn's SP pays
+      // for, none sooner than the delays of the actions before them.
+      {"every enemy's blows at one tick, seven on each by one unit", {R"({"tick":10,"lastTick":0,)" + foughtByOne + "}"},
+       {true, true, false}, false},
       {"that crown with an end that leaves a unit of the team out", {R"({"tick":10,"lastTick":0,)" + fought + "}"},
        {true, true, true}, true, false, std::vector<std::string>{"-_Unit_Cael"}, true},
       {"a battle's end that names a unit without how it ended",
@@ -938,6 +965,27 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       return hit->GetString("unitId", "") == "_Enemy_Golem" && hit->GetInt("unitLevel", 0) == 14;
     });
   const auto grazes = altered([](CSON& hit) { hit.SetInt("damage", 1); });
+  // Bram's one blow of tick 59 dealt at 53, three ticks after his turn of 50: sooner than his
+  // quickest action's delay lets him act again.
+  const auto tooSoon = altered([](CSON& hit) {
+    if (hit.GetString("damagerId", "") == "_Unit_Bram" && hit.GetInt("tick", 0) == 59) hit.SetInt("tick", 53);
+  });
+  // The dungeon's run with the blow Aria's single-target skill dealt one of its two wolves listed
+  // on both at that tick: two uses of it, whose delays her next turn comes too soon after.
+  auto bothWolves = CapturedBattle("_Level_Dungeon1");
+  {
+    bool copied = false;
+    for (auto& upload : bothWolves)
+      for (size_t n = 0; n < upload.hits.size() && !copied; ++n) {
+        const auto& hit = upload.hits[n];
+        if (hit->GetString("damagerId", "") != "_Unit_Aria" || hit->GetString("actionId", "") != "_Action_SlashPlus" ||
+            hit->GetString("unitId", "") != "_Enemy_Wolf")
+          continue;
+        upload.hits.insert(upload.hits.begin() + static_cast<std::ptrdiff_t>(n) + 1, CSON::FromJSON(hit->ToJsonString()));
+        copied = true;
+      }
+    ASSERT_TRUE(copied);
+  }
   const auto unknownAction = altered([](CSON& hit) { hit.SetString("actionId", std::string("_Action_Forged")); });
   struct Claim {
     const char* what;
@@ -957,6 +1005,9 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the first stage's battle with every blow a graze", "_Stage_C1S1", "_Level_C1S1", grazes, false},
       {"the first stage's battle with its blows by an action the design lacks", "_Stage_C1S1", "_Level_C1S1",
        unknownAction, false},
+      // Each unit's blows are held to its turns.
+      {"the first stage's battle with a unit's blow sooner than its quickest action allows", "_Stage_C1S1", "_Level_C1S1",
+       tooSoon, false},
       {"the first stage's own battle", "_Stage_C1S1", "_Level_C1S1", first, true},
       {"the first stage's battle without its end", "_Stage_C1S1", "_Level_C1S1", withoutEnd, false},
       {"the first stage's battle with an end naming its last golem standing", "_Stage_C1S1", "_Level_C1S1", bossStanding, false},
@@ -971,6 +1022,9 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the third stage's own battle", "_Stage_C1S3", "_Level_C1S3", CapturedBattle("_Level_C1S3"), true},
       {"the first stage's battle claimed as a dungeon's full clear", "_Stage_Dungeon1", "_Level_Dungeon1", first, false,
        kDungeonClear},
+      // And to the areas of its actions.
+      {"the dungeon's run with a single-target skill's blow listed on two wolves at one tick", "_Stage_Dungeon1",
+       "_Level_Dungeon1", bothWolves, false, kDungeonClear},
       {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", CapturedBattle("_Level_Dungeon1"), true, kDungeonClear},
   };
   for (const Claim& c : claims) {
@@ -1192,8 +1246,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
             unit.skillLevel, unit.passive1Level, unit.passive2Level, unit.breakLevel, unit.extraStarLevel, 1, unit.defenseLevel);
   });
   // A summary of a whole fight's ticks naming each unit of the team once, with a card blow at the
-  // largest its unit deals on the boss; it lists such blows, one a tick by each unit in turn,
-  // until they add up to the boss's health and one blow.
+  // largest its unit deals on the boss; it lists such blows, one every eight ticks by each unit in
+  // turn (no sooner than its action's delay lets it act again), until they add up to the boss's
+  // health and one blow.
   int64_t largestBlow = 0;
   std::vector<std::string> largestBlows;
   for (const auto& [unit, action, type] : {std::tuple{"_Unit_Aria", "_Action_SlashPlus", "PHYISCAL_DAMAGE"},
@@ -1216,8 +1271,8 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   int64_t listed = 0;
   for (int64_t tick = 1; listed < bossHealth + largestBlow; ++tick) {
     const std::string& blow = largestBlows[static_cast<size_t>(tick) % largestBlows.size()];
-    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, tick);
-    listed += nlohmann::json::parse(atTick(blow, tick)).at("damage").get<int64_t>();
+    atLargest += std::string(atLargest.back() == '[' ? "" : ",") + atTick(blow, 8 * tick);
+    listed += nlohmann::json::parse(atTick(blow, 8 * tick)).at("damage").get<int64_t>();
   }
   atLargest += "]}}";
   // A fight ends as the boss falls: what it scores is no more than the boss's health, and the

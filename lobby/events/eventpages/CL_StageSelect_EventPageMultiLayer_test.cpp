@@ -3,10 +3,13 @@
 // availability records of layers, islands and stages, and the reveal of what opened since.
 #include <gtest/gtest.h>
 
+#include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
+
 #include <algorithm>
 
 #include <chrono>
 #include <memory>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,6 +278,36 @@ TEST_F(LayeredEventPageTest, AMapAddressWithoutALayerOpensOnTheLastOpenLayer) {
     const std::vector<std::string> rows = SwitcherRows();
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with("|current"); }), 1)
         << "the switcher marks the layer it opened";
+  }
+}
+
+// An island's name stands in the middle of its plate, whatever its length.
+TEST_F(LayeredEventPageTest, AnIslandsNameStandsInTheMiddleOfItsPlate) {
+  GoAndSettle(std::string(kHost) + "/Map", Param({}));
+  ASSERT_NE(Layered(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return Layered()->IsSetUpDone(); }));
+  Settle();
+  auto* island = dynamic_cast<CL_StageSelect_3DMap_IslandRoot*>(Island("_Chapter_evLayer01_Cove"));
+  ASSERT_TRUE(island && island->UI_RoomName);
+  engine::Text* name = island->UI_RoomName.Get();
+  ASSERT_FALSE(name->text().empty());
+  const engine::Rect plate = name->rectTransform()->rect();
+  for (const char* text : {"Cove", "A cove with a very long name indeed"}) {
+    SCOPED_TRACE(text);
+    name->text(text);
+    const std::vector<engine::GlyphQuad>& quads = name->cachedTextGenerator().quads();
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    float bottom = std::numeric_limits<float>::max(), top = std::numeric_limits<float>::lowest();
+    for (const engine::GlyphQuad& q : quads) {
+      if (q[1].x <= q[0].x) continue;
+      left = std::min(left, q[0].x), right = std::max(right, q[1].x);
+      bottom = std::min(bottom, q[3].y), top = std::max(top, q[0].y);
+    }
+    ASSERT_LT(left, right) << "the name is laid out";
+    EXPECT_NEAR((left + right) / 2.0f, plate.x + plate.width / 2.0f, 0.05f * plate.width) << "in the plate's middle";
+    EXPECT_NEAR((bottom + top) / 2.0f, plate.y + plate.height / 2.0f, 0.3f * plate.height);
+    EXPECT_GE(left, plate.x - 1.0f) << "inside the plate";
+    EXPECT_LE(right, plate.x + plate.width + 1.0f) << "inside the plate";
   }
 }
 

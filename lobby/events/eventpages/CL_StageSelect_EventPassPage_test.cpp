@@ -174,6 +174,22 @@ TEST_F(EventPassPageTest, ALockedPassOffersItsTwoProductsWithTheirPricesAndItsRe
   EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
 }
 
+// The passes fill the page down to its foot, where the stage select's event switch and its pass
+// and tower buttons stand: those stay away while the passes show and come back with the map.
+TEST_F(EventPassPageTest, TheStageSelectsCornerButtonsStayAwayFromThePasses) {
+  ASSERT_NE(Open(), nullptr);
+  CL_StageSelectPage* stageSelect = CL_StageSelectPage::Instance();
+  ASSERT_NE(stageSelect, nullptr);
+  ASSERT_NE(stageSelect->EventPassBtn.Get(), nullptr);
+  ASSERT_NE(stageSelect->EventBtn.Get(), nullptr);
+  EXPECT_FALSE(stageSelect->EventPassBtn->gameObject()->activeInHierarchy()) << "the pass button lies over the passes";
+  EXPECT_FALSE(stageSelect->EventBtn->IsShow()) << "the event switch lies over the passes";
+  CUI_URL::Go("Lobby/StageSelect/Main", nullptr);
+  StepFrames(120, 1.0f / 60.0f);
+  EXPECT_TRUE(stageSelect->EventPassBtn->gameObject()->activeInHierarchy()) << "the map shows the way to the passes";
+  EXPECT_TRUE(stageSelect->EventBtn->IsShow());
+}
+
 // The weapon preview's close-up: anisotropic filtering is forced while it is open and the level
 // in force before comes back when it closes; the weapon draws over the preview's interface.
 TEST_F(EventPassPageTest, TheWeaponPreviewForcesSharpTexturesUntilItClosesAndDrawsTheWeaponOnTop) {
