@@ -69,6 +69,39 @@ struct ScreenKnownFault {
 const std::vector<ScreenKnownFault> kScreenKnownFaults = {
 };
 
+// A shown text as the screen draws it: its glyphs' box and the size of its em, in screen pixels.
+struct ArenaShownText {
+  const engine::Text* text = nullptr;
+  engine::Rect glyphs;
+  float em = 0.0f;
+};
+// The shown texts under `root`, read from the canvases' last layout pass.
+std::vector<ArenaShownText> ArenaShownTexts(const engine::GameObject* root) {
+  std::vector<ArenaShownText> out;
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+    auto* text = dynamic_cast<engine::Text*>(e.graphic);
+    if (!text || text->text().empty() || !text->isActiveAndEnabled() || !engine::testing::readcheck::IsUnder(e.gameObject, root))
+      return;
+    ArenaShownText shown{text, {}, text->cachedTextGenerator().fontSizeUsedForBestFit() * s};
+    bool any = false;
+    for (const engine::Rect& g : engine::testing::readcheck::GlyphBoxes(*text, e, s)) {
+      const engine::Rect px{g.x * s, g.y * s, g.width * s, g.height * s};
+      shown.glyphs = any ? engine::testing::readcheck::Union(shown.glyphs, px) : px;
+      any = true;
+    }
+    if (any) out.push_back(shown);
+  });
+  return out;
+}
+const ArenaShownText* ArenaTextAt(const std::vector<ArenaShownText>& texts, const engine::Transform* at) {
+  for (const ArenaShownText& t : texts)
+    if (at && t.text->gameObject() == at->gameObject()) return &t;
+  return nullptr;
+}
+// The least em, in screen pixels, the arena's result pages draw a text at: a phone's reader
+// reads a line of that size at arm's length.
+constexpr float kArenaLeastEm = 12.0f;
+
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -222,6 +255,24 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
     Step();
   }
   ScreenRead("arena battle");
+  // Each change of the tick flashes behind it; the tick and its caption read at the flash's
+  // brightest, which while time passes lasts as long as the ticks run.
+  float brightest = 0.0f;
+  auto tickFlashing = [&] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* at = ui ? ui->transform()->Find("MenuBar/Bar/TickNotice") : nullptr;
+    const engine::Image* notice = at ? at->gameObject()->GetComponent<engine::Image>() : nullptr;
+    if (!notice || !notice->gameObject()->activeInHierarchy()) return false;
+    brightest = std::max(brightest, notice->color().a);
+    return notice->color().a >= 0.9f;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return tickFlashing() || run.Step() != StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(400)));
+  ASSERT_TRUE(tickFlashing()) << "no change of the tick flashed in the arena's battle (its brightest " << brightest << ")";
+  {
+    engine::Transform* bar = CBUI_Manager::Instance()->transform()->Find("MenuBar/Bar");
+    ScreenRead("arena battle as its tick changes", {bar->gameObject()});
+  }
   auto resultPage = [] {
     for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>())
       if (!screen->RewardStarted()) return true;
@@ -235,6 +286,27 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   for (int i = 0; i < 20; ++i) Step();
   ASSERT_TRUE(resultPage());
   ScreenRead("arena result");
+  // Its heading stands in the screen's middle, and the players with what they carry (their
+  // titles, the medal, the end tick) read at a phone's size.
+  const float screenWidth = static_cast<float>(engine::Screen::width());
+  for (CB_PvPResultScreen* screen : engine::GameObject::FindObjectsOfType<CB_PvPResultScreen>()) {
+    const std::vector<ArenaShownText> texts = ArenaShownTexts(screen->gameObject());
+    bool heading = false;
+    for (const char* logo : {"ResultPage/VictoryLogo", "ResultPage/DefeatLogo"})
+      if (const ArenaShownText* t = ArenaTextAt(texts, screen->transform()->Find(logo))) {
+        heading = true;
+        EXPECT_NEAR(t->glyphs.x + 0.5f * t->glyphs.width, 0.5f * screenWidth, 0.02f * screenWidth)
+            << logo << " \"" << t->text->text() << "\" stands off the screen's middle";
+      }
+    EXPECT_TRUE(heading) << "the result page shows neither its victory nor its defeat";
+    for (const char* part : {"ResultPage/AttackerName", "ResultPage/AttackerTitle/Name", "ResultPage/DefenderName",
+                             "ResultPage/DefenderTitle/Name", "ResultPage/Medal/Name", "ResultPage/TickLabel", "ResultPage/Tick",
+                             "ResultPage/AttackerTeam/Member0/Thumb/Name"})
+      EXPECT_TRUE(ArenaTextAt(texts, screen->transform()->Find(part))) << part << " is not shown";
+    for (const ArenaShownText& t : texts)
+      EXPECT_GE(t.em, kArenaLeastEm) << engine::testing::readcheck::PathOf(t.text->gameObject()) << " \"" << t.text->text()
+                                     << "\" is drawn at " << t.em << " px";
+  }
   // The reward page the confirm leads to, once every reward on it has been revealed: the units'
   // portraits and hearts, the item views and the button's label.
   CB_PvPResultScreen* shown = nullptr;
@@ -261,6 +333,40 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   ASSERT_TRUE(reward) << "the reward page went before it was read";
   for (int i = 0; i < 20; ++i) Step();
   ScreenRead("arena reward page");
+  {
+    // The page spreads over the screen's width under its centred heading, every line at a
+    // phone's size, and the medal's level stands under its pennant and its picture, centred
+    // with them.
+    engine::Transform* page = reward->transform()->Find("RewardPage");
+    ASSERT_TRUE(page);
+    const std::vector<ArenaShownText> texts = ArenaShownTexts(page->gameObject());
+    const ArenaShownText* heading = ArenaTextAt(texts, page->Find("Heading"));
+    ASSERT_TRUE(heading) << "the reward page shows no heading";
+    EXPECT_NEAR(heading->glyphs.x + 0.5f * heading->glyphs.width, 0.5f * screenWidth, 0.02f * screenWidth)
+        << "the heading \"" << heading->text->text() << "\" stands off the screen's middle";
+    float left = screenWidth, right = 0.0f;
+    for (const ArenaShownText& t : texts) {
+      EXPECT_GE(t.em, kArenaLeastEm) << engine::testing::readcheck::PathOf(t.text->gameObject()) << " \"" << t.text->text()
+                                     << "\" is drawn at " << t.em << " px";
+      if (t.text->gameObject() == heading->text->gameObject() || page->Find("Confirm/Label") == t.text->transform()) continue;
+      left = std::min(left, t.glyphs.x);
+      right = std::max(right, t.glyphs.xMax());
+    }
+    EXPECT_LT(left, 0.15f * screenWidth) << "the page's lines start far from the screen's left";
+    EXPECT_GT(right, 0.75f * screenWidth) << "the page's lines end at " << right << " px of the screen's " << screenWidth;
+    engine::Transform* medal = page->Find("MedalView/Medal");
+    ASSERT_TRUE(medal);
+    const ArenaShownText* level = ArenaTextAt(texts, medal->Find("Level"));
+    ASSERT_TRUE(level) << "the medal shows no level";
+    auto screenRect = [](engine::Transform* t) {
+      return engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t));
+    };
+    const engine::Rect flag = screenRect(medal->Find("Flag")), picture = screenRect(medal->Find("Base"));
+    const engine::Vector2 at{level->glyphs.x + 0.5f * level->glyphs.width, level->glyphs.y + 0.5f * level->glyphs.height};
+    EXPECT_TRUE(at.x >= flag.xMin() && at.x <= flag.xMax()) << "the medal's level \"" << level->text->text() << "\" stands aside of its pennant";
+    EXPECT_LE(level->glyphs.yMax(), picture.yMin() + 1.0f) << "the medal's level is drawn over its picture";
+    EXPECT_NEAR(at.x, picture.x + 0.5f * picture.width, 0.25f * picture.width) << "the medal's level stands aside of its picture";
+  }
   // Each unit on it is its portrait with a heart drawn for its favourability, not a coloured
   // block with a name, and the button's label stands in its middle.
   int32_t icons = 0;

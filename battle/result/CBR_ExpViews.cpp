@@ -251,8 +251,12 @@ void CBR_UnitIcon::Display(int32_t level, int32_t favLevel) {
   const bool atMax = level == lvmax;
   float progress = atMax ? 1.0f : (b > a ? (expNow - static_cast<float>(a)) / static_cast<float>(b - a) : 1.0f);
   progress = std::clamp(progress, 0.0f, 1.0f);
-  if (auto* bar = dynamic_cast<engine::RectTransform*>(PartOf<engine::Transform>(this, "Wrap/ExpBar")))
-    bar->sizeDelta(engine::Vector2(progress * kBarWidth, bar->sizeDelta().y));
+  if (auto* bar = dynamic_cast<engine::RectTransform*>(PartOf<engine::Transform>(this, "Wrap/ExpBar"))) {
+    // A full bar spans the groove drawn under it, as wide as the icon's layout makes it.
+    auto* groove = dynamic_cast<engine::RectTransform*>(PartOf<engine::Transform>(this, "Wrap/ExpBarBase"));
+    const float full = groove && groove->sizeDelta().x > 0.0f ? groove->sizeDelta().x : kBarWidth;
+    bar->sizeDelta(engine::Vector2(progress * full, bar->sizeDelta().y));
+  }
   const int32_t c = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(favLevel);
   const int32_t d = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(favLevel + 1);
   const float heart = favLevel == _favLvMax ? 1.0f : (d > c ? (_favExpNow - static_cast<float>(c)) / static_cast<float>(d - c) : 1.0f);
@@ -393,11 +397,13 @@ engine::IEnumerator CBR_UnitIconsView::SetUnitIcons(UnitIconsViewData data) {
     copy->transform()->localScale(engine::Vector3::one());
     auto* icon = copy->GetComponent<CBR_UnitIcon>();
     if (!icon) break;
-    // The icons stand in a row.
+    // The icons stand in a row, each its own width and a small gap after the one before.
     if (auto* rt = dynamic_cast<engine::RectTransform*>(copy->transform()))
-      if (auto* firstRt = dynamic_cast<engine::RectTransform*>(first->transform()))
-        rt->anchoredPosition(engine::Vector2(firstRt->anchoredPosition().x + 300.0f * static_cast<float>(UnitIcons.size()),
+      if (auto* firstRt = dynamic_cast<engine::RectTransform*>(first->transform())) {
+        const float step = firstRt->sizeDelta().x > 0.0f ? firstRt->sizeDelta().x + 20.0f : 300.0f;
+        rt->anchoredPosition(engine::Vector2(firstRt->anchoredPosition().x + step * static_cast<float>(UnitIcons.size()),
                                              firstRt->anchoredPosition().y));
+      }
     UnitIcons.push_back(icon);
   }
   for (size_t i = units; i < UnitIcons.size(); ++i) UnitIcons[i]->Set(static_cast<int32_t>(i), nullptr, 0, 0, 0, 0);

@@ -105,6 +105,44 @@ TEST_F(ResultViewsTest, TheRewardListHoldsItemsFirstThenUnitsInTheServersOrder) 
   }
 }
 
+// The slots stand in rows as many as the list's width holds, up to five, each its own size and
+// a gap from the next: a list laid out wider or narrower than the slots keeps every slot in it.
+TEST_F(ResultViewsTest, TheRewardSlotsStandInRowsTheListsWidthHolds) {
+  struct Case {
+    float listWidth, slotWidth, slotHeight;
+    size_t perRow;
+  };
+  for (const Case& c : {Case{1640, 260, 250, 5}, Case{1766, 340, 330, 4}, Case{5000, 260, 250, 5}, Case{200, 340, 330, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.listWidth << " wide, slots " << c.slotWidth);
+    engine::GameObject* root = engine::GameObject::CreateUI("Rewards");
+    auto* rootRt = dynamic_cast<engine::RectTransform*>(root->transform());
+    ASSERT_TRUE(rootRt);
+    rootRt->sizeDelta(engine::Vector2(c.listWidth, 600.0f));
+    auto* view = root->AddComponent<CBR_RewardView>();
+    engine::GameObject* content = engine::GameObject::CreateUI("Content", root->transform());
+    auto* contentRt = dynamic_cast<engine::RectTransform*>(content->transform());
+    contentRt->anchorMin(engine::Vector2(0.0f, 0.0f));
+    contentRt->anchorMax(engine::Vector2(1.0f, 1.0f));
+    contentRt->sizeDelta(engine::Vector2(0.0f, 0.0f));
+    engine::GameObject* slot = engine::GameObject::CreateUI("Slot", content->transform());
+    dynamic_cast<engine::RectTransform*>(slot->transform())->sizeDelta(engine::Vector2(c.slotWidth, c.slotHeight));
+    slot->AddComponent<CBR_RewardItem>();
+    for (const char* part : {"Name", "Count"}) Child(slot, part)->AddComponent<engine::Text>();
+    for (const char* part : {"Star", "FirstTimeReward", "ItemView", "UnitThumb"}) Child(slot, part);
+    CGlobalManager::CBattleScene::CStageResult result("_Level_C1S1", "_Stage_C1S1", "");
+    for (int i = 0; i < 7; ++i) result.Items.push_back({"_Item_Gold", "", 10, "item", "", false});
+    view->SetRewardList(result);
+    ASSERT_EQ(view->RewardItems.size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+      auto* rt = dynamic_cast<engine::RectTransform*>(view->RewardItems[i]->transform());
+      ASSERT_TRUE(rt);
+      EXPECT_FLOAT_EQ(rt->anchoredPosition().x, (c.slotWidth + 40.0f) * static_cast<float>(i % c.perRow)) << i;
+      EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -(c.slotHeight + 30.0f) * static_cast<float>(i / c.perRow)) << i;
+    }
+    engine::Object::Destroy(root);
+  }
+}
+
 TEST_F(ResultViewsTest, TheRevealPausesBetweenSlotsUnlessTheButtonAsksForAllAtOnce) {
   CGlobalManager::CBattleScene::CStageResult result("_Level_C1S1", "_Stage_C1S1", "");
   for (int i = 0; i < 4; ++i) result.Items.push_back({"_Item_Gold", "", 10, "item", "", false});

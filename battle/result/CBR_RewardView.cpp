@@ -157,9 +157,16 @@ void CBR_RewardView::SetRewardList(const RewardViewData& data) {
     if (!slot) break;
     slots.push_back(slot);
   }
+  // The slots stand in rows of up to five, each its own size and a gap from the next, as many to
+  // a row as the list's width holds.
+  const engine::Vector2 size = firstRt ? firstRt->sizeDelta() : engine::Vector2();
+  const float stepX = size.x > 0.0f ? size.x + 40.0f : 300.0f, stepY = size.y > 0.0f ? size.y + 30.0f : 280.0f;
+  auto* listRt = dynamic_cast<engine::RectTransform*>(content);
+  const float listWidth = listRt ? engine::CanvasLayout::CanvasRectOf(listRt).width : 0.0f;
+  const size_t perRow = listWidth > 0.0f ? std::clamp<size_t>(static_cast<size_t>((listWidth + 40.0f) / stepX), 1, 5) : 5;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (auto* rt = dynamic_cast<engine::RectTransform*>(slots[i]->transform()))
-      rt->anchoredPosition(engine::Vector2(origin.x + 300.0f * static_cast<float>(i % 5), origin.y - 280.0f * static_cast<float>(i / 5)));
+      rt->anchoredPosition(engine::Vector2(origin.x + stepX * static_cast<float>(i % perRow), origin.y - stepY * static_cast<float>(i / perRow)));
     if (i < data.rewardList.size()) {
       slots[i]->OnSetData(data.rewardList[i], static_cast<int32_t>(i));
       RewardItems.push_back(slots[i]);
