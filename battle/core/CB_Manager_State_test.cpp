@@ -29,7 +29,7 @@ using battletest::SharedTrace;
 using battletest::Team;
 using battletest::UnitLabel;
 using CGameState = CGlobalManager::CBattleScene::CGameState;
-using Phase = CB_Manager::EGamePhase;
+using ManagerPhase = CB_Manager::EGamePhase;
 using UnitPtr = CB_UnitObject::UnitPtr;
 
 std::string Hex(const std::string& bytes) {
@@ -157,7 +157,7 @@ class SavedBattleTest : public battletest::SampleBattleFixture {
   // Runs frames until the battle ends or until stop says so.
   void Run(const std::shared_ptr<CB_Manager::CBattleParam>& param, const std::function<bool()>& stop = nullptr) {
     manager->StartCoroutine(manager->Setup(param));
-    for (int frame = 0; frame < 3000 && manager->gamePhase() != Phase::ENDED; ++frame) {
+    for (int frame = 0; frame < 3000 && manager->gamePhase() != ManagerPhase::ENDED; ++frame) {
       Step();
       // A save's write runs on the worker: it finishes before the next frame, as on a quick
       // machine, so what the battle stores and when does not hang on the machine's load.
@@ -197,19 +197,19 @@ TEST_F(SavedBattleTest, ABattleSavedAtFormationOrInATurnResumesOnAFreshManagerTo
   // The save of the formation, and a forced save at the start of the fourth turn. (The save after
   // the formation is dropped here: the formation's own save is still being written, as a headless
   // formation ends in the frame it starts.)
-  for (Phase at : {Phase::FORMATION, Phase::UNIT_TURN}) {
+  for (ManagerPhase at : {ManagerPhase::FORMATION, ManagerPhase::UNIT_TURN}) {
     SCOPED_TRACE(enumnames::Text(at));
     CGameState::Clear();
     SharedTrace().lines.clear();
     turnsSeen = 0;
     cutAt = 0;
-    saveAtTurn = at == Phase::UNIT_TURN ? 3 : -1;
+    saveAtTurn = at == ManagerPhase::UNIT_TURN ? 3 : -1;
     Fresh();
     // Stops the first battle once the save of that phase is stored.
     Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(at); });
     ASSERT_EQ(StoredPhase(), static_cast<int>(at));
     // What the first battle did after the capture is lost with it.
-    SharedTrace().lines.resize(at == Phase::UNIT_TURN ? cutAt : 0);
+    SharedTrace().lines.resize(at == ManagerPhase::UNIT_TURN ? cutAt : 0);
     saveAtTurn = -1;
     const CGameState record = CGameState::Load();
     EXPECT_EQ(record.State, CGameState::EState::GAME);
@@ -235,8 +235,8 @@ TEST_F(SavedBattleTest, ABattleSavedAtFormationOrInATurnResumesOnAFreshManagerTo
 
 TEST_F(SavedBattleTest, AResumedBattleRefreshesEveryUnitsHudAndLooksAtTheUnitWhoseTurnItIs) {
   saveAtTurn = 2;
-  Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(Phase::UNIT_TURN); });
-  ASSERT_EQ(StoredPhase(), static_cast<int>(Phase::UNIT_TURN));
+  Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(ManagerPhase::UNIT_TURN); });
+  ASSERT_EQ(StoredPhase(), static_cast<int>(ManagerPhase::UNIT_TURN));
   saveAtTurn = -1;
 
   Fresh();
@@ -261,7 +261,7 @@ TEST_F(SavedBattleTest, AResumedBattleRefreshesEveryUnitsHudAndLooksAtTheUnitWho
 }
 
 TEST_F(SavedBattleTest, TwoSavesInOneFrameKeepTheFirstAndAnEndedBattleStoresNothing) {
-  Run(Param(), [&] { return manager->gamePhase() >= Phase::ON_TICK && !manager->gamestate_saving; });
+  Run(Param(), [&] { return manager->gamePhase() >= ManagerPhase::ON_TICK && !manager->gamestate_saving; });
   const int before = CB_Manager::saveCounter;
   std::vector<bool> heard;
   manager->SaveGameState(false, [&](bool ok) { heard.push_back(ok); });
@@ -277,14 +277,14 @@ TEST_F(SavedBattleTest, TwoSavesInOneFrameKeepTheFirstAndAnEndedBattleStoresNoth
   EXPECT_EQ(heard, std::vector<bool>{true}) << "the second one is dropped without a word";
   EXPECT_EQ(CB_Manager::saveCounter, (before + 1) % 5);
 
-  manager->SetGamePhase(Phase::ENDED);
+  manager->SetGamePhase(ManagerPhase::ENDED);
   heard.clear();
   manager->SaveGameState(true, [&](bool ok) { heard.push_back(ok); });
   EXPECT_EQ(heard, std::vector<bool>{false});
 }
 
 TEST_F(SavedBattleTest, TheWorkerWritesTheCaptureWhileTheBattleGoesOnChangingItsOwnObjects) {
-  Run(Param(), [&] { return manager->gamePhase() >= Phase::ON_TICK && !manager->gamestate_saving; });
+  Run(Param(), [&] { return manager->gamePhase() >= ManagerPhase::ON_TICK && !manager->gamestate_saving; });
   auto state = manager->GetCurrentState();
   const std::string expected = state->ToBytes();
 
@@ -329,8 +329,8 @@ TEST_F(SavedBattleTest, TheWorkerWritesTheCaptureWhileTheBattleGoesOnChangingIts
 }
 
 TEST_F(SavedBattleTest, ADamagedRecordIsClearedWithOneLineAndTheBattleGoesBackToTheLobby) {
-  Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(Phase::FORMATION); });
-  ASSERT_EQ(StoredPhase(), static_cast<int>(Phase::FORMATION));
+  Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(ManagerPhase::FORMATION); });
+  ASSERT_EQ(StoredPhase(), static_cast<int>(ManagerPhase::FORMATION));
   const CGameState good = CGameState::Load();
   const std::string goodBytes = [&] {
     auto raw = base64::Decode(good.GameStateStr);

@@ -19,7 +19,7 @@
 namespace {
 
 using hudtest::Part;
-using Item = CL_ItemInventoryPage_ItemListItem;
+using DropItem = CL_ItemInventoryPage_ItemListItem;
 
 class DropListTest : public battletest::SampleBattleFixture {
  protected:
@@ -31,8 +31,8 @@ class DropListTest : public battletest::SampleBattleFixture {
     return ui->Reference.DropList.Get();
   }
   // The items of the list that are switched on.
-  static std::vector<Item*> Shown(CL_ItemInventoryPage_ItemList* list) {
-    std::vector<Item*> out;
+  static std::vector<DropItem*> Shown(CL_ItemInventoryPage_ItemList* list) {
+    std::vector<DropItem*> out;
     for (const auto& ref : list->items)
       if (ref && ref->gameObject()->activeSelf()) out.push_back(ref.Get());
     return out;
@@ -55,7 +55,7 @@ TEST_F(DropListTest, TheMenuBarsDropButtonListsTheDropsAndTheBackKeyClosesIt) {
   EXPECT_TRUE(ui->IsItemInManage(list));
   EXPECT_TRUE(ui->HasAutoBlock());
   // An item the table lacks is left out; the others keep their order, each with its quantity.
-  std::vector<Item*> shown = Shown(list->itemList.Get());
+  std::vector<DropItem*> shown = Shown(list->itemList.Get());
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0]->getItemData()->m_id, "_Item_Book_Legends_P1");
   EXPECT_EQ(shown[0]->ItemView()->Text(), "2");
@@ -91,19 +91,19 @@ TEST_F(DropListTest, TheItemListSizesToItsRowsAndAHoldDoesNotAlsoPress) {
   ASSERT_TRUE(rows[0] && rows[1] && rows[2]);
   struct Calls {
     int pressed = 0, held = 0, holdEnded = 0;
-    Item* last = nullptr;
+    DropItem* last = nullptr;
   };
   auto calls = std::make_shared<Calls>();
-  auto pressed = [calls](Item* i) { ++calls->pressed, calls->last = i; };
-  auto held = [calls](Item* i) { ++calls->held, calls->last = i; };
-  auto ended = [calls](Item* i) { ++calls->holdEnded, calls->last = i; };
+  auto pressed = [calls](DropItem* i) { ++calls->pressed, calls->last = i; };
+  auto held = [calls](DropItem* i) { ++calls->held, calls->last = i; };
+  auto ended = [calls](DropItem* i) { ++calls->holdEnded, calls->last = i; };
 
   engine::RectTransform* content = list->scrollRect() ? list->scrollRect()->content() : nullptr;
   ASSERT_TRUE(content);
   content->anchoredPosition({0.0f, 400.0f});
   list->SetItems(rows, {1200, 1, 35}, pressed, held, ended);
   EXPECT_EQ(content->anchoredPosition().y, 0.0f) << "filling scrolls back to the start";
-  std::vector<Item*> shown = Shown(list);
+  std::vector<DropItem*> shown = Shown(list);
   ASSERT_EQ(shown.size(), 3u);
   const char* texts[] = {"1,200", "1", "35"};
   for (size_t i = 0; i < 3; ++i) {
