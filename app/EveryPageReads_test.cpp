@@ -295,22 +295,33 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     }
     // The page's show plays to its end and its pictures load.
     for (int i = 0; i < 60; ++i) Step();
-    options.roots.clear();
-    if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
-    if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
-    if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
-    // The popups the page opened over itself.
-    for (engine::GameObject* popup : ReadShownPopups()) options.roots.push_back(popup);
-    // A picture that is still loading (a player's face on a board row, an item's icon) is read
-    // again a second later: what a player reads is what stays.
-    std::vector<engine::testing::ReadFault> read = engine::testing::CheckReadable(options);
+    auto readNow = [&] {
+      options.roots.clear();
+      if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
+      if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
+      if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
+      // The popups the page opened over itself, taken again at each read: one a reply brings up
+      // late (a tutorial's box) is read as it stands then.
+      for (engine::GameObject* popup : ReadShownPopups()) options.roots.push_back(popup);
+      return engine::testing::CheckReadable(options);
+    };
+    // A picture that is still loading (a player's face on a board row, an item's icon) or a popup
+    // still playing its show is read again a second later: what a player reads is what stays.
+    std::vector<engine::testing::ReadFault> read = readNow();
     for (int again = 0; again < 3 && !read.empty(); ++again) {
       for (int i = 0; i < 60; ++i) Step();
-      read = engine::testing::CheckReadable(options);
+      read = readNow();
     }
     const std::string where = key == address ? url : url + address.substr(key.size());
     keep(read, where);
-    keep(ReadPopupsClosable(), where);
+    // A popup that came up late (a tutorial's box opened by a reply) is still playing its show:
+    // its close controls are read again once it has settled, as the texts are.
+    std::vector<engine::testing::ReadFault> closable = ReadPopupsClosable();
+    for (int again = 0; again < 3 && !closable.empty(); ++again) {
+      for (int i = 0; i < 60; ++i) Step();
+      closable = ReadPopupsClosable();
+    }
+    keep(closable, where);
     // The lottery's carousel read again halfway through a page turn, its cards sliding under its
     // mask as a player sees them every few seconds.
     if (key == "Lottery")
