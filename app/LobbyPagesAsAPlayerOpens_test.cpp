@@ -1176,3 +1176,77 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPagesTabsStageAndCountsReadInTh
   }
   EXPECT_GT(counts, 0) << "a new player holds accessories";
 }
+
+// On the store's lists and the bundle store's cards, a tag (hot, plan, the preview of an
+// accessory) stands beside or above the picture it marks, never on it: a player reads the item
+// by its icon.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheStoresTagsStandClearOfTheIconsTheyMark) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  auto home = [&] {
+    if (PassPackOffers()) return false;
+    for (CNewsPage* news : engine::GameObject::FindObjectsOfType<CNewsPage>(false))
+      if (news && news->gameObject()->activeInHierarchy()) {
+        lobby->UrlBack();
+        return false;
+      }
+    return CLobbyManager::History()->CurrentUrl().url == "Lobby" && !lobby->IsAnyPageLoading();
+  };
+  for (int settled = 0; settled < 3; ++settled) {
+    StepPageFrames(60);
+    ASSERT_TRUE(RunUntil(home, std::chrono::seconds(30)));
+  }
+  auto isTag = [](engine::GameObject* go) {
+    const std::string& name = go->name();
+    engine::Transform* parent = go->transform()->parent();
+    return name == "Tag" || name == "Preview" || (name == "Label" && parent && parent->gameObject()->name() == "PlanCard");
+  };
+  auto isPicture = [](engine::GameObject* go) {
+    const std::string& name = go->name();
+    return name == "Icon" || name == "Picture" || name == "Card" || name == "Item";
+  };
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+  };
+  // Every drawn tag against every drawn picture of the card it stands on (its parent's tree), but
+  // not the pictures it holds or that hold it.
+  auto tagsOnPictures = [&](int& tags) {
+    std::vector<std::string> faults;
+    engine::Canvas::ForceUpdateCanvases();
+    for (engine::Image* tagImage : engine::GameObject::FindObjectsOfType<engine::Image>(false)) {
+      engine::GameObject* tag = tagImage->gameObject();
+      if (!isTag(tag) || !Drawn(tag) || !tag->transform()->parent()) continue;
+      ++tags;
+      const engine::Rect at = engine::CanvasLayout::ScreenRectOf(tagImage->rectTransform());
+      engine::Transform* card = tag->transform()->parent();
+      for (engine::Image* picture : card->gameObject()->GetComponentsInChildren<engine::Image>(false)) {
+        engine::GameObject* p = picture->gameObject();
+        if (!isPicture(p) || !Drawn(p) || p->transform()->IsChildOf(tag->transform()) || tag->transform()->IsChildOf(p->transform()))
+          continue;
+        if (overlap(at, engine::CanvasLayout::ScreenRectOf(picture->rectTransform())))
+          faults.push_back(engine::testing::readcheck::PathOf(tag) + " on " + engine::testing::readcheck::PathOf(p));
+      }
+    }
+    return faults;
+  };
+  for (const std::string address : {"Lobby/Shop/Store", "Lobby/BundleStore"}) {
+    SCOPED_TRACE(address);
+    CUI_URL::Go(address, nullptr);
+    int tags = 0;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          tags = 0;
+          faults = tagsOnPictures(tags);
+          return !lobby->IsAnyPageLoading() && tags > 0;
+        },
+        std::chrono::seconds(30)))
+        << "the page shows no tag";
+    StepPageFrames(30);
+    tags = 0;
+    faults = tagsOnPictures(tags);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    CUI_URL::Go("Lobby", nullptr);
+    ASSERT_TRUE(RunUntil(home, std::chrono::seconds(30)));
+  }
+}

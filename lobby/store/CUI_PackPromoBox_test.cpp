@@ -10,6 +10,7 @@
 #include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
 #include "lobby/store/CUI_StoreBoxes.h"
 #include "core/crypto/CTime.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventSystem.h"
 #include "net/CGameServer.h"
 #include "core/device/CPlayerSetting.h"
@@ -90,6 +91,36 @@ TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndS
   EXPECT_NE(second, box);
   EXPECT_EQ(CUI_StoreBoxes::PackPromoBoxPerfabProxy.Loaded(), loaded) << "the loaded template is used again";
   EXPECT_EQ(overlay->ItemCount(), 2);
+}
+
+// The card's price carries its currency's picture, and nothing the card writes or tags stands on
+// the pictures a player reads it by: the price and the sale's end keep clear of the character, and
+// each content's preview tag keeps clear of its item's icon.
+TEST_F(PackPromoBoxTest, ThePriceShowsItsCurrencyAndNoTextOrTagCoversTheCardsPictures) {
+  CUI_PackPromoBox* box = Open(PromoMode::GoToStore);
+  ASSERT_NE(box, nullptr);
+  StepFrames(15);
+  BundleProductItem* card = box->PackItem->_bundleProductItem.Get();
+  ASSERT_NE(card, nullptr);
+  CUI_UGUINamedAtlasSpriteAssigner* currency = card->_priceIcon.Get();
+  EXPECT_NE(currency, nullptr) << "the card names its price's currency picture";
+  if (currency) EXPECT_TRUE(currency->gameObject()->activeInHierarchy());
+
+  engine::Transform* item = box->PackItem->transform();
+  auto rectOf = [&](const char* path) {
+    engine::Transform* t = item->Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t ? engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t)) : engine::Rect{};
+  };
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  const struct { const char* over; const char* under; } clear[] = {
+      {"Price", "UnitArea"},        {"ExpireDate", "UnitArea"},   {"PriceIcon", "UnitArea"},
+      {"PriceIcon", "Price"},       {"Slot0/Preview", "Slot0/View/Icon"},
+      {"Slot1/Preview", "Slot1/View/Icon"}, {"Slot2/Preview", "Slot2/View/Icon"},
+  };
+  for (const auto& c : clear) EXPECT_FALSE(overlap(rectOf(c.over), rectOf(c.under))) << c.over << " stands on " << c.under;
 }
 
 TEST_F(PackPromoBoxTest, TheModeChoosesTheButtonGroups) {
