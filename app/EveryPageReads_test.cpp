@@ -274,12 +274,22 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     const std::string pageKey = key.substr(0, key.find('/'));
     // A popup the last address left open (a tutorial's box, a confirmation) is closed first, as
     // a player closes it before going on.
-    for (int i = 0; i < 10; ++i) {
-      CUI_OverlayManager* popups = CGlobalManager::UIOverlay();
-      if (!popups || !popups->GetLastItem()) break;
-      CGlobalManager::UIUtility()->Back();
-      for (int f = 0; f < 30; ++f) Step();
-    }
+    // A box the last page's replies bring up late (its tutorial) is waited for and closed too:
+    // the walk goes on once no reply is pending and no popup has come up for a while.
+    int quiet = 0;
+    RunUntil(
+        [&] {
+          CUI_OverlayManager* popups = CGlobalManager::UIOverlay();
+          if (popups && popups->GetLastItem()) {
+            CGlobalManager::UIUtility()->Back();
+            for (int f = 0; f < 30; ++f) Step();
+            quiet = 0;
+            return false;
+          }
+          if (engine::WebRequest::PendingCount() > 0) quiet = 0;
+          return ++quiet >= 30;
+        },
+        std::chrono::seconds(3));
     CUI_URL::Go(url, params);
     const bool opened = RunUntil(
         [&] {

@@ -406,7 +406,9 @@ TEST_F(BundleStoreTest, TheDailySaleShowsTheSelectedGroupAndKeepsItAcrossARefres
   const auto refreshed = daily->_productItems[0]->Product();
   StepFrames(120);
   EXPECT_EQ(daily->_productItems[0]->Product(), refreshed) << "one refresh per boundary";
-  EXPECT_EQ(daily->_countdown->text().rfind("New deals in 6d 23:", 0), 0u) << daily->_countdown->text();
+  // A whole week again: read within its first second the countdown still shows the week whole.
+  const std::string restarted = daily->_countdown->text();
+  EXPECT_TRUE(restarted.rfind("New deals in 6d 23:", 0) == 0 || restarted == "New deals in 7d 00:00:00") << restarted;
 }
 
 // Each sale page shows its sale's unit in full at the picture's own placement, faded in.
