@@ -53,6 +53,7 @@
 #include "app/FastRunClock.h"
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "boot/CPrepareManager.h"
 #include "boot/CTitleManager.h"
@@ -528,6 +529,22 @@ class LobbyVisit {
       }
     }
     const std::string url = entry.substr(0, q);
+    // The news the login opens is a window of its own: a player closes it before opening another
+    // window (its close leaves the home page). Opened over it, the other window would stand beside
+    // it, two windows at once.
+    if (!newsPassed_) {
+      auto [root, rest] = CUI_URL::UrlSeparateFirst(url);
+      auto [key, sub] = CUI_URL::UrlSeparateFirst(rest);
+      CLobbyPageBase* news = lobby->getPage("News");
+      if (root == CLobbyManager::URL && key != "News" && lobby->UrlConfigMap.count(key) &&
+          !lobby->ConfigOf(key).CloseOthersPages && news && news->gameObject()->activeInHierarchy()) {
+        CLog::Info("Lobby: the login's news closed before " + url);
+        newsPassed_ = true;
+        lobby->UrlBack();
+        wait_ = 90;
+        return;
+      }
+    }
     // A page may go back on its own as it opens (the wanted-boss ranking of an event not known
     // shows its box and returns): that visit is done, and only a change the lobby refused is
     // tried again. Otherwise each try would open the page's box once more.
@@ -544,6 +561,7 @@ class LobbyVisit {
       CLog::Info("Lobby: opened " + url + " at frame " + std::to_string(engine::Time::frameCount()) +
                  (now == url ? std::string() : ", and the page went back to " + now));
       opened_ = url;
+      newsPassed_ = true;
       ++next_;
       tries_ = 0;
     } else if (++tries_ >= kMaxTries) {
@@ -565,6 +583,7 @@ class LobbyVisit {
   std::string opened_;  // the address opened last, when it was an address
   size_t shownDepth_ = 0;  // the history's length when a promotion came over that address
   bool reopen_ = false;
+  bool newsPassed_ = false;  // the login's news was closed before the first address, if it stood
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "lobby/shell/CL_WebViewQuestionnaireButton.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "engine/testing/ReadCheck.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "data/CLocalizationManager.h"
@@ -183,6 +185,31 @@ TEST_F(SettingPageTest, TheTopBarShowsNoResourcesOnThisPage) {
   ASSERT_FALSE(bar->resourcesIds.empty());
   ASSERT_NE(Open(), nullptr);
   EXPECT_TRUE(bar->resourcesIds.empty());
+}
+
+// The page's panel starts below the lobby's top bar: no strip of the bar stands over its top edge.
+TEST_F(SettingPageTest, ThePanelStartsBelowTheTopBar) {
+  ASSERT_NE(Open(), nullptr);
+  CL_TopMenu* top = manager->TopMenu.Get();
+  ASSERT_NE(top, nullptr);
+  engine::Transform* frameT = page->transform()->Find("Main/Frame");
+  ASSERT_NE(frameT, nullptr);
+  engine::GameObject* frame = frameT->gameObject();
+  std::optional<engine::Rect> panel;
+  std::optional<float> barBottom;
+  float canvasWidth = 0.0f;
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float, const engine::UIElement& e, size_t) {
+    canvasWidth = std::max(canvasWidth, e.rect.x + e.rect.width);
+    if (e.gameObject == frame) panel = e.rect;
+  });
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float, const engine::UIElement& e, size_t) {
+    // The bar's strips: what the top menu draws across most of the screen's width.
+    if (!engine::testing::readcheck::IsUnder(e.gameObject, top->gameObject()) || !engine::testing::readcheck::Drawn(e)) return;
+    if (e.rect.width < canvasWidth * 0.6f) return;
+    barBottom = barBottom ? std::min(*barBottom, e.rect.y) : e.rect.y;
+  });
+  ASSERT_TRUE(panel && barBottom);
+  EXPECT_LE(panel->y + panel->height, *barBottom + 0.5f) << "the panel's top edge stands behind the top bar";
 }
 
 // Below the shortcuts the page offers the game's site, opened in the system's browser, and the

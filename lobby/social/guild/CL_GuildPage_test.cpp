@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "engine/testing/ReadCheck.h"
 #include <chrono>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -311,6 +313,45 @@ TEST_F(GuildPageTest, APlayerWithoutAGuildLandsOnTheJoinPageWhichRecommendsTheSa
   EXPECT_EQ(srv_.Requests().size(), sent);
   ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Enter a guild id (a number).");
+}
+
+// The join page follows its frame's width, as wide as the screen makes it (a screen drawn at a
+// reduced scale gives it more room): the guild rows, the search and the list buttons reach its right
+// edge and the page count stands centred at its bottom, below the rows.
+TEST_F(GuildPageTest, TheJoinPageSpansItsFrameAndCentresItsPageCountBelowTheRows) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  auto* frame = dynamic_cast<engine::RectTransform*>(join->transform());
+  ASSERT_NE(frame, nullptr);
+  for (const float wider : {0.0f, 480.0f}) {
+    SCOPED_TRACE(wider);
+    frame->sizeDelta({-120.0f + wider, frame->sizeDelta().y});
+    StepFrames(2);
+    std::optional<engine::Rect> box, row, apply, count;
+    engine::Transform* rowT = join->transform()->Find("Rows/Row0");
+    engine::Transform* applyT = join->transform()->Find("Rows/Row0/ApplyButton");
+    engine::Transform* refreshT = join->transform()->Find("RefreshButton");
+    ASSERT_TRUE(rowT && applyT && refreshT);
+    std::optional<engine::Rect> refresh;
+    engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+      if (e.gameObject == join->gameObject()) box = e.rect;
+      if (e.gameObject == rowT->gameObject()) row = e.rect;
+      if (e.gameObject == applyT->gameObject()) apply = e.rect;
+      if (e.gameObject == refreshT->gameObject()) refresh = e.rect;
+      if (e.gameObject == join->_pageIndicator->gameObject())
+        for (const engine::Rect& g : engine::testing::readcheck::GlyphBoxes(*join->_pageIndicator, e, s))
+          count = count ? engine::testing::readcheck::Union(*count, g) : g;
+    });
+    ASSERT_TRUE(box && row && apply && refresh && count) << "the frame, the first row, its apply button, the refresh and the count show";
+    const float right = box->x + box->width;
+    // The same margin on the right whatever the width: what stands at the right edge moves with it.
+    EXPECT_NEAR(right - (row->x + row->width), 100.0f, 2.0f) << "the row reaches the frame's right edge";
+    EXPECT_NEAR(right - (apply->x + apply->width), 140.0f, 2.0f) << "the row's buttons stand at its right end";
+    EXPECT_NEAR(right - (refresh->x + refresh->width), 100.0f, 2.0f);
+    EXPECT_NEAR(count->x + count->width / 2, box->x + box->width / 2, 4.0f) << "the page count is centred";
+    EXPECT_LT(count->y - box->y, box->height * 0.1f) << "the page count stands at the frame's bottom";
+  }
 }
 
 TEST_F(GuildPageTest, RecommendationsOlderThanTheGuildCacheLeaveTheListWhenThePageIsShownAgain) {
