@@ -76,6 +76,9 @@ void CL_StageSelect_ChapterBtn_ExploreAttachment::SetLevel() {
   if (engine::Text* t = BranchLevel.Get()) {
     const CompositeFormat::Value args[] = {CompositeFormat::Value(level)};
     t->text(CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.StageSelect.Explore.Level"), args));
+    // Level 0 is a base not built yet, not a level: like the explore page, the badge then shows
+    // no level at all (its house, lock and timer say the rest).
+    t->gameObject()->SetActive(level > 0);
   }
   const std::string sprite = HouseIconSpriteIdPrefix + std::to_string(level);
   for (const auto& icon : HouseIcon)

@@ -300,7 +300,8 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   EXPECT_EQ(badge->BranchData()->Id, "_Branch_01");
   EXPECT_TRUE(badge->gameObject()->activeSelf());
   EXPECT_EQ(badge->BranchName->text(), "Coast Base");
-  // Not built, and its first level has no condition: open, no lock, no timer.
+  // Not built, and its first level has no condition: open, no lock, no timer, and no "Lv. 0".
+  EXPECT_FALSE(badge->BranchLevel->gameObject()->activeSelf());
   EXPECT_FALSE(badge->Locked->activeSelf());
   EXPECT_TRUE(badge->UnlockFocusGO->activeSelf());
   EXPECT_FALSE(badge->BranchLevelUpTime->gameObject()->activeSelf());
@@ -348,6 +349,7 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   StepFrames(50);
   EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_3");
   EXPECT_EQ(badge->BranchLevel->text(), "Lv. 3");
+  EXPECT_TRUE(badge->BranchLevel->gameObject()->activeSelf());
 
   badge->SetBranchData(nullptr);
   EXPECT_FALSE(badge->gameObject()->activeSelf()) << "a chapter without a base has no badge";

@@ -342,6 +342,16 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   EXPECT_TRUE(reveal->tmpList.empty());
   EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  // The machine and its sides are canvas pictures the blur does not reach: they leave with the
+  // reveal, so no bare key or block stands behind the results and their buttons, and the next
+  // reveal brings them back.
+  for (const char* part : {"Machine", "Sides"}) {
+    engine::Transform* t = reveal->transform()->Find(part);
+    ASSERT_NE(t, nullptr) << part;
+    EXPECT_FALSE(t->gameObject()->activeSelf()) << part;
+  }
+  reveal->SetUp();
+  for (const char* part : {"Machine", "Sides"}) EXPECT_TRUE(reveal->transform()->Find(part)->gameObject()->activeSelf()) << part;
 }
 
 TEST(LotteryRevealCamera, TheRiseTurnsAndStretchesEvenlyBetweenItsEnds) {

@@ -40,6 +40,14 @@ void ShowRevealObject(engine::GameObject* go, bool on) {
 void ShowRevealButton(const engine::Ref<CUI_UGUIButton>& b, bool on) {
   if (b) b->gameObject()->SetActive(on);
 }
+// The machine and its side groups are drawn in the canvas, not by the camera the pause blur
+// takes: left there, their bare keys and blocks would stand sharp behind the results. They leave
+// when the blur starts and come back with the next reveal.
+void ShowRevealMachine(engine::Transform* root, bool on) {
+  if (!root) return;
+  for (const char* part : {"Machine", "Sides"})
+    if (engine::Transform* t = root->Find(part)) t->gameObject()->SetActive(on);
+}
 void SetRevealDynamicResolution(bool on) {
   if (QvDynamicResolutionManager* d = QvDynamicResolutionManager::Current()) d->shouldApplyAutoDynamicResolution = on;
 }
@@ -163,6 +171,7 @@ void QvCharacterLotteryMasterController::SetUp() {
   }
   ShowRevealButton(skipButton, true);
   ShowRevealObject(dialogGO.Get(), true);
+  ShowRevealMachine(transform(), true);
   finished_ = false;
   started_ = false;
   ejected_ = 0;
@@ -443,6 +452,7 @@ void QvCharacterLotteryMasterController::CleanUpAndBlur(bool stopTasks) {
   ShowRevealObject(clickCVNoticeGO.Get(), false);
   // The results show over the machine blurred behind them.
   QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.25f, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  ShowRevealMachine(transform(), false);
   // The reveal turned automatic resolution off for its own frames only.
   SetRevealDynamicResolution(true);
 }
