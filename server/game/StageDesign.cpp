@@ -287,15 +287,18 @@ std::vector<std::string> MustLoseOf(const CSON& param) {
   return out;
 }
 
-// The unit ids of a wave level's own team.
-std::vector<std::string> LevelTeamUnitsOf(const CSON& param) {
-  std::vector<std::string> out;
+// The units of a wave level's own team, each at the level the level fields it at.
+std::vector<StageDesign::Stage::LevelTeamUnit> LevelTeamUnitsOf(const CSON& param) {
+  std::vector<StageDesign::Stage::LevelTeamUnit> out;
   const Json level = Json::parse(param.ToJsonString(), nullptr, false);
   const Json team = level.is_object() ? level.value("Team", Json::object()) : Json::object();
   const Json units = team.is_object() ? team.value("Units", Json::array()) : Json::array();
   for (const auto& unit : units.is_array() ? units : Json::array())
     if (unit.is_object())
-      if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) out.push_back(id->get<std::string>());
+      if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) {
+        auto level = unit.find("Level");
+        out.push_back({id->get<std::string>(), level != unit.end() && level->is_number_integer() ? level->get<int32_t>() : 1});
+      }
   return out;
 }
 
@@ -341,7 +344,8 @@ std::shared_ptr<StageDesign> Read() {
   // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
   std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
-  std::unordered_map<std::string, std::vector<std::string>> levelTeams, mustLose;
+  std::unordered_map<std::string, std::vector<std::string>> mustLose;
+  std::unordered_map<std::string, std::vector<StageDesign::Stage::LevelTeamUnit>> levelTeams;
   std::unordered_set<std::string> reportedLevels;
   std::unordered_map<std::string, int64_t> tickLimits;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);

@@ -81,7 +81,12 @@ class StageDesign {
     // their own levels: there the id alone counts).
     bool Fields(const std::string& unitId, int32_t unitLevel) const;
     // The units a wave level fights with in place of the player's team ("Team" > "Units").
-    std::vector<std::string> levelTeamUnits;
+    // Each with the unit level the level fields it at ("Level").
+    struct LevelTeamUnit {
+      std::string unitId;
+      int32_t level = 1;
+    };
+    std::vector<LevelTeamUnit> levelTeamUnits;
     // The hit points of everything the level's waves field.
     int64_t HitPoints() const;
   };

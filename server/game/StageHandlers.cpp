@@ -528,9 +528,10 @@ std::map<std::string, std::set<int64_t>> SupportLevelsOf(GameDatabase::Transacti
 // more summaries than its ticks give, and the units on the player's side are those the attempt
 // entered with, each at its level: the team's own at the levels the server keeps for them, a
 // support unit at the level the server showed it with when the attempt was entered.
-// A unit of the level's own team (fought with in place of the player's) counts as entered.
+// A unit of the level's own team (fought with in place of the player's) counts as entered, at the
+// level the level fields it at.
 std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
-                          const std::vector<std::string>& levelTeam = {}) {
+                          const std::vector<StageDesign::Stage::LevelTeamUnit>& levelTeam = {}) {
   if (report.summaries == 0) return "no battle report";
   if (!report.readable) return "an unreadable battle report";
   if (report.lastTick < 1) return "no tick of the battle reported";
@@ -550,7 +551,10 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
       team.insert(unit->unitId);
       if (auto level = KeptUnitLevel(*unit)) levels[unit->unitId].insert(*level);
     }
-  team.insert(levelTeam.begin(), levelTeam.end());
+  for (const auto& unit : levelTeam) {
+    team.insert(unit.unitId);
+    levels[unit.unitId].insert(unit.level);
+  }
   for (const auto& unit : report.playerUnits)
     if (!team.count(unit)) return "a unit the team did not enter with";
   // A battle of the team as it stands: a report of an earlier battle, before the team rose,
@@ -616,7 +620,8 @@ std::optional<HitBounds::Fighter> TargetOf(const StageDesign::Stage& stage, cons
 }
 
 // The player's side's unit that dealt a hit: a unit of the team at the levels the server keeps,
-// or another (a friend's, a level's own team) at the unit level the hit names.
+// or another (a friend's, a level's own team) at the unit level the hit names, which
+// `ReportRefusal` holds to the level it was lent with or the level fields it at.
 HitBounds::Fighter AttackerOf(const std::map<std::string, CUnitLevel>& team, const std::string& unitId, int64_t level) {
   if (auto kept = team.find(unitId); kept != team.end()) return {unitId, kept->second, true};
   return {unitId, CUnitLevel(static_cast<int32_t>(level)), false};
@@ -1102,8 +1107,10 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
 // win target asks for, and the battle's recorder reported the run for this attempt, hits on its
-// enemies included: only on units its waves field, and on every enemy of the waves each run meets;
-// the foes its end names fallen took the listed blows that fell them.
+// enemies included: only on units its waves field, and on every enemy of the waves each run meets.
+// As a stage's win, the run ends with the battle's end in its report, which names every foe of
+// the rooms it met fallen (those every run meets among them), each brought down by the listed
+// blows, no more of those blows than the team can deal over the run's ticks.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -1118,6 +1125,17 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // The run's rooms are one battle whose wave mode reports it as an ordinary stage's, and whose
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
+  if (!report.endStates) return false;
+  // A room's foes fall before the next room opens: a foe of the waves named standing is a room
+  // not beaten. A unit the waves do not field (the recorder's own) decides nothing.
+  std::set<std::string> fallen;
+  for (const auto& state : *report.endStates) {
+    if (state.team == "Player1" || state.summoned || !TargetOf(stage, state.unitId, state.level)) continue;
+    if (state.alive) return false;
+    fallen.insert(state.unitId);
+  }
+  for (const auto& foe : stage.mustLose)
+    if (!fallen.count(foe)) return false;
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
          EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
          EndRefusal(

@@ -422,9 +422,10 @@ TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattl
   // The lesson battles are fought by the level's own team, not the one entered with: a win
   // its units report is believed, one reported by a unit of neither team is not. The battle ends
   // with the beetle fallen, felled by the blows its one summary lists over the lesson's ticks.
-  const auto report = [this](const char* hitter) {
+  // The level fields its own team at level 5.
+  const auto report = [this](const char* hitter, int64_t hitterLevel = 5) {
     const nlohmann::json hit{{"unitId", "_EnUnit_BeetleCh0"}, {"unitLevel", 3}, {"team", "Enemy"}, {"damagerId", hitter},
-                             {"damagerTeam", "Player1"}, {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}};
+                             {"damagerLevel", hitterLevel}, {"damagerTeam", "Player1"}, {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}};
     const auto health =
         server::HitBounds::Get()->LeastHealth({"_EnUnit_BeetleCh0", CUnitLevel(3, 1, 1, 1, 0, 0, 1, 1), true}).value_or(0);
     nlohmann::json blows = nlohmann::json::array();
@@ -450,6 +451,15 @@ TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattl
   EXPECT_EQ(WinWithoutReport("_Stage_c00s01n", "_Level_c00s01n", PassOf(first))->err, "ERROR_STAGE_RESULT_INVALID")
       << "the other lesson battle's unit";
   EXPECT_FALSE(HoldsFlag("_Stage_c00s01n"));
+  // The level's own unit at another level than the level fields it at.
+  for (const int64_t level : {1, 4, 6, 60}) {
+    first = Enter("_Stage_c00s01n", "_Level_c00s01n");
+    ASSERT_FALSE(first->isError()) << first->ToString();
+    ASSERT_TRUE(report("_Unit_c0004Ch0", level));
+    EXPECT_EQ(WinWithoutReport("_Stage_c00s01n", "_Level_c00s01n", PassOf(first))->err, "ERROR_STAGE_RESULT_INVALID")
+        << "the level's own unit at level " << level;
+    EXPECT_FALSE(HoldsFlag("_Stage_c00s01n"));
+  }
   first = Enter("_Stage_c00s01n", "_Level_c00s01n");
   ASSERT_FALSE(first->isError()) << first->ToString();
   ASSERT_TRUE(report("_Unit_c0004Ch0"));
@@ -986,6 +996,20 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       }
     ASSERT_TRUE(copied);
   }
+  // The dungeon's run without its end, and with its end naming a room's drake standing.
+  const auto dungeonRun = CapturedBattle("_Level_Dungeon1");
+  auto dungeonWithoutEnd = dungeonRun;
+  dungeonWithoutEnd.back().units = nullptr;
+  auto drakeStanding = dungeonRun;
+  {
+    nlohmann::json units = nlohmann::json::parse(dungeonRun.back().units->ToJsonString());
+    for (auto& unit : units)
+      if (unit.value("unitId", "") == "_Enemy_Drake") {
+        unit["alive"] = true;
+        unit["hp"] = 100;
+      }
+    drakeStanding.back().units = CSON::FromJSON(nlohmann::json{{"units", units}}.dump())->GetArray("units");
+  }
   const auto unknownAction = altered([](CSON& hit) { hit.SetString("actionId", std::string("_Action_Forged")); });
   struct Claim {
     const char* what;
@@ -1025,7 +1049,11 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       // And to the areas of its actions.
       {"the dungeon's run with a single-target skill's blow listed on two wolves at one tick", "_Stage_Dungeon1",
        "_Level_Dungeon1", bothWolves, false, kDungeonClear},
-      {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", CapturedBattle("_Level_Dungeon1"), true, kDungeonClear},
+      {"the dungeon's run without its end", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonWithoutEnd, false, kDungeonClear},
+      {"the dungeon's run with an end naming a room's drake standing", "_Stage_Dungeon1", "_Level_Dungeon1", drakeStanding,
+       false, kDungeonClear},
+      // Last: its clear keeps the dungeon's flag, which the refused claims above must not hold.
+      {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonRun, true, kDungeonClear},
   };
   for (const Claim& c : claims) {
     SCOPED_TRACE(c.what);
@@ -1461,7 +1489,8 @@ TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
                         Case{"a summary that names no tick it follows", {R"({"tick":10})"}, three, false},
                         Case{"more summaries than the run's ticks give", flood, three, false},
                         Case{"a run whose summaries show no hit on its enemies", {R"({"tick":10,"lastTick":0})"}, three, false},
-                        Case{"the three rooms the recorder reported", {fought}, three, true}}) {
+                        // Hits within range on three foes are no run's end: nothing names its rooms' foes fallen.
+                        Case{"three rooms claimed on hits with no battle's end", {fought}, three, false}}) {
     SCOPED_TRACE(c.name);
     auto enter = Enter("_Stage_Dungeon1", "_Level_Dungeon1");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
