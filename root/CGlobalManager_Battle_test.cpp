@@ -13,13 +13,17 @@
 #include "engine/app/CrashReportHandler.h"
 #include "engine/app/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "player/CPlayerInfo.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/FriendStore.h"
 #include "boot/CTitleLoginHooks.h"
 
 namespace {
@@ -68,9 +72,10 @@ class BattleEntryTest : public playertest::LocalServerFixture {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     static int runs = 0;
-    const std::string account =
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
-    ASSERT_FALSE(LogIn(account).empty());
+    account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    // A parameterised test's name holds a '/': the account takes the name without it.
+    std::replace(account_.begin(), account_.end(), '/', '_');
+    ASSERT_FALSE(LogIn(account_).empty());
     Run(CGlobalManager::Instance()->LoadDatabase());
     ASSERT_TRUE(CDatabase::Level().GetData("_Level_C1S1"));
   }
@@ -80,6 +85,7 @@ class BattleEntryTest : public playertest::LocalServerFixture {
     engine::Resources::SetRoot("");
   }
   BattleScene* Battle() { return CGlobalManager::Battle(); }
+  std::string account_;
 
   // The player's entry as the stage detail asks for it; the callback's answer (none when it never came).
   std::optional<bool> EnterWithUI(const std::string& stageId, int32_t teamIndex = 0, bool banList = false) {
@@ -319,5 +325,87 @@ TEST_F(BattleEntryTest, TheStageDetailsEntryReachesTheBattleController) {
   EXPECT_EQ(*answer, std::optional<bool>(true));
   EXPECT_EQ(Battle()->BattleParam->chapterStageId, "_Stage_C1S1");
 }
+
+// The stage detail's two starts with a friend's support unit chosen: the team formation's start
+// (through the entry's questions) and the direct start of a stage without team selection. Either
+// way the battle fields the friend's own unit, at its levels and with its weapons, in the place
+// the player gave it, and the server takes the lent unit the client names.
+enum class StageDetailStart { TeamFormation, Direct };
+
+class FriendSupportEntryTest : public BattleEntryTest, public ::testing::WithParamInterface<StageDetailStart> {};
+
+TEST_P(FriendSupportEntryTest, TheFriendsLentUnitEntersTheBattleWithItsLevelsAndWeapons) {
+  // A second player, made a friend, lends the units of its starting support team.
+  const std::string other = LogIn(account_ + "_lender");
+  ASSERT_FALSE(other.empty());
+  ASSERT_FALSE(LogIn(account_).empty());
+  const std::string self = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    server::FriendStore::Put(t, std::stoll(self), std::stoll(other), server::FriendStore::Relation::Friend, now);
+    server::FriendStore::Put(t, std::stoll(other), std::stoll(self), server::FriendStore::Relation::Friend, now);
+  });
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  Run(info->UserList()->LoadUsers({other}, nullptr));
+  auto user = info->UserList()->GetUserInCache(other, false);
+  ASSERT_TRUE(user);
+  auto lent = user->GetSupportUnit(0);
+  ASSERT_TRUE(lent && lent->Unit) << "the friend lends a unit for any class";
+  std::vector<std::string> lentWeapons;
+  for (const auto& w : lent->Weapons) lentWeapons.push_back(w ? w->ActionId : std::string());
+  const auto own = info->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(own);
+  ASSERT_GE(own->Units.size(), 2u);
+  constexpr int32_t kPlace = 1;
+
+  engine::GameObject* host = engine::GameObject::Create("StageDetail");
+  auto* detail = host->AddComponent<CL_StageSelect_StageDetail>();
+  ASSERT_TRUE(detail->Set("_Stage_C1S1"));
+  auto answer = std::make_shared<std::optional<bool>>();
+  auto done = [answer](bool ok) { *answer = ok; };
+  if (GetParam() == StageDetailStart::TeamFormation)
+    detail->OnSelectTeamToStage(0, other, kPlace, 0, done);
+  else
+    CGlobalManager::Instance()->StartCoroutine(detail->loadBattle("_Stage_C1S1", "_Level_C1S1", 0, other, kPlace, done));
+  for (int i = 0; i < 4000 && !answer->has_value(); ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(*answer, std::optional<bool>(true)) << "the server takes the lent unit the client names";
+
+  const auto& param = *Battle()->BattleParam;
+  ASSERT_FALSE(param.teamData.empty());
+  ASSERT_TRUE(param.teamData[0]);
+  ASSERT_GT(param.teamData[0]->m_unit.size(), static_cast<size_t>(kPlace));
+  const CB_TeamUnitData& fielded = param.teamData[0]->m_unit[kPlace];
+  EXPECT_EQ(fielded.m_unitId, lent->Unit->UnitId);
+  EXPECT_NE(fielded.m_OwnerShip, CPlayerInfo::EOwnership::SELF) << "marked as another player's unit";
+  EXPECT_EQ(fielded.m_UnitLevel.m_UnitLevel, lent->Unit->GetLevel().m_UnitLevel);
+  EXPECT_TRUE(fielded.m_UnitLevel == lent->Unit->GetLevel()) << "every level of the lent unit, as the friend raised it";
+  std::vector<std::string> fieldedWeapons;
+  for (const auto& card : fielded.m_card) fieldedWeapons.push_back(card.ActionId);
+  EXPECT_EQ(fieldedWeapons, lentWeapons) << "the friend's own weapons, not the player's";
+  EXPECT_EQ(param.teamData[0]->m_unit[0].m_OwnerShip, CPlayerInfo::EOwnership::SELF) << "the other places keep the player's units";
+  // The attempt the server opened holds the one lent unit the client named, not every unit the
+  // friend lends, so the battle's report is checked against the unit that fought.
+  std::string kept;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT units FROM user_stage_support_units WHERE player_id = ? ORDER BY rowid DESC LIMIT 1");
+    q.Bind(1, std::stoll(self));
+    if (q.Step()) kept = q.Text(0);
+  });
+  const nlohmann::json keptUnits = nlohmann::json::parse(kept, nullptr, false);
+  ASSERT_TRUE(keptUnits.is_array()) << kept;
+  ASSERT_EQ(keptUnits.size(), 1u) << kept;
+  EXPECT_EQ(keptUnits[0].value("unitId", ""), lent->Unit->UnitId);
+  engine::Object::Destroy(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStarts, FriendSupportEntryTest,
+                         ::testing::Values(StageDetailStart::TeamFormation, StageDetailStart::Direct),
+                         [](const ::testing::TestParamInfo<StageDetailStart>& info) {
+                           return info.param == StageDetailStart::TeamFormation ? "TeamFormation" : "Direct";
+                         });
 
 }  // namespace
