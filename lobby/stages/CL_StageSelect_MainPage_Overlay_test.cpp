@@ -61,6 +61,15 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
     EXPECT_EQ(Main()->stageLevelName(), p.after) << "the page lists the ring's difficulty";
     const IUI_Button* chosen = p.after == Level::NORMAL ? ring->normalBtn.Get() : p.after == Level::HARD ? ring->hardBtn.Get() : ring->lunaticBtn.Get();
     EXPECT_EQ(TopOfRing(ring), chosen->gameObject()) << "the turn shows the chosen difficulty at the top";
+    // Every label on the ring, the side-quest mark's too, reads upright whatever the turn.
+    for (engine::GameObject* mark : {ring->normalBtn->gameObject(), ring->hardBtn->gameObject(), ring->lunaticBtn->gameObject(),
+                                     ring->sideQuestIcon.Get()}) {
+      engine::Transform* label = mark->transform()->Find("Label");
+      ASSERT_NE(label, nullptr) << mark->name();
+      const engine::Vector3 right = label->rotation() * engine::Vector3(1.0f, 0.0f, 0.0f);
+      EXPECT_NEAR(right.x, 1.0f, 0.001f) << mark->name() << " at " << p.angle;
+      EXPECT_NEAR(right.y, 0.0f, 0.001f) << mark->name() << " at " << p.angle;
+    }
   }
   EXPECT_EQ(heard, (std::vector<Level>{Level::HARD, Level::LUNATIC, Level::NORMAL, Level::HARD}));
   // The labels on the turned ring read upright.
@@ -69,6 +78,14 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   EXPECT_NEAR(std::remainder(label->localEulerAngles().z + ring->rotationRingWrap->localEulerAngles().z, 360.0f), 0.0f, 0.01f);
   EXPECT_TRUE(ring->hardRoll->activeSelf());
   EXPECT_FALSE(ring->normalBar->activeSelf());
+  // Slid in, the ring turns inside its own difficulty's decoration, centred on it.
+  EXPECT_EQ(ring->rotationRingWrap->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  const auto centreOf = [](engine::Transform* t) {
+    return engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t)).center();
+  };
+  const engine::Vector2 ringCentre = centreOf(ring->rotationRingWrap.Get()), rollCentre = centreOf(ring->hardRoll->transform());
+  EXPECT_NEAR(ringCentre.x, rollCentre.x, 0.5f);
+  EXPECT_NEAR(ringCentre.y, rollCentre.y, 0.5f);
 
   // The side quests and back: the story difficulty left is the one that comes back.
   ring->SwitchMainState->SimulateClickOnce();
@@ -87,6 +104,11 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   heard.clear();
   ring->SetLevelName(Level::HARD, true);
   EXPECT_TRUE(heard.empty());
+  // ...but the shown difficulty's button still pulses: squeezed at once, back to its size after.
+  EXPECT_EQ(ring->hardBtn->transform()->localScale(), engine::Vector3(0.9f, 0.85f, 0.9f));
+  Turn();
+  EXPECT_EQ(ring->hardBtn->transform()->localScale(), engine::Vector3(1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(ring->RingAngle(), 90.0f);
   ring->SetLevelName(Level::NONE, false);
   EXPECT_TRUE(ring->SwitchMainState->gameObject()->activeSelf());
   for (auto* mark : {&ring->normalRoll, &ring->hardRoll, &ring->lunaticRoll, &ring->sideQuestRoll, &ring->normalBar,
@@ -96,6 +118,8 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   // On the map itself the ring slides away.
   GoAndSettle("Lobby/StageSelect/Main", Param({}));
   EXPECT_FALSE(ring->IsShown());
+  EXPECT_EQ(ring->rotationRingWrap->localPosition(), engine::Vector3(1000.0f, 0.0f, 0.0f));
+  EXPECT_EQ(ring->decoWrapTrans->localPosition(), engine::Vector3(1000.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
