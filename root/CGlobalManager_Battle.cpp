@@ -357,22 +357,8 @@ engine::IEnumerator BattleScene::EnterStageWithUIRoutine(EnterStageWithUIParam p
   param.TrialMode = p.TrialMode;
   param.Param = p.Param ? p.Param : std::make_shared<CSON>();
   param.FriendReplaceUnitIndex = p.FriendReplaceIndex;
-  if (!p.FriendUserId.empty() && player && player->UserList())
-    if (auto user = player->UserList()->GetUserInCache(p.FriendUserId, false))
-      if (auto support = user->GetSupportUnit(p.FriendSupportClass))
-        if (auto unit = support->Unit) {
-          CEnterBattleParam::CFriendUnitData data;
-          data.unitId = unit->UnitId;
-          data.totalExp = unit->TotalExp();
-          data.skillLevel = unit->SkillLevel();
-          data.passive1Level = unit->Passive1Level();
-          data.passive2Level = unit->Passive2Level();
-          data.breakLevel = unit->BreakLevel();
-          data.extraStarLevel = unit->ExtraStarLevel();
-          data.defenseLevel = unit->DefenseLevel();
-          data.accessoryIds = unit->AccessoryIds;
-          param.FriendUnitData = std::move(data);
-        }
+  // The friend's lent unit goes with the request as the user cache knows it, as the direct start sends it.
+  param.FriendUnitData = CL_StageSelect_StageEntry::FriendUnitOf(p.FriendUserId, p.FriendSupportClass);
   auto result = std::make_shared<COperationResult>();
   co_yield EnterStage(result, std::move(param));
   if (result->isError()) {
