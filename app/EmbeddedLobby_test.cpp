@@ -58,6 +58,9 @@
 #include "engine/ui/MouseEvents.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/CL_LobbyBannerController.h"
+#include "lobby/scene3d/CL_EventPage3DRenderer.h"
+#include "graphics/scene/CModelRawImageView.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/WebImageCache.h"
 #include "lobby/social/chat/CL_ChatWidget.h"
@@ -1591,6 +1594,55 @@ TEST_F(EmbeddedLobbyTest, TheLobbysBannersShowThePicturesOfTheirAddressesAndTurn
   EXPECT_EQ(snap->CurrentPage(), 1);
   EXPECT_EQ(carousel->PageIndex(), 1) << "the carousel hears the page the swipe settled on";
   EXPECT_TRUE(carousel->Views()[1]->gameObject()->activeSelf());
+}
+
+TEST_F(EmbeddedLobbyTest, TheEventPagesAddressShowsTheIslandMapWithItsEnemiesAndThePlayerOnScreen) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+  ASSERT_TRUE(RunUntil([] { return !PassPackOffers(); }, std::chrono::seconds(30)));
+  CUI_URL::Go("Lobby/StageSelect/Event", nullptr);
+
+  // The event scene the page loads lays out the sample's island map: every island of the map,
+  // the enemies on them and the player's unit on the start island.
+  const CL_EventPage3DRenderer::EventAllData sample = CL_EventPage3DRenderer::DemonstrationMap();
+  CL_EventPage3DRenderer* map = nullptr;
+  auto spawned = [&](const std::string& prefix) {
+    size_t n = 0;
+    for (const auto& go : map->spawnedList)
+      if (go && go->activeInHierarchy() && go->name().rfind(prefix, 0) == 0) ++n;
+    return n;
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto maps = engine::GameObject::FindObjectsOfType<CL_EventPage3DRenderer>(false);
+        map = maps.empty() ? nullptr : maps.front();
+        return map && map->islandList.size() == sample.allIslands.size() && spawned("_UnitPrefab_c0003") == 1 &&
+               spawned("_UnitPrefab_Golem") == 4;
+      },
+      std::chrono::seconds(60)))
+      << (map ? map->islandList.size() : 0) << " islands";
+  size_t enemies = 0;
+  for (const auto& island : sample.allIslands) enemies += island.enemyVisualPrefabID.empty() ? 0 : 1;
+  EXPECT_EQ(spawned("_UnitPrefab_") - 1, enemies) << "one enemy on every island that names one, and the player";
+  EXPECT_EQ(spawned("Arrow"), sample.allIslands.size() - 1);
+  for (const char* model : {"EventShared_Origo", "Event001_SquareStageBossA_Addvfx", "Event001_SquareStageBossD_Addvfx"})
+    EXPECT_GE(spawned(model), 1u) << model;
+
+  // The map's camera draws into the page's map view, which lies on the screen.
+  CModelRawImageView* view = nullptr;
+  for (CModelRawImageView* v : engine::GameObject::FindObjectsOfType<CModelRawImageView>(false))
+    if (v->sourceCamera.Get() == map->cam.Get()) view = v;
+  ASSERT_NE(view, nullptr) << "a view shows the map camera's picture";
+  ASSERT_TRUE(RunUntil([&] { return view->Texture() != nullptr; }, std::chrono::seconds(10)));
+  auto* image = view->gameObject()->GetComponent<engine::RawImage>();
+  ASSERT_TRUE(image && image->enabled());
+  EXPECT_EQ(image->renderTexture(), view->Texture());
+  const engine::Rect shown = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(view->transform()));
+  const engine::Rect screen(0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const float w = std::max(0.0f, std::min(shown.xMax(), screen.xMax()) - std::max(shown.xMin(), screen.xMin()));
+  const float h = std::max(0.0f, std::min(shown.yMax(), screen.yMax()) - std::max(shown.yMin(), screen.yMin()));
+  EXPECT_GT(w * h, 0.4f * screen.width * screen.height) << "the map fills the page beside the event list";
 }
 
 }  // namespace
