@@ -17,6 +17,7 @@
 #include "core/app/RuntimeServices.h"
 #include "data/TableTestSupport.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/app/Application.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/MaskClipping.h"
@@ -1041,6 +1042,19 @@ TEST_F(TeamFormationPageTest, TheSupportPlaceIsChosenOnAnOverlayRowOfTheShownTea
   EXPECT_EQ(overlay->OriginTeam(), view->TeamRow());
   EXPECT_EQ(view->TeamRow()->CanvasGroup->alpha(), 0.0f) << "the list's row is hidden under the overlay";
   ASSERT_EQ(row->units.size(), own->Units.size());
+  // The prompt to choose the place reads clear of the team's name bar and of every card.
+  engine::Transform* mark = view->transform()->Find("OverlayMark");
+  ASSERT_TRUE(mark && mark->gameObject()->activeInHierarchy());
+  const auto screenRect = [](engine::Transform* t) {
+    return engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t));
+  };
+  const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  const engine::Rect prompt = screenRect(mark);
+  EXPECT_FALSE(overlaps(prompt, screenRect(view->transform()->Find("TeamControl")))) << "over the team's name";
+  for (size_t i = 0; i < row->units.size(); ++i)
+    EXPECT_FALSE(overlaps(prompt, screenRect(row->units[i]->transform()))) << "over card " << i;
   for (size_t i = 0; i < row->units.size(); ++i) {
     const auto& shown = row->units[i]->TeamUnitShown();
     EXPECT_EQ(shown ? shown->UnitInvId : std::string(), own->Units[i] ? own->Units[i]->UnitInvId : std::string()) << i;
