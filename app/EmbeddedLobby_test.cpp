@@ -60,6 +60,7 @@
 #include "lobby/pages/CL_LobbyBannerController.h"
 #include "lobby/scene3d/CL_EventPage3DRenderer.h"
 #include "graphics/scene/CModelRawImageView.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/WebImageCache.h"
@@ -1628,6 +1629,13 @@ TEST_F(EmbeddedLobbyTest, TheEventPagesAddressShowsTheIslandMapWithItsEnemiesAnd
   EXPECT_EQ(spawned("Arrow"), sample.allIslands.size() - 1);
   for (const char* model : {"EventShared_Origo", "Event001_SquareStageBossA_Addvfx", "Event001_SquareStageBossD_Addvfx"})
     EXPECT_GE(spawned(model), 1u) << model;
+
+  // While the map shows, the lobby scene draws with the map's own scene graphics.
+  QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance();
+  ASSERT_NE(scene, nullptr) << "the lobby's 3D scene keeps its scene graphics";
+  ASSERT_TRUE(map->setting);
+  EXPECT_EQ(scene->sceneSetting, map->setting);
+  EXPECT_FALSE(scene->shouldEnableSceneFadeout);
 
   // The map's camera draws into the page's map view, which lies on the screen.
   CModelRawImageView* view = nullptr;
