@@ -1651,6 +1651,16 @@ TEST_F(EmbeddedLobbyTest, TheEventPagesAddressShowsTheIslandMapWithItsEnemiesAnd
   const float w = std::max(0.0f, std::min(shown.xMax(), screen.xMax()) - std::max(shown.xMin(), screen.xMin()));
   const float h = std::max(0.0f, std::min(shown.yMax(), screen.yMax()) - std::max(shown.yMin(), screen.yMin()));
   EXPECT_GT(w * h, 0.4f * screen.width * screen.height) << "the map fills the page beside the event list";
+
+  // Back in the lobby the map is gone with what it spawned, and the lobby's own scene graphics return.
+  const std::shared_ptr<QvPerSceneSettingScriptableObject> lobbyLook = map->originalSetting;
+  engine::Ref<CL_EventPage3DRenderer> held(map);
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(RunUntil([&] { return !held || !held->isActiveAndEnabled(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(scene->sceneSetting, lobbyLook);
+  Step();  // what the map spawned goes at the end of the frame it went in
+  if (held)
+    for (const auto& go : held->spawnedList) EXPECT_TRUE(!go || !go->activeInHierarchy()) << go->name();
 }
 
 }  // namespace
