@@ -1569,9 +1569,9 @@ TEST_F(StageHandlersTest, ADungeonsCrownsAreGrantedAsItsRunsReportShowsThem) {
     auto won = WinWithoutReport(std::string("_Stage_") + stage, std::string("_Level_") + stage, PassOf(enter));
     ASSERT_FALSE(won->isError()) << won->ToString();
   }
-  // The dungeon's crowns: its clear, and a run in which no more than two of the team fell. Its
-  // genuine run ends with the whole team standing; the same run with an end naming the whole
-  // team fallen still shows the rooms beaten.
+  // The dungeon's crowns: its clear, a run in which none of the team fell, and one in which no
+  // more than two did. Its genuine run ends with the whole team standing; the same run with an
+  // end naming the whole team fallen still shows the rooms beaten.
   const auto run = CapturedBattle("_Level_Dungeon1");
   auto teamFallen = run;
   {
@@ -1602,12 +1602,13 @@ TEST_F(StageHandlersTest, ADungeonsCrownsAreGrantedAsItsRunsReportShowsThem) {
                                                 {"levelId", "_Level_Dungeon1"},
                                                 {"stagePass", PassOf(enter)},
                                                 {"gameClear", "TRUE"},
-                                                {"star", "[1,2]"},
+                                                {"star", "[1,2,3]"},
                                                 {"battleStatus", R"({"Dungeon":{"RoomBeaten":3}})"}});
     ASSERT_FALSE(result->isError()) << result->ToString();
     EXPECT_TRUE(HoldsFlag("_Stage_Dungeon1"));
     EXPECT_TRUE(HoldsFlag("_Stage_Dungeon1_Star1"));
     EXPECT_EQ(HoldsFlag("_Stage_Dungeon1_Star2"), c.fallsCrown);
+    EXPECT_EQ(HoldsFlag("_Stage_Dungeon1_Star3"), c.fallsCrown);
   }
 }
 
