@@ -696,7 +696,6 @@ std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage&
 // summary sent again, or a stretch a resumed battle sends again, adds no ticks. A part no summary
 // covers (a summary lost on the way) counts every damager of the report at its largest blow of
 // the fight.
-
 std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                                             const BattleReport& report, int64_t mostTicks) {
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
