@@ -450,6 +450,15 @@ void HitBounds::ActionsOf(const Attacker& attacker, std::vector<CB_ActionData*>&
   }
 }
 
+bool HitBounds::MayUse(const Attacker& attacker, const std::string& actionId) const {
+  std::lock_guard lock(mutex_);
+  if (!actions_ || !units_) return false;
+  std::vector<CB_ActionData*> usable;
+  std::vector<std::pair<CB_ActionData*, EB_DamageType>> damaging;
+  ActionsOf(attacker, usable, damaging);
+  return std::any_of(usable.begin(), usable.end(), [&](CB_ActionData* a) { return a->RowId() == actionId; });
+}
+
 std::optional<HitBounds::UsePace> HitBounds::PaceOfUse(const Attacker& attacker, const std::string& actionId) const {
   std::lock_guard lock(mutex_);
   if (!actions_ || !units_) return std::nullopt;
@@ -473,8 +482,9 @@ std::optional<HitBounds::UsePace> HitBounds::PaceOfUse(const Attacker& attacker,
     }
     return out;
   }
-  auto action = actions_->Item(actionId);
-  if (!action) return std::nullopt;
+  const auto own = std::find_if(usable.begin(), usable.end(), [&](CB_ActionData* a) { return a->RowId() == actionId; });
+  if (own == usable.end()) return std::nullopt;
+  CB_ActionData* action = *own;
   out.sp = std::max<int64_t>(action->m_SP, 0);
   out.delay = delayOf(*action);
   const std::shared_ptr<CSON>& param = action->m_param();

@@ -97,10 +97,15 @@ class HitBounds {
   int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets,
                     bool endsWhenFelled = false) const;
 
+  // Whether the attacker may use the action at all: one of its cards or an action its own row
+  // names when its cards are known, else an action of its classes or of its own (as
+  // `PaceOfUse` counts them). A blow by another unit's action, or an enemy's, is none it dealt.
+  bool MayUse(const Attacker& attacker, const std::string& actionId) const;
+
   // What one use of an action costs the unit that uses it: the SP of its turn it spends, and the
   // ticks it sets the unit's next turn back by (less what the buffs the unit can apply take off);
   // and whether it hits a single target (its area is one unit's) or every unit its area covers.
-  // None when the design data lacks the action. A blow of no action (a buff's) costs nothing when
+  // None when the design data lacks the action or the unit may not use it. A blow of no action (a buff's) costs nothing when
   // a buff the unit can apply (its row's or its actions') deals damage, and otherwise is a use of
   // its cheapest and quickest damaging action at the least.
   struct UsePace {

@@ -237,6 +237,28 @@ TEST_F(HitBoundsTest, AUnitsPaceAndExtrasComeFromItsOwnCardsAndTheBuffsTheyApply
   EXPECT_TRUE(named.MayHeal({kArcher, {"_Unit_Dara", CUnitLevel(1), true}}));
 }
 
+// The actions a unit may be reported using: with its cards known, those cards and the actions
+// its own row names; without them (a friend's unit), any action of its classes and its own. Never
+// another class's, another unit's own weapon, an enemy's, nor one the design lacks; an action
+// it may not use has no pace either.
+TEST_F(HitBoundsTest, AUnitIsReportedUsingOnlyItsOwnCardsAndActions) {
+  const server::HitBounds plain = With({});
+  const server::HitBounds::Attacker carrying{kArcher, 0, {"_Action_Shot"}};
+  const server::HitBounds::Attacker lent{kArcher, 0, {}};
+  struct Case {
+    const char* action;
+    bool mayUse;
+  };
+  for (const auto* attacker : {&carrying, &lent})
+    for (const Case& c : {Case{"_Action_Shot", true}, Case{"_Action_ShotPlus", true}, Case{"_Action_ShotGuard", true},
+                          Case{"_Action_Bolt", false}, Case{"_Action_Slash", false}, Case{"_Action_SlashGuard", false},
+                          Case{"_Action_Enemy_05", false}, Case{"_Action_Forged", false}}) {
+      SCOPED_TRACE(std::string(c.action) + (attacker == &lent ? " by a lent unit" : " by a unit with its cards"));
+      EXPECT_EQ(plain.MayUse(*attacker, c.action), c.mayUse);
+      EXPECT_EQ(plain.PaceOfUse(*attacker, c.action).has_value(), c.mayUse);
+    }
+}
+
 // What one use of an action costs its unit, read from the action's own row: its SP, its delay less
 // the haste a buff the unit applies takes off, and whether its area is one unit's. A blow no
 // action names costs the unit's cheapest and quickest damaging action, unless a buff it applies

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -287,6 +288,54 @@ std::vector<std::string> MustLoseOf(const CSON& param) {
   return out;
 }
 
+// A dungeon level's map: its room list ("Dungeon" > "RoomList") in order, each room with the rooms
+// it leads on to ("NextRoom") and the foes of each wave it may open with: the waves of the wave
+// set it starts with ("StartWaveSetId", "Dungeon" > "WaveSet"), or the level's first wave.
+std::vector<StageDesign::Stage::DungeonRoom> DungeonMapOf(const CSON& param) {
+  std::vector<StageDesign::Stage::DungeonRoom> out;
+  const Json level = Json::parse(param.ToJsonString(), nullptr, false);
+  if (!level.is_object()) return out;
+  const Json dungeon = level.value("Dungeon", Json::object());
+  const Json rooms = dungeon.is_object() ? dungeon.value("RoomList", Json::array()) : Json::array();
+  const Json sets = dungeon.is_object() ? dungeon.value("WaveSet", Json::array()) : Json::array();
+  const Json wave = level.value("Wave", Json::object());
+  const Json waves = wave.is_object() ? wave.value("Wave", Json::array()) : Json::array();
+  const auto foesOf = [](const Json& w) {
+    std::vector<std::string> foes;
+    const Json units = w.is_object() ? w.value("Units", Json::array()) : Json::array();
+    for (const auto& unit : units.is_array() ? units : Json::array())
+      if (unit.is_object() && !StageDesignStandsWithThePlayer(unit))
+        if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) foes.push_back(id->get<std::string>());
+    return foes;
+  };
+  const auto waveFoes = [&](const std::string& id) -> std::optional<std::vector<std::string>> {
+    for (const auto& w : waves.is_array() ? waves : Json::array())
+      if (w.is_object() && w.value("Id", Json()).is_string() && w["Id"].get<std::string>() == id) return foesOf(w);
+    return std::nullopt;
+  };
+  for (const auto& room : rooms.is_array() ? rooms : Json::array()) {
+    StageDesign::Stage::DungeonRoom r;
+    const Json next = room.is_object() ? room.value("NextRoom", Json::array()) : Json::array();
+    for (const auto& n : next.is_array() ? next : Json::array())
+      if (n.is_number_integer() && n.get<int64_t>() >= 0 && n.get<int64_t>() < static_cast<int64_t>(rooms.size()))
+        r.next.push_back(n.get<int32_t>());
+    const Json start = room.is_object() ? room.value("StartWaveSetId", Json()) : Json();
+    if (start.is_string()) {
+      for (const auto& set : sets.is_array() ? sets : Json::array()) {
+        if (!set.is_object() || set.value("SetId", Json()) != start) continue;
+        const Json ids = set.value("WaveId", Json::array());
+        for (const auto& id : ids.is_array() ? ids : Json::array())
+          if (id.is_string())
+            if (auto foes = waveFoes(id.get<std::string>())) r.foes.push_back(std::move(*foes));
+      }
+    } else if (waves.is_array() && !waves.empty()) {
+      r.foes.push_back(foesOf(waves.front()));
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 // The units of a wave level's own team, each at the level the level fields it at.
 std::vector<StageDesign::Stage::LevelTeamUnit> LevelTeamUnitsOf(const CSON& param) {
   std::vector<StageDesign::Stage::LevelTeamUnit> out;
@@ -343,6 +392,7 @@ std::shared_ptr<StageDesign> Read() {
   // The dungeon levels' rooms, by level id, and the levels whose battles the wave mode's recorder
   // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
+  std::unordered_map<std::string, std::vector<StageDesign::Stage::DungeonRoom>> dungeonMaps;
   std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
   std::unordered_map<std::string, std::vector<std::string>> mustLose;
   std::unordered_map<std::string, std::vector<StageDesign::Stage::LevelTeamUnit>> levelTeams;
@@ -369,6 +419,7 @@ std::shared_ptr<StageDesign> Read() {
       auto dungeon = param && param->ContainsKey("Dungeon") ? param->GetObject("Dungeon") : nullptr;
       auto rooms = dungeon && dungeon->ContainsKey("RoomList") ? dungeon->GetArray("RoomList") : nullptr;
       dungeonRooms[level->m_id] = rooms ? rooms->Count() : 0;
+      if (param) dungeonMaps[level->m_id] = DungeonMapOf(*param);
     }
   auto data = engine::Resources::LoadData(CB_Database_Chapter::kAssetId, CB_Database_Chapter::kMaxResourceSize);
   std::shared_ptr<CB_Database_Chapter> table = data ? CB_Database_Chapter::FromDataAsset(*data) : nullptr;
@@ -420,6 +471,7 @@ std::shared_ptr<StageDesign> Read() {
         if (auto team = levelTeams.find(s.levelId); team != levelTeams.end()) s.levelTeamUnits = team->second;
         if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
           s.dungeonRooms = rooms->second;
+          if (auto map = dungeonMaps.find(s.levelId); map != dungeonMaps.end()) s.dungeonMap = map->second;
           // Beyond the rooms there are, a target counts as every room.
           s.dungeonRoomsToWin = rooms->second;
           for (const auto& target : ParseList(ListJson(row->m_win)))
@@ -462,6 +514,36 @@ int64_t StageDesign::Stage::HitPoints() const {
   int64_t total = 0;
   for (const auto& unit : waveUnits) total += unit.hitPoints;
   return total;
+}
+
+bool StageDesign::Stage::DungeonRoomsFell(const std::unordered_map<std::string, int32_t>& fallen, int32_t rooms) const {
+  if (rooms <= 0) return true;
+  if (dungeonMap.empty()) return false;
+  std::unordered_map<std::string, int32_t> left = fallen;
+  // Each step tries one wave of one room; a map that would take more tries than this is not
+  // believed rather than searched for long.
+  int64_t tries = 100000;
+  std::function<bool(int32_t, int32_t)> walk = [&](int32_t room, int32_t toGo) {
+    for (const auto& foes : dungeonMap[static_cast<size_t>(room)].foes) {
+      if (--tries < 0) return false;
+      size_t taken = 0;
+      for (; taken < foes.size(); ++taken)
+        if (--left[foes[taken]] < 0) break;
+      bool met = taken == foes.size();
+      if (met && toGo > 1) {
+        met = false;
+        for (int32_t next : dungeonMap[static_cast<size_t>(room)].next)
+          if (walk(next, toGo - 1)) {
+            met = true;
+            break;
+          }
+      }
+      for (size_t n = 0; n < std::min(taken + 1, foes.size()); ++n) ++left[foes[n]];
+      if (met) return true;
+    }
+    return false;
+  };
+  return walk(0, rooms);
 }
 
 bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {

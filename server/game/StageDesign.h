@@ -46,6 +46,19 @@ class StageDesign {
     // other stages).
     int32_t dungeonRooms = 0;
     int32_t dungeonRoomsToWin = 0;
+    // A dungeon's map as its level lays it out: for each room of its room list (a run enters the
+    // first), the rooms it leads on to and the foes it may field, one list of unit ids for each
+    // wave it may open with (those of its wave set, or the level's first wave for a room that
+    // names none). Empty for other stages.
+    struct DungeonRoom {
+      std::vector<int32_t> next;
+      std::vector<std::vector<std::string>> foes;
+    };
+    std::vector<DungeonRoom> dungeonMap;
+    // Whether foes that fell (by unit id, how many of each) are those of `rooms` rooms a run can
+    // meet in a row from the map's first room, each room's foes of one wave it may open with,
+    // and no fallen foe counted for two rooms.
+    bool DungeonRoomsFell(const std::unordered_map<std::string, int32_t>& fallen, int32_t rooms) const;
     // Whether the battle's recorder reports it to the server (a wave battle that no mode of its
     // own reports), and, for each extra target, the world tick the battle must end under (0 for a
     // target that sets none).

@@ -24,6 +24,7 @@
 #include <random>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -627,16 +628,46 @@ HitBounds::Fighter AttackerOf(const std::map<std::string, CUnitLevel>& team, con
   return {unitId, CUnitLevel(static_cast<int32_t>(level)), false};
 }
 
+// A damager of the report with its largest blow of a stretch (its damage and the level it dealt it
+// at): the entered team's units at the levels the server keeps, with the cards they entered with.
+HitBounds::Attacker StretchAttacker(const std::map<std::string, CUnitLevel>& teamLevels,
+                                    const std::map<std::string, std::vector<std::string>>& teamCards, const std::string& unit,
+                                    const std::pair<int64_t, int64_t>& blow) {
+  HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
+  if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
+  return attacker;
+}
+
+// The team's cards and levels as the attempt entered with them: what bounds its units' hits.
+struct EnteredTeam {
+  std::map<std::string, CUnitLevel> levels;
+  std::map<std::string, std::vector<std::string>> cards;
+};
+EnteredTeam EnteredTeamOf(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass) {
+  return {TeamLevelsOf(t, playerId, pass), TeamCardsOf(t, playerId, pass)};
+}
+
+// Why a hit names an action its dealer cannot have used, or empty when it may have: a unit of
+// the entered team acts with its cards and its own actions, any other with those of its classes
+// and its own (`HitBounds::MayUse`). A hit of no action (a buff's) names none.
+std::string ActionRefusal(const HitBounds& bounds, const EnteredTeam& team, const BattleReport::Hit& hit) {
+  if (hit.actionId.empty()) return {};
+  const HitBounds::Attacker attacker = StretchAttacker(team.levels, team.cards, hit.damagerId, {0, hit.damagerLevel});
+  if (!bounds.MayUse(attacker, hit.actionId)) return "a hit by an action its unit does not have";
+  return {};
+}
+
 // Why a hit of the report deals what no battle of the design deals, or empty when none does:
-// each hit's damage lies within what its unit, at its levels, can deal with the action it names
-// on the target at the level the stage fields it with.
-std::string DamageRefusal(const BattleReport& report, const StageDesign::Stage& stage,
-                          const std::map<std::string, CUnitLevel>& team) {
+// each hit is by an action its unit may use, and its damage lies within what its unit, at its
+// levels, can deal with that action on the target at the level the stage fields it with.
+std::string DamageRefusal(const BattleReport& report, const StageDesign::Stage& stage, const EnteredTeam& entered) {
   if (stage.waveUnits.empty()) return {};
   const auto bounds = HitBounds::Get();
+  const std::map<std::string, CUnitLevel>& team = entered.levels;
   for (const auto& hit : report.playerHits) {
     const auto target = TargetOf(stage, hit.unitId, hit.unitLevel);
     if (!target) return "a hit on a unit the stage does not field";
+    if (std::string why = ActionRefusal(*bounds, entered, hit); !why.empty()) return why;
     const auto range = bounds->Hit(AttackerOf(team, hit.damagerId, hit.damagerLevel), hit.actionId, hit.damageType, *target);
     if (!range) return "a hit by a unit or an action the design data does not have";
     if (!range->Holds(hit.damage)) return "a hit of more or less damage than its unit and action deal";
@@ -648,8 +679,7 @@ std::string DamageRefusal(const BattleReport& report, const StageDesign::Stage& 
 // do: every hit lands on a unit the stage's waves field, at the level they field it with, deals
 // what its unit and action can deal there, and every enemy the waves must lose was hurt (a battle
 // cannot be won past an enemy never fought).
-std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage,
-                           const std::map<std::string, CUnitLevel>& team) {
+std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage, const EnteredTeam& team) {
   if (!stage.waveUnits.empty())
     for (const auto& [unit, level] : report.enemyLevelsHurt)
       if (!stage.Fields(unit, static_cast<int32_t>(level))) return "a hit on a unit the stage does not field";
@@ -666,16 +696,6 @@ std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage&
 // summary sent again, or a stretch a resumed battle sends again, adds no ticks. A part no summary
 // covers (a summary lost on the way) counts every damager of the report at its largest blow of
 // the fight.
-// A damager of the report with its largest blow of a stretch (its damage and the level it dealt it
-// at): the entered team's units at the levels the server keeps, with the cards they entered with.
-HitBounds::Attacker StretchAttacker(const std::map<std::string, CUnitLevel>& teamLevels,
-                                    const std::map<std::string, std::vector<std::string>>& teamCards, const std::string& unit,
-                                    const std::pair<int64_t, int64_t>& blow) {
-  HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first, {}};
-  if (auto cards = teamCards.find(unit); cards != teamCards.end() && teamLevels.count(unit)) attacker.cards = cards->second;
-  return attacker;
-}
-
 std::vector<HitBounds::Window> FightWindows(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                                             const BattleReport& report, int64_t mostTicks) {
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
@@ -778,7 +798,7 @@ std::string RunPaceRefusal(const std::map<std::pair<int64_t, bool>, size_t>& run
         auto pace = paces.find(actionId);
         if (pace == paces.end()) {
           const auto found = bounds.PaceOfUse(attacker, actionId);
-          if (!found) return "a listed blow by an action the design data does not have";
+          if (!found) return "a listed blow by an action its unit does not have or the design data lacks";
           pace = paces.emplace(actionId, *found).first;
         }
         int64_t count = 0;
@@ -1016,13 +1036,14 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     return out;
   };
   if (!ReachRefusal(t, playerId, pass, report, defenceCopies, mostTicks).empty()) return false;
-  // Every blow lies within what its unit (the attacking team's at the levels the server keeps)
-  // can deal with the action it names on the defence's unit it landed on.
-  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  // Every blow is by an action its unit may use and lies within what its unit (the attacking
+  // team's at the levels the server keeps) can deal with it on the defence's unit it landed on.
+  const EnteredTeam entered = EnteredTeamOf(t, playerId, pass);
+  const auto& teamLevels = entered.levels;
   const auto bounds = HitBounds::Get();
   for (const auto& hit : report.playerHits) {
     const auto target = std::find(defence.units.begin(), defence.units.end(), std::pair{hit.unitId, hit.unitLevel});
-    if (target == defence.units.end()) return false;
+    if (target == defence.units.end() || !ActionRefusal(*bounds, entered, hit).empty()) return false;
     const auto range = bounds->Hit(AttackerOf(teamLevels, hit.damagerId, hit.damagerLevel), hit.actionId, hit.damageType,
                                    defence.fighters[static_cast<size_t>(target - defence.units.begin())]);
     if (!range || !range->Holds(hit.damage)) return false;
@@ -1085,7 +1106,7 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     const int64_t dealt =
         BlowsDealt(report, [&](const std::string& unit, int64_t level) { return stage && stage->Fields(unit, static_cast<int32_t>(level)); });
     valid = ReportRefusal(t, playerId, pass, report).empty() &&
-            (value == 0 || (hurt && DamageRefusal(report, *stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+            (value == 0 || (hurt && DamageRefusal(report, *stage, EnteredTeamOf(t, playerId, pass)).empty() &&
                             ReachRefusal(
                                 t, playerId, pass, report,
                                 [&](const std::string& unit, int64_t level) { return StageTargetsOf(*stage, unit, level); },
@@ -1128,16 +1149,20 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   if (!report.endStates) return false;
   // A room's foes fall before the next room opens: a foe of the waves named standing is a room
   // not beaten. A unit the waves do not field (the recorder's own) decides nothing.
-  std::set<std::string> fallen;
+  std::unordered_map<std::string, int32_t> fallen;
   for (const auto& state : *report.endStates) {
     if (state.team == "Player1" || state.summoned || !TargetOf(stage, state.unitId, state.level)) continue;
     if (state.alive) return false;
-    fallen.insert(state.unitId);
+    ++fallen[state.unitId];
   }
   for (const auto& foe : stage.mustLose)
     if (!fallen.count(foe)) return false;
+  // The rooms beaten are rooms of the level's map met one after another from its first, and the
+  // end names the foes of each fallen: a room claimed whose foes the end does not name was never
+  // met.
+  if (!stage.DungeonRoomsFell(fallen, static_cast<int32_t>(beaten))) return false;
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
-         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+         EnemiesRefusal(report, stage, EnteredTeamOf(t, playerId, pass)).empty() &&
          EndRefusal(
              report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
              LostReachOf(t, playerId, pass, report)).empty() &&
@@ -1297,48 +1322,13 @@ std::optional<size_t> EndFallsShown(const BattleReport& report, const std::map<s
   return fallen;
 }
 
-// Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
-// report, or empty when it fits: the report shows the battle, fought against this stage's own
-// enemies (every one its waves must lose, each at the level they field it with), ended with each
-// of them named fallen by the battle's end and brought down by the blows the summaries list, no
-// more of those blows than the team can deal over the ticks reported; and no crown claimed for
-// ending under a tick is contradicted by a tick the battle reported.
-// A crown for the team's few falls that the battle's end cannot confirm (it leaves a unit of the
-// team out, or names one standing with more health than it has) does not cost the win: it is
-// withheld instead (`withheld` names each crown's position), and with it what hangs on it.
-std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
-                       const StageDesign::Stage& stage, const std::string& starText, std::vector<bool>& withheld) {
-  const BattleReport report = ReadReport(t, playerId, pass, "Wave");
-  if (std::string why = ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits); !why.empty()) return why;
-  // Every battle unit reports the hits it takes, so a battle won against the stage's enemies
-  // shows the player's side hurting at least one of them; summaries with ticks alone are not a
-  // battle.
-  const bool fought = std::any_of(report.enemiesHurt.begin(), report.enemiesHurt.end(), [&](const std::string& id) {
-    return stage.waveUnits.empty() || std::any_of(stage.waveUnits.begin(), stage.waveUnits.end(),
-                                                  [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
-  });
-  if (!fought) return "no hit on the stage's enemies reported";
-  if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
-  // A won battle ends with the stage's enemies fallen, and the battle's end names them: without
-  // it (its upload lost or never sent) the report does not show the win.
-  if (!report.endStates) return "no battle's end reported";
-  std::map<std::pair<std::string, int64_t>, int64_t> fallen;
-  for (const auto& state : *report.endStates)
-    if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
-  for (const auto& u : stage.waveUnits)
-    if (std::find(stage.mustLose.begin(), stage.mustLose.end(), u.unitId) != stage.mustLose.end() &&
-        fallen[{u.unitId, u.level}]-- <= 0)
-      return "an enemy of the stage's waves the battle's end does not name fallen";
-  if (std::string why = EndRefusal(
-             report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
-             LostReachOf(t, playerId, pass, report));
-      !why.empty())
-    return why;
-  if (std::string why = ReachRefusal(
-          t, playerId, pass, report, [&](const std::string& unit, int64_t level) { return StageTargetsOf(stage, unit, level); },
-          MostTicksOf(stage));
-      !why.empty())
-    return why;
+// Why the crowns a won battle's claim names contradict its report, or empty when none does: no
+// crown claimed for ending under a tick is contradicted by a tick the battle reported. A crown for
+// the team's few falls that the battle's end cannot confirm is withheld instead (`withheld` names
+// each crown's position), and with it what hangs on it.
+std::string CrownsRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                          const StageDesign::Stage& stage, const BattleReport& report, const std::string& starText,
+                          std::vector<bool>& withheld) {
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   withheld.assign(crowns.size(), false);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
@@ -1361,6 +1351,51 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
                    (*falls ? "shows more falls" : "does not name the team whole"),
                "StageHandlers");
   return {};
+}
+
+// Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
+// report, or empty when it fits: the report shows the battle, fought against this stage's own
+// enemies (every one its waves must lose, each at the level they field it with), ended with each
+// of them named fallen by the battle's end and brought down by the blows the summaries list, no
+// more of those blows than the team can deal over the ticks reported; and no crown claimed for
+// ending under a tick is contradicted by a tick the battle reported.
+// A crown for the team's few falls that the battle's end cannot confirm (it leaves a unit of the
+// team out, or names one standing with more health than it has) does not cost the win: it is
+// withheld instead (`withheld` names each crown's position), and with it what hangs on it.
+std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                       const StageDesign::Stage& stage, const std::string& starText, std::vector<bool>& withheld) {
+  const BattleReport report = ReadReport(t, playerId, pass, "Wave");
+  if (std::string why = ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits); !why.empty()) return why;
+  // Every battle unit reports the hits it takes, so a battle won against the stage's enemies
+  // shows the player's side hurting at least one of them; summaries with ticks alone are not a
+  // battle.
+  const bool fought = std::any_of(report.enemiesHurt.begin(), report.enemiesHurt.end(), [&](const std::string& id) {
+    return stage.waveUnits.empty() || std::any_of(stage.waveUnits.begin(), stage.waveUnits.end(),
+                                                  [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
+  });
+  if (!fought) return "no hit on the stage's enemies reported";
+  if (std::string why = EnemiesRefusal(report, stage, EnteredTeamOf(t, playerId, pass)); !why.empty()) return why;
+  // A won battle ends with the stage's enemies fallen, and the battle's end names them: without
+  // it (its upload lost or never sent) the report does not show the win.
+  if (!report.endStates) return "no battle's end reported";
+  std::map<std::pair<std::string, int64_t>, int64_t> fallen;
+  for (const auto& state : *report.endStates)
+    if (state.team != "Player1" && !state.alive && !state.summoned) ++fallen[{state.unitId, state.level}];
+  for (const auto& u : stage.waveUnits)
+    if (std::find(stage.mustLose.begin(), stage.mustLose.end(), u.unitId) != stage.mustLose.end() &&
+        fallen[{u.unitId, u.level}]-- <= 0)
+      return "an enemy of the stage's waves the battle's end does not name fallen";
+  if (std::string why = EndRefusal(
+             report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
+             LostReachOf(t, playerId, pass, report));
+      !why.empty())
+    return why;
+  if (std::string why = ReachRefusal(
+          t, playerId, pass, report, [&](const std::string& unit, int64_t level) { return StageTargetsOf(stage, unit, level); },
+          MostTicksOf(stage));
+      !why.empty())
+    return why;
+  return CrownsRefusal(t, playerId, pass, stage, report, starText, withheld);
 }
 
 // The crowns of a claim, as the text the result names them in, less those withheld.
@@ -1393,7 +1428,7 @@ std::vector<PlayerStore::Item> SettlePages(GameDatabase::Transaction& t, int64_t
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   const bool believed =
       ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits).empty() && report.endStates &&
-      DamageRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+      DamageRefusal(report, stage, EnteredTeamOf(t, playerId, pass)).empty() &&
       EndRefusal(
              report, [&](const std::string& unit, int64_t level) { return TargetOf(stage, unit, level); },
              LostReachOf(t, playerId, pass, report)).empty() &&
@@ -1729,6 +1764,15 @@ Reply Result(const Request& request) {
     // the attempt stays open.
     // The crowns granted: those claimed, less any the report cannot confirm.
     std::string star = claimedStar;
+    // A battle stage whose level the wave mode's recorder does not report (no wave battle, or a
+    // level the level table lacks) has no report to show its win by: the win is not believed.
+    if (clear == "TRUE" && named.stage && !named.stage->reported && !named.stage->mode) {
+      CLog::Warn("The game server refused a stage result of player " + std::to_string(request.PlayerId()) +
+                     ": a stage whose battle reports nothing to the server",
+                 "StageHandlers");
+      err = "ERROR_STAGE_RESULT_INVALID";
+      return;
+    }
     if (clear == "TRUE" && named.stage && named.stage->reported && !named.stage->mode && named.stage->dungeonRooms <= 0) {
       std::vector<bool> withheld;
       if (const std::string why = WinRefusal(t, request.PlayerId(), pass, *named.stage, star, withheld); !why.empty()) {
@@ -1783,9 +1827,23 @@ Reply Result(const Request& request) {
     }
     if (attempt->chapterStageId == StageDesign::kWantedBossStage)
       RecordBossFight(t, request.PlayerId(), pass, battleStatus, now, named.stage);
-    // A dungeon's clear is granted only for a run the result shows.
-    const bool believed = clear == "TRUE" && (!named.stage || named.stage->dungeonRooms <= 0 ||
-                                             DungeonClearShown(t, request.PlayerId(), pass, battleStatus, *named.stage));
+    // A dungeon's clear is granted only for a run the result shows, and its crowns as a stage's
+    // win grants them: none its ticks deny (that claim shows no run), none for few falls that
+    // its end does not confirm.
+    bool believed = clear == "TRUE" && (!named.stage || named.stage->dungeonRooms <= 0 ||
+                                       DungeonClearShown(t, request.PlayerId(), pass, battleStatus, *named.stage));
+    if (believed && named.stage && named.stage->dungeonRooms > 0) {
+      std::vector<bool> withheld;
+      const BattleReport report = ReadReport(t, request.PlayerId(), pass, "Wave");
+      if (const std::string why = CrownsRefusal(t, request.PlayerId(), pass, *named.stage, report, claimedStar, withheld);
+          !why.empty()) {
+        CLog::Warn("The game server refused a dungeon's clear of player " + std::to_string(request.PlayerId()) + ": " + why,
+                   "StageHandlers");
+        believed = false;
+      } else {
+        star = StarsGranted(claimedStar, named.stage->extraTargets, withheld);
+      }
+    }
     Raised raised;
     if (believed && named.stage && !named.stage->mode) {
       const StageDesign::Stage& stage = *named.stage;

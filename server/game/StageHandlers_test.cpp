@@ -3,6 +3,7 @@
 // it was; what a won result or a skip grants is the design data's, never the client's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <tuple>
@@ -21,6 +22,18 @@
 namespace {
 
 using Stage = CGameServer::CStage;
+
+// A captured battle's end (how each unit ended it) as JSON, one object a unit, and back.
+nlohmann::json StageTestEndUnits(const std::shared_ptr<CSON>& units) {
+  nlohmann::json out = nlohmann::json::array();
+  if (units)
+    for (const auto& element : units->Elements())
+      if (auto unit = element ? element->Object() : nullptr) out.push_back(nlohmann::json::parse(unit->ToJsonString()));
+  return out;
+}
+std::shared_ptr<CSON> StageTestEndOf(const nlohmann::json& units) {
+  return CSON::FromJSON(nlohmann::json{{"units", units}}.dump())->GetArray("units");
+}
 
 class StageHandlersTest : public servertest::ForgedRequestFixture {
  protected:
@@ -952,13 +965,13 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
   withoutEnd.back().units = nullptr;
   auto bossStanding = first;
   {
-    nlohmann::json units = nlohmann::json::parse(first.back().units->ToJsonString());
+    nlohmann::json units = StageTestEndUnits(first.back().units);
     for (auto& unit : units)
       if (unit.value("unitId", "") == "_Enemy_Golem" && unit.value("unitLevel", 0) == 14) {
         unit["alive"] = true;
         unit["hp"] = 100;
       }
-    bossStanding.back().units = CSON::FromJSON(nlohmann::json{{"units", units}}.dump())->GetArray("units");
+    bossStanding.back().units = StageTestEndOf(units);
   }
   // Every blow of the team listed five times over, as if dealt so often in its stretch.
   auto fivefold = first;
@@ -1002,15 +1015,41 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
   dungeonWithoutEnd.back().units = nullptr;
   auto drakeStanding = dungeonRun;
   {
-    nlohmann::json units = nlohmann::json::parse(dungeonRun.back().units->ToJsonString());
+    nlohmann::json units = StageTestEndUnits(dungeonRun.back().units);
     for (auto& unit : units)
       if (unit.value("unitId", "") == "_Enemy_Drake") {
         unit["alive"] = true;
         unit["hp"] = 100;
       }
-    drakeStanding.back().units = CSON::FromJSON(nlohmann::json{{"units", units}}.dump())->GetArray("units");
+    drakeStanding.back().units = StageTestEndOf(units);
+  }
+  // The dungeon's run as if it had gone from its first room to its boss's: the middle room's
+  // foes (the forest's bandit and drake) neither hurt nor named at its end, three rooms claimed.
+  auto middleRoomUnmet = dungeonRun;
+  {
+    const auto middle = [](const std::string& unit) { return unit == "_Enemy_Bandit" || unit == "_Enemy_Drake"; };
+    for (auto& upload : middleRoomUnmet)
+      std::erase_if(upload.hits, [&](const std::shared_ptr<CSON>& hit) {
+        return middle(hit->GetString("unitId", "")) || middle(hit->GetString("damagerId", ""));
+      });
+    nlohmann::json units = StageTestEndUnits(dungeonRun.back().units);
+    units.erase(std::remove_if(units.begin(), units.end(), [&](const nlohmann::json& u) { return middle(u.value("unitId", "")); }),
+                units.end());
+    middleRoomUnmet.back().units = StageTestEndOf(units);
   }
   const auto unknownAction = altered([](CSON& hit) { hit.SetString("actionId", std::string("_Action_Forged")); });
+  // The genuine battle with Aria's blows named as actions that are not hers, each as costly, as
+  // quick and as hard as the one it replaces: the blow's bounds are the same, the attacker is not.
+  const auto asActions = [](std::vector<CapturedUpload> battle, const std::map<std::string, std::string>& renames) {
+    for (auto& upload : battle)
+      for (auto& hit : upload.hits)
+        if (auto to = renames.find(hit->GetString("actionId", ""));
+            to != renames.end() && hit->GetString("damagerId", "") == "_Unit_Aria") {
+          hit = CSON::FromJSON(hit->ToJsonString());
+          hit->SetString("actionId", to->second);
+        }
+    return battle;
+  };
   struct Claim {
     const char* what;
     const char* stage;
@@ -1029,6 +1068,11 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the first stage's battle with every blow a graze", "_Stage_C1S1", "_Level_C1S1", grazes, false},
       {"the first stage's battle with its blows by an action the design lacks", "_Stage_C1S1", "_Level_C1S1",
        unknownAction, false},
+      // Each blow is by an action its unit may use: its classes' cards and its own.
+      {"the first stage's battle with Aria's cut named as a spear's", "_Stage_C1S1", "_Level_C1S1",
+       asActions(first, {{"_Action_Slash", "_Action_Thrust"}}), false},
+      {"the first stage's battle with Aria's cut named as an enemy's action", "_Stage_C1S1", "_Level_C1S1",
+       asActions(first, {{"_Action_Slash", "_Action_Enemy_08"}}), false},
       // Each unit's blows are held to its turns.
       {"the first stage's battle with a unit's blow sooner than its quickest action allows", "_Stage_C1S1", "_Level_C1S1",
        tooSoon, false},
@@ -1049,6 +1093,11 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       // And to the areas of its actions.
       {"the dungeon's run with a single-target skill's blow listed on two wolves at one tick", "_Stage_Dungeon1",
        "_Level_Dungeon1", bothWolves, false, kDungeonClear},
+      {"the dungeon's run with Aria's skill named as her teammate's shield skill", "_Stage_Dungeon1", "_Level_Dungeon1",
+       asActions(CapturedBattle("_Level_Dungeon1"), {{"_Action_SlashPlus", "_Action_BashPlus"}}), false, kDungeonClear},
+      // And to the rooms of its map, one after another.
+      {"the dungeon's run without its middle room's foes", "_Stage_Dungeon1", "_Level_Dungeon1", middleRoomUnmet, false,
+       kDungeonClear},
       {"the dungeon's run without its end", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonWithoutEnd, false, kDungeonClear},
       {"the dungeon's run with an end naming a room's drake standing", "_Stage_Dungeon1", "_Level_Dungeon1", drakeStanding,
        false, kDungeonClear},
@@ -1507,6 +1556,59 @@ TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
     auto mess = nlohmann::json::parse(result->mess.value_or("{}"), nullptr, false);
     ASSERT_TRUE(mess.is_object());
     EXPECT_EQ(mess["items"].empty(), !c.granted) << mess.dump();
+  }
+}
+
+TEST_F(StageHandlersTest, ADungeonsCrownsAreGrantedAsItsRunsReportShowsThem) {
+  // The stages before it won as the captured run's team won them, which opens the dungeon and
+  // raises the team to the levels it fought the run at.
+  for (const char* stage : {"C1S1", "C1S2", "C1S3"}) {
+    auto enter = Enter(std::string("_Stage_") + stage, std::string("_Level_") + stage);
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    ASSERT_TRUE(UploadBattle(CapturedBattle(std::string("_Level_") + stage)));
+    auto won = WinWithoutReport(std::string("_Stage_") + stage, std::string("_Level_") + stage, PassOf(enter));
+    ASSERT_FALSE(won->isError()) << won->ToString();
+  }
+  // The dungeon's crowns: its clear, a run in which none of the team fell, and one in which no
+  // more than two did. Its genuine run ends with the whole team standing; the same run with an
+  // end naming the whole team fallen still shows the rooms beaten.
+  const auto run = CapturedBattle("_Level_Dungeon1");
+  auto teamFallen = run;
+  {
+    nlohmann::json units = StageTestEndUnits(run.back().units);
+    for (auto& unit : units)
+      if (unit.value("team", "") == "Player1") {
+        unit["alive"] = false;
+        unit["hp"] = 0;
+      }
+    teamFallen.back().units = StageTestEndOf(units);
+  }
+  struct Case {
+    const char* what;
+    std::vector<CapturedUpload> report;
+    bool fallsCrown;
+  };
+  // A crown granted stays: the claim that must not get it goes first.
+  for (const Case& c : {Case{"a run whose end names the whole team fallen", teamFallen, false},
+                        Case{"the dungeon's own run", run, true}}) {
+    SCOPED_TRACE(c.what);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_accounts SET stamina = 100000 WHERE player_id = ?").Bind(1, PlayerId()).Run();
+    });
+    auto enter = Enter("_Stage_Dungeon1", "_Level_Dungeon1");
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    ASSERT_TRUE(UploadBattle(c.report));
+    auto result = Send("UserStage/API_result", {{"chapterStageId", "_Stage_Dungeon1"},
+                                                {"levelId", "_Level_Dungeon1"},
+                                                {"stagePass", PassOf(enter)},
+                                                {"gameClear", "TRUE"},
+                                                {"star", "[1,2,3]"},
+                                                {"battleStatus", R"({"Dungeon":{"RoomBeaten":3}})"}});
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    EXPECT_TRUE(HoldsFlag("_Stage_Dungeon1"));
+    EXPECT_TRUE(HoldsFlag("_Stage_Dungeon1_Star1"));
+    EXPECT_EQ(HoldsFlag("_Stage_Dungeon1_Star2"), c.fallsCrown);
+    EXPECT_EQ(HoldsFlag("_Stage_Dungeon1_Star3"), c.fallsCrown);
   }
 }
 
