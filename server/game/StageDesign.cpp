@@ -533,6 +533,39 @@ int32_t StageDesign::StaminaCost(const Stage& stage, int64_t nowMs) const {
   return static_cast<int32_t>(std::ceil(factor * static_cast<float>(stage.stamina)));
 }
 
+namespace {
+std::mutex& DrawSeedMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<uint32_t>& FixedDrawSeed() {
+  static std::optional<uint32_t> seed;
+  return seed;
+}
+uint32_t& DrawsHandedOut() {
+  static uint32_t n = 0;
+  return n;
+}
+}  // namespace
+
+void StageDesign::FixDrawSeed(uint32_t seed) {
+  std::lock_guard<std::mutex> lock(DrawSeedMutex());
+  FixedDrawSeed() = seed;
+  DrawsHandedOut() = 0;
+}
+
+std::mt19937 StageDesign::DrawGenerator() {
+  {
+    std::lock_guard<std::mutex> lock(DrawSeedMutex());
+    if (FixedDrawSeed()) {
+      std::seed_seq seq{*FixedDrawSeed(), DrawsHandedOut()++};
+      return std::mt19937(seq);
+    }
+  }
+  static thread_local std::random_device device;
+  return std::mt19937(device());
+}
+
 std::vector<StageDesign::Drop> StageDesign::Draw(const std::string& drops, std::mt19937& random) {
   std::vector<Drop> out;
   DrawInto(ParseList(drops), random, 0, out);
