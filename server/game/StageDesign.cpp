@@ -35,6 +35,8 @@ using Json = nlohmann::json;
 struct State {
   std::mutex mutex;
   std::shared_ptr<const StageDesign> design;
+  std::optional<uint32_t> drawSeed;  // fixed by a local server that must repeat itself
+  uint32_t drawsHandedOut = 0;
 };
 State& S() {
   static State s;
@@ -43,6 +45,8 @@ State& S() {
 const engine::ResetRegistry::Registration kReset_StageDesign{"server.StageDesign", [] {
   std::lock_guard lock(S().mutex);
   S().design.reset();
+  S().drawSeed.reset();
+  S().drawsHandedOut = 0;
 }};
 
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
@@ -533,32 +537,17 @@ int32_t StageDesign::StaminaCost(const Stage& stage, int64_t nowMs) const {
   return static_cast<int32_t>(std::ceil(factor * static_cast<float>(stage.stamina)));
 }
 
-namespace {
-std::mutex& DrawSeedMutex() {
-  static std::mutex m;
-  return m;
-}
-std::optional<uint32_t>& FixedDrawSeed() {
-  static std::optional<uint32_t> seed;
-  return seed;
-}
-uint32_t& DrawsHandedOut() {
-  static uint32_t n = 0;
-  return n;
-}
-}  // namespace
-
 void StageDesign::FixDrawSeed(uint32_t seed) {
-  std::lock_guard<std::mutex> lock(DrawSeedMutex());
-  FixedDrawSeed() = seed;
-  DrawsHandedOut() = 0;
+  std::lock_guard lock(S().mutex);
+  S().drawSeed = seed;
+  S().drawsHandedOut = 0;
 }
 
 std::mt19937 StageDesign::DrawGenerator() {
   {
-    std::lock_guard<std::mutex> lock(DrawSeedMutex());
-    if (FixedDrawSeed()) {
-      std::seed_seq seq{*FixedDrawSeed(), DrawsHandedOut()++};
+    std::lock_guard lock(S().mutex);
+    if (S().drawSeed) {
+      std::seed_seq seq{*S().drawSeed, S().drawsHandedOut++};
       return std::mt19937(seq);
     }
   }
