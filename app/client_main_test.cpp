@@ -409,7 +409,7 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
 
 // What a run shows, read from its output: the run's own lines in order (the battle's end tick
 // among them) and the frames it ran.
-std::vector<std::string> RunSignature(const std::string& out) {
+std::vector<std::string> ClientRunSignature(const std::string& out) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < out.size()) {
@@ -422,7 +422,7 @@ std::vector<std::string> RunSignature(const std::string& out) {
   return lines;
 }
 
-std::string FileBytes(const std::string& path) {
+std::string ClientRunFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -463,7 +463,7 @@ TEST(ClientRun, TwoFastRunsOfTheSameRoadShowTheSameFramesHoweverTheMachineRunsTh
     const int status = statuses[i];
     const std::string& out = runs[i]->Output();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    signatures[i] = RunSignature(out);
+    signatures[i] = ClientRunSignature(out);
     ASSERT_FALSE(signatures[i].empty()) << out;
     EXPECT_NE(out.find("Run: battle ended: WIN after tick "), std::string::npos) << out;
   }
@@ -471,9 +471,9 @@ TEST(ClientRun, TwoFastRunsOfTheSameRoadShowTheSameFramesHoweverTheMachineRunsTh
   for (int frame : frames) {
     SCOPED_TRACE(frame);
     const std::string name = "/at-" + std::to_string(frame) + ".png";
-    const std::string first = FileBytes(dirs[0].path() + name);
+    const std::string first = ClientRunFileBytes(dirs[0].path() + name);
     ASSERT_FALSE(first.empty());
-    EXPECT_TRUE(first == FileBytes(dirs[1].path() + name)) << "the two runs drew different pixels";
+    EXPECT_TRUE(first == ClientRunFileBytes(dirs[1].path() + name)) << "the two runs drew different pixels";
   }
 }
 
