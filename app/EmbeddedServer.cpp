@@ -8,6 +8,7 @@
 #include "engine/net/WebRequest.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/NativeBridge.h"
+#include "server/game/StageDesign.h"
 #include "server/AccountService.h"
 #include "server/ContentServer.h"
 #include "server/ChatEndpoint.h"
@@ -39,6 +40,7 @@ EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : im
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 void EmbeddedServer::SampleLanguage(std::string language) { impl_->sampleLanguage = std::move(language); }
+void EmbeddedServer::RepeatableDraws(uint32_t seed) { server::StageDesign::FixDrawSeed(seed); }
 
 void EmbeddedServer::KeyFolder(std::string dir) { impl_->keyFolder = std::move(dir); }
 

@@ -36,6 +36,9 @@ class EmbeddedServer {
   // The language the sample chat's first messages are written in (before Start; English unless
   // set): the player's, so the lobby's chat line reads in it.
   void SampleLanguage(std::string language);
+  // The game server's draws (a stage's drops) start from this seed, so that a run that must
+  // repeat itself is granted the same drops each time.
+  void RepeatableDraws(uint32_t seed);
   // The folder where the login and game servers keep their key pairs for every data folder of the
   // user (before Start; UserKeyFolder() for the client): a new data folder takes them from there
   // rather than making two new keys, the costliest step of a first start. Empty (unless set):

@@ -1,31 +1,25 @@
 #pragma once
-// The real-time clock of a fast run, whose frames are stepped as fast as they go. A fast frame
-// takes microseconds, so a display pause counted in real time (the battle's presentation waits,
-// its bounds) would take hundreds of thousands of frames: each frame therefore moves the clock on
-// by at least a frame's time, so a run takes the same number of frames on a quick machine and on
-// a loaded one. Within a frame the clock runs with the wall clock, so work given a real-time
-// budget inside one frame still sees it run out; a frame that takes longer than a frame's time
-// moves it on by what it took. It never falls behind the wall clock, so a peer that stalls still
-// meets its time-out.
-#include <algorithm>
+// The real-time clock of a fast run, whose frames are stepped as fast as they go. A run must be a
+// function of its inputs: the same frames show the same thing on a quick machine and on a loaded
+// one, run after run. The clock therefore moves only between frames, by a frame's time each, and
+// stands still within a frame: work given a real-time budget inside one frame finishes in that
+// frame instead of in as many frames as the machine's speed gives it. Only a wait in which no
+// pending transfer or job made any progress (a peer that stalls) moves it on by the wall time
+// waited as well, so the game's own time-outs still come in a bounded number of frames.
 #include <functional>
-#include <utility>
 
 class FastRunClock {
  public:
-  explicit FastRunClock(std::function<double()> wall) : wall_(std::move(wall)), stepped_(wall_()), wallAt_(stepped_) {}
+  // Starts where the wall clock stands.
+  explicit FastRunClock(const std::function<double()>& wall) : stepped_(wall()) {}
 
   // Seconds, on the wall clock's scale.
-  double Now() const { return stepped_ + (wall_() - wallAt_); }
-  // After each frame: the frame's time, or what the frame took when that was longer.
-  void EndFrame(double frameSeconds) {
-    const double wall = wall_();
-    stepped_ += std::max(frameSeconds, wall - wallAt_);
-    wallAt_ = wall;
+  double Now() const { return stepped_; }
+  // After each frame: the frame's time, plus the wall seconds the frame's wait stalled for.
+  void EndFrame(double frameSeconds, double stalledSeconds = 0.0) {
+    stepped_ += frameSeconds + (stalledSeconds > 0.0 ? stalledSeconds : 0.0);
   }
 
  private:
-  std::function<double()> wall_;
-  double stepped_;  // the clock when the frame began
-  double wallAt_;   // the wall clock then
+  double stepped_;  // the clock of the current frame
 };

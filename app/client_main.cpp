@@ -36,6 +36,7 @@
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Random.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/loop/Engine.h"
@@ -586,6 +587,32 @@ class LobbyVisit {
   bool newsPassed_ = false;  // the login's news was closed before the first address, if it stood
 };
 
+// Between two fast frames: every pending transfer and job is waited out. Returns the wall seconds
+// of a wait in which a transfer saw no progress within the limit (a peer that does not answer),
+// after which the frame goes on. A job of this process always ends, however slow the machine, so
+// a wait on jobs alone is not a stall: it goes on (up to a bound that only a hung job reaches).
+double SettlePendingWork() {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kQuietLimit = std::chrono::milliseconds(500);
+  // A transfer that keeps trickling in, or a hung job, is not waited for without end.
+  const auto giveUp = Clock::now() + std::chrono::seconds(10);
+  while (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0) {
+    const auto before = Clock::now();
+    const bool progressed = engine::Engine::WaitForPendingWork(kQuietLimit);
+    if (!progressed && engine::WebRequest::PendingCount() > 0)
+      return std::chrono::duration<double>(Clock::now() - before).count();
+    if (Clock::now() >= giveUp) break;
+  }
+  return 0.0;
+}
+
+// A fast run draws the same numbers each time, on the client and on its local server: the
+// generators start from a fixed seed.
+constexpr int32_t kFastRunSeed = 20240607;
+void SeedFastRun() {
+  engine::Random::InitState(kFastRunSeed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -607,6 +634,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!ApplyLogOptions(options)) return 2;
+  if (options.fast) SeedFastRun();
 
   const std::string& dataPath = options.dataPath;
   std::error_code ec;
@@ -644,6 +672,7 @@ int main(int argc, char** argv) {
     servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string(), content);
     servers->SampleLanguage(CPlayerSetting::Language());
     servers->KeyFolder(embedded::UserKeyFolder());
+    if (options.fast) servers->RepeatableDraws(kFastRunSeed);
     if (!servers->Start()) return 1;
     const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
     embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl, servers->AccountUrl());
@@ -687,7 +716,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long long frame = 0;
-  // A fast run's real-time clock moves on by at least a frame's time per frame.
+  // A fast run's real-time clock moves on by a frame's time per frame and stands still within one.
   auto fastClock = std::make_shared<FastRunClock>(
       [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); });
   if (options.fast) engine::Time::SetClock([fastClock] { return fastClock->Now(); });
@@ -697,6 +726,7 @@ int main(int argc, char** argv) {
     int32_t fps = engine::Application::targetFrameRate();
     float target = fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
     float delta = target;
+    double stalled = 0.0;
     if (!options.fast) {
       auto now = Clock::now();
       auto elapsed = std::chrono::duration<float>(now - last).count();
@@ -718,11 +748,12 @@ int main(int argc, char** argv) {
       last = now;
       delta = elapsed;
     } else {
-      // Fast frames do not wait for the clock, but while a transfer or a worker is pending each
-      // frame waits (bounded) until one of them makes progress: a run then takes the same number
-      // of frames on a quick machine and on a loaded one, and the loop does not spin. A peer that
-      // does not answer costs a frame per limit, so the game's own time-outs still come.
-      engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
+      // Fast frames do not wait for the clock, but every transfer and worker pending runs to its
+      // end before the next frame: what a frame picks up then does not depend on how quickly the
+      // peers and the threads went, and the loop does not spin. A wait that sees no progress
+      // within its limit (a peer that does not answer) lets the frame go on and moves the clock
+      // on by what it waited, so the game's own time-outs still come.
+      stalled = SettlePendingWork();
     }
     for (const Options::Screenshot& shot : options.screenshots)
       if (frame == shot.frame)
@@ -730,7 +761,7 @@ int main(int argc, char** argv) {
           if (!written) unwritten.push_back(shot);
         });
     engine::Engine::Step(delta);
-    if (options.fast) fastClock->EndFrame(delta);
+    if (options.fast) fastClock->EndFrame(delta, stalled);
     if (!languageChecked && CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->IsDatabaseReady()) {
       // The language asked for must be one the texts hold: a run in another would show none.
       languageChecked = true;

@@ -10,10 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -400,6 +405,76 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
         if (q.Step()) page = q.Int(0);
       });
   EXPECT_EQ(page, 1) << tail;
+}
+
+// What a run shows, read from its output: the run's own lines in order (the battle's end tick
+// among them) and the frames it ran.
+std::vector<std::string> ClientRunSignature(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(at, end - at);
+    if (line.find("[StageRun] Run: ") != std::string::npos || line.rfind("client: ran ", 0) == 0) lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string ClientRunFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fast run is a function of its inputs: two runs of the default road on fresh data folders, side
+// by side, one of them held still again and again as a loaded machine holds a process (its frames
+// then take longer, its threads and its local server race differently), play the same battle to
+// the same tick, run the same frames and draw the same pixels at the same frames (in the battle
+// and on the stage select after it), and are granted the same drops.
+TEST(ClientRun, TwoFastRunsOfTheSameRoadShowTheSameFramesHoweverTheMachineRunsThem) {
+  const std::vector<int> frames{10500, 12000};
+  engine::TempDir dirs[2];
+  std::vector<std::unique_ptr<Client>> runs;
+  for (engine::TempDir& dir : dirs) {
+    std::vector<std::string> args{"--data-path", dir.path(), "--fast", "--play-stage", "first"};
+    for (int frame : frames) {
+      args.insert(args.end(), {"--screenshot-at", std::to_string(frame), dir.path() + "/at-" + std::to_string(frame) + ".png"});
+    }
+    runs.push_back(std::make_unique<Client>(args));
+  }
+  // Stops shorter than a frame's wait for a silent peer: the run is slowed, never stalled.
+  std::atomic<bool> ended{false};
+  std::thread holder([&] {
+    while (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      runs[1]->Signal(SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      runs[1]->Signal(SIGCONT);
+    }
+  });
+  std::vector<std::string> signatures[2];
+  const int status0 = runs[0]->Wait(std::chrono::seconds(600));
+  const int status1 = runs[1]->Wait(std::chrono::seconds(600));
+  ended = true;
+  holder.join();
+  const int statuses[2] = {status0, status1};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const int status = statuses[i];
+    const std::string& out = runs[i]->Output();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    signatures[i] = ClientRunSignature(out);
+    ASSERT_FALSE(signatures[i].empty()) << out;
+    EXPECT_NE(out.find("Run: battle ended: WIN after tick "), std::string::npos) << out;
+  }
+  EXPECT_EQ(signatures[0], signatures[1]);
+  for (int frame : frames) {
+    SCOPED_TRACE(frame);
+    const std::string name = "/at-" + std::to_string(frame) + ".png";
+    const std::string first = ClientRunFileBytes(dirs[0].path() + name);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == ClientRunFileBytes(dirs[1].path() + name)) << "the two runs drew different pixels";
+  }
 }
 
 // A stage the player has not opened: the server refuses the entry, its box says why in the

@@ -20,12 +20,11 @@
 
 namespace {
 
+// The engine's real-time clock: the wall clock, except in a run that must repeat itself, where it
+// stands still within a frame so that a search's share of a frame does not depend on the machine.
 class WallClock : public IB_AIClock {
  public:
-  double NowMilliseconds() override {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-  }
+  double NowMilliseconds() override { return engine::Time::realtimeSinceStartupAsDouble() * 1000.0; }
 };
 
 std::shared_ptr<IB_AIClock>& ClockSlot() {

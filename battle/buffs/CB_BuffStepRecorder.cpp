@@ -7,8 +7,11 @@
 
 namespace {
 
-// The steps are capped: a battle that nobody presents must not grow without end.
-constexpr size_t kMaxSteps = 4096;
+// The steps are capped: every step is handed to the presentation the moment it is queued, so the
+// list only answers readers looking at what a battle queued last (hundreds of steps), and a battle
+// that nobody presents must not grow without end. It holds only a few turns' worth, rather than a
+// whole battle's that stays resident through the result screen.
+constexpr size_t kMaxSteps = 512;
 
 std::vector<CB_BuffStepRecorder::Step>& List() {
   static std::vector<CB_BuffStepRecorder::Step> steps;

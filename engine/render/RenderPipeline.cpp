@@ -418,6 +418,13 @@ void RenderPipeline::RenderFrame() {
     Ref<Camera> alive(c);
     if (alive.Get()) RenderCamera(*c);
   }
+  // The shared depth lives only while a frame's cameras draw (each drawn frame clears it before
+  // its first camera): frames with pixels are few, so a screen's worth of it is not kept between
+  // them. A camera drawn later in the frame starts from an empty depth, as in the next frame.
+  if (g_pipelineDrawing) {
+    PipelineDepth().Fit(0, 0);
+    g_pipelineDepthOf = nullptr;
+  }
   g_pipelineDrawing = false;
 }
 

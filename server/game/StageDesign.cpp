@@ -36,6 +36,8 @@ using Json = nlohmann::json;
 struct State {
   std::mutex mutex;
   std::shared_ptr<const StageDesign> design;
+  std::optional<uint32_t> drawSeed;  // fixed by a local server that must repeat itself
+  uint32_t drawsHandedOut = 0;
 };
 State& S() {
   static State s;
@@ -44,6 +46,8 @@ State& S() {
 const engine::ResetRegistry::Registration kReset_StageDesign{"server.StageDesign", [] {
   std::lock_guard lock(S().mutex);
   S().design.reset();
+  S().drawSeed.reset();
+  S().drawsHandedOut = 0;
 }};
 
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
@@ -613,6 +617,24 @@ int32_t StageDesign::StaminaCost(const Stage& stage, int64_t nowMs) const {
     factor = bonus.value("bonus", 1.0f);
   }
   return static_cast<int32_t>(std::ceil(factor * static_cast<float>(stage.stamina)));
+}
+
+void StageDesign::FixDrawSeed(uint32_t seed) {
+  std::lock_guard lock(S().mutex);
+  S().drawSeed = seed;
+  S().drawsHandedOut = 0;
+}
+
+std::mt19937 StageDesign::DrawGenerator() {
+  {
+    std::lock_guard lock(S().mutex);
+    if (S().drawSeed) {
+      std::seed_seq seq{*S().drawSeed, S().drawsHandedOut++};
+      return std::mt19937(seq);
+    }
+  }
+  static thread_local std::random_device device;
+  return std::mt19937(device());
 }
 
 std::vector<StageDesign::Drop> StageDesign::Draw(const std::string& drops, std::mt19937& random) {

@@ -149,6 +149,11 @@ class StageDesign {
   // One draw of a drop list: every "Item" entry, all of an "AllItem" list, one of a "OneItem"
   // list; entries the list cannot read are left out.
   static std::vector<Drop> Draw(const std::string& drops, std::mt19937& random);
+  // The generator of one request's draws: unpredictable, unless a local server that must repeat
+  // itself (the one a fast client run starts in its own process) fixed the seed, after which the
+  // n-th generator handed out is the same in every run.
+  static std::mt19937 DrawGenerator();
+  static void FixDrawSeed(uint32_t seed);
 
   // The design read from the built-in resources (only the modes' stages, logged, when they hold
   // no chapter table).

@@ -1227,10 +1227,7 @@ std::vector<StageDesign::Drop> JoinDroppedUnits(GameDatabase::Transaction& t, in
   return items;
 }
 
-std::mt19937 Random() {
-  static thread_local std::random_device device;
-  return std::mt19937(device());
-}
+std::mt19937 Random() { return StageDesign::DrawGenerator(); }
 
 // The drops of an attempt's wave units, drawn when it is entered: one entry a unit, in the order
 // the battle walks its waves, as the entry's reply lists them.

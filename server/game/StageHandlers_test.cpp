@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <random>
+#include <string>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServer_Stage.h"
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/FriendStore.h"
@@ -78,6 +82,29 @@ class StageHandlersTest : public servertest::ForgedRequestFixture {
                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
   }
 };
+
+// A local server whose draws are fixed hands out the same generators in the same order after each
+// fixing, others for another seed; a fresh program's draws are unpredictable again.
+TEST(StageDrawSeedTest, AFixedSeedRepeatsTheDrawsInOrderAndAnotherSeedDrawsOthers) {
+  const std::string drops = R"([{"OneItem": [{"Item": "a"}, {"Item": "b"}, {"Item": "c"}, {"Item": "d"},
+                                             {"Item": "e"}, {"Item": "f"}, {"Item": "g"}, {"Item": "h"}]}])";
+  auto draws = [&](std::optional<uint32_t> seed) {
+    engine::ResetRegistry::ResetAll();
+    if (seed) server::StageDesign::FixDrawSeed(*seed);
+    std::string picked;
+    for (int request = 0; request < 24; ++request) {
+      std::mt19937 random = server::StageDesign::DrawGenerator();
+      for (const server::StageDesign::Drop& d : server::StageDesign::Draw(drops, random)) picked += d.itemId;
+    }
+    return picked;
+  };
+  const std::string fixed = draws(20240607u);
+  ASSERT_EQ(fixed.size(), 24u);
+  EXPECT_EQ(draws(20240607u), fixed);
+  EXPECT_NE(draws(7u), fixed);
+  EXPECT_NE(draws(std::nullopt), draws(std::nullopt)) << "unfixed, two programs draw apart";
+  engine::ResetRegistry::ResetAll();
+}
 
 TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
   struct Case {
