@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DrawRun.h"
 #include "app/LobbyRoadTestFixture.h"
 #include "app/ReadAllowedWords.h"
 #include "app/StageRun.h"
@@ -56,6 +57,9 @@
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SingleDialogueController.h"
+#include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace {
 
@@ -446,6 +450,43 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
     box->nextButtonClickArea->SimulateClickOnce();
   }
   EXPECT_GT(read, 0) << "the story showed no line to read";
+  ExpectNoFault();
+}
+
+// A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
+// its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
+// each read while the draw waits on it.
+TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
+  DrawRun::Options options{"gpUnit"};
+  options.resultFrames = 300;
+  options.detailFrames = 150;
+  DrawRun run(options);
+  std::set<std::string> read;
+  // Each screen is read once it has stood for a while: the detail once the results behind it
+  // have faded out.
+  auto readOnce = [&](const std::string& screen, int64_t& shownFrames, int64_t after = 20) {
+    if (read.count(screen) || ++shownFrames < after) return;
+    read.insert(screen);
+    ScreenRead(screen);
+  };
+  int64_t machine = 0, card = 0, results = 0, detail = 0;
+  auto walk = [&] {
+    CLotterySceneManager* scene = CLotterySceneManager::Instance();
+    QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
+    if (run.Step() == DrawRun::EStep::WaitResults && reveal && reveal->isWaitingForUserClick && reveal->Ejected() > 0 &&
+        reveal->currentCharPlayIndex == 0)
+      readOnce("draw machine", machine);
+    Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
+    if (shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf())
+      readOnce("new unit card", card);
+    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("draw results", results, 150);
+    if (run.Step() == DrawRun::EStep::ShowDetail) readOnce("unit detail from the results", detail, 60);
+    return run.Finished();
+  };
+  ASSERT_TRUE(RunUntilWithRun([&] { run.Frame(); }, walk, std::chrono::seconds(240))) << "at step " << static_cast<int32_t>(run.Step());
+  EXPECT_FALSE(run.Failed());
+  for (const char* screen : {"draw machine", "new unit card", "draw results", "unit detail from the results"})
+    EXPECT_TRUE(read.count(screen)) << "the draw never showed its " << screen;
   ExpectNoFault();
 }
 

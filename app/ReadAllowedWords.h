@@ -15,6 +15,8 @@ inline const std::vector<std::string>& ReadLatinOnChineseScreens() {
       "pt",
       // sizes of a download, as the download's size text writes them
       "bytes", "KB", "MB", "GB",
+      // the studio's name, which a unit's art credit shows as it stands in every language
+      "Velmora",
       // ranks in roman numerals
       "II", "III", "IV", "VI", "VII", "VIII", "IX"};
   return words;

@@ -23,13 +23,17 @@
 //   "small"        a shown text drawn smaller than a player reads on the screen: its em (the size
 //                  it is laid out at, after best fit, times its canvas's scale and its own) is
 //                  under the options' least readable size in screen pixels;
-//   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".") with
+//   "bare number"  a shown text that is only a number (digits, "/", "+", "x", "%", ",", ".", or
+//                  the dashes of a figure not known yet) with
 //                  no label text on its row (a player's own name is none), and no label, icon or
 //                  picture close beside it, in its
 //                  box (the nearest object above it that holds anything else shown): a count
 //                  away from its icon, a lone figure a player cannot tell the meaning of. A
 //                  number on a gauge, on a small picture of its own (a medal's rank), a date
 //                  and a pager's page number tell what they are by where they stand.
+//   "edge"         a shown notice mark (a small image named a bubble, a badge or a dot) that
+//                  comes nearer the screen's edge than the options' margin or leaves the screen:
+//                  a red dot the screen's top edge cuts.
 // Texts inside a scroll view are not held to their mask the way it scrolls (rows scroll out of
 // view), but are across it, nor are those of a carousel's cards across its mask as it pages; nor
 // are texts that overflow their box on purpose inside a mask (a running ticker).
@@ -90,6 +94,8 @@ struct ReadCheckOptions {
   std::function<bool(const GameObject&)> slidesAcross;
   // The smallest em, in screen pixels, a player reads a text at on the screen (0: any size).
   float leastReadablePixels = 7.0f;
+  // The least room, in screen pixels, a notice mark keeps from the screen's edges (0: none).
+  float noticeMarkMargin = 6.0f;
 };
 
 namespace readcheck {
@@ -232,16 +238,22 @@ inline bool ShowsAPicture(const GameObject* go) {
   return false;
 }
 
-// Whether a text, as shown, is only a number: digits with the signs a count or a ratio uses.
+// Whether a text, as shown, is only a number: digits with the signs a count or a ratio uses, or
+// the dashes ("--") that stand for a figure not known yet, which a player reads no better alone.
 inline bool OnlyANumber(const std::string& utf8) {
   bool digit = false;
+  int32_t dashes = 0, others = 0;
   for (char16_t u : Visible(utf8)) {
     if (u >= '0' && u <= '9')
       digit = true;
+    else if (u == '-')
+      ++dashes;
     else if (u != '/' && u != '+' && u != 'x' && u != '%' && u != ',' && u != '.' && u != ' ' && u != 0xA0)
       return false;
+    else if (u != ' ' && u != 0xA0)
+      ++others;
   }
-  return digit;
+  return dashes > 0 ? !digit && others == 0 && dashes >= 2 : digit;
 }
 
 // Whether a text is a date: three groups of digits parted by "/", the year first or last.
@@ -708,6 +720,22 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       plate = over.width * over.height > 0.05f * r.width * r.height;
     }
     if (!plate) fault("no picture", p.e->gameObject, "a blank square where a picture belongs");
+  }
+
+  // Notice marks held inside the screen: a mark is small, so a large bubble (a speech bubble) is
+  // none.
+  for (const Shown& p : shown) {
+    if (p.text || o.noticeMarkMargin <= 0.0f || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
+    const std::string& name = p.e->gameObject->name();
+    if (name.find("Bubble") == std::string::npos && name.find("Badge") == std::string::npos &&
+        name.find("Dot") == std::string::npos)
+      continue;
+    const float s = p.canvas->scaleFactor() > 0.0f ? p.canvas->scaleFactor() : 1.0f;
+    const Rect r{p.e->rect.x * s, p.e->rect.y * s, p.e->rect.width * s, p.e->rect.height * s};
+    if (std::max(r.width, r.height) > 0.1f * screenW) continue;
+    const float m = o.noticeMarkMargin;
+    if (r.x < m || r.y < m || r.x + r.width > screenW - m || r.y + r.height > screenH - m)
+      fault("edge", p.e->gameObject, "a notice mark at the screen's edge, within " + readcheck::Pixels(m) + " px of it");
   }
   return faults;
 }

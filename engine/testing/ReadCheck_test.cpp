@@ -395,6 +395,37 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
   EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
 }
 
+// A notice mark keeps its room from the screen's edges: one the top edge cuts or touches is a
+// fault, one standing a little inside is not, and a large bubble (a speech bubble) is no mark.
+TEST_F(ReadCheckTest, ANoticeMarkStaysInsideTheScreenClearOfItsEdges) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 28, 28);
+  sprite->texture = std::make_shared<Texture2D>(28, 28);
+  struct Case {
+    const char* name;
+    Vector2 size;
+    Vector2 at;  // its middle, from the screen's middle (the screen is 1000 x 500)
+    bool fault;
+  } cases[] = {
+      {"MailBubble", {28, 28}, {-300, 245}, true},     // cut by the top edge
+      {"QuestBubble", {28, 28}, {-200, 233}, true},    // 3 px under the top edge
+      {"EventBubble", {28, 28}, {-100, 220}, false},   // 16 px inside
+      {"RedDot", {20, 20}, {495, 0}, true},            // past the right edge
+      {"Badge", {24, 24}, {0, -220}, false},           // 18 px above the bottom edge
+      {"SpeechBubble", {300, 120}, {300, 200}, false},  // a speech bubble at the edge is no mark
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  for (const Case& c : cases) {
+    Node(c.name, nullptr, c.size, c.at)->AddComponent<Image>()->sprite(sprite);
+    if (c.fault) want.emplace("edge", c.name);
+  }
+  EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
+  // A caller that keeps no margin lets the marks stand where they are.
+  testing::ReadCheckOptions none;
+  none.noticeMarkMargin = 0.0f;
+  EXPECT_EQ(Faults(none), (std::set<std::pair<std::string, std::string>>{}));
+}
+
 TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
   auto square = std::make_shared<Sprite>();
   square->rect = Rect(0, 0, 64, 64);
@@ -402,7 +433,7 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
   wide->rect = Rect(0, 0, 400, 100);
   // Each case is a row of its own: its number, and what stands beside it in the row. Rows stand
   // 180 apart on a tall screen, beyond the reach of one another's icons and captions.
-  Screen::SetResolution(1000, 1200);
+  Screen::SetResolution(1000, 2000);
   struct Case {
     const char* row;
     const char* number;
@@ -429,6 +460,9 @@ TEST_F(ReadCheckTest, ANumberIsShownWithWhatItCountsBesideIt) {
       {"Posted", "2027/01/03", nullptr, 0, 0, 0, false, false, false, false}, // a date
       {"Members", "2/30", "Public", 260, 0, 0, false, false, false, true},    // a tag further on is another thing's
       {"PageNumber", "1 / 1", nullptr, 0, 0, 0, false, false, false, false},  // a pager's page
+      {"Unranked", "--", nullptr, 0, 0, 0, false, false, false, true},        // a figure not known yet, alone
+      {"Unscored", "--", "Points", 0, 32, 0, false, false, false, false},     // the same under its caption
+      {"Dash", "-", nullptr, 0, 0, 0, false, false, false, false},            // one dash is a mark, no figure
   };
   std::set<std::pair<std::string, std::string>> want;
   int index = 0;

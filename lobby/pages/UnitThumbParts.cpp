@@ -1,5 +1,6 @@
 #include "lobby/pages/UnitThumbParts.h"
 
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "lobby/pages/TemplateViews.h"
@@ -24,9 +25,20 @@ CUnitThumbView* UnitThumbParts::Bind(engine::Transform* root, const std::string&
   thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
   thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
   thumb->RarityStars.clear();
+  // The stars of a thumbnail put together from a template's parts are the content's own lit and
+  // unlit stars, from the atlas that holds them.
+  thumb->RarityStarsOn_SpriteId = "UI_Star_On";
+  thumb->RarityStarsOff_SpriteId = "UI_Star_Off";
+  std::shared_ptr<CUI_SpriteAtlasCache> stars;
   for (int i = 0; i < 5; ++i)
-    if (engine::GameObject* star = find("Stars/Star" + std::to_string(i)))
-      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+    if (engine::GameObject* star = find("Stars/Star" + std::to_string(i))) {
+      auto* assigner = star->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+      if (assigner && !assigner->AtlasCache) {
+        if (!stars) stars = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+        assigner->AtlasCache = stars;
+      }
+      thumb->RarityStars.emplace_back(assigner);
+    }
   engine::GameObject* cls = find("Class");
   thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
   thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);

@@ -612,7 +612,12 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitDetailSetText(UnitTitle, data->m_title());
   UnitClassIcons.Set(data->DefaultClass());
   const int32_t stars = record->Star();
-  for (size_t i = 0; i < StarIndicators.size(); ++i) UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
+  // A shown star draws the content's star, from the atlas the panel's frames come from.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites;
+  for (size_t i = 0; i < StarIndicators.size(); ++i) {
+    UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
+    if (static_cast<int32_t>(i) < stars) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(StarIndicators[i].Get(), starSprites, "common");
+  }
   if (CL_StatusBox* box = StatusBox.Get()) {
     box->SetUnit(data, *record);
     StopStatusBoxCoroutine();

@@ -503,7 +503,7 @@ TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendC
   const auto support = page->FriendCards()[0]->GetSupportUnit(0);
   const int32_t stars = support->Unit->Star();
   for (int32_t i = 0; i < 5; ++i)
-    EXPECT_EQ(thumb->RarityStars[static_cast<size_t>(i)]->GetSpriteName(), i < stars ? "star_on" : "star_off") << i;
+    EXPECT_EQ(thumb->RarityStars[static_cast<size_t>(i)]->GetSpriteName(), i < stars ? "UI_Star_On" : "UI_Star_Off") << i;
   ASSERT_NE(thumb->ClassIcon.Get(), nullptr);
   const std::string cls = thumb->UnitData()->m_class.front();
   EXPECT_TRUE(ActiveAt(card, "Unit/UnitThumb/Class/" + cls)) << cls;
