@@ -93,13 +93,12 @@ const CB_TeamUnitData* CB_Manager::DeckEntryOf(const CB_TeamStatus& status, int3
   return &entry;
 }
 
-void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass) {
+void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
   for (int32_t unitId : std::vector<int32_t>(status.m_units)) {
     UnitPtr unit;
     const CB_TeamUnitData* entry = DeckEntryOf(status, unitId, &unit);
     if (!entry) continue;
     const std::string className = unit->unitData->DefaultClass();
-    if (onlyClass && className != *onlyClass) continue;
     for (const auto& card : entry->m_card) {
       if (card.ActionId.empty()) continue;
       auto row = CDatabase::Action().GetData(card.ActionId);
