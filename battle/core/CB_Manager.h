@@ -349,9 +349,10 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void EndBattle(EEndGameResult result, engine::IEnumerator (CB_Manager::*flow)());
   void LeaveToLobby();
   void ChooseFeaturedUnit(std::string& unitId);
-  // The side's cards of its units (only those of one default class when onlyClass is given).
-  void BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass = nullptr);
-  // Before a draw: the cards of each living class whose list ran empty.
+  // One set of the side's cards: each living unit's cards from its team entry.
+  void BuildDeck(EB_Team team, CB_TeamStatus& status);
+  // Before a draw: a new set of the side's cards for each class list found empty whose class a
+  // living unit brings cards for.
   void RefillDeck(EB_Team team, CB_TeamStatus& status);
   // The team entry whose cards the unit brings, or null (with the unit through unitOut).
   const CB_TeamUnitData* DeckEntryOf(const CB_TeamStatus& status, int32_t unitId, UnitPtr* unitOut);

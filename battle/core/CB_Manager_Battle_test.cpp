@@ -167,16 +167,36 @@ TEST_F(BattleTest, TheSameSeedFightsTheSameBattle) {
 }
 
 TEST_F(BattleTest, ABadStageRowIsRefusedBeforeTheBattleStarts) {
-  engine::LogCapture log;
-  auto param = Param();
-  param->teamData[1]->m_unit[0].m_unitId = "_Enemy_Nobody";
-  manager->StartCoroutine(manager->Setup(param));
-  StepFrames(10);
-  EXPECT_TRUE(manager->setupFailed());
-  EXPECT_FALSE(manager->setupEnded());
-  EXPECT_EQ(manager->leftTo, "Lobby");
-  EXPECT_EQ(log.Count(engine::LogType::Error, "The team of Enemy names an unknown unit: _Enemy_Nobody"), 1u);
-  EXPECT_TRUE(manager->TrueWorldData()->m_unitQueueId().empty());
+  struct Case {
+    const char* name;
+    bool unknownEnemy;
+    std::vector<std::string> levelTypes;
+    const char* logged;
+  };
+  const std::vector<Case> cases{
+      {"a team names an unknown unit", true, {"TestTeams"}, "The team of Enemy names an unknown unit: _Enemy_Nobody"},
+      // The stage is won by killing every enemy, and nothing on the level counts them.
+      {"no field buff counts the enemies", false, {}, "The stage row _Stage_C1S1 is won by killing every enemy, but no field buff of its level _Level_C1S1 counts the enemies"},
+  };
+  auto level = CDatabase::Level().GetData("_Level_C1S1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    level->m_type = engine::SlimList<CompactString>();
+    for (const auto& type : c.levelTypes) level->m_type.push_back(type);
+    engine::Object::Destroy(manager->gameObject());
+    Step();
+    manager = engine::GameObject::Create("Battle")->AddComponent<CB_Manager>();
+    engine::LogCapture log;
+    auto param = Param();
+    if (c.unknownEnemy) param->teamData[1]->m_unit[0].m_unitId = "_Enemy_Nobody";
+    manager->StartCoroutine(manager->Setup(param));
+    StepFrames(10);
+    EXPECT_TRUE(manager->setupFailed());
+    EXPECT_FALSE(manager->setupEnded());
+    EXPECT_EQ(manager->leftTo, "Lobby");
+    EXPECT_EQ(log.Count(engine::LogType::Error, c.logged), 1u);
+    EXPECT_TRUE(manager->TrueWorldData()->m_unitQueueId().empty());
+  }
 }
 
 }  // namespace

@@ -93,13 +93,12 @@ const CB_TeamUnitData* CB_Manager::DeckEntryOf(const CB_TeamStatus& status, int3
   return &entry;
 }
 
-void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass) {
+void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
   for (int32_t unitId : std::vector<int32_t>(status.m_units)) {
     UnitPtr unit;
     const CB_TeamUnitData* entry = DeckEntryOf(status, unitId, &unit);
     if (!entry) continue;
     const std::string className = unit->unitData->DefaultClass();
-    if (onlyClass && className != *onlyClass) continue;
     for (const auto& card : entry->m_card) {
       if (card.ActionId.empty()) continue;
       auto row = CDatabase::Action().GetData(card.ActionId);
@@ -122,26 +121,29 @@ void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status, const std::strin
 }
 
 void CB_Manager::RefillDeck(EB_Team team, CB_TeamStatus& status) {
-  // The default classes of the side's living units that bring cards, in spawn order.
+  // The default classes of the side's living units that bring at least one card.
   std::vector<std::string> living;
   for (int32_t unitId : status.m_units) {
     UnitPtr unit;
-    if (!DeckEntryOf(status, unitId, &unit)) continue;
+    const CB_TeamUnitData* entry = DeckEntryOf(status, unitId, &unit);
+    if (!entry) continue;
+    const bool bringsCards = std::any_of(entry->m_card.begin(), entry->m_card.end(), [](const auto& card) {
+      return !card.ActionId.empty() && CDatabase::Action().GetData(card.ActionId);
+    });
     const std::string className = unit->unitData->DefaultClass();
-    if (std::find(living.begin(), living.end(), className) == living.end()) living.push_back(className);
+    if (bringsCards && std::find(living.begin(), living.end(), className) == living.end()) living.push_back(className);
   }
-  // A class list that has run empty gets its living units' cards again, and a living class the
-  // deck has no list for yet gets its first: each class holds at most one set of its units'
-  // cards, so the deck never holds more than the side's card set. A class whose units have all
-  // died adds nothing (it used to add a full set of every card at each draw, without bound).
+  // Walked in map order: a class list found empty brings a whole new set of the side's cards (of
+  // every living unit) into the deck, which also fills the lists after it that ran empty. A class
+  // no living unit brings cards for is passed over: its list can never fill again, and a new set
+  // at each draw would grow the deck without bound. A class the walk's own sets add to the map is
+  // walked too, and is never empty.
   for (size_t i = 0; i < status.m_cardInDeckByClass.Size(); ++i) {
     const std::string className = status.m_cardInDeckByClass.At(i).first;
     if (status.m_cardInDeckByClass.At(i).second.empty() &&
         std::find(living.begin(), living.end(), className) != living.end())
-      BuildDeck(team, status, &className);
+      BuildDeck(team, status);
   }
-  for (const auto& className : living)
-    if (!status.m_cardInDeckByClass.Find(className)) BuildDeck(team, status, &className);
 }
 
 std::string CB_Manager::ChooseClassByWeight(EB_Team team, CB_TeamStatus& status) {
@@ -182,7 +184,7 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
   auto statusPtr = CardTeamStatus(team);
   CB_TeamStatus& status = *statusPtr;
   if (status.m_cardInDeckByClass.Empty()) BuildDeck(team, status);
-  else RefillDeck(team, status);
+  RefillDeck(team, status);
 
   std::string className = classNameIn;
   if (!status.m_cardInDeckByClass.Empty()) {

@@ -128,17 +128,21 @@ TEST_F(CardsTest, AClassAlreadyInHandIsWeightedAway) {
   }
 }
 
-TEST_F(CardsTest, AClassListThatRanEmptyGetsItsOwnUnitsCardsAgain) {
+TEST_F(CardsTest, AClassListThatRanEmptyBringsAWholeNewSetOfTheSidesCards) {
   SwordAndBow({"_Action_Slash"}, {"_Action_Shot", "_Action_ShotPlus"});
   EXPECT_NE(manager->RemoveRandomCardFromDeck(EB_Team::Player1, "Sword", nullptr), -1);
-  // The Sword list is empty now: the next draw gives it the sword's one card again, and the Bow
-  // list, which still holds its cards, gets nothing.
+  // The Sword list is empty now: the next draw first adds one new set of every living unit's
+  // cards (the sword's one and the bow's two), then takes a bow card.
   const size_t before = manager->m_actionContainers.size();
   manager->RemoveRandomCardFromDeck(EB_Team::Player1, "Bow", nullptr);
-  EXPECT_EQ(manager->m_actionContainers.size(), before + 1);
+  EXPECT_EQ(manager->m_actionContainers.size(), before + 3);
   ASSERT_EQ(Status().m_cardInDeckByClass.Size(), 2u);
   EXPECT_EQ(Status().m_cardInDeckByClass.At(0).second.size(), 1u);
-  EXPECT_EQ(Status().m_cardInDeckByClass.At(1).second.size(), 1u);
+  EXPECT_EQ(Status().m_cardInDeckByClass.At(1).second.size(), 3u);
+  EXPECT_EQ(Status().m_cardInDeck.size(), 4u);
+  // Nothing ran empty: the next draw adds nothing.
+  manager->RemoveRandomCardFromDeck(EB_Team::Player1, "Bow", nullptr);
+  EXPECT_EQ(manager->m_actionContainers.size(), before + 3);
 }
 
 TEST_F(CardsTest, AClassWhoseUnitsDiedAddsNoCardsAndTheDeckStaysWithinTheSidesSet) {

@@ -24,6 +24,7 @@
 #include "battle/core/CB_Manager_DropBox.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/core/targets/CStageTargets.h"
 #include "battle/core/CB_ObjectPool.h"
 #include "core/math/CB_Setting.h"
 #include "player/CB_TeamData.h"
@@ -68,6 +69,21 @@ CB_Manager::CB_Manager_StageTarget::ParamList Params(const ParamList& list) {
   CB_Manager::CB_Manager_StageTarget::ParamList out;
   for (const auto& kept : list) out.push_back(kept.Object() ? kept.Object() : std::make_shared<CSON>());
   return out;
+}
+// Why a stage won by killing every enemy cannot be played on its level, or empty: that target
+// reads the enemy count from the field buffs, and a level whose field buffs count none would give
+// it nothing to wait for.
+std::string UncountedEnemyWinOf(CB_Manager& manager, const std::string& stageId, const std::string& levelId,
+                                const CB_Manager::CB_Manager_StageTarget::ParamList& win) {
+  const bool killsAll = std::any_of(win.begin(), win.end(), [](const std::shared_ptr<CSON>& param) {
+    return param && IStageTarget::KnownKey(*param) == KillAllEnemy::Key;
+  });
+  if (!killsAll) return std::string();
+  CSON counted;
+  manager.GetFieldBuffStatus("", counted);
+  if (counted.ContainsKey(KillAllEnemy().TypeOfUnitToCount())) return std::string();
+  return "The stage row " + stageId + " is won by killing every enemy, but no field buff of its level " + levelId +
+         " counts the enemies";
 }
 // Raises the scheduler's action number (and, when asked, the sub-action counter) for one call.
 template <class F>
@@ -200,19 +216,18 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
 
   // A bad level, stage or team row is refused before anything of the battle starts: one line
   // naming the row, and the player back in the lobby with the error box.
-  if (refusal.empty()) ValidateRows(refusal);
-  const bool refused = !refusal.empty() || (_chapterStageData && !CB_Manager_StageTarget::CheckTargets(
-                                                                     _chapterStageData->m_id, Params(_chapterStageData->m_win),
-                                                                     Params(_chapterStageData->m_lose),
-                                                                     Params(_chapterStageData->m_extraTarget),
-                                                                     Params(_chapterStageData->m_clearTarget)));
-  if (refused) {
-    if (!refusal.empty()) CLog::Error(refusal);
+  const bool rowsValid = refusal.empty() && ValidateRows(refusal);
+  // (The stage row's target lists are checked with the rows; that check logs its own line.)
+  const auto refuse = [this](const std::string& why) {
+    if (!why.empty()) CLog::Error(why);
     setupFailed_ = true;
     _gamePhase(EGamePhase::ENDED);
     if (CGlobalManager::IsInstanceExist())
       if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && ui->IsMessageBoxReady()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
     LeaveToLobby();
+  };
+  if (!refusal.empty() || !rowsValid) {
+    refuse(refusal);
     co_return;
   }
 
@@ -225,6 +240,15 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
       auto param = LevelParam()->Clone();
       if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);
       _trueWorldData->AttachFieldBuff(type.str(), param);
+    }
+    // Killing every enemy is counted by the field buffs (the wave mode counts its waves): a level
+    // whose field buffs count none would be won at its first check, before a blow is struck.
+    if (std::string why = _chapterStageData ? UncountedEnemyWinOf(*this, _chapterStageData->m_id, _levelData->m_id,
+                                                                   Params(_chapterStageData->m_win))
+                                            : std::string();
+        !why.empty()) {
+      refuse(why);
+      co_return;
     }
   }
 

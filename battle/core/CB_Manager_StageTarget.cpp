@@ -24,12 +24,19 @@ CB_Manager::CB_Manager_StageTarget::ParamList States(const CB_Manager::CB_Manage
   return states;
 }
 
-// The first fault of one list, or empty.
-std::string Fault(const CB_Manager::CB_Manager_StageTarget::ParamList& params, bool countersRequired) {
+// The first fault of one list, or empty. A row with no known target fails a list that must hold
+// (the win list: a battle that could never be won); in the others it is passed over with a line,
+// as the battle builds nothing for it.
+std::string Fault(const std::string& rowName, std::string_view listName,
+                  const CB_Manager::CB_Manager_StageTarget::ParamList& params, bool strict, bool countersRequired) {
   for (const auto& param : params) {
-    if (!param) return "an empty target";
-    const std::string_view key = IStageTarget::KnownKey(*param);
-    if (key.empty()) return "no known target key in " + param->ToJsonString();
+    const std::string_view key = param ? IStageTarget::KnownKey(*param) : std::string_view();
+    if (key.empty()) {
+      const std::string what = param ? "no known target key in " + param->ToJsonString() : std::string("an empty target");
+      if (strict) return what;
+      engine::Debug::LogWarning("Stage targets of " + rowName + ": a " + std::string(listName) + " row is skipped, " + what);
+      continue;
+    }
     if (!countersRequired) continue;
     for (std::string_view counter : IStageTarget::SavedCounterKeys(key))
       if (!param->ContainsKey(counter)) return "target " + std::string(key) + " lacks its counter " + std::string(counter);
@@ -37,10 +44,12 @@ std::string Fault(const CB_Manager::CB_Manager_StageTarget::ParamList& params, b
   return std::string();
 }
 
+// The lists in the order win, lose, extra, clear.
 bool Check(const std::string& rowName, const std::vector<const CB_Manager::CB_Manager_StageTarget::ParamList*>& lists,
            bool countersRequired) {
-  for (const auto* list : lists) {
-    std::string fault = Fault(*list, countersRequired);
+  static constexpr std::string_view kNames[] = {"win", "lose", "extra", "clear"};
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::string fault = Fault(rowName, kNames[i < 4 ? i : 3], *lists[i], i == 0, countersRequired);
     if (fault.empty()) continue;
     engine::Debug::LogError("Stage targets of " + rowName + " refused: " + fault);
     return false;

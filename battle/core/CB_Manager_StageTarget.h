@@ -40,11 +40,12 @@ class CB_Manager::CB_Manager_StageTarget {
   virtual void ResumeState(const State& state);
 
   // Checks a stage row's lists before a battle is set up from them: false, with one error line
-  // naming the row, when an object holds no known target key.
+  // naming the row, when an object of the win list holds no known target key; such an object in
+  // the other lists is skipped with a warning.
   static bool CheckTargets(const std::string& rowName, const ParamList& win, const ParamList& lose,
                            const ParamList& extraTargets, const ParamList& clearTargets);
   // Checks a saved state before it is resumed: false, with one error line naming the row, when a
-  // saved object holds no known key or lacks a counter its target saves.
+  // saved win object holds no known key or a saved object lacks a counter its target saves.
   static bool CheckState(const std::string& rowName, const State& state);
 
   engine::Ref<CB_Manager> manager;

@@ -405,14 +405,27 @@ engine::IEnumerator Play(Prepared p) {
       Note(who + (step.number >= 0 ? " " + std::to_string(step.number) : std::string()), dead);
       break;
     }
-    case Kind::HideView:
+    case Kind::HideView: {
+      if (engine::GameObject* model = ModelOf(*view)) model->SetActive(false);
+      if (CBFI_HUD* hud = view->hud()) hud->Show(false);
+      Note(who, true);
+      // The hidden view goes where its unit now stands (a vanished unit's parking place), a frame
+      // after the model went off, so that nothing drawn in that frame shows it moving.
+      engine::Ref<engine::Transform> root(view->transform());
+      co_yield nullptr;
+      if (engine::Transform* t = root.Get()) t->position(p.place);
+      break;
+    }
     case Kind::ShowView: {
-      const bool show = step.kind == Kind::ShowView;
-      if (show) view->transform()->position(p.place);
-      if (engine::GameObject* model = ModelOf(*view)) model->SetActive(show);
-      if (CBFI_HUD* hud = view->hud()) hud->Show(show);
+      // Put in place first; shown a frame later, so the model never appears where it was hidden.
+      view->transform()->position(p.place);
+      co_yield nullptr;
+      view = CB_UnitView::OfUnit(step.unitId);
+      if (!view || !view->gameObject()) break;
+      if (engine::GameObject* model = ModelOf(*view)) model->SetActive(true);
+      if (CBFI_HUD* hud = view->hud()) hud->Show(true);
       // A unit back on the field stands in the pose its statuses give it now.
-      if (show && helper) helper->CheckDeadly();
+      if (CB_AnimationHelper* shown = HelperOf(*view)) shown->CheckDeadly();
       Note(who, true);
       break;
     }
@@ -512,6 +525,7 @@ void CB_UnitViewStepPlayer::Queue(const CB_BuffStepRecorder::Step& step, const s
       if (!PrepareEffect(p)) return;
       break;
     case Kind::BuffText: p.icon = IconOf(p.unit, step.buffInstanceId); break;
+    case Kind::HideView:
     case Kind::ShowView: p.place = p.unit->m_position.ToVector3(); break;
     case Kind::Move:
       p.place = CGridVector(step.x, step.y).ToVector3();

@@ -11,6 +11,7 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/damage/CB_DamageEffect.h"
+#include "battle/buffs/status/CB_Buff_Vanished.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -418,6 +419,41 @@ TEST_F(StepPlayerTest, AHideAndAShowSwitchTheModelAndTheHudAndTheShowStandsTheVi
   EXPECT_TRUE(model->activeSelf());
   EXPECT_TRUE(ViewOf(unit)->hud()->Shown());
   EXPECT_NEAR(ViewOf(unit)->transform()->position().x, CGridVector(4.0f, 1.0f).ToVector3().x, 1e-4f);
+}
+
+// A vanish hides the model and HUD, then puts the hidden view at the unit's parking place; the
+// return puts it back where the unit came back to, shows it, and stands it in the pose its health
+// gives it now.
+TEST_F(StepPlayerTest, AVanishedUnitsViewWaitsAtItsParkingPlaceAndComesBackInItsStandingPose) {
+  auto unit = Spawn("V", EB_Team::Enemy);
+  ASSERT_TRUE(unit && ViewOf(unit)->reference());
+  engine::GameObject* model = ViewOf(unit)->reference()->gameObject();
+  ASSERT_NE(model, ViewOf(unit)->gameObject());
+  Drain();
+  const CGridVector home = unit->m_position;
+  ViewOf(unit)->transform()->position(home.ToVector3());
+  auto vanish = unit->AttachBuff(unit, "Vanished", tabletest::Yaml("{Tick: 2}"));
+  ASSERT_TRUE(vanish);
+  Drain();
+  EXPECT_FALSE(model->activeSelf());
+  EXPECT_FALSE(ViewOf(unit)->hud()->Shown());
+  const engine::Vector3 parked = CB_Buff_Vanished::ParkingPosition(unit->m_id).ToVector3();
+  EXPECT_NEAR(ViewOf(unit)->transform()->position().x, parked.x, 1e-3f) << "the hidden view went to the parking place";
+  EXPECT_NEAR(ViewOf(unit)->transform()->position().z, parked.z, 1e-3f);
+
+  // Hurt while away: back on the field it stands in its near-death pose.
+  unit->m_hp = 1;
+  unit->CleanAllCachedStatus();
+  vanish->m_buff()->Detach();
+  Drain();
+  EXPECT_TRUE(model->activeSelf());
+  EXPECT_TRUE(ViewOf(unit)->hud()->Shown());
+  const engine::Vector3 back = unit->m_position.ToVector3();
+  EXPECT_NEAR(ViewOf(unit)->transform()->position().x, back.x, 1e-3f);
+  EXPECT_NEAR(ViewOf(unit)->transform()->position().z, back.z, 1e-3f);
+  CB_AnimationHelper* helper = Helper(unit);
+  ASSERT_TRUE(helper && helper->animator);
+  EXPECT_TRUE(helper->animator->GetBool(CB_AnimationHelper::DEADLY));
 }
 
 // The camera steps of a ride: the battle camera comes to the unit's view (and the step waits for

@@ -7,6 +7,7 @@
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/loop/Time.h"
 
 namespace viewtest {
 namespace {
@@ -51,16 +52,22 @@ TEST_F(TurnTest, AnActiveTurnLastsWhileTheUnitIsActive) {
   EXPECT_FALSE(turn.MoveNext());
 }
 
-TEST_F(TurnTest, AnActiveTurnThatIsNeverEndedStopsAfterItsBound) {
+// A designed hold of a minute, at the battle's fastest speed, keeps the turn open; only a turn
+// left open for ten minutes of real time is ended by the safety bound.
+TEST_F(TurnTest, AnActiveTurnHeldLongStaysOpenAndOnlyTheSafetyBoundEndsIt) {
   auto unit = Spawn("T", EB_Team::Enemy, EBehaviourType::ACTIVE_TURN);
   engine::IEnumerator turn = ViewOf(unit)->_Turn(nullptr);
   engine::LogCapture logs;
+  const float scale = engine::Time::timeScale();
+  engine::Time::timeScale(4.0f);
   int frames = 0;
   while (turn.MoveNext() && frames < 10000) {
     Step(0.5f);
     ++frames;
+    if (frames == 120) EXPECT_EQ(logs.Count(engine::LogType::Warning, "stayed active"), 0u) << "a minute held";
   }
-  EXPECT_EQ(frames, 20);
+  engine::Time::timeScale(scale);
+  EXPECT_EQ(frames, 1200);
   EXPECT_EQ(logs.Count(engine::LogType::Warning, "stayed active"), 1u);
 }
 

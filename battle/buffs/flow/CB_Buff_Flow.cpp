@@ -9,6 +9,7 @@
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "core/text/NumberText.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 
@@ -61,9 +62,18 @@ std::vector<std::string> CB_Buff_UnitBattleRecord::BuffIds(const CB_UnitObject& 
   for (const auto& record : unit.m_buff) {
     if (!record || !record->m_param || !record->m_param->ContainsKey("Id")) continue;
     auto e = record->m_param->Item(std::string_view("Id"));
+    // Any single value as its text (a number, a truth value, a name); a list or an object as none.
     std::string text;
-    if (e && e->ElementType() == Kind::STRING) text = e->String().value_or("");
-    else if (e && e->ElementType() == Kind::INTEGER) text = std::to_string(e->Int());
+    if (e)
+      switch (e->ElementType()) {
+        case Kind::STRING:
+        case Kind::ASSET:
+        case Kind::INTEGER:
+        case Kind::FLOAT:
+        case Kind::BOOLEAN: text = e->String().value_or(""); break;
+        case Kind::GRID: text = numbertext::Float(e->GridUnit().unit); break;
+        default: break;
+      }
     ids.push_back(std::move(text));
   }
   return ids;

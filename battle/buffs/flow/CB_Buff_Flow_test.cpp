@@ -85,6 +85,23 @@ TEST_F(FlowBuffTest, AHitThatDealsDamageIsReportedOnceWithItsUnitsAndBuffIds) {
   EXPECT_NE(line.find(R"("actionId":null)"), std::string::npos) << line;
 }
 
+// The reports name each buff by its "Id" as text, whatever single value the design wrote there.
+TEST_F(FlowBuffTest, ABuffsIdOfAnySingleValueIsReportedAsItsText) {
+  struct Case {
+    const char* id;
+    const char* text;
+  };
+  const Case cases[] = {{R"("_Buff_Named")", "_Buff_Named"}, {"7", "7"},           {"2.5", "2.5"},
+                        {"true", "True"},                    {"[1, 2]", ""},       {R"({"a": 1})", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto record = unittest::Record(100);
+    auto unit = Spawn(EB_Team::Enemy, 100, record);
+    unit->AttachBuff(unit, "TestProbe", Params(std::string(R"({"Id":)") + c.id + "}"));
+    EXPECT_EQ(CB_Buff_UnitBattleRecord::BuffIds(*unit), std::vector<std::string>{c.text});
+  }
+}
+
 TEST_F(FlowBuffTest, TheScoreCarriesTheDamageAndItsDamagerAndPreviewsSendNothing) {
   owner->AttachBuff(owner, "WantedBoss_DamageScore", CSON::New());
   Hit(EB_DamageType::REAL_DAMAGE, 40, EB_EffectSource::CARD);

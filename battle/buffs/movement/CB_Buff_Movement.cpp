@@ -14,6 +14,8 @@
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 #include "data/CDatabase.h"
 
 namespace {
@@ -161,10 +163,15 @@ void CB_Buff_TeleportOnDamage::OnAttach() {
   BuffDataPtr record = buffData();
   if (manager && owner && record) {
     const std::shared_ptr<CSON>& params = record->m_param;
+    // Written by name or by number, as the knock-back's own setting.
     EKnockBackType type = EKnockBackType::DIRECTIONAL;
-    if (params)
-      if (auto name = params->GetString("KnockBackType"))
-        type = enumnames::Parse<EKnockBackType>(*name).value_or(EKnockBackType::DIRECTIONAL);
+    if (CSON::ElementPtr e = params && params->ContainsKey("KnockBackType") ? params->Item(std::string_view("KnockBackType")) : nullptr) {
+      if (e->ElementType() == CSON::Element::EElementType::STRING)
+        type = enumnames::Parse<EKnockBackType>(e->RawString()).value_or(EKnockBackType::DIRECTIONAL);
+      else if (e->ElementType() == CSON::Element::EElementType::INTEGER &&
+               enumnames::NameOf(static_cast<EKnockBackType>(e->RawInt())))
+        type = static_cast<EKnockBackType>(e->RawInt());
+    }
     const float distance = Length(params.get(), "Distance", 0.0f);
     const NodePtr node = NodeOf(params);
     const CGridVector d = CKnockBackPath::Direction(*node, owner->m_position, type);
@@ -253,6 +260,10 @@ void CB_Buff_Rotate::OnAttach() {
     look.raise = 0.5f;
     CB_BuffStepRecorder::Move(owner->m_id, owner->m_position.x.unit, owner->m_position.y.unit, degree, look);
     owner->m_rotation = CRotation(owner->m_rotation.degree + degree);
+    // The HUD is refreshed once the turn has played, as the next step of the battle's queue.
+    CB_Manager* manager = CB_Manager::Instance();
+    if (manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && CB_Coroutine::Instance())
+      CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
     CB_BuffStepRecorder::HudRefresh(*owner);
   }
   Detach();

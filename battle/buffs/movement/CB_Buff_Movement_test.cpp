@@ -13,6 +13,9 @@
 #include "battle/buffs/actions/BuffActionTestSupport.h"
 #include "battle/buffs/movement/CB_Buff_Movement.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/object/GameObject.h"
 
 namespace {
 
@@ -164,6 +167,24 @@ TEST_F(MovementTest, ATeleportStopsOnTheLastFreeStep) {
   }
 }
 
+// The kind of push is written by name or by its number (DIRECTIONAL 0, RADIAL 1).
+TEST_F(MovementTest, ATeleportReadsItsKindByNameOrByNumber) {
+  const CGridVector aim(0, 2);
+  owner->AttachBuff(pusher, "TeleportOnDamage", Pushed(R"("Distance":2,"KnockBackType":"DIRECTIONAL")", aim));
+  const CGridVector directional = owner->m_position;
+  ASSERT_NE(directional, CGridVector(0, -2));
+  struct Case {
+    const char* kind;
+    CGridVector end;
+  };
+  for (const Case& c : {Case{R"("RADIAL")", CGridVector(0, -2)}, Case{"1", CGridVector(0, -2)},
+                        Case{"0", directional}, Case{R"("DIRECTIONAL")", directional}}) {
+    owner->m_position = CGridVector(0, 0);
+    owner->AttachBuff(pusher, "TeleportOnDamage", Pushed(std::string(R"("Distance":2,"KnockBackType":)") + c.kind, aim));
+    EXPECT_EQ(owner->m_position, c.end) << c.kind;
+  }
+}
+
 TEST_F(MovementTest, TheCasterMovesBehindItsTargetAndActsOnIt) {
   StartTurn();
   TableRow("_Test_Step", EB_ActionType::Move, R"({"Area":{"Type":"CIRCLE","Move":true,"MoveDistance":20,"NetDistance":0}})");
@@ -179,6 +200,22 @@ TEST_F(MovementTest, TheCasterMovesBehindItsTargetAndActsOnIt) {
   performed.clear();
   owner->AttachBuff(pusher, "TeleportToBack", Params(R"({"MoveId":"_Test_NoSuchMove","ActionId":"_Test_Stab","MaxRadius":2})"));
   EXPECT_TRUE(performed.empty());
+}
+
+// The turn plays first; the HUD is refreshed after it, as a later step of the battle's queue.
+TEST_F(MovementTest, ARotatesHudRefreshComesAfterItsTurn) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  std::vector<std::pair<CB_BuffStepRecorder::EKind, int32_t>> steps;
+  CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+    if (step.unitId == owner->m_id && step.kind != CB_BuffStepRecorder::EKind::Effect)
+      steps.emplace_back(step.kind, CB_Coroutine_Utility::SubAction());
+  };
+  owner->AttachBuff(owner, "Rotate", Params("{}"));
+  CB_BuffStepRecorder::OnStep() = nullptr;
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].first, CB_BuffStepRecorder::EKind::Move);
+  EXPECT_EQ(steps[1].first, CB_BuffStepRecorder::EKind::HudRefresh);
+  EXPECT_GT(steps[1].second, steps[0].second);
 }
 
 TEST_F(MovementTest, ARotateTurnsTheUnitAroundByDefault) {

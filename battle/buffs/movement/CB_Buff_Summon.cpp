@@ -212,9 +212,10 @@ void CB_Buff_Summon::OnAttach() {
   // the camera follow the turn; the setting is read when the step plays, as it may change meanwhile.
   const bool playerSteered = summoner && summoner->IsPlayerControlable();
   const auto next = [] { CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1); };
-  for (int32_t id : spawnedUnits) {
-    UnitPtr unit = world ? world->GetUnitObject(id) : nullptr;
-    if (shown && camera && unit) {
+  for (const UnitPtr& unit : spawnedUnits) {
+    if (!unit) continue;
+    const int32_t id = unit->m_id;
+    if (shown && camera) {
       next();
       CB_Coroutine_Utility::Next([](engine::Vector3 at, bool steered) -> engine::IEnumerator {
         if (steered && !CPlayerSetting::GameSetting::AutoCameraInPlayerTurn()) co_return;
@@ -226,7 +227,7 @@ void CB_Buff_Summon::OnAttach() {
     }
     if (shown) next();
     CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::ShowView, id);
-    if (unit) CB_BuffStepRecorder::HudRefresh(*unit);
+    CB_BuffStepRecorder::HudRefresh(*unit);
     if (shown) {
       next();
       CB_Coroutine_Utility::Next([]() -> engine::IEnumerator {
@@ -234,7 +235,8 @@ void CB_Buff_Summon::OnAttach() {
       }());
       next();
     }
-    if (!unit || unit->GetStatusString("Health", "Healthy") == "Dead")
+    // Dead in its picture: its own child buffs killed it while it was spawned.
+    if (unit->GetStatusString("Health", "Healthy") == "Dead")
       CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::HideView, id);
   }
   Detach();
@@ -288,7 +290,7 @@ bool CB_Buff_Summon::SpawnUnit(const UnitData& data, float radius, CGridVector c
   unit->CleanAllCachedStatus();
   AttachBuffToTargets(unit);
   if (data.Buff) AttachBuffToTargets(unit, data.Buff);
-  spawnedUnits.push_back(id);
+  spawnedUnits.push_back(unit->Clone(CB_UnitObject::ECloneMode::ANIMATION));
   std::shared_ptr<CSON> nodeData = Params() ? CB_ActionNode::FromCSON(*Params())->ToCSON() : nullptr;
   for (const BuffDataPtr& r : CB_Buff::GetBuffOnUnit(*summoner, "OnSummon"))
     if (auto listener = std::dynamic_pointer_cast<CB_Buff_OnSummon>(r->m_buff())) listener->OnSummon(unit, nodeData);

@@ -64,8 +64,9 @@ class CB_Buff_Summon : public CB_Buff_General {
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) override;
 
-  // The ids of the units this attach spawned, in spawn order.
-  std::vector<int32_t> spawnedUnits;
+  // A picture of each unit this attach spawned, in spawn order, taken once its child buffs were
+  // attached: the presentation shows the unit as it stood then.
+  std::vector<UnitPtr> spawnedUnits;
 
  private:
   std::vector<UnitData> ReadUnits() const;

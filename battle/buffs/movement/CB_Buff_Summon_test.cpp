@@ -94,6 +94,45 @@ TEST_F(SummonTest, TheNewUnitsAreShownOneAfterAnother) {
   EXPECT_GE(CB_Coroutine::Instance()->Jobs().size(), jobs + 4) << "a camera move and a pause for each";
 }
 
+// A new unit that its own child buffs kill is hidden again after its showing; one that dies only
+// later in the same attach (a welcome of the summoner's) was alive in its picture and is not.
+TEST_F(SummonTest, ANewUnitIsHiddenAgainOnlyWhenItDiedBeforeItsPictureWasTaken) {
+  constexpr const char* kKill = R"({"Type":"Damage","Target":"TARGET","Effect":{"DamageType":"Real","BaseStat":1000000}})";
+  struct Case {
+    const char* name;
+    bool killedByItsEntry;
+    bool hiddenAgain;
+  };
+  const Case cases[] = {{"killed by its entry's buff", true, true}, {"killed by the summoner's welcome", false, false}};
+  int32_t index = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    summoner = SpawnRow("_Unit_Aria", EB_Team::Enemy, index++);
+    if (!c.killedByItsEntry) summoner->AttachBuff(summoner, "OnSummon", Params(std::string(R"({"Buff":[)") + kKill + "]}"));
+    std::vector<std::pair<CB_BuffStepRecorder::EKind, int32_t>> views;
+    CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+      if (step.kind == CB_BuffStepRecorder::EKind::ShowView || step.kind == CB_BuffStepRecorder::EKind::HideView)
+        views.emplace_back(step.kind, step.unitId);
+    };
+    const std::string entryBuff = c.killedByItsEntry ? std::string(R"(,"Buff":[)") + kKill + "]" : std::string();
+    Summon(R"({"Units":[{"Id":"_Unit_Bram")" + entryBuff + "}]}");
+    CB_BuffStepRecorder::OnStep() = nullptr;
+    // Hidden at its spawn, shown, and perhaps hidden again.
+    ASSERT_GE(views.size(), 2u);
+    const int32_t id = views.front().second;
+    auto unit = manager->TrueWorldData()->GetUnitObject(id);
+    ASSERT_TRUE(unit);
+    EXPECT_FALSE(unit->IsAlive()) << "both ways the new unit dies in the attach";
+    std::vector<CB_BuffStepRecorder::EKind> expected{CB_BuffStepRecorder::EKind::HideView,
+                                                     CB_BuffStepRecorder::EKind::ShowView};
+    if (c.hiddenAgain) expected.push_back(CB_BuffStepRecorder::EKind::HideView);
+    std::vector<CB_BuffStepRecorder::EKind> kinds;
+    for (const auto& [kind, unitId] : views)
+      if (unitId == id) kinds.push_back(kind);
+    EXPECT_EQ(kinds, expected);
+  }
+}
+
 TEST_F(SummonTest, TheCapCountsOnlyTheUnitsThatLivedBefore) {
   SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
   struct Case {

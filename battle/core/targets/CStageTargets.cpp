@@ -46,22 +46,13 @@ void KillAllEnemy::SetUp(std::shared_ptr<CSON> p) {
   }
 }
 
-void KillAllEnemy::Recount(const StageTargetUnit& dying) {
+void KillAllEnemy::Recount() {
   if (!Manager()) return;
-  // Each field buff adds what it knows of the enemy still to come under the counted kind.
+  // Each field buff adds what it knows of the enemy still to come under the counted kind; with
+  // none that counts, nothing is left to kill (the battle set-up refuses such a level).
   auto status = std::make_shared<CSON>();
   Manager()->GetFieldBuffStatus("", *status);
-  if (status->ContainsKey(TypeOfUnitToCount())) {
-    _enemyCount = status->GetInt(TypeOfUnitToCount(), 0);
-    return;
-  }
-  // No field buff keeps count (a level without waves): the enemies still standing are what is
-  // left to kill, so the target is not reached before they are all down.
-  CB_WorldData::UnitList healthy;
-  int32_t count = 0;
-  for (const auto& unit : Manager()->TrueWorldData()->GetHealthyUnits(healthy))
-    if (unit && unit->m_team == EB_Team::Enemy && unit != dying) ++count;
-  _enemyCount = count;
+  _enemyCount = status->GetInt(TypeOfUnitToCount(), 0);
 }
 
 void KillAllEnemy::OnCustomEvent(const std::string& eventname, const std::shared_ptr<CSON>&) {

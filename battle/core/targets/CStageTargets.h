@@ -31,9 +31,8 @@ class KillAllEnemy : public CStageTarget_General {
   int32_t _enemyCount = 10;
 
  private:
-  // The dying unit, when a death is heard, no longer counts even if its health still reads healthy.
-  void Recount(const StageTargetUnit& dying = nullptr);
-  void OnUnitDead(StageTargetUnit unit) { Recount(unit); }
+  void Recount();
+  void OnUnitDead(StageTargetUnit) { Recount(); }
   void OnCustomEvent(const std::string& eventname, const std::shared_ptr<CSON>& param);
 };
 

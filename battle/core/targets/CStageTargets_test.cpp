@@ -11,6 +11,8 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/UnitTestSupport.h"
 #include "engine/base/Debug.h"
 
@@ -20,6 +22,21 @@ using unittest::Params;
 using unittest::RunToEnd;
 using Targets = CB_Manager::CB_Manager_StageTarget;
 using UnitPtr = CB_UnitObject::UnitPtr;
+
+// A field buff that counts the enemies still standing, as the wave mode counts its waves.
+class StageTargetEnemyCounter : public CB_FieldBuff {
+ public:
+  std::string GetBuffClassName() const override { return "StageTargetEnemyCounter"; }
+  void GetStatus(const std::string& key, CSON& object) override {
+    if (!key.empty()) return;
+    CB_WorldData::UnitList healthy;
+    int32_t living = 0;
+    for (const auto& unit : CB_Manager::Instance()->TrueWorldData()->GetHealthyUnits(healthy))
+      if (unit && unit->m_team == EB_Team::Enemy && unit->IsAlive()) ++living;
+    object.SetInt("Any", object.GetInt("Any", 0) + living);
+  }
+};
+CLIENT_REGISTER_FIELD_BUFF(StageTargetEnemyCounter, "StageTargetEnemyCounter");
 
 // A battle with a system unit carrying the event subscriber, units named by the script, and the
 // events the battle would raise on the system unit.
@@ -133,14 +150,24 @@ auto Hit(std::string name, int32_t damage) {
 auto Send(std::string event, std::string json) {
   return [=](StageTargetTest& t) { t.Custom(event, Params(json)); };
 }
+auto CountTheEnemy() {
+  return [](StageTargetTest& t) { t.Manager()->TrueWorldData()->AttachFieldBuff("StageTargetEnemyCounter", nullptr); };
+}
 const std::function<void(StageTargetTest&)> Start;
 
 constexpr int32_t NoHit = INT32_MIN;
 
 std::vector<Script> Scripts() {
   return {
-      {"KillAllEnemyWithoutFieldBuffCountsTheLivingEnemies", R"({"KillAllEnemy":{},"_enemyCount":7})",
+      // No field buff counts the enemy: nothing is left to kill, whoever comes and goes.
+      {"KillAllEnemyWithoutACountingFieldBuffIsReachedAtOnce", R"({"KillAllEnemy":{},"_enemyCount":7})",
        {{"start", Start, true, {{"_enemyCount", 0}}},
+        {"enemy spawns", Arrive("e", Enemy), true, {{"_enemyCount", 0}}},
+        {"boss spawns", Arrive("b", Boss), true, {{"_enemyCount", 0}}},
+        {"enemy dies", Kill("e"), true, {{"_enemyCount", 0}}}}},
+      {"KillAllEnemyTakesWhatTheFieldBuffsCount", R"({"KillAllEnemy":{}})",
+       {{"start", Start, true, {{"_enemyCount", 0}}},
+        {"a field buff counts", CountTheEnemy(), true, {{"_enemyCount", 0}}},
         {"enemy spawns", Arrive("e", Enemy), false, {{"_enemyCount", 1}}},
         {"boss spawns", Arrive("b", Boss), false, {{"_enemyCount", 2}}},
         {"others are no enemies", Arrive("n", Neutral), false, {{"_enemyCount", 2}}},
@@ -337,25 +364,60 @@ TEST_F(StageTargetTest, TheFactoryTakesTheFirstKnownKeyAndNothingForAnObjectWith
   EXPECT_NE(std::dynamic_pointer_cast<StageClear>(manager->StageTarget->Win[0]), nullptr);
 }
 
-TEST_F(StageTargetTest, AStageRowWithAnUnknownKeyOrASavedTargetWithoutItsCounterIsRefusedWithOneLine) {
+TEST_F(StageTargetTest, AnUnknownWinRowOrASavedTargetWithoutItsCounterIsRefusedAndOtherUnknownRowsAreSkipped) {
+  const auto row = [](const char* json) { return Targets::ParamList{Params(json)}; };
+  const Targets::ParamList none;
+  struct Case {
+    const char* name;
+    Targets::ParamList win, lose, extra, clear;
+    bool accepted;
+    const char* line;  // the error (refused) or the warning (skipped) it logs, empty for none
+  };
+  const std::vector<Case> cases{
+      {"known rows", row(R"({"KillBoss":{}})"), row(R"({"AllTeammateDead":{}})"), none, none, true, ""},
+      {"unknown win row", row(R"({"KillEveryone":{}})"), none, none, none, false, "KillEveryone"},
+      {"empty win row", {nullptr}, none, none, none, false, "an empty target"},
+      {"unknown lose row", row(R"({"KillBoss":{}})"), row(R"({"LoseSlowly":{}})"), none, none, true, "LoseSlowly"},
+      {"unknown extra row", row(R"({"KillBoss":{}})"), none, row(R"({"KillEveryone":{}})"), none, true, "KillEveryone"},
+      {"unknown clear row", row(R"({"KillBoss":{}})"), none, none, row(R"({"ClearAll":{}})"), true, "ClearAll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture logs;
+    EXPECT_EQ(Targets::CheckTargets("Stage_1", c.win, c.lose, c.extra, c.clear), c.accepted);
+    const engine::LogType kind = c.accepted ? engine::LogType::Warning : engine::LogType::Error;
+    if (*c.line) {
+      EXPECT_EQ(logs.Count(kind, c.line), 1u);
+      EXPECT_EQ(logs.Count(kind, "Stage_1"), 1u);
+    } else {
+      EXPECT_EQ(logs.Count(engine::LogType::Warning, "Stage_1") + logs.Count(engine::LogType::Error, "Stage_1"), 0u);
+    }
+    // The battle builds nothing for a skipped row and the rest as they stand.
+    if (c.accepted) {
+      manager->StageTarget->SetTarget(c.win, c.lose, c.extra, c.clear);
+      EXPECT_EQ(manager->StageTarget->Win.size(), 1u);
+      EXPECT_TRUE(manager->StageTarget->ExtraTargets.empty());
+      EXPECT_TRUE(manager->StageTarget->ClearTargets.empty());
+    }
+  }
+
+  // A saved state: a known target needs its counters, an unknown lose row is skipped as above.
   std::vector<std::string> errors;
   const int handler = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
     if (e.type == engine::LogType::Error) errors.push_back(e.message);
   });
-  EXPECT_TRUE(Targets::CheckTargets("Stage_1", {Params(R"({"KillBoss":{}})")}, {}, {}, {}));
-  EXPECT_FALSE(Targets::CheckTargets("Stage_2", {Params(R"({"KillBoss":{}})")}, {},
-                                     {Params(R"({"KillEveryone":{}})")}, {}));
   Targets::State state;
   state.lose = {Params(R"({"TickLimit":{"Over":3}})")};
   EXPECT_FALSE(Targets::CheckState("Stage_3", state));
-  state.lose = {Params(R"({"TickLimit":{"Over":3},"_currentTick":2})")};
+  state.lose = {Params(R"({"TickLimit":{"Over":3},"_currentTick":2})"), Params(R"({"LoseSlowly":{}})")};
   EXPECT_TRUE(Targets::CheckState("Stage_3", state));
+  state.win = {Params(R"({"KillEveryone":{}})")};
+  EXPECT_FALSE(Targets::CheckState("Stage_4", state));
   engine::Debug::RemoveHandler(handler);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("Stage_2"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("KillEveryone"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("Stage_3"), std::string::npos) << errors[1];
-  EXPECT_NE(errors[1].find("_currentTick"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[0].find("Stage_3"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("_currentTick"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("KillEveryone"), std::string::npos) << errors[1];
 
   // A counter that is missing or of the wrong kind reads as its default.
   auto boss = IStageTarget::GetStageTarget(Params(R"({"KillBoss":{},"_bossCount":"zero"})"));
