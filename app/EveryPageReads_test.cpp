@@ -241,8 +241,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                            "Friend/FriendSelect",
                           "Friend/FriendSupport", "Guild/GuildCreate", "PlayerInfo/TitleSelect",
                           "Setting/GameSetting", "Setting/UnitIndex", "Shop/CostumeStore", "Shop/Exchange", "Shop/Store",
-                          // the bundle store's sales past its first: the level pass's row of rewards
-                          "BundleStore/bs_levelpass_01",
+                          // the bundle store's sales past its first: the week's deals, the level
+                          // pass's row of rewards
+                          "BundleStore/bs_daily_01", "BundleStore/bs_levelpass_01",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
                           "Team/Star", "Team/Upgrade", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
                           // the addresses a player reaches with what they name: a chapter's map, a
