@@ -245,7 +245,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // pass's row of rewards
                           "BundleStore/bs_daily_01", "BundleStore/bs_levelpass_01",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
-                          "Team/Star", "Team/Upgrade", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
+                          "Team/Star", "Team/Upgrade",
+                          // the team hub's unit list, met on the way to each of the above
+                          "Team/UnitList", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
                           // the addresses a player reaches with what they name: a chapter's map, a
                           // stage's detail, the wanted boss, the season's board
                           "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",
