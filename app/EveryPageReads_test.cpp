@@ -244,6 +244,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // the bundle store's sales past its first: the week's deals, the level
                           // pass's row of rewards
                           "BundleStore/bs_daily_01", "BundleStore/bs_levelpass_01",
+                          // the store's tabs past the first: magic bars, packs, items, characters, rewards
+                          "Store?MenuIndex=1", "Store?MenuIndex=2", "Store?MenuIndex=3", "Store?MenuIndex=4",
+                          "Store?MenuIndex=5",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
                           "Team/Star", "Team/Upgrade",
                           // the team hub's unit list, met on the way to each of the above
