@@ -247,6 +247,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // the store's tabs past the first: magic bars, packs, items, characters, rewards
                           "Store?MenuIndex=1", "Store?MenuIndex=2", "Store?MenuIndex=3", "Store?MenuIndex=4",
                           "Store?MenuIndex=5",
+                          // the event hub's pages past its first
+                          "Event/evPhoto01",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
                           "Team/Star", "Team/Upgrade",
                           // the team hub's unit list, met on the way to each of the above
