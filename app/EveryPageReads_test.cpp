@@ -249,6 +249,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Store?MenuIndex=5",
                           // the event hub's pages past its first
                           "Event/evPhoto01",
+                          // pages the others open with a press: a guild's join list, the item inventory
+                          "Friend/Guild/GuildJoin", "Warehouse/ItemInventory",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
                           "Team/Star", "Team/Upgrade",
                           // the team hub's unit list, met on the way to each of the above
@@ -259,8 +261,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "StageSelect/Tower/StageDetail?ChapterStageId=_Stage_Tower01", "StageSelect/_Chapter_evLayer01/Map",
                           "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvE/RankingPage?BossId=_Stage_WantedBoss_01",
                           "Arena/ArenaPvP/TopLeaderBoard",
-                          // last: the next opponent's page holds the lobby's page loading a while after it shows
-                          "Arena/ArenaPvP/NextOpponent"})
+                          // last: the next opponent's page holds the lobby's page loading a while after it
+                          // shows; then its team formation
+                          "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation"})
     addresses.push_back(sub);
   for (const std::string& address : addresses) {
     // "Path?Name=value&...": the page's parameters, numbers as numbers.
