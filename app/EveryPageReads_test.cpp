@@ -241,18 +241,29 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                            "Friend/FriendSelect",
                           "Friend/FriendSupport", "Guild/GuildCreate", "PlayerInfo/TitleSelect",
                           "Setting/GameSetting", "Setting/UnitIndex", "Shop/CostumeStore", "Shop/Exchange", "Shop/Store",
-                          // the bundle store's sales past its first: the level pass's row of rewards
-                          "BundleStore/bs_levelpass_01",
+                          // the bundle store's sales past its first: the week's deals, the level
+                          // pass's row of rewards
+                          "BundleStore/bs_daily_01", "BundleStore/bs_levelpass_01",
+                          // the store's tabs past the first: magic bars, packs, items, characters, rewards
+                          "Store?MenuIndex=1", "Store?MenuIndex=2", "Store?MenuIndex=3", "Store?MenuIndex=4",
+                          "Store?MenuIndex=5",
+                          // the event hub's pages past its first
+                          "Event/evPhoto01",
+                          // pages the others open with a press: a guild's join list, the item inventory
+                          "Friend/Guild/GuildJoin", "Warehouse/ItemInventory",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
-                          "Team/Star", "Team/Upgrade", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
+                          "Team/Star", "Team/Upgrade",
+                          // the team hub's unit list, met on the way to each of the above
+                          "Team/UnitList", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
                           // the addresses a player reaches with what they name: a chapter's map, a
                           // stage's detail, the wanted boss, the season's board
                           "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",
                           "StageSelect/Tower/StageDetail?ChapterStageId=_Stage_Tower01", "StageSelect/_Chapter_evLayer01/Map",
                           "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvE/RankingPage?BossId=_Stage_WantedBoss_01",
                           "Arena/ArenaPvP/TopLeaderBoard",
-                          // last: the next opponent's page holds the lobby's page loading a while after it shows
-                          "Arena/ArenaPvP/NextOpponent"})
+                          // last: the next opponent's page holds the lobby's page loading a while after it
+                          // shows; then its team formation
+                          "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation"})
     addresses.push_back(sub);
   for (const std::string& address : addresses) {
     // "Path?Name=value&...": the page's parameters, numbers as numbers.

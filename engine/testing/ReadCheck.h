@@ -92,8 +92,9 @@ struct ReadCheckOptions {
   // sideways does (a carousel of cards): the texts of a card sliding in or out pass the mask's
   // sides.
   std::function<bool(const GameObject&)> slidesAcross;
-  // The smallest em, in screen pixels, a player reads a text at on the screen (0: any size).
-  float leastReadablePixels = 7.0f;
+  // The smallest em, in screen pixels, a player reads a text at on the screen (0: any size): a
+  // line under 9 px on a phone's screen is a blur at arm's length.
+  float leastReadablePixels = 9.0f;
   // The least room, in screen pixels, a notice mark keeps from the screen's edges (0: none).
   float noticeMarkMargin = 6.0f;
 };

@@ -143,7 +143,7 @@ TEST_F(ReadCheckTest, ATextIsReadAtTheSizeItIsDrawnAtOnTheScreen) {
     int32_t fontSize;
     float canvasScale, panelScale;
     bool bestFitInASmallBox;  // best fit down to 6 in a box 8 high
-    float least;
+    float least;  // under 0: the options' own least size
     bool small;
   } cases[] = {
       {"a plain line", 20, 1.0f, 1.0f, false, 10.0f, false},
@@ -154,6 +154,9 @@ TEST_F(ReadCheckTest, ATextIsReadAtTheSizeItIsDrawnAtOnTheScreen) {
       {"a plain font in a panel drawn at 0.4", 20, 1.0f, 0.4f, false, 10.0f, true},
       {"best fit shrinks it to what its box holds", 40, 1.0f, 1.0f, true, 10.0f, true},
       {"no least size", 9, 1.0f, 1.0f, false, 0.0f, false},
+      // A lobby's layout on the phone, its reference scaled to 0.3: 28 draws at 8.4 px, 30 at 9.
+      {"the lobby's 28 under the default least", 28, 0.3f, 1.0f, false, -1.0f, true},
+      {"the lobby's 30 at the default least", 30, 0.3f, 1.0f, false, -1.0f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,7 +171,7 @@ TEST_F(ReadCheckTest, ATextIsReadAtTheSizeItIsDrawnAtOnTheScreen) {
       line->resizeTextMaxSize(c.fontSize);
     }
     testing::ReadCheckOptions o;
-    o.leastReadablePixels = c.least;
+    if (c.least >= 0.0f) o.leastReadablePixels = c.least;
     EXPECT_EQ(Faults(o).count({"small", "Line"}) == 1, c.small) << testing::Describe(testing::CheckReadable(o));
     Object::DestroyImmediate(panel);
   }
