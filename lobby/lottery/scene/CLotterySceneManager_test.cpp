@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/ResetRegistry.h"
+
 #include <algorithm>
 #include <set>
 #include <chrono>
@@ -591,6 +593,17 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
     if (root) engine::Object::DestroyImmediate(root.Get());
     Step();
   }
+}
+
+// The scene's manager is reached through a weak handle: once the engine is torn down under a draw
+// still on screen (as between two clients in one process), the manager reads as gone, not as freed memory.
+TEST_F(LotterySceneTest, TheManagerReadsAsGoneOnceTheEngineIsTornDownUnderItsScene) {
+  SingleUnitDraw();
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_EQ(CLotterySceneManager::Instance(), scene);
+  engine::ResetRegistry::ResetAll();
+  EXPECT_EQ(CLotterySceneManager::Instance(), nullptr);
 }
 
 TEST_F(LotterySceneTest, DrawAgainChecksTheDaysDrawsAndTheTicketsWithoutAFreeDraw) {
