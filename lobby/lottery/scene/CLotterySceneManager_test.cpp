@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/ResetRegistry.h"
-
 #include <algorithm>
 #include <set>
 #include <chrono>
@@ -602,7 +600,11 @@ TEST_F(LotterySceneTest, TheManagerReadsAsGoneOnceTheEngineIsTornDownUnderItsSce
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene);
   ASSERT_EQ(CLotterySceneManager::Instance(), scene);
-  engine::ResetRegistry::ResetAll();
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  // The whole client goes, as at the end of a run, and a new one starts in the same process.
+  TearDown();
+  EXPECT_EQ(CLotterySceneManager::Instance(), nullptr);
+  SetUp();
   EXPECT_EQ(CLotterySceneManager::Instance(), nullptr);
 }
 
