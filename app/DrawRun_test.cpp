@@ -19,6 +19,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/loop/Engine.h"
@@ -56,9 +57,13 @@ TEST_F(DrawRunRoadTest, TheRunPressesThePoolsOwnSingleDrawButtonOnTheLotteryPage
   const PoolCase cases[] = {{"gpWeapon", 1, "_Item_GachaTicketWeapon_001"}, {"gpUnit", 0, "_Item_GachaTicketChar_001"}};
   for (const PoolCase& c : cases) {
     SCOPED_TRACE(c.poolId);
+    engine::LogCapture log(false);
     DrawRun first(DrawRun::Options{c.poolId});
     ASSERT_TRUE(DrawRunUntilFinished(first, std::chrono::seconds(180))) << "at step " << static_cast<int32_t>(first.Step());
     ASSERT_FALSE(first.Failed());
+    // The reveal, the results and the unit detail play only clips their animators hold.
+    for (const std::string& warning : log.Messages(engine::LogType::Warning))
+      EXPECT_EQ(warning.find("Animator.Play"), std::string::npos) << warning;
     const auto& param = CGlobalManager::Lottery()->param;
     EXPECT_EQ(param.LotteryPoolId.value_or(""), c.poolId);
     EXPECT_EQ(param.LotteryButtonData.outcomeType, c.outcomeType);

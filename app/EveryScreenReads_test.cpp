@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,10 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
+#include "story/player/QvStory_CharGOManager.h"
+#include "story/player/QvStory_SingleCharController.h"
+#include "engine/app/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 
@@ -108,6 +113,136 @@ constexpr float kArenaLeastEm = 12.0f;
 // The least em, in screen pixels, the battle's and the result's screens are held to until their
 // own layouts are mended; the title, the loading screen and the story are held to the lobby's.
 constexpr float kBattleLeastEm = 7.0f;
+
+// ---- the story as it is drawn
+
+// Relative luminance and contrast ratio of two colours, as a reader's eye weighs them.
+float StoryLuminance(const engine::Color& c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float StoryContrast(const engine::Color& a, const engine::Color& b) {
+  const float la = StoryLuminance(a), lb = StoryLuminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+bool StorySameColour(const engine::Color& a, const engine::Color& b) {
+  return a.a > 0.5f && b.a > 0.5f && std::fabs(a.r - b.r) < 0.06f && std::fabs(a.g - b.g) < 0.06f && std::fabs(a.b - b.b) < 0.06f;
+}
+// The commonest opaque colour of a sprite: the skin of a face patch.
+engine::Color StoryCommonestColour(const engine::Sprite& sprite) {
+  std::map<uint32_t, std::pair<int, engine::Color>> counts;
+  for (int y = static_cast<int>(sprite.rect.y); y < static_cast<int>(sprite.rect.y + sprite.rect.height); ++y)
+    for (int x = static_cast<int>(sprite.rect.x); x < static_cast<int>(sprite.rect.x + sprite.rect.width); ++x) {
+      const engine::Color c = sprite.texture->GetPixel(x, y);
+      if (c.a < 0.9f) continue;
+      const uint32_t key = (static_cast<uint32_t>(c.r * 31.0f) << 10) | (static_cast<uint32_t>(c.g * 31.0f) << 5) | static_cast<uint32_t>(c.b * 31.0f);
+      auto& entry = counts[key];
+      if (entry.first++ == 0) entry.second = c;
+    }
+  std::pair<int, engine::Color> best{0, engine::Color{}};
+  for (const auto& [key, entry] : counts)
+    if (entry.first > best.first) best = entry;
+  return best.second;
+}
+
+// Whether the character shows a face patch; when it does, the patch must lie over the face its art
+// has: the art's skin region nearest the patch's middle lies inside the patch, and the patch is not
+// much larger than that face.
+bool StoryFacePatchLiesOverTheFace(QvStory_SingleCharController& character) {
+  engine::Image* art = character.charSpriteRenderer.Get();
+  QvStory_CharFaceManager* faces = character.faceManager.Get();
+  engine::Image* patch = faces ? faces->faceSpriteRenderer.Get() : nullptr;
+  if (!art || !patch || !patch->enabled() || !patch->sprite() || !art->sprite() || !patch->gameObject()->activeInHierarchy())
+    return false;
+  const std::string who = character.currentName();
+  const engine::Sprite& artSprite = *art->sprite();
+  const engine::Sprite& patchSprite = *patch->sprite();
+  if (!artSprite.texture || !patchSprite.texture) {
+    ADD_FAILURE() << who << ": the art or its face patch has no pixels";
+    return true;
+  }
+  const engine::Rect a = engine::CanvasLayout::CanvasRectOf(art->rectTransform());
+  const engine::Rect p = engine::CanvasLayout::CanvasRectOf(patch->rectTransform());
+  const engine::Rect& px = artSprite.rect;
+  const engine::Texture2D& texture = *artSprite.texture;
+  const engine::Color skin = StoryCommonestColour(patchSprite);
+  const int x0 = static_cast<int>(px.x), y0 = static_cast<int>(px.y);
+  const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
+  auto isSkin = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && StorySameColour(texture.GetPixel(x0 + x, y0 + y), skin); };
+  // The art's pixel under the patch's middle, and the skin pixel nearest it within a quarter of the patch.
+  const int mx = static_cast<int>((p.x + p.width * 0.5f - a.x) / a.width * px.width);
+  const int my = static_cast<int>((p.y + p.height * 0.5f - a.y) / a.height * px.height);
+  const int reach = std::max(2, static_cast<int>(p.width / a.width * px.width * 0.25f));
+  int sx = -1, sy = -1, best = reach * reach + 1;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx)
+      if (dx * dx + dy * dy < best && isSkin(mx + dx, my + dy)) {
+        best = dx * dx + dy * dy;
+        sx = mx + dx;
+        sy = my + dy;
+      }
+  if (sx < 0) {
+    ADD_FAILURE() << who << ": the face patch lies where the art shows no face";
+    return true;
+  }
+  // The face: the skin region around that pixel.
+  std::vector<char> seen(static_cast<size_t>(w * h), 0);
+  std::vector<std::pair<int, int>> todo{{sx, sy}};
+  seen[static_cast<size_t>(sy * w + sx)] = 1;
+  int left = sx, right = sx, bottom = sy, top = sy;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+    for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}})
+      if (isSkin(nx, ny) && !seen[static_cast<size_t>(ny * w + nx)]) {
+        seen[static_cast<size_t>(ny * w + nx)] = 1;
+        todo.push_back({nx, ny});
+      }
+  }
+  const engine::Rect face{a.x + left / px.width * a.width, a.y + bottom / px.height * a.height,
+                          (right - left + 1) / px.width * a.width, (top - bottom + 1) / px.height * a.height};
+  const float slack = 0.05f * p.width;
+  EXPECT_TRUE(face.x >= p.x - slack && face.x + face.width <= p.x + p.width + slack && face.y >= p.y - slack &&
+              face.y + face.height <= p.y + p.height + slack)
+      << who << ": the art's face (" << face.x << ", " << face.y << ", " << face.width << " x " << face.height
+      << ") shows outside its patch (" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
+  EXPECT_LE(p.width * p.height, 2.5f * face.width * face.height) << who << ": the face patch is far larger than the art's face";
+  return true;
+}
+
+// The story's own checks on one line: its stage fills the screen's width in the story's band, the
+// speaker's name and the words stand at a size a phone's reader reads, the name stands out from its
+// plate, and every face patch shown lies over its character's face. Returns the patches checked.
+int StoryLineDrawnRead(QvStory_SingleDialogueController& box, QvStory_PrefabMasterController& player) {
+  engine::Transform* stage = box.transform();
+  while (stage && stage->gameObject()->name() != "Stage") stage = stage->parent();
+  if (auto* rt = stage ? dynamic_cast<engine::RectTransform*>(stage) : nullptr) {
+    const engine::Rect drawn = engine::CanvasLayout::ScreenRectOf(rt);
+    EXPECT_NEAR(drawn.width, static_cast<float>(engine::Screen::width()), 1.5f) << "the story's stage does not fill the screen's width";
+  } else {
+    ADD_FAILURE() << "the line's box stands on no stage";
+  }
+  const std::vector<ArenaShownText> texts = ArenaShownTexts(box.gameObject());
+  for (engine::Text* text : {box.nameText.Get(), box.contentText.Get()}) {
+    if (!text || text->text().empty()) continue;
+    const ArenaShownText* shown = ArenaTextAt(texts, text->transform());
+    if (!shown) {
+      ADD_FAILURE() << "\"" << text->text() << "\" is not drawn";
+      continue;
+    }
+    EXPECT_GE(shown->em, kArenaLeastEm) << "\"" << text->text() << "\" is drawn too small to read";
+  }
+  if (engine::Text* name = box.nameText.Get(); name && !name->text().empty())
+    if (engine::SpriteRenderer* plate = box.nameBGSprite.Get())
+      EXPECT_GE(StoryContrast(name->color(), plate->color()), 4.5f) << "the name \"" << name->text() << "\" hardly stands out from its plate";
+  int patches = 0;
+  if (QvStory_CharGOManager* chars = player.charGOManager.Get())
+    for (const auto& ref : chars->allDefinedCharControllers)
+      if (QvStory_SingleCharController* c = ref.Get(); c && c->gameObject()->activeInHierarchy() && StoryFacePatchLiesOverTheFace(*c))
+        ++patches;
+  return patches;
+}
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -445,16 +580,20 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
     engine::GameObject* next = box ? box->clickToShowNextDialogueButton.Get() : nullptr;
     return box && !box->finished && next && next->activeInHierarchy() && box->nextButtonClickArea ? box : nullptr;
   };
-  int read = 0;
+  int read = 0, patches = 0;
   for (; read < 4; ++read) {
     if (!RunUntil([&] { return lineOut() != nullptr; }, std::chrono::seconds(60))) break;
     for (int i = 0; i < 20; ++i) Step();
     QvStory_SingleDialogueController* box = lineOut();
     if (!box) break;
+    SCOPED_TRACE("story line " + std::to_string(read + 1) + " \"" + box->fullInputContent + "\"");
     ScreenRead("story line " + std::to_string(read + 1) + " \"" + box->fullInputContent + "\"");
+    patches += StoryLineDrawnRead(*box, *CStorySceneManager::Instance()->Player());
     box->nextButtonClickArea->SimulateClickOnce();
   }
   EXPECT_GT(read, 0) << "the story showed no line to read";
+  // The chapter's first lines change the speakers' faces.
+  EXPECT_GT(patches, 0) << "no line showed a face patch";
   ExpectNoFault();
 }
 

@@ -487,6 +487,8 @@ void StageRun::Frame() {
         return;
       }
       stageId_ = options_.stageId.empty() ? ChooseStage() : options_.stageId;
+      chosenStageId_ = stageId_;
+      scriptedStageIds_.clear();
       auto stage = stageId_.empty() ? nullptr : CDatabase::Chapter().GetChapterStageData(stageId_);
       if (!stage) {
         Fail("no stage " + (stageId_.empty() ? std::string("to play") : stageId_) + " in the tables");
@@ -986,6 +988,7 @@ void StageRun::Frame() {
           CGlobalManager::Instance()->page == CGlobalManager::Page::Battle) {
         stageId_ = CGlobalManager::Battle() ? CGlobalManager::Battle()->BattleParam->chapterStageId : std::string();
         Say("the progress script entered the battle of stage " + stageId_);
+        scriptedStageIds_.push_back(stageId_);
         resultLogged_ = false;
         result_ = {};
         Go(EStep::WaitBattle);
@@ -1013,7 +1016,15 @@ void StageRun::Frame() {
       if (CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
           server && server->OutstandingCount() > 0)
         return;
-      Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
+      if (arena_) {
+        Say("back in the lobby after the arena match");
+      } else {
+        // The stage the player chose is named, then any battle the progress script took them into.
+        std::string line = "back in the lobby after stage " + (chosenStageId_.empty() ? stageId_ : chosenStageId_);
+        for (size_t i = 0; i < scriptedStageIds_.size(); ++i)
+          line += (i == 0 ? " and the progress script's battle of stage " : ", ") + scriptedStageIds_[i];
+        Say(line);
+      }
       Go(EStep::Done);
       return;
     case EStep::Done:

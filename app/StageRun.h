@@ -119,6 +119,9 @@ class StageRun {
   int64_t frames_ = 0;   // frames spent in the current step
   int32_t wait_ = 0;
   std::string stageId_;
+  // The stage the run chose and, after it, the battles the progress script entered on its own.
+  std::string chosenStageId_;
+  std::vector<std::string> scriptedStageIds_;
   std::string chapterId_;
   std::string stageLevel_;  // the difficulty whose list holds the stage
   int32_t presses_ = 0;

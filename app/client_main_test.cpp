@@ -609,8 +609,13 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStagesToItsLastStage) {
     } else if (const auto entered = out.find("Run: the progress script entered the battle of stage ");
                entered != std::string::npos) {
       // The progress script may enter a battle of its own after the result: the run plays it and
-      // comes back from that one.
-      EXPECT_NE(out.find("Run: back in the lobby after stage ", entered), std::string::npos) << tail;
+      // comes back from that one, naming the stage it chose first and then the script's battle.
+      const std::string scripted = out.substr(entered + std::string("Run: the progress script entered the battle of stage ").size());
+      EXPECT_NE(out.find("Run: back in the lobby after stage " + id + " and the progress script's battle of stage " +
+                             scripted.substr(0, scripted.find('\n')),
+                         entered),
+                std::string::npos)
+          << tail;
     } else if (out.find("Run: story stage ") != std::string::npos) {
       EXPECT_NE(out.find("Run: back in the lobby after story stage " + id), std::string::npos) << tail;
     } else {

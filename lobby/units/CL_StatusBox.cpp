@@ -146,7 +146,8 @@ engine::Animator* SwipeAnimator(const engine::Ref<CL_StatusBox>& self) {
 engine::IEnumerator Swipe(engine::Ref<CL_StatusBox> self) {
   auto play = [&self](const char* state) {
     engine::Animator* anim = SwipeAnimator(self);
-    if (anim) anim->Play(engine::Animator::StringToHash(state), 0, 0.0f);
+    // A box still hidden keeps its page; the swipe goes on once it shows.
+    if (anim && anim->gameObject()->activeInHierarchy()) anim->Play(engine::Animator::StringToHash(state), 0, 0.0f);
     return anim != nullptr;
   };
   if (!play("Idle") || !self->CanSwipeDetailStat()) co_return;

@@ -56,7 +56,9 @@ engine::IEnumerator QvGetCharPrefab_RarityRibbonPlayer::PlayFadeoutAnim() {
 }
 
 void QvGetCharPrefab_RarityRibbonPlayer::ResetAnim() {
-  if (engine::Animator* a = animator.Get()) a->Play(engine::Animator::StringToHash(kFadeOutState), 0, 1.0f);
+  // A ribbon not yet shown has no clip running to reset: its animator wakes with the object.
+  if (engine::Animator* a = animator.Get(); a && a->gameObject()->activeInHierarchy())
+    a->Play(engine::Animator::StringToHash(kFadeOutState), 0, 1.0f);
   disableEverything();
 }
 

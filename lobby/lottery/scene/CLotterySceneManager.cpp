@@ -58,7 +58,8 @@ CLIENT_REGISTER_COMPONENT(CLotterySceneManager);
 
 namespace {
 
-CLotterySceneManager* g_lotterySceneManager = nullptr;
+// Weak: a scene torn down without its components' last calls leaves no dangling manager.
+engine::Ref<CLotterySceneManager> g_lotterySceneManager;
 
 constexpr const char* kLotteryEnteredFlag = "_Flag_LotteryEntered";
 // The progress flag after which unit results offer to draw again.
@@ -113,7 +114,7 @@ struct SceneLoadingBox {
 
 }  // namespace
 
-CLotterySceneManager* CLotterySceneManager::Instance() { return g_lotterySceneManager; }
+CLotterySceneManager* CLotterySceneManager::Instance() { return g_lotterySceneManager.Get(); }
 
 void CLotterySceneManager::Start() { Create(); }
 
@@ -123,7 +124,7 @@ void CLotterySceneManager::ReAwake() {
 }
 
 void CLotterySceneManager::Create() {
-  g_lotterySceneManager = this;
+  g_lotterySceneManager = engine::Ref<CLotterySceneManager>(this);
   Character.lotterySceneManager = this;
   Weapon.lotterySceneManager = this;
   resultsShown_ = false;
@@ -133,7 +134,7 @@ void CLotterySceneManager::Create() {
 }
 
 void CLotterySceneManager::OnDestroy() {
-  if (g_lotterySceneManager == this) g_lotterySceneManager = nullptr;
+  if (g_lotterySceneManager.Get() == this) g_lotterySceneManager.Reset();
   Character.Unsubscribe();
   if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
     for (auto& card : Weapon.UnitsItems)

@@ -593,6 +593,21 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
   }
 }
 
+// The scene's manager is reached through a weak handle: once the engine is torn down under a draw
+// still on screen (as between two clients in one process), the manager reads as gone, not as freed memory.
+TEST_F(LotterySceneTest, TheManagerReadsAsGoneOnceTheEngineIsTornDownUnderItsScene) {
+  SingleUnitDraw();
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_EQ(CLotterySceneManager::Instance(), scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  // The whole client goes, as at the end of a run, and a new one starts in the same process.
+  TearDown();
+  EXPECT_EQ(CLotterySceneManager::Instance(), nullptr);
+  SetUp();
+  EXPECT_EQ(CLotterySceneManager::Instance(), nullptr);
+}
+
 TEST_F(LotterySceneTest, DrawAgainChecksTheDaysDrawsAndTheTicketsWithoutAFreeDraw) {
   using Check = CLotterySceneManager::EDrawAgainCheck;
   SingleUnitDraw();
