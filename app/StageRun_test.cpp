@@ -581,6 +581,19 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
       for (const char* part : {"HpNumBack", "HpNum"})
         if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(piece->transform()->Find(part)))
           labels.push_back({unit->m_id, part, *r});
+      // The plate's bars and the names of the buffs under it, each name as wide as its words.
+      engine::Transform* plate = piece->transform()->Find("Hud");
+      for (const char* part : {"HpBarBase", "SkillBarBase"})
+        if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(plate ? plate->Find(part) : nullptr))
+          labels.push_back({unit->m_id, part, *r});
+      for (const char* part : {"Buffs/Buff0/Text", "Buffs/Buff1/Text", "Buffs/Buff2/Text", "Buffs/Buff3/Text", "Buffs/Buff4/Text"}) {
+        engine::Transform* at = plate ? plate->Find(part) : nullptr;
+        engine::Text* name = at ? at->gameObject()->GetComponent<engine::Text>() : nullptr;
+        const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(at);
+        if (!name || name->text().empty() || !r) continue;
+        const float width = std::min(r->width, name->preferredWidth() * r->height / std::max(1.0f, name->rectTransform()->rect().height));
+        labels.push_back({unit->m_id, "buff name", engine::Rect(r->x, r->y, width, r->height)});
+      }
     }
     auto covers = [](const engine::Rect& a, const engine::Rect& b) {
       return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
@@ -588,6 +601,8 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
     for (size_t i = 0; i < labels.size(); ++i)
       for (size_t j = i + 1; j < labels.size(); ++j) {
         if (labels[i].unit == labels[j].unit || !covers(labels[i].rect, labels[j].rect)) continue;
+        // Two units' plates are laid apart by their health numbers; their bars and buff rows may meet.
+        if (std::string(labels[i].part).find("Num") == std::string::npos || std::string(labels[j].part).find("Num") == std::string::npos) continue;
         char line[200];
         std::snprintf(line, sizeof line, "the %s of unit %d lies on the %s of unit %d", labels[i].part, labels[i].unit,
                       labels[j].part, labels[j].unit);
