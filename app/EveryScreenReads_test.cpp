@@ -22,6 +22,7 @@
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_TurnControls.h"
 #include "battle/hud/CB_PvPScreens.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
@@ -32,6 +33,8 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/presentations/QvPlayerAcLevelUpPrefab.h"
+#include "engine/app/Screen.h"
 #include "engine/ui/Text.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CGlobalManager.h"
@@ -242,6 +245,25 @@ int StoryLineDrawnRead(QvStory_SingleDialogueController& box, QvStory_PrefabMast
       if (QvStory_SingleCharController* c = ref.Get(); c && c->gameObject()->activeInHierarchy() && StoryFacePatchLiesOverTheFace(*c))
         ++patches;
   return patches;
+
+// The least em of a unit's name on the stage result's unit cards, as its other lines are drawn.
+constexpr float kResultLeastNameEm = 10.0f;
+
+// Whether the figure at `at` stands right after a caption on its row: a text among `texts` that
+// says something and ends at most a few canvas units before the figure begins.
+bool ScreenFigureCaptioned(engine::Transform* at, const std::vector<engine::Text*>& texts) {
+  const engine::Text* number = at ? at->gameObject()->GetComponent<engine::Text>() : nullptr;
+  if (!number) return false;
+  const engine::Rect f = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(at));
+  for (const engine::Text* t : texts) {
+    if (t == number || t->text().empty() || !t->gameObject()->activeInHierarchy() ||
+        !engine::testing::readcheck::SaysSomething(t->text()))
+      continue;
+    const engine::Rect c = engine::CanvasLayout::CanvasRectOf(t->rectTransform());
+    const bool row = c.yMin() < f.yMax() - 0.5f * f.height && f.yMin() < c.yMax() - 0.5f * f.height;
+    if (row && c.xMax() <= f.xMin() + 2.0f && f.xMin() - c.xMax() <= 20.0f) return true;
+  }
+  return false;
 }
 
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
@@ -312,6 +334,16 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), std::string(GetParam()) == "en" ? "Chapter 1" : "第1章");
   }
+  // The SP left over the meter stands after the caption that says what it counts.
+  int32_t meters = 0;
+  for (CBUI_CostMeter* meter : engine::GameObject::FindObjectsOfType<CBUI_CostMeter>()) {
+    engine::Transform* figure = meter->gameObject()->activeInHierarchy() ? meter->transform()->Find("SPNumber") : nullptr;
+    if (!figure || !figure->gameObject()->activeInHierarchy()) continue;
+    ++meters;
+    EXPECT_TRUE(ScreenFigureCaptioned(figure, meter->gameObject()->GetComponentsInChildren<engine::Text>(false)))
+        << "the SP meter's \"" << figure->gameObject()->GetComponent<engine::Text>()->text() << "\" stands with nothing saying what it counts";
+  }
+  EXPECT_GT(meters, 0) << "the player's turn shows no SP meter";
   if (CB_Manager* battle = CB_Manager::Instance()) {
     // The report of this stage's battle as a new player's team fought it, so the server takes
     // the win and the result goes on to its reward page.
@@ -361,6 +393,48 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     }
   }
   EXPECT_GT(figures, 0) << "the result shows no unit's experience";
+  // Each unit card names its unit at the size of the page's other lines, not in small print.
+  for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+    if (!icon->gameObject()->activeInHierarchy()) continue;
+    const std::vector<ArenaShownText> shown = ArenaShownTexts(icon->gameObject());
+    if (const ArenaShownText* name = ArenaTextAt(shown, icon->transform()->Find("Wrap/Thumb/Unit/Name")))
+      EXPECT_GE(name->em, kResultLeastNameEm) << icon->gameObject()->name() << "'s name \"" << name->text->text() << "\" is drawn at "
+                                               << name->em << " px";
+  }
+  // The player's level-up, when the win brings one: its second line reads as one, the caption,
+  // the old figure, the arrow and the new figure close together rather than spread over the row.
+  auto levelUp = []() -> QvPlayerAcLevelUpPrefab* {
+    for (QvPlayerAcLevelUpPrefab* up : engine::GameObject::FindObjectsOfType<QvPlayerAcLevelUpPrefab>())
+      if (engine::GameObject* line = up->secondLineGORoot.Get(); line && line->activeInHierarchy() && up->extraDataToTex &&
+                                                                   !up->extraDataToTex->text().empty())
+        return up;
+    return nullptr;
+  };
+  auto resultPageTwo = [] {
+    for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())
+      if (result->CurrentState() >= CBR_BattleResultManager::State::Page2) return true;
+    return false;
+  };
+  RunUntil(&run, [&] { return levelUp() || resultPageTwo() || run.Finished(); }, std::chrono::seconds(60));
+  if (levelUp()) {
+    for (int i = 0; i < 30; ++i) Step();
+    if (QvPlayerAcLevelUpPrefab* up = levelUp()) {
+      const std::vector<ArenaShownText> shown = ArenaShownTexts(up->secondLineGORoot.Get());
+      const ArenaShownText* caption = ArenaTextAt(shown, up->extraDataNameTex ? up->extraDataNameTex->transform() : nullptr);
+      const ArenaShownText* from = ArenaTextAt(shown, up->extraDataFromTex ? up->extraDataFromTex->transform() : nullptr);
+      const ArenaShownText* to = ArenaTextAt(shown, up->extraDataToTex ? up->extraDataToTex->transform() : nullptr);
+      engine::Transform* arrow = up->secondLineGORoot->transform()->Find("Arrow");
+      ASSERT_TRUE(caption && from && to) << "the level-up's second line shows its caption and both figures";
+      ASSERT_TRUE(arrow && arrow->gameObject()->activeInHierarchy()) << "no arrow stands between the old figure and the new";
+      const engine::Rect a = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(arrow));
+      const float near = 0.06f * static_cast<float>(engine::Screen::width());
+      EXPECT_LE(from->glyphs.x - caption->glyphs.xMax(), near) << "\"" << from->text->text() << "\" stands far after its caption";
+      EXPECT_LE(a.xMin() - from->glyphs.xMax(), near) << "the old figure \"" << from->text->text() << "\" stands far before the arrow";
+      EXPECT_LE(to->glyphs.x - a.xMax(), near) << "the new figure \"" << to->text->text() << "\" stands far after the arrow";
+      EXPECT_GE(a.xMin(), from->glyphs.xMax() - 1.0f) << "the arrow runs over the old figure";
+      EXPECT_GE(to->glyphs.x, a.xMax() - 1.0f) << "the arrow runs over the new figure";
+    }
+  }
   // The reward page the run turns to once the first page has played.
   auto rewardPage = [] {
     for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())

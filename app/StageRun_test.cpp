@@ -24,6 +24,8 @@
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/app/Screen.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/actions/CB_ActionContainer.h"
@@ -356,6 +358,20 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   EXPECT_TRUE(faults.empty()) << list;
 }
 
+// The four screen corners of a card of the fan, turned by its own angle about its middle.
+std::array<engine::Vector2, 4> StageRunTestTurnedCorners(engine::RectTransform* rect) {
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rect);
+  const float a = rect->localEulerAngles().z * 3.14159265f / 180.0f;
+  const float cx = r.x + 0.5f * r.width, cy = r.y + 0.5f * r.height;
+  std::array<engine::Vector2, 4> out;
+  const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    const float x = sx[i] * 0.5f * r.width, y = sy[i] * 0.5f * r.height;
+    out[i] = engine::Vector2(cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a));
+  }
+  return out;
+}
+
 // Whether two card faces as drawn (each its four world corners, a turned rectangle) cover each
 // other: they do unless one of their eight edge directions parts them.
 bool StageRunTestCardsCover(const std::array<engine::Vector3, 4>& a, const std::array<engine::Vector3, 4>& b) {
@@ -402,12 +418,22 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     shown.push_back(s);
     CB_WeaponView* face = card->WeaponView.Get();
     ASSERT_TRUE(face) << name;
-    // A card shows its picture, and its name only where it has none.
+    // A card shows its picture and, under it, its name.
     const engine::Image* picture = face->ActionImage.Get();
     const bool pictured = picture && picture->gameObject()->activeInHierarchy() && picture->sprite();
     EXPECT_TRUE(pictured) << name << " shows no picture";
-    if (const engine::Text* label = face->WeaponNameText.Get())
-      EXPECT_EQ(label->gameObject()->activeInHierarchy(), !pictured) << name << "'s name";
+    engine::Text* label = face->WeaponNameText.Get();
+    ASSERT_TRUE(label) << name << " has no name label";
+    EXPECT_TRUE(label->gameObject()->activeInHierarchy()) << name << "'s name is hidden";
+    EXPECT_EQ(label->text(), card->ActionContainer->m_actionData->m_name()) << name;
+    // The whole card stands on the screen, its name and its cost at a size a player reads.
+    const float screenWidth = static_cast<float>(engine::Screen::width()), screenHeight = static_cast<float>(engine::Screen::height());
+    for (const engine::Vector2& at : StageRunTestTurnedCorners(rect))
+      EXPECT_TRUE(at.x >= 0.0f && at.x <= screenWidth && at.y >= 0.0f && at.y <= screenHeight)
+          << name << ": a corner at (" << at.x << ", " << at.y << ") off the screen";
+    const engine::Rect labelBox = engine::CanvasLayout::ScreenRectOf(label->rectTransform());
+    const float labelEm = label->cachedTextGenerator().fontSizeUsedForBestFit() * labelBox.height / label->rectTransform()->rect().height;
+    EXPECT_GE(labelEm, 8.0f) << name << "'s name is drawn at " << labelEm << " px";
     CB_CostView* dial = face->Costview.Get();
     ASSERT_TRUE(dial) << name;
     EXPECT_TRUE(dial->gameObject()->activeInHierarchy()) << name << "'s cost dial is hidden";
@@ -417,7 +443,11 @@ TEST_F(StageRunTest, TheFirstTurnsHandStandsCardBesideCardEachShowingItsCost) {
     EXPECT_EQ(digits->m_text(), std::to_string(face->Cost())) << name;
     int32_t drawn = 0;
     for (const auto& glyph : digits->Digit)
-      if (glyph && glyph->gameObject()->activeInHierarchy()) ++drawn;
+      if (glyph && glyph->gameObject()->activeInHierarchy()) {
+        ++drawn;
+        const engine::Rect g = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(glyph->transform()));
+        EXPECT_GE(g.height, 12.0f) << name << "'s cost is drawn " << g.height << " px high";
+      }
     EXPECT_EQ(drawn, static_cast<int32_t>(digits->m_text().size())) << name << ": one glyph a digit";
     // The pointer stands turned back from the top by the cost's share of the twelve steps, drawn
     // with its sprite; a cost without delay keeps its flag hidden.
@@ -551,6 +581,19 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
       for (const char* part : {"HpNumBack", "HpNum"})
         if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(piece->transform()->Find(part)))
           labels.push_back({unit->m_id, part, *r});
+      // The plate's bars and the names of the buffs under it, each name as wide as its words.
+      engine::Transform* plate = piece->transform()->Find("Hud");
+      for (const char* part : {"HpBarBase", "SkillBarBase"})
+        if (const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(plate ? plate->Find(part) : nullptr))
+          labels.push_back({unit->m_id, part, *r});
+      for (const char* part : {"Buffs/Buff0/Text", "Buffs/Buff1/Text", "Buffs/Buff2/Text", "Buffs/Buff3/Text", "Buffs/Buff4/Text"}) {
+        engine::Transform* at = plate ? plate->Find(part) : nullptr;
+        engine::Text* name = at ? at->gameObject()->GetComponent<engine::Text>() : nullptr;
+        const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(at);
+        if (!name || name->text().empty() || !r) continue;
+        const float width = std::min(r->width, name->preferredWidth() * r->height / std::max(1.0f, name->rectTransform()->rect().height));
+        labels.push_back({unit->m_id, "buff name", engine::Rect(r->x, r->y, width, r->height)});
+      }
     }
     auto covers = [](const engine::Rect& a, const engine::Rect& b) {
       return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
@@ -558,6 +601,8 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
     for (size_t i = 0; i < labels.size(); ++i)
       for (size_t j = i + 1; j < labels.size(); ++j) {
         if (labels[i].unit == labels[j].unit || !covers(labels[i].rect, labels[j].rect)) continue;
+        // Two units' plates are laid apart by their health numbers; their bars and buff rows may meet.
+        if (std::string(labels[i].part).find("Num") == std::string::npos || std::string(labels[j].part).find("Num") == std::string::npos) continue;
         char line[200];
         std::snprintf(line, sizeof line, "the %s of unit %d lies on the %s of unit %d", labels[i].part, labels[i].unit,
                       labels[j].part, labels[j].unit);

@@ -6,6 +6,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/units/CB_Damage.h"
@@ -372,6 +373,38 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 // stands.
 constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
                                                 "Hud/Circle"};
+// The words of a unit's field HUD a number must leave readable too: the buffs' names beside
+// their icons under the plate (the line a buff puts over the unit is taken as the HUD shows it).
+constexpr const char* kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
+                                               "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
+                                               "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
+
+// The rectangle a part's words take on the screen: a text's box is wider than what it says, and
+// only where the words stand must a number stay off. A part without text is taken whole.
+void HitEffectTakeInWords(engine::Transform* t, std::optional<engine::Rect>& box, bool evenHidden = false) {
+  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  if (!rt || !rt->gameObject() || (!evenHidden && !rt->gameObject()->activeInHierarchy())) return;
+  engine::Text* text = rt->gameObject()->GetComponent<engine::Text>();
+  if (!text) {
+    HitEffectTakeIn(t, box);
+    return;
+  }
+  if (text->text().empty() || (!evenHidden && !text->isActiveAndEnabled())) return;
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+  const float height = rt->rect().height;
+  if (!(r.width > 0.0f) || !(r.height > 0.0f) || !(height > 0.0f)) return;
+  const float words = std::min(r.width, text->preferredWidth() * r.height / height);
+  const int32_t column = static_cast<int32_t>(text->alignment()) % 3;
+  const float x = column == 0 ? r.x : column == 1 ? r.x + 0.5f * (r.width - words) : r.xMax() - words;
+  const engine::Rect taken(x, r.y, words, r.height);
+  if (!box) {
+    box = taken;
+    return;
+  }
+  const float bx0 = std::min(box->xMin(), taken.xMin()), by0 = std::min(box->yMin(), taken.yMin());
+  const float bx1 = std::max(box->xMax(), taken.xMax()), by1 = std::max(box->yMax(), taken.yMax());
+  box = engine::Rect(bx0, by0, bx1 - bx0, by1 - by0);
+}
 
 }  // namespace
 
@@ -398,6 +431,36 @@ std::optional<engine::Rect> CBUI_HitDamageEffect::ShownScreenRect() const {
   return box;
 }
 
+std::optional<engine::Rect> CBUI_HitDamageEffect::ReachScreenRect() const {
+  const std::optional<engine::Rect> shown = ShownScreenRect();
+  if (!shown) return std::nullopt;
+  engine::Rect reach = *shown;
+  if (const Qv_SpringTextAnimation* spring = springTextAnimationScript.Get()) {
+    float grow = 1.0f, hop = 0.0f;
+    for (const engine::Keyframe& k : spring->localScaleAnimationCurve.keys()) grow = std::max(grow, k.value);
+    for (const engine::Keyframe& k : spring->normalizedLocalPosOffsetYCurve.keys()) hop = std::max(hop, k.value);
+    hop *= spring->locaPosOffsetYCurveMultiplier;
+    // Screen pixels per unit of the place the characters hop in, read off a drawn character.
+    float perUnit = 0.0f;
+    if (engine::Text* number = numberText.Get()) {
+      engine::Transform* rows = number->transform();
+      for (int32_t r = 0; r < rows->childCount() && perUnit <= 0.0f; ++r) {
+        engine::Transform* row = rows->GetChild(r);
+        for (int32_t c = 0; c < row->childCount() && perUnit <= 0.0f; ++c) {
+          auto* character = dynamic_cast<engine::RectTransform*>(row->GetChild(c));
+          if (!character || !character->gameObject()->activeInHierarchy()) continue;
+          const float h = character->rect().height * std::fabs(character->localScale().y);
+          if (h > 0.0f) perUnit = engine::CanvasLayout::ScreenRectOf(character).height / h;
+        }
+      }
+    }
+    const float w = shown->width * grow, h = shown->height * grow;
+    reach = engine::Rect(shown->x + 0.5f * (shown->width - w), shown->y + 0.5f * (shown->height - h), w,
+                         h + std::max(0.0f, hop) * perUnit);
+  }
+  return reach;
+}
+
 float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
@@ -417,20 +480,38 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
+    for (const char* path : kHitEffectWordParts) {
+      std::optional<engine::Rect> label;
+      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
+      if (label) labels.push_back(*label);
+    }
+    // The line a buff puts over the unit, as the HUD draws it later in the frame: its words, while
+    // the line is shown.
+    if (const CBFI_HUD_Text* line = hud->gameObject()->GetComponent<CBFI_HUD_Text>(); line && line->Shown() && !line->text().empty())
+      if (engine::Transform* part = piece->transform()->Find("HudText")) {
+        if (engine::Text* text = part->gameObject()->GetComponent<engine::Text>(); text && text->text() != line->text())
+          text->text(line->text());
+        std::optional<engine::Rect> label;
+        HitEffectTakeInWords(part, label, true);
+        if (label) labels.push_back(*label);
+      }
   }
   if (labels.empty()) return 0.0f;
   std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });
   // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
   // over its own unit's column. Where its unit puts it, under the unit's feet, it is clear of its
   // own unit's labels; raised past a neighbour's, it must not land on them either.
-  const float gap = shown->height * 0.05f;
+  // The characters pop from larger than they rest and hop up as they land: the number keeps off
+  // the labels over the whole of that, not only as it stands this frame.
+  const engine::Rect reach = ReachScreenRect().value_or(*shown);
+  const float gap = shown->height * kLabelGap;
   float lift = 0.0f;
   for (size_t pass = 0; pass <= labels.size(); ++pass) {
     bool moved = false;
     for (const engine::Rect& l : labels) {
-      const float y0 = shown->yMin() + lift, y1 = shown->yMax() + lift;
-      if (shown->xMax() <= l.xMin() || shown->xMin() >= l.xMax() || y1 <= l.yMin() || y0 >= l.yMax()) continue;
-      lift = l.yMax() + gap - shown->yMin();
+      const float y0 = reach.yMin() + lift, y1 = reach.yMax() + lift;
+      if (reach.xMax() <= l.xMin() || reach.xMin() >= l.xMax() || y1 <= l.yMin() || y0 >= l.yMax()) continue;
+      lift = l.yMax() + gap - reach.yMin();
       moved = true;
     }
     if (!moved) break;

@@ -156,6 +156,12 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // Where the number's characters (or the text message) are drawn now, in screen pixels; none
   // while nothing of it shows.
   std::optional<engine::Rect> ShownScreenRect() const;
+  // What the number takes over its life from where it stands now, in screen pixels: as drawn,
+  // grown by its characters' pop and raised by their hop. None while nothing of it shows.
+  std::optional<engine::Rect> ReachScreenRect() const;
+  // The room a number keeps over a label it rises past, as a share of its own height: what it
+  // rises past may still be moving with its unit.
+  static constexpr float kLabelGap = 0.25f;
   // Where a part of the battle screen is drawn now, in screen pixels; none while it is hidden.
   static std::optional<engine::Rect> ScreenRectOf(const engine::Transform* part);
   // The characters of the last number drawn with the font, in reading order (empty when drawn

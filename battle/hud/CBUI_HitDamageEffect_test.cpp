@@ -246,11 +246,12 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
   EXPECT_GE(lifted, -0.5f);
   if (lifted > 0.5f) {
     const std::optional<engine::Rect> shown = alone->ShownScreenRect();
-    ASSERT_TRUE(shown);
+    const std::optional<engine::Rect> reach = alone->ReachScreenRect();
+    ASSERT_TRUE(shown && reach);
     bool justOver = false;
     for (const char* path : {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "Hud/Circle"})
       if (const std::optional<engine::Rect> label = CBUI_HitDamageEffect::ScreenRectOf(view->hud()->ScreenPiece()->transform()->Find(path)))
-        justOver = justOver || std::abs(shown->yMin() - (label->yMax() + shown->height * 0.05f)) < 1.0f;
+        justOver = justOver || std::abs(reach->yMin() - (label->yMax() + shown->height * CBUI_HitDamageEffect::kLabelGap)) < 1.0f;
     EXPECT_TRUE(justOver) << "nothing to clear but its own plate, yet it rose " << lifted;
   }
 }

@@ -26,6 +26,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_AnimatorController.h"
@@ -236,6 +237,12 @@ void CBUI_Card::ReSetUp(const std::shared_ptr<CB_UnitObject>& unit,
                                                           actionContainer->m_ownerTeamUnitIndex))
         previewUnit = owner;
     if (view && ad) view->GeneralSet(ad, unit, actionContainer->m_quality, true, previewUnit);
+    // A card in battle carries its action's name whatever its icon: one class's actions share
+    // their icons, and the player picks a card by what it does.
+    if (engine::Text* name = view && ad ? view->WeaponNameText.Get() : nullptr) {
+      name->text(ad->m_name());
+      name->gameObject()->SetActive(true);
+    }
     bool usable = false;
     if (ad && ad->m_desc && unit->unitData) {
       const auto& classes = ad->m_desc->m_unitClass;

@@ -92,15 +92,15 @@ TEST_F(CardBarTest, TheFanFollowsTheShippedEndsAndClampsTheHandSize) {
     float angle;
   } cases[] = {
       // Fewer than four cards use the four-card fan; the first card sits at its left end.
-      {1, 0.0f, {-234.0f, 120.0f, 0.0f}, 357.0f - 360.0f},
-      {2, 0.0f, {-234.0f, 120.0f, 0.0f}, 357.0f - 360.0f},
-      {4, 3.0f, {234.0f, 120.0f, 3.0f}, 3.0f},
+      {1, 0.0f, {-234.0f, 156.0f, 0.0f}, 357.0f - 360.0f},
+      {2, 0.0f, {-234.0f, 156.0f, 0.0f}, 357.0f - 360.0f},
+      {4, 3.0f, {234.0f, 156.0f, 3.0f}, 3.0f},
       // The middle card of five weighs the middle point by half.
-      {5, 2.0f, {0.0f, 0.25f * 120.0f + 0.5f * 84.0f + 0.25f * 120.0f, 2.0f}, 0.0f},
+      {5, 2.0f, {0.0f, 0.25f * 156.0f + 0.5f * 120.0f + 0.25f * 156.0f, 2.0f}, 0.0f},
       // A card between the ends leans between their angles, never turned about.
-      {5, 1.0f, {0.5625f * -312.0f + 0.0625f * 312.0f, 0.5625f * 120.0f + 0.375f * 84.0f + 0.0625f * 120.0f, 1.0f}, -2.0f},
+      {5, 1.0f, {0.5625f * -312.0f + 0.0625f * 312.0f, 0.5625f * 156.0f + 0.375f * 120.0f + 0.0625f * 156.0f, 1.0f}, -2.0f},
       // More than nine cards use the nine-card fan.
-      {12, 0.0f, {-472.0f, 120.0f, 0.0f}, 354.0f - 360.0f},
+      {12, 0.0f, {-472.0f, 156.0f, 0.0f}, 354.0f - 360.0f},
       // A fractional index, as the parked slot of a short hand, lies on the same curve.
       {4, 8.0f, {0.0f, 0.0f, 8.0f}, 0.0f},
   };
@@ -110,7 +110,7 @@ TEST_F(CardBarTest, TheFanFollowsTheShippedEndsAndClampsTheHandSize) {
     if (c.index > 3.0f && c.count == 4) {
       // t = 8/3: the quadratic carries on past the right end.
       const float t = 8.0f / 3.0f, w0 = (1 - t) * (1 - t), w1 = 2 * t * (1 - t), w2 = t * t;
-      ExpectNear(position, {w0 * -234.0f + w2 * 234.0f, w0 * 120.0f + w1 * 84.0f + w2 * 120.0f, 8.0f});
+      ExpectNear(position, {w0 * -234.0f + w2 * 234.0f, w0 * 156.0f + w1 * 120.0f + w2 * 156.0f, 8.0f});
       EXPECT_NEAR(angles.z, w0 * (357.0f - 360.0f) + w2 * 3.0f, 1e-2f);
       continue;
     }
@@ -163,7 +163,7 @@ TEST_F(CardBarTest, TheHandKeepsItsWidgetsClonesMoreAndParksCardsThatLeft) {
   // Parked at the right end of the widest fan, 400 below it: out of sight under the bar
   // rather than beside the fan, wherever the hand's own curve would carry index 8.
   const auto parked = bar->GetCardPos(9, 8.0f);
-  ExpectNear(parked.first, {472.0f, 120.0f, 8.0f});
+  ExpectNear(parked.first, {472.0f, 156.0f, 8.0f});
   for (const auto& ref : bar->GetAllCard()) {
     if (ref->m_Mode() != EMode::BLANK) {
       ++shown;

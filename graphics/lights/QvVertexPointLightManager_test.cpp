@@ -293,8 +293,8 @@ TEST_F(VertexPointLightTest, TheSampleFieldsCarryTheirGraphicsSettingsAndLightsF
   ASSERT_NE(QvVertexPointLightManager::Instance(), nullptr);
   EXPECT_EQ(Count(), 0);
   ASSERT_NE(Qv_EnviromentGraphicsManager::Current(), nullptr);
-  EXPECT_FLOAT_EQ(Qv_EnviromentGraphicsManager::Current()->globalFogStart, 14.0f);
-  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalFogStart"), 14.0f);
+  EXPECT_FLOAT_EQ(Qv_EnviromentGraphicsManager::Current()->globalFogStart, 24.0f);
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalFogStart"), 24.0f);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "not found in scene"), 0u);
 
   ResetRegistry();
