@@ -24,16 +24,19 @@ CB_Manager::CB_Manager_StageTarget::ParamList States(const CB_Manager::CB_Manage
   return states;
 }
 
-// The first fault of one list, or empty. A row with no known target fails a list that must hold
-// (the win list: a battle that could never be won); in the others it is passed over with a line,
-// as the battle builds nothing for it.
+// The first fault of one list, or empty. A row with no known target is passed over with a line, as
+// the battle builds nothing for it, except in a list that must hold (the win list) when no row of it
+// is known: that battle could never be won.
 std::string Fault(const std::string& rowName, std::string_view listName,
                   const CB_Manager::CB_Manager_StageTarget::ParamList& params, bool strict, bool countersRequired) {
+  bool anyKnown = false;
+  for (const auto& param : params)
+    if (param && !IStageTarget::KnownKey(*param).empty()) anyKnown = true;
   for (const auto& param : params) {
     const std::string_view key = param ? IStageTarget::KnownKey(*param) : std::string_view();
     if (key.empty()) {
       const std::string what = param ? "no known target key in " + param->ToJsonString() : std::string("an empty target");
-      if (strict) return what;
+      if (strict && !anyKnown) return what;
       engine::Debug::LogWarning("Stage targets of " + rowName + ": a " + std::string(listName) + " row is skipped, " + what);
       continue;
     }

@@ -377,6 +377,8 @@ TEST_F(StageTargetTest, AnUnknownWinRowOrASavedTargetWithoutItsCounterIsRefusedA
       {"known rows", row(R"({"KillBoss":{}})"), row(R"({"AllTeammateDead":{}})"), none, none, true, ""},
       {"unknown win row", row(R"({"KillEveryone":{}})"), none, none, none, false, "KillEveryone"},
       {"empty win row", {nullptr}, none, none, none, false, "an empty target"},
+      {"unknown win row beside a known one", Targets::ParamList{Params(R"({"KillBoss":{}})"), Params(R"({"KillEveryone":{}})")},
+       none, none, none, true, "KillEveryone"},
       {"unknown lose row", row(R"({"KillBoss":{}})"), row(R"({"LoseSlowly":{}})"), none, none, true, "LoseSlowly"},
       {"unknown extra row", row(R"({"KillBoss":{}})"), none, row(R"({"KillEveryone":{}})"), none, true, "KillEveryone"},
       {"unknown clear row", row(R"({"KillBoss":{}})"), none, none, row(R"({"ClearAll":{}})"), true, "ClearAll"},
