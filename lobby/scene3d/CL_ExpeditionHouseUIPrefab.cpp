@@ -40,21 +40,27 @@ void CL_ExpeditionHouseUIPrefab::SetEnviVisualByChapterID(const std::string& id)
     engine::Image* bg = house ? house->bgImage.Get() : nullptr;
     engine::Image* road = house ? house->roadImage.Get() : nullptr;
     if (!bg || !road) return;
-    bg->sprite(look->BGImage);
-    road->sprite(look->RoadImage);
-    engine::DOFade(bg, 1.0f, 0.5f);
-    engine::DOFade(road, 1.0f, 0.5f);
-    // The look names its pictures; their pixels are the sprites of those names in the bundles.
+    // The look names its pictures; their pixels are the sprites of those names in the bundles. Each
+    // picture is set and faded in once its pixels arrived, so that nothing draws a picture without
+    // pixels meanwhile; without a picture of that name the named stand-in is shown.
     house->pictureLoads_.clear();
     const std::pair<engine::Ref<engine::Image>, std::shared_ptr<const engine::Sprite>> pictures[] = {
         {house->bgImage, look->BGImage}, {house->roadImage, look->RoadImage}};
     for (const auto& [image, named] : pictures) {
-      if (!named || named->texture) continue;
       engine::Ref<engine::Image> target = image;
-      // Without a picture of that name the named stand-in stays.
+      auto show = [target](std::shared_ptr<const engine::Sprite> sprite) {
+        if (engine::Image* shown = target.Get()) {
+          shown->sprite(std::move(sprite));
+          engine::DOFade(shown, 1.0f, 0.5f);
+        }
+      };
+      if (!named || named->texture) {
+        show(named);
+        continue;
+      }
       auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-          named->name, [target](std::shared_ptr<engine::SpriteAsset> asset) {
-            if (engine::Image* shown = target.Get(); shown && asset && asset->sprite()) shown->sprite(asset->sprite());
+          named->name, [show, named](std::shared_ptr<engine::SpriteAsset> asset) {
+            show(asset && asset->sprite() ? asset->sprite() : named);
           });
       house->pictureLoads_.push_back(loader);
       loader->Load();

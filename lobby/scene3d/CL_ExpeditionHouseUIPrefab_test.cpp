@@ -105,6 +105,9 @@ class ExpeditionHouseLookTest : public announcetest::AnnouncementFixture {
     WriteLook("Look_Harbour", "bg_harbour", "road_harbour");
     WriteLook("Look_Forest", "bg_forest", "road_forest");
     WriteAsset(engine::DataAsset{"Look_Broken", {}});
+    // The pictures the looks name, as the bundles carry them.
+    for (const char* picture : {"bg_harbour", "road_harbour", "bg_forest", "road_forest"})
+      WriteAsset(CAssetPackage::ToDataAsset(picture, engine::AssetKind::Sprite, "rect: [0, 0, 64, 64]\n"));
     engine::Resources::ClearCache();
     GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
     GameObject* root = GameObject::CreateUI("House", canvas->transform());
@@ -136,7 +139,17 @@ TEST_F(ExpeditionHouseLookTest, TheChaptersBackgroundAndRoadFadeInAndAFailedLook
   house->gameObject()->SetActive(true);
   EXPECT_EQ(bg->color().a, 0.0f) << "both pictures start transparent";
   EXPECT_EQ(road->color().a, 0.0f);
-  Run(0.25f);
+  // Until its picture arrived an image shows nothing, neither the look's bare named stand-in
+  // (which has no pixels to draw) nor a fade over an empty image.
+  for (int frame = 0; frame < 60 && Shown(bg) == "none"; ++frame) {
+    EXPECT_EQ(bg->color().a, 0.0f);
+    StepFrames(1, kDt);
+  }
+  for (const engine::Image* image : {bg, road}) {
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->rect.width, 64.0f) << "the bundle's picture, not the look's stand-in of 1280";
+  }
+  Run(0.05f);
   EXPECT_EQ(Shown(bg), "bg_harbour");
   EXPECT_EQ(Shown(road), "road_harbour");
   EXPECT_GT(bg->color().a, 0.0f);
@@ -155,7 +168,7 @@ TEST_F(ExpeditionHouseLookTest, TheChaptersBackgroundAndRoadFadeInAndAFailedLook
                         Case{"Look_Harbour", "bg_harbour", "road_harbour"}}) {
     SCOPED_TRACE(c.id);
     house->ChapterVisualAssetPackageID = c.id;
-    Run(0.6f);
+    Run(1.0f);  // the look, then its pictures
     EXPECT_EQ(Shown(bg), c.bg);
     EXPECT_EQ(Shown(road), c.road);
   }
