@@ -1023,6 +1023,28 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       }
     drakeStanding.back().units = StageTestEndOf(units);
   }
+  // The dungeon's run with its foes, where the team's blows land and at its end, named at other
+  // levels than the rooms field them at: every foe at level 1 (weak enough for any blow to fell),
+  // at 0, and the middle room's bandit one past the top of that room's span.
+  const auto foesAt = [&](const std::function<int64_t(const std::string&, int64_t)>& levelOf) {
+    auto run = dungeonRun;
+    const auto enemy = [](const std::string& id) { return id.rfind("_Enemy_", 0) == 0; };
+    for (auto& upload : run)
+      for (auto& hit : upload.hits) {
+        hit = CSON::FromJSON(hit->ToJsonString());
+        if (enemy(hit->GetString("unitId", "")))
+          hit->SetInt("unitLevel", levelOf(hit->GetString("unitId", ""), hit->GetInt("unitLevel", 0)));
+      }
+    nlohmann::json units = StageTestEndUnits(dungeonRun.back().units);
+    for (auto& unit : units)
+      if (enemy(unit.value("unitId", ""))) unit["unitLevel"] = levelOf(unit.value("unitId", ""), unit.value("unitLevel", 0));
+    run.back().units = StageTestEndOf(units);
+    return run;
+  };
+  const auto foesAtOne = foesAt([](const std::string&, int64_t) { return 1; });
+  const auto foesAtZero = foesAt([](const std::string&, int64_t) { return 0; });
+  const auto banditPastItsRoom =
+      foesAt([](const std::string& id, int64_t level) { return id == "_Enemy_Bandit" ? 16 : level; });
   // The dungeon's run as if it had gone from its first room to its boss's: the middle room's
   // foes (the forest's bandit and drake) neither hurt nor named at its end, three rooms claimed.
   auto middleRoomUnmet = dungeonRun;
@@ -1101,6 +1123,13 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the dungeon's run without its end", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonWithoutEnd, false, kDungeonClear},
       {"the dungeon's run with an end naming a room's drake standing", "_Stage_Dungeon1", "_Level_Dungeon1", drakeStanding,
        false, kDungeonClear},
+      // And to the levels its rooms field their foes at.
+      {"the dungeon's run with every foe named at level 1", "_Stage_Dungeon1", "_Level_Dungeon1", foesAtOne, false,
+       kDungeonClear},
+      {"the dungeon's run with every foe named at level 0", "_Stage_Dungeon1", "_Level_Dungeon1", foesAtZero, false,
+       kDungeonClear},
+      {"the dungeon's run with the middle room's bandit above its room's levels", "_Stage_Dungeon1", "_Level_Dungeon1",
+       banditPastItsRoom, false, kDungeonClear},
       // Last: its clear keeps the dungeon's flag, which the refused claims above must not hold.
       {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonRun, true, kDungeonClear},
   };
@@ -1511,6 +1540,35 @@ namespace {
 
 // The sample dungeon's clear claimed by a forged result: granted only for a run that the result's
 // rooms and the battle's recorder show.
+// The rooms field their foes at their own levels: the first room's at its waves' levels, the
+// middle room's (level 13, spread 2) from 11 to 15, the boss's room's (15, no spread) at 15.
+TEST_F(StageHandlersTest, ADungeonsFoesAreFieldedAtTheLevelsOfTheRoomsThatOpenTheirWaves) {
+  const auto design = server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design->Find("_Stage_Dungeon1", "");
+  ASSERT_NE(stage, nullptr);
+  struct Case {
+    const char* unit;
+    int32_t level;
+    bool fielded;
+  };
+  for (const Case& c : {Case{"_Enemy_Slime", 10, true}, Case{"_Enemy_Slime", 11, false}, Case{"_Enemy_Slime", 1, false},
+                        Case{"_Enemy_Bandit", 11, true}, Case{"_Enemy_Bandit", 15, true}, Case{"_Enemy_Bandit", 10, false},
+                        Case{"_Enemy_Bandit", 16, false}, Case{"_Enemy_Bandit", 0, false}, Case{"_Enemy_Wolf", 10, true},
+                        Case{"_Enemy_Wolf", 14, true}, Case{"_Enemy_Wolf", 16, false}, Case{"_Enemy_Golem", 15, true},
+                        Case{"_Enemy_Golem", 11, true}, Case{"_Enemy_Golem", 16, false}, Case{"_Enemy_Golem", -3, false}}) {
+    SCOPED_TRACE(std::string(c.unit) + " at " + std::to_string(c.level));
+    EXPECT_EQ(stage->Fields(c.unit, c.level), c.fielded);
+  }
+  // Other stages field their waves' units at the waves' own levels alone.
+  const server::StageDesign::Stage* first = design->Find("_Stage_C1S1", "");
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(first->waveUnits.empty());
+  const auto& unit = first->waveUnits.front();
+  EXPECT_TRUE(first->Fields(unit.unitId, unit.level));
+  EXPECT_FALSE(first->Fields(unit.unitId, unit.level + 1));
+  EXPECT_FALSE(first->Fields(unit.unitId, 1 == unit.level ? 2 : 1));
+}
+
 TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S3", "flag", 1, nullptr);
