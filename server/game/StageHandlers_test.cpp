@@ -1876,3 +1876,101 @@ TEST_F(StageHandlersTest, AWantedBossBoardShowsEachFightWithTheTeamThatMadeIt) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/CB_Database_Level.h"
+#include "data/ReadProto.h"
+#include "engine/testing/TempDir.h"
+
+namespace {
+
+// The shipped resources with a level table of the test's own, made from the shipped one through
+// the game's reader: the first stage's level typed as no wave battle, and the second stage's level
+// left out of the table. Neither battle reports itself to the server.
+class UnreportedLevelStageTest : public StageHandlersTest {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    auto data = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
+    ASSERT_TRUE(data);
+    auto table = CB_Database_Level::FromDataAsset(*data);
+    ASSERT_TRUE(table);
+    table->Load();
+    ASSERT_FALSE(table->LoadFailed());
+    CB_LevelList list;
+    bool typed = false;
+    for (const auto& row : table->AllRows) {
+      if (!row || row->m_id == "_Level_C1S2") continue;
+      if (row->m_id == "_Level_C1S1") {
+        row->m_type = {CompactString("Story")};
+        typed = true;
+      }
+      list.levelList.push_back(row);
+    }
+    ASSERT_TRUE(typed);
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+      if (entry.path().filename() != std::string(CB_Database_Level::kAssetId) + ".asset")
+        std::filesystem::create_symlink(entry.path(), std::filesystem::path(root_.path()) / entry.path().filename());
+    engine::DataAsset asset;
+    asset.name = CB_Database_Level::kAssetId;
+    const std::string part = std::string(CB_Database_Level::kAssetId) + "_0";
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{part, WriteProto(list, part)}));
+    std::ofstream(std::filesystem::path(root_.path()) / (asset.name + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(asset);
+    engine::Resources::SetRoot(root_.path());
+    engine::Resources::ClearCache();
+    playertest::LocalServerFixture::SetUp();
+    static int runs = 0;
+    account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    player_ = LogIn(account_);
+    ASSERT_FALSE(player_.empty());
+  }
+  void TearDown() override {
+    StageHandlersTest::TearDown();
+    engine::Resources::ClearCache();
+  }
+
+  engine::TempDir root_;
+};
+
+// A battle stage whose level reports nothing has no report to show its win by: the win is
+// refused and changes nothing, even with a genuine battle's hits uploaded for its pass, and the
+// attempt stays open for its loss.
+TEST_F(UnreportedLevelStageTest, AWinOfABattleStageWhoseLevelReportsNothingIsRefused) {
+  const auto design = server::StageDesign::Get();
+  struct Case {
+    const char* what;
+    const char* stage;
+    const char* level;
+    const char* opensAfter;  // the clear the stage's lock asks for, granted first
+  };
+  for (const Case& c : {Case{"a level typed as no wave battle", "_Stage_C1S1", "_Level_C1S1", nullptr},
+                        Case{"a level the level table lacks", "_Stage_C1S2", "_Level_C1S2", "_Stage_C1S1"}}) {
+    SCOPED_TRACE(c.what);
+    if (c.opensAfter)
+      OnServer([&](server::GameDatabase::Transaction& t) {
+        server::PlayerStore::AddItem(t, PlayerId(), c.opensAfter, "flag", 1, nullptr);
+      });
+    const server::StageDesign::Stage* stage = design->Find(c.stage, "");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->reported);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_accounts SET stamina = 100000 WHERE player_id = ?").Bind(1, PlayerId()).Run();
+    });
+    auto enter = Enter(c.stage, c.level);
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    ASSERT_TRUE(UploadBattle(CapturedBattle(c.level), "Wave"));
+    const std::string before = Holdings();
+    auto won = WinWithoutReport(c.stage, c.level, PassOf(enter), {true, true, true});
+    EXPECT_EQ(won->err, "ERROR_STAGE_RESULT_INVALID");
+    EXPECT_EQ(Holdings(), before);
+    EXPECT_FALSE(HoldsFlag(c.stage));
+    auto lost = CGlobalManager::GameServer()->Stage()->API_Result();
+    Run(lost->Request(c.stage, c.level, PassOf(enter), {}, false, nullptr));
+    EXPECT_FALSE(lost->isError()) << "the attempt stayed open for its loss";
+  }
+}
+
+}  // namespace
