@@ -758,6 +758,7 @@ TEST(ClientRun, NoRoadOfTheClientAsksForAMissingOrBlankSprite) {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::string> reached;
+    bool modesBelieved = false;  // the server believed the dungeon's clear and the boss fight
   };
   std::vector<std::string> opened;
   // The log names a page by its address without the query.
@@ -768,7 +769,8 @@ TEST(ClientRun, NoRoadOfTheClientAsksForAMissingOrBlankSprite) {
        {"--fast", "--play-stage", "first", "--play-stage", "first", "--play-stage", "first", "--play-stage", "_Stage_Dungeon1",
         "--play-stage", "_Stage_WantedBoss_01", "--play-stage", "arena"},
        {"Run: back in the lobby after stage _Stage_Dungeon1", "Run: back in the lobby after stage _Stage_WantedBoss_01",
-        "Run: back in the lobby after the arena match"}},
+        "Run: back in the lobby after the arena match"},
+       true},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
@@ -784,6 +786,30 @@ TEST(ClientRun, NoRoadOfTheClientAsksForAMissingOrBlankSprite) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
     for (const std::string& line : road.reached) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
     EXPECT_EQ(SpriteWarnings(out), std::vector<std::string>{});
+    if (!road.modesBelieved) continue;
+    // Back in the lobby is not yet a win the server took: the dungeon's clear flag is the
+    // player's, and the player's boss fight stands on the board as a valid one with a score (the
+    // board's other fights are the sample's own players').
+    int64_t dungeonCleared = 0, validFights = 0, fights = 0, bestScore = 0;
+    server::GameDatabase((std::filesystem::path(dir.path()) / "local-server" / "game" / "server.sqlite").string())
+        .Read([&](server::GameDatabase::Transaction& t) {
+          auto flag = t.Prepare("SELECT quantity, player_id FROM user_items WHERE item_id = '_Stage_Dungeon1' AND type = 'flag'");
+          if (!flag.Step()) return;
+          dungeonCleared = flag.Int(0);
+          auto fought = t.Prepare(
+              "SELECT COUNT(*), COALESCE(SUM(valid = 'valid'), 0), COALESCE(MAX(score), 0) FROM wanted_boss_fight"
+              " WHERE player_id = ?");
+          fought.Bind(1, flag.Int(1));
+          if (fought.Step()) {
+            fights = fought.Int(0);
+            validFights = fought.Int(1);
+            bestScore = fought.Int(2);
+          }
+        });
+    EXPECT_EQ(dungeonCleared, 1) << tail;
+    EXPECT_EQ(fights, 1) << tail;
+    EXPECT_EQ(validFights, 1) << tail;
+    EXPECT_GT(bestScore, 0) << tail;
   }
 }
 

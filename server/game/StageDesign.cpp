@@ -231,12 +231,67 @@ bool StageDesignStandsWithThePlayer(const Json& unit) {
 }
 
 // The units of a wave level in the order the battle walks them, each with its drop list.
+// The levels a dungeon's rooms field each wave of its level at, by the wave's place in the list:
+// a room entered through a wave set with a level of its own ("Level" of 1 or more) fields the
+// wave it opens, and the waves that follow on in the same scene (up to the next naming a scene of
+// its own), from "Level" less "LevelRandom" (no lower than 1) to "Level" plus "LevelRandom". The
+// run's first wave and a wave a room without a level opens (or no room opens) keep their own.
+struct DungeonWaveLevels {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  bool own = false;
+};
+std::vector<DungeonWaveLevels> DungeonWaveLevelsOf(const Json& level) {
+  const Json wave = level.is_object() ? level.value("Wave", Json::object()) : Json::object();
+  const Json waves = wave.is_object() ? wave.value("Wave", Json::array()) : Json::array();
+  if (!waves.is_array()) return {};
+  std::vector<DungeonWaveLevels> out(waves.size());
+  const Json dungeon = level.value("Dungeon", Json::object());
+  const Json rooms = dungeon.is_object() ? dungeon.value("RoomList", Json::array()) : Json::array();
+  const Json sets = dungeon.is_object() ? dungeon.value("WaveSet", Json::array()) : Json::array();
+  std::vector<bool> opened(waves.size(), false);
+  const auto sceneOf = [&](size_t i) { return waves[i].is_object() && waves[i].contains("SceneName"); };
+  const auto field = [&](size_t from, const std::optional<std::pair<int32_t, int32_t>>& span) {
+    for (size_t i = from; i < waves.size(); ++i) {
+      if (i > from && sceneOf(i)) break;
+      opened[i] = true;
+      if (span) out[i].spans.push_back(*span);
+      else out[i].own = true;
+    }
+  };
+  field(0, std::nullopt);
+  for (const auto& room : rooms.is_array() ? rooms : Json::array()) {
+    const Json start = room.is_object() ? room.value("StartWaveSetId", Json()) : Json();
+    if (!start.is_string()) continue;
+    const Json base = room.value("Level", Json()), spread = room.value("LevelRandom", Json());
+    std::optional<std::pair<int32_t, int32_t>> span;
+    if (base.is_number_integer() && base.get<int64_t>() >= 1) {
+      const int64_t at = std::min<int64_t>(base.get<int64_t>(), INT32_MAX);
+      const int64_t by = spread.is_number_integer() ? std::clamp<int64_t>(spread.get<int64_t>(), 0, INT32_MAX) : 0;
+      span = std::pair<int32_t, int32_t>(static_cast<int32_t>(std::max<int64_t>(at - by, 1)),
+                                         static_cast<int32_t>(std::min<int64_t>(at + by, INT32_MAX)));
+    }
+    for (const auto& set : sets.is_array() ? sets : Json::array()) {
+      if (!set.is_object() || set.value("SetId", Json()) != start) continue;
+      const Json ids = set.value("WaveId", Json::array());
+      for (const auto& id : ids.is_array() ? ids : Json::array())
+        for (size_t i = 0; i < waves.size(); ++i)
+          if (waves[i].is_object() && waves[i].value("Id", Json()) == id) field(i, span);
+    }
+  }
+  for (size_t i = 0; i < waves.size(); ++i)
+    if (!opened[i]) out[i].own = true;
+  return out;
+}
+
 std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Database_Unit* unitTable) {
   std::vector<StageDesign::Stage::WaveUnit> out;
   const Json level = Json::parse(param.ToJsonString(), nullptr, false);
   const Json wave = level.is_object() ? level.value("Wave", Json::object()) : Json::object();
   if (!wave.is_object()) return out;
-  const auto addUnits = [&out, unitTable](const Json& w) {
+  const bool dungeon = level.contains("Dungeon");
+  const std::vector<DungeonWaveLevels> roomLevels = dungeon ? DungeonWaveLevelsOf(level) : std::vector<DungeonWaveLevels>{};
+  const DungeonWaveLevels* fielded = nullptr;
+  const auto addUnits = [&out, unitTable, &fielded](const Json& w) {
     if (!w.is_object()) return;
     const Json units = w.value("Units", Json::array());
     for (const auto& unit : units.is_array() ? units : Json::array()) {
@@ -249,11 +304,19 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Data
       if (auto v = unit.find("LevelBreak"); v != unit.end() && v->is_number_integer()) entry.breakLevel = v->get<int32_t>();
       if (auto v = unit.find("ExtraStarLevel"); v != unit.end() && v->is_number_integer()) entry.extraStar = v->get<int32_t>();
       if (auto v = unit.find("BookPageId"); v != unit.end() && v->is_string()) entry.bookPage = v->get<std::string>();
+      if (fielded) {
+        entry.roomLevels = fielded->spans;
+        entry.ownLevel = fielded->own;
+      }
       out.push_back(std::move(entry));
     }
   };
   const Json waves = wave.value("Wave", Json::array());
-  for (const auto& w : waves.is_array() ? waves : Json::array()) addUnits(w);
+  for (size_t i = 0; waves.is_array() && i < waves.size(); ++i) {
+    fielded = i < roomLevels.size() ? &roomLevels[i] : nullptr;
+    addUnits(waves[i]);
+  }
+  fielded = nullptr;
   addUnits(wave.value("PreSpawnWave", Json::object()));
   return out;
 }
@@ -550,10 +613,15 @@ bool StageDesign::Stage::DungeonRoomsFell(const std::unordered_map<std::string, 
   return walk(0, rooms);
 }
 
+bool StageDesign::Stage::WaveUnit::FieldedAt(int64_t unitLevel) const {
+  if (ownLevel && unitLevel == level) return true;
+  return std::any_of(roomLevels.begin(), roomLevels.end(),
+                     [&](const auto& span) { return unitLevel >= span.first && unitLevel <= span.second; });
+}
+
 bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {
-  return std::any_of(waveUnits.begin(), waveUnits.end(), [&](const WaveUnit& u) {
-    return u.unitId == unitId && (dungeonRooms > 0 || u.level == unitLevel);
-  });
+  return std::any_of(waveUnits.begin(), waveUnits.end(),
+                     [&](const WaveUnit& u) { return u.unitId == unitId && u.FieldedAt(unitLevel); });
 }
 
 const StageDesign::Stage* StageDesign::Find(const std::string& chapterStageId, const std::string& levelId) const {

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "server/GameDatabase.h"
@@ -81,6 +82,12 @@ class StageDesign {
       int64_t hitPoints = 0;
       // The level the wave fields it with (a dungeon's rooms field their waves at levels of their own).
       int32_t level = 1;
+      // In a dungeon, the spans of levels (lowest, highest) the rooms that open its wave field it
+      // at, and whether it may also stand at its own level (a wave no room with a level of its own
+      // opens). Other stages field it at its own level alone.
+      std::vector<std::pair<int32_t, int32_t>> roomLevels;
+      bool ownLevel = true;
+      bool FieldedAt(int64_t unitLevel) const;
       // Its break and extra-star levels there, which its defences grow with.
       int32_t breakLevel = 0, extraStar = 0;
       // The book page it carries ("BookPageId"), the player's once it falls; empty for none.
@@ -90,8 +97,8 @@ class StageDesign {
     // The enemies every won battle of the stage has fought: each unit of its waves, or, in a
     // dungeon, of the waves that no room chooses among others (its first and its boss's).
     std::vector<std::string> mustLose;
-    // Whether a unit of the waves at that level is one the stage fields (a dungeon's rooms set
-    // their own levels: there the id alone counts).
+    // Whether a unit of the waves at that level is one the stage fields (in a dungeon, at a level
+    // the rooms that open its wave field it at).
     bool Fields(const std::string& unitId, int32_t unitLevel) const;
     // The units a wave level fights with in place of the player's team ("Team" > "Units").
     // Each with the unit level the level fields it at ("Level").

@@ -609,11 +609,11 @@ std::map<std::string, std::vector<std::string>> TeamCardsOf(GameDatabase::Transa
   return out;
 }
 
-// The stage's wave unit a hit landed on, as a fighter at the level the hit names (a dungeon's
-// rooms field theirs at levels and breaks of their own).
+// The stage's wave unit a hit landed on, as a fighter at the level the hit names: its wave's own,
+// or in a dungeon one the rooms that open its wave field it at.
 std::optional<HitBounds::Fighter> TargetOf(const StageDesign::Stage& stage, const std::string& unitId, int64_t level) {
   for (const auto& u : stage.waveUnits)
-    if (u.unitId == unitId && (stage.dungeonRooms > 0 || u.level == level))
+    if (u.unitId == unitId && u.FieldedAt(level))
       return HitBounds::Fighter{unitId,
                                 CUnitLevel(static_cast<int32_t>(level), 1, 1, 1, u.breakLevel, u.extraStar, 1, 1),
                                 stage.dungeonRooms == 0};
@@ -904,12 +904,12 @@ std::string ReachRefusal(GameDatabase::Transaction& t, int64_t playerId, const s
 }
 
 // The fighters a stage's waves field as the unit at the level a blow names, one for each time
-// they field it (a dungeon's rooms field theirs at levels of their own: there the id alone counts).
+// they field it (in a dungeon, at a level the rooms that open its wave field it at).
 std::vector<HitBounds::Fighter> StageTargetsOf(const StageDesign::Stage& stage, const std::string& unitId, int64_t level) {
   const auto fighter = TargetOf(stage, unitId, level);
   if (!fighter) return {};
   const auto copies = std::count_if(stage.waveUnits.begin(), stage.waveUnits.end(), [&](const StageDesign::Stage::WaveUnit& u) {
-    return u.unitId == unitId && (stage.dungeonRooms > 0 || u.level == level);
+    return u.unitId == unitId && u.FieldedAt(level);
   });
   return std::vector<HitBounds::Fighter>(static_cast<size_t>(copies), *fighter);
 }

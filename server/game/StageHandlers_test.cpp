@@ -1050,6 +1050,28 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       }
     drakeStanding.back().units = StageTestEndOf(units);
   }
+  // The dungeon's run with its foes, where the team's blows land and at its end, named at other
+  // levels than the rooms field them at: every foe at level 1 (weak enough for any blow to fell),
+  // at 0, and the middle room's bandit one past the top of that room's span.
+  const auto foesAt = [&](const std::function<int64_t(const std::string&, int64_t)>& levelOf) {
+    auto run = dungeonRun;
+    const auto enemy = [](const std::string& id) { return id.rfind("_Enemy_", 0) == 0; };
+    for (auto& upload : run)
+      for (auto& hit : upload.hits) {
+        hit = CSON::FromJSON(hit->ToJsonString());
+        if (enemy(hit->GetString("unitId", "")))
+          hit->SetInt("unitLevel", levelOf(hit->GetString("unitId", ""), hit->GetInt("unitLevel", 0)));
+      }
+    nlohmann::json units = StageTestEndUnits(dungeonRun.back().units);
+    for (auto& unit : units)
+      if (enemy(unit.value("unitId", ""))) unit["unitLevel"] = levelOf(unit.value("unitId", ""), unit.value("unitLevel", 0));
+    run.back().units = StageTestEndOf(units);
+    return run;
+  };
+  const auto foesAtOne = foesAt([](const std::string&, int64_t) { return 1; });
+  const auto foesAtZero = foesAt([](const std::string&, int64_t) { return 0; });
+  const auto banditPastItsRoom =
+      foesAt([](const std::string& id, int64_t level) { return id == "_Enemy_Bandit" ? 16 : level; });
   // The dungeon's run as if it had gone from its first room to its boss's: the middle room's
   // foes (the forest's bandit and drake) neither hurt nor named at its end, three rooms claimed.
   auto middleRoomUnmet = dungeonRun;
@@ -1128,6 +1150,13 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
       {"the dungeon's run without its end", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonWithoutEnd, false, kDungeonClear},
       {"the dungeon's run with an end naming a room's drake standing", "_Stage_Dungeon1", "_Level_Dungeon1", drakeStanding,
        false, kDungeonClear},
+      // And to the levels its rooms field their foes at.
+      {"the dungeon's run with every foe named at level 1", "_Stage_Dungeon1", "_Level_Dungeon1", foesAtOne, false,
+       kDungeonClear},
+      {"the dungeon's run with every foe named at level 0", "_Stage_Dungeon1", "_Level_Dungeon1", foesAtZero, false,
+       kDungeonClear},
+      {"the dungeon's run with the middle room's bandit above its room's levels", "_Stage_Dungeon1", "_Level_Dungeon1",
+       banditPastItsRoom, false, kDungeonClear},
       // Last: its clear keeps the dungeon's flag, which the refused claims above must not hold.
       {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonRun, true, kDungeonClear},
   };
@@ -1538,6 +1567,35 @@ namespace {
 
 // The sample dungeon's clear claimed by a forged result: granted only for a run that the result's
 // rooms and the battle's recorder show.
+// The rooms field their foes at their own levels: the first room's at its waves' levels, the
+// middle room's (level 13, spread 2) from 11 to 15, the boss's room's (15, no spread) at 15.
+TEST_F(StageHandlersTest, ADungeonsFoesAreFieldedAtTheLevelsOfTheRoomsThatOpenTheirWaves) {
+  const auto design = server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design->Find("_Stage_Dungeon1", "");
+  ASSERT_NE(stage, nullptr);
+  struct Case {
+    const char* unit;
+    int32_t level;
+    bool fielded;
+  };
+  for (const Case& c : {Case{"_Enemy_Slime", 10, true}, Case{"_Enemy_Slime", 11, false}, Case{"_Enemy_Slime", 1, false},
+                        Case{"_Enemy_Bandit", 11, true}, Case{"_Enemy_Bandit", 15, true}, Case{"_Enemy_Bandit", 10, false},
+                        Case{"_Enemy_Bandit", 16, false}, Case{"_Enemy_Bandit", 0, false}, Case{"_Enemy_Wolf", 10, true},
+                        Case{"_Enemy_Wolf", 14, true}, Case{"_Enemy_Wolf", 16, false}, Case{"_Enemy_Golem", 15, true},
+                        Case{"_Enemy_Golem", 11, true}, Case{"_Enemy_Golem", 16, false}, Case{"_Enemy_Golem", -3, false}}) {
+    SCOPED_TRACE(std::string(c.unit) + " at " + std::to_string(c.level));
+    EXPECT_EQ(stage->Fields(c.unit, c.level), c.fielded);
+  }
+  // Other stages field their waves' units at the waves' own levels alone.
+  const server::StageDesign::Stage* first = design->Find("_Stage_C1S1", "");
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(first->waveUnits.empty());
+  const auto& unit = first->waveUnits.front();
+  EXPECT_TRUE(first->Fields(unit.unitId, unit.level));
+  EXPECT_FALSE(first->Fields(unit.unitId, unit.level + 1));
+  EXPECT_FALSE(first->Fields(unit.unitId, 1 == unit.level ? 2 : 1));
+}
+
 TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S3", "flag", 1, nullptr);
@@ -1842,6 +1900,104 @@ TEST_F(StageHandlersTest, AWantedBossBoardShowsEachFightWithTheTeamThatMadeIt) {
     EXPECT_EQ(unit.at("owner"), "self");
   }
   EXPECT_EQ(shown, unitIds);
+}
+
+}  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/CB_Database_Level.h"
+#include "data/ReadProto.h"
+#include "engine/testing/TempDir.h"
+
+namespace {
+
+// The shipped resources with a level table of the test's own, made from the shipped one through
+// the game's reader: the first stage's level typed as no wave battle, and the second stage's level
+// left out of the table. Neither battle reports itself to the server.
+class UnreportedLevelStageTest : public StageHandlersTest {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    auto data = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
+    ASSERT_TRUE(data);
+    auto table = CB_Database_Level::FromDataAsset(*data);
+    ASSERT_TRUE(table);
+    table->Load();
+    ASSERT_FALSE(table->LoadFailed());
+    CB_LevelList list;
+    bool typed = false;
+    for (const auto& row : table->AllRows) {
+      if (!row || row->m_id == "_Level_C1S2") continue;
+      if (row->m_id == "_Level_C1S1") {
+        row->m_type = {CompactString("Story")};
+        typed = true;
+      }
+      list.levelList.push_back(row);
+    }
+    ASSERT_TRUE(typed);
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+      if (entry.path().filename() != std::string(CB_Database_Level::kAssetId) + ".asset")
+        std::filesystem::create_symlink(entry.path(), std::filesystem::path(root_.path()) / entry.path().filename());
+    engine::DataAsset asset;
+    asset.name = CB_Database_Level::kAssetId;
+    const std::string part = std::string(CB_Database_Level::kAssetId) + "_0";
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{part, WriteProto(list, part)}));
+    std::ofstream(std::filesystem::path(root_.path()) / (asset.name + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(asset);
+    engine::Resources::SetRoot(root_.path());
+    engine::Resources::ClearCache();
+    playertest::LocalServerFixture::SetUp();
+    static int runs = 0;
+    account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    player_ = LogIn(account_);
+    ASSERT_FALSE(player_.empty());
+  }
+  void TearDown() override {
+    StageHandlersTest::TearDown();
+    engine::Resources::ClearCache();
+  }
+
+  engine::TempDir root_;
+};
+
+// A battle stage whose level reports nothing has no report to show its win by: the win is
+// refused and changes nothing, even with a genuine battle's hits uploaded for its pass, and the
+// attempt stays open for its loss.
+TEST_F(UnreportedLevelStageTest, AWinOfABattleStageWhoseLevelReportsNothingIsRefused) {
+  const auto design = server::StageDesign::Get();
+  struct Case {
+    const char* what;
+    const char* stage;
+    const char* level;
+    const char* opensAfter;  // the clear the stage's lock asks for, granted first
+  };
+  for (const Case& c : {Case{"a level typed as no wave battle", "_Stage_C1S1", "_Level_C1S1", nullptr},
+                        Case{"a level the level table lacks", "_Stage_C1S2", "_Level_C1S2", "_Stage_C1S1"}}) {
+    SCOPED_TRACE(c.what);
+    if (c.opensAfter)
+      OnServer([&](server::GameDatabase::Transaction& t) {
+        server::PlayerStore::AddItem(t, PlayerId(), c.opensAfter, "flag", 1, nullptr);
+      });
+    const server::StageDesign::Stage* stage = design->Find(c.stage, "");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->reported);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_accounts SET stamina = 100000 WHERE player_id = ?").Bind(1, PlayerId()).Run();
+    });
+    auto enter = Enter(c.stage, c.level);
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    ASSERT_TRUE(UploadBattle(CapturedBattle(c.level), "Wave"));
+    const std::string before = Holdings();
+    auto won = WinWithoutReport(c.stage, c.level, PassOf(enter), {true, true, true});
+    EXPECT_EQ(won->err, "ERROR_STAGE_RESULT_INVALID");
+    EXPECT_EQ(Holdings(), before);
+    EXPECT_FALSE(HoldsFlag(c.stage));
+    auto lost = CGlobalManager::GameServer()->Stage()->API_Result();
+    Run(lost->Request(c.stage, c.level, PassOf(enter), {}, false, nullptr));
+    EXPECT_FALSE(lost->isError()) << "the attempt stayed open for its loss";
+  }
 }
 
 }  // namespace
