@@ -881,9 +881,17 @@ TEST_F(LotterySceneTest, AnOwnedUnitTurnsOverToItsRewardsAndShowsTheBreakLevelTh
     EXPECT_FLOAT_EQ(item->BreakAlreadyMax->transform()->localScale().x, c.alreadyMax) << i;
     EXPECT_FLOAT_EQ(item->breakLevelExplodeRingRawImage->transform()->localScale().x, c.burst ? 6.0f : 1.0f) << i;
     EXPECT_FLOAT_EQ(item->BreakLevelImage->transform()->localScale().x, c.burst ? 0.7125f : 1.0f) << i;
+    // The plain badge comes back to its own colour under the white level, never white on white.
+    EXPECT_FLOAT_EQ(item->BreakLevelImage->color().r, 0.35f) << i;
+    EXPECT_FLOAT_EQ(item->BreakLevelImage->color().a, 1.0f) << i;
     EXPECT_FLOAT_EQ(item->transform()->localScale().x, 1.0f) << i;
-    // The thumbnail dimmed as it turned over; the rewards' roots opened.
-    EXPECT_FLOAT_EQ(item->GetComponent<engine::Image>()->color().r, 0.5f) << i;
+    // The thumbnail dimmed as it turned over, and only the thumbnail: the card and the mark of a
+    // raised level keep their own colours. The rewards' roots opened.
+    ASSERT_TRUE(item->UnitThumbView) << i;
+    for (engine::Image* image : item->UnitThumbView->gameObject()->GetComponentsInChildren<engine::Image>(true))
+      EXPECT_FLOAT_EQ(image->color().r, 0.5f) << i << " " << image->gameObject()->name();
+    EXPECT_FLOAT_EQ(item->GetComponent<engine::Image>()->color().r, 0.3f) << i;
+    if (engine::Image* mark = item->LimitBreakObject->GetComponent<engine::Image>()) EXPECT_FLOAT_EQ(mark->color().r, 0.8f) << i;
     EXPECT_FLOAT_EQ(item->WeaponViewRootTrs->localScale().x, 1.0f) << i;
   }
 }
