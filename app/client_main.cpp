@@ -707,8 +707,10 @@ int main(int argc, char** argv) {
   if (!options.drawPool.empty()) {
     DrawRun::Options draw{options.drawPool};
     draw.draws = static_cast<int32_t>(options.drawCount);
-    // Each sheet of a larger draw is opened and each new unit presented before the results show.
+    // Each sheet of a larger draw is opened and each new unit presented before the results show,
+    // and its sheet of results takes longer to settle.
     draw.stepFrames *= std::max<int64_t>(1, draw.draws / 2);
+    draw.resultFrames *= std::max<int64_t>(1, draw.draws / 2);
     drawRun = std::make_unique<DrawRun>(draw);
   }
 
