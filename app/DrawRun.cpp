@@ -120,17 +120,18 @@ void DrawRun::Frame() {
       if (++pageShownFrames_ < 30) return;
       int32_t single = -1;
       for (size_t i = 0; i < pool.lotteryButtons.size() && single < 0; ++i)
-        if (pool.lotteryButtons[i].outcomeAmount == 1) single = static_cast<int32_t>(i);
+        if (pool.lotteryButtons[i].outcomeAmount == options_.draws) single = static_cast<int32_t>(i);
       engine::GameObject* view =
           single >= 0 && single < static_cast<int32_t>(page->lotteryButtonViews.size()) ? page->lotteryButtonViews[single].Get() : nullptr;
       CUI_UGUIButton* button = view ? view->GetComponent<CUI_UGUIButton>() : nullptr;
       if (!button || !view->activeInHierarchy()) {
-        Fail("the pool " + options_.poolId + " shows no single-draw button");
+        Fail("the pool " + options_.poolId + " shows no button for a draw of " + std::to_string(options_.draws));
         return;
       }
       const CL_LotteryPage::LotteryButtonData& r = pool.lotteryButtons[single];
-      CLog::Info("Draw: pressing the single draw of " + options_.poolId + " (" + std::to_string(r.costAmount) + " " +
-                     r.costItemId + (page->IsFreePress(tab, single) ? ", free today" : "") + ")",
+      CLog::Info("Draw: pressing the draw of " + std::to_string(r.outcomeAmount) + " of " + options_.poolId + " (" +
+                     std::to_string(r.costAmount) + " " + r.costItemId +
+                     (page->IsFreePress(tab, single) ? ", free today" : "") + ")",
                  "DrawRun");
       button->CallOnPressed();
       Go(EStep::WaitResults);

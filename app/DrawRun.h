@@ -13,6 +13,7 @@ class DrawRun {
  public:
   struct Options {
     std::string poolId;
+    int32_t draws = 1;            // the button pressed: the pool's single draw, or its draw of ten
     int64_t stepFrames = 3000;    // frames any step may take
     int64_t resultFrames = 120;   // frames the results stay on screen before the exit
     int64_t detailFrames = 90;    // frames a weapon's or unit's detail stays open

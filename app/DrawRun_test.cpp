@@ -27,6 +27,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
 
@@ -45,9 +47,11 @@ class DrawRunRoadTest : public app_testing::LobbyRoadTestFixture {
 };
 
 // Each pool's single draw is drawn through its own button: the unit pool with the unit ticket,
-// the weapon pool with the weapon ticket and the weapon scene. The weapon pool's free draw of the day is
-// then used up and the player has no ticket and nothing to buy one with: the second press is refused, and
-// the run ends on the box's reason instead of waiting for results that never come.
+// the weapon pool with the weapon ticket and the weapon scene. The new player, holding no unit ticket and
+// the bars for exactly ten, then draws ten: the ten tickets are bought with every bar held and ten
+// units drawn. The weapon pool's free draw of the day is used up and the player has no ticket and no bar
+// to buy one with: the last press is refused, and the run ends on the box's reason instead of waiting
+// for results that never come.
 TEST_F(DrawRunRoadTest, TheRunPressesThePoolsOwnSingleDrawButtonOnTheLotteryPage) {
   struct PoolCase {
     const char* poolId;
@@ -72,6 +76,27 @@ TEST_F(DrawRunRoadTest, TheRunPressesThePoolsOwnSingleDrawButtonOnTheLotteryPage
     EXPECT_EQ(param.LotteryButtonData.costAmount, 1);
     EXPECT_EQ(param.Units.size() + param.Items.size(), 1u);
   }
+  auto inventory = CGlobalManager::PlayerInfo()->Inventory();
+  const auto held = [inventory](const char* id) {
+    auto item = inventory->GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::item, CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    return item ? item->Quantity : 0;
+  };
+  ASSERT_EQ(held("_Item_Bar_MagicAny"), 300);
+  ASSERT_EQ(held("_Item_GachaTicketChar_001"), 0);
+  DrawRun::Options ten{"gpUnit"};
+  ten.draws = 10;
+  // Ten sheets are each opened and each new unit presented before the results show.
+  ten.stepFrames = 12000;
+  DrawRun tenDraw(ten);
+  ASSERT_TRUE(DrawRunUntilFinished(tenDraw, std::chrono::seconds(240))) << "at step " << static_cast<int32_t>(tenDraw.Step());
+  ASSERT_FALSE(tenDraw.Failed());
+  const auto& param = CGlobalManager::Lottery()->param;
+  EXPECT_EQ(param.LotteryButtonData.outcomeAmount, 10);
+  EXPECT_EQ(param.LotteryButtonData.costAmount, 10);
+  EXPECT_EQ(param.Units.size(), 10u);
+  EXPECT_EQ(held("_Item_Bar_MagicAny"), 0);
+  EXPECT_EQ(held("_Item_GachaTicketChar_001"), 0);
+
   DrawRun again(DrawRun::Options{"gpWeapon"});
   ASSERT_TRUE(DrawRunUntilFinished(again, std::chrono::seconds(180))) << "at step " << static_cast<int32_t>(again.Step());
   EXPECT_TRUE(again.Failed());

@@ -709,6 +709,44 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
   ExpectNoFault();
 }
 
+// A new player's draw of ten, from the page's draw-of-ten button with its tickets bought in the
+// cost box: the machine with its ten sheets out, the sheet of ten results and a unit's detail
+// opened from it, each read while the draw waits on it.
+TEST_P(EveryScreenReadsTest, TheDrawOfTenReadsFromItsTenSheetsToTheSheetOfResults) {
+  DrawRun::Options options{"gpUnit"};
+  options.draws = 10;
+  options.stepFrames = 12000;
+  options.resultFrames = 600;
+  options.detailFrames = 150;
+  DrawRun run(options);
+  std::set<std::string> read;
+  auto readOnce = [&](const std::string& screen, int64_t& shownFrames, int64_t after = 20) {
+    if (read.count(screen) || ++shownFrames < after) return;
+    read.insert(screen);
+    ScreenRead(screen);
+  };
+  int64_t machine = 0, opened = 0, results = 0, detail = 0;
+  auto walk = [&] {
+    CLotterySceneManager* scene = CLotterySceneManager::Instance();
+    QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
+    if (run.Step() == DrawRun::EStep::WaitResults && reveal && reveal->isWaitingForUserClick) {
+      if (reveal->Ejected() >= 10 && reveal->currentCharPlayIndex == 0) readOnce("draw machine with ten sheets", machine);
+      if (reveal->currentCharPlayIndex >= 5) readOnce("draw machine half opened", opened);
+    }
+    // The sheet is read as it stands once its ten have popped in, turned over and burst their
+    // raised break levels, which runs on for seconds after the thumbnails open their details.
+    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("sheet of ten results", results, 480);
+    if (run.Step() == DrawRun::EStep::ShowDetail) readOnce("unit detail from the ten results", detail, 60);
+    return run.Finished();
+  };
+  ASSERT_TRUE(RunUntilWithRun([&] { run.Frame(); }, walk, std::chrono::seconds(280))) << "at step " << static_cast<int32_t>(run.Step());
+  EXPECT_FALSE(run.Failed());
+  EXPECT_EQ(CGlobalManager::Lottery()->param.Units.size(), 10u);
+  for (const char* screen : {"draw machine with ten sheets", "draw machine half opened", "sheet of ten results", "unit detail from the ten results"})
+    EXPECT_TRUE(read.count(screen)) << "the draw of ten never showed its " << screen;
+  ExpectNoFault();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenReadsTest, ::testing::Values("zh-cn", "en"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;

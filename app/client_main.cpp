@@ -93,6 +93,7 @@ struct Options {
   // Stages to play in turn ("first": the first not cleared), then stop.
   std::vector<std::string> playStages;
   std::string drawPool;
+  long long drawCount = 1;
   long long battleFrames = 300000;
   bool debugConsole = false;
   std::string debugTab;  // the console's tab shown at start (empty: its log)
@@ -136,6 +137,7 @@ void Usage() {
       "                         and lifts it a frame later: the interface and the battle field both take it\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
+      "  --draw-count N         with --draw-pool: press the pool's button that draws N (1, the default, or 10)\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
       "                         plays its story to its end): the stage select, the first team, the battle\n"
       "                         (with auto play once the player has opened it, else the player's turns\n"
@@ -301,6 +303,10 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--draw-pool") {
       if (!nonEmpty(v, "a pool id")) return false;
       o.drawPool = v;
+    } else if (a == "--draw-count") {
+      if (!value(v, "a count of draws")) return false;
+      if (!ParseCount(v, 1, o.drawCount) || o.drawCount > 1000)
+        return BadValue(a, v, "not a count of draws (the draw a button makes: 1 or 10)");
     } else if (a == "--play-stage") {
       if (!nonEmpty(v, "a stage id (or first, or arena)")) return false;
       o.playStages.push_back(v);
@@ -698,7 +704,15 @@ int main(int argc, char** argv) {
   };
   if (!options.playStages.empty()) nextStageRun();
   std::unique_ptr<DrawRun> drawRun;
-  if (!options.drawPool.empty()) drawRun = std::make_unique<DrawRun>(DrawRun::Options{options.drawPool});
+  if (!options.drawPool.empty()) {
+    DrawRun::Options draw{options.drawPool};
+    draw.draws = static_cast<int32_t>(options.drawCount);
+    // Each sheet of a larger draw is opened and each new unit presented before the results show,
+    // and its sheet of results takes longer to settle.
+    draw.stepFrames *= std::max<int64_t>(1, draw.draws / 2);
+    draw.resultFrames *= std::max<int64_t>(1, draw.draws / 2);
+    drawRun = std::make_unique<DrawRun>(draw);
+  }
 
   BuildScenes::Register();
   RuntimeServices::Install();

@@ -602,7 +602,10 @@ void CL_LotteryPage::SetupMaxDailyGacha(int32_t max) {
 int32_t CL_LotteryPage::Owned(const std::string& itemId) const {
   CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
   if (!info || !info->Inventory()) return 0;
-  return info->Inventory()->ItemCount(itemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR);
+  // Through the entry lookup, which answers the magic bars from their free and paid counts: the
+  // plain item count finds no bars in the item map and would offer the tickets to a player with none.
+  auto held = info->Inventory()->GetAItemByItemId(itemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR);
+  return held ? held->Quantity : 0;
 }
 
 int32_t CL_LotteryPage::DrawsLeftToday(int32_t outcomeType) const {

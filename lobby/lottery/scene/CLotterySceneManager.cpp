@@ -97,7 +97,10 @@ using LotteryInventory = CPlayerInfo::CInventory;
 int32_t LotteryOwned(const std::string& itemId) {
   CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
   if (!info || !info->Inventory()) return 0;
-  return info->Inventory()->ItemCount(itemId, LotteryInventory::EItemType::item, LotteryInventory::EInventoryType::REGULAR);
+  // The entry lookup answers the magic bars too; the plain item count would find none of them.
+  auto held =
+      info->Inventory()->GetAItemByItemId(itemId, LotteryInventory::EItemType::item, LotteryInventory::EInventoryType::REGULAR);
+  return held ? held->Quantity : 0;
 }
 
 struct SceneLoadingBox {

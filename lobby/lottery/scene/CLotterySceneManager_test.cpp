@@ -681,6 +681,46 @@ TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes
   EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), CLotterySceneManager::EDrawAgainCheck::BUY_TICKETS);
 }
 
+// With no ticket left the draw of ten again offers its ten tickets for the bars the player holds,
+// counted as the top bar counts them, and on a yes buys them with every bar and draws ten.
+TEST_F(LotterySceneTest, DrawAgainOfTenBuysItsTicketsWithExactlyTheBarsHeld) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  SingleUnitDraw();
+  auto& drawn = CGlobalManager::Lottery()->param;
+  drawn.LotteryButtonData.outcomeAmount = 10;
+  drawn.LotteryButtonData.costAmount = 10;
+  auto inventory = CGlobalManager::PlayerInfo()->Inventory();
+  // Exactly the price of ten tickets, 30 bars each, part free and part paid.
+  const int32_t held = inventory->GetMagicBar()->Quantity;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t pid = std::stoll(playerId_);
+    if (held > 0) server::PlayerStore::SpendMagicBars(t, pid, held);
+    server::PlayerStore::AddMagicBars(t, pid, 200, 100);
+  });
+  Run(CGlobalManager::GameServer()->User()->API_Fetch()->Request());
+  ASSERT_EQ(inventory->GetMagicBar()->Quantity, 300);
+  ASSERT_EQ(Tickets(), 0);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(drawn), CLotterySceneManager::EDrawAgainCheck::BUY_TICKETS);
+  const int32_t before = Draws();
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  CUI_CostBox* box = OpenCostBox();
+  EXPECT_EQ(box->Message->text(), CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnough"));
+  ASSERT_EQ(box->itemConsumeList().size(), 1u);
+  EXPECT_EQ(box->itemConsumeList().front().itemId, "_Item_Bar_MagicAny");
+  EXPECT_EQ(box->itemConsumeList().front().possession, 300);
+  EXPECT_EQ(box->itemConsumeList().front().usage, 300);
+  ASSERT_TRUE(Answer(box, true));
+  EXPECT_EQ(OpenMessageBox(), nullptr) << OpenMessageBox()->MessageText();
+  const auto& param = CGlobalManager::Lottery()->param;
+  ASSERT_TRUE(StepUntil([&] { return Draws() == before + 1 && param.Units.size() == 10u; }));
+  EXPECT_EQ(inventory->GetMagicBar()->Quantity, 0);
+  EXPECT_EQ(Tickets(), 0);
+}
+
 TEST_F(LotterySceneTest, DrawAgainRefusesWhenTheDayIsUsedUpOrTicketsCannotBeBought) {
   Run(CGlobalManager::UIUtility()->Setup());
   struct Case {
@@ -856,9 +896,17 @@ TEST_F(LotterySceneTest, AnOwnedUnitTurnsOverToItsRewardsAndShowsTheBreakLevelTh
     EXPECT_FLOAT_EQ(item->BreakAlreadyMax->transform()->localScale().x, c.alreadyMax) << i;
     EXPECT_FLOAT_EQ(item->breakLevelExplodeRingRawImage->transform()->localScale().x, c.burst ? 6.0f : 1.0f) << i;
     EXPECT_FLOAT_EQ(item->BreakLevelImage->transform()->localScale().x, c.burst ? 0.7125f : 1.0f) << i;
+    // The plain badge comes back to its own colour under the white level, never white on white.
+    EXPECT_FLOAT_EQ(item->BreakLevelImage->color().r, 0.35f) << i;
+    EXPECT_FLOAT_EQ(item->BreakLevelImage->color().a, 1.0f) << i;
     EXPECT_FLOAT_EQ(item->transform()->localScale().x, 1.0f) << i;
-    // The thumbnail dimmed as it turned over; the rewards' roots opened.
-    EXPECT_FLOAT_EQ(item->GetComponent<engine::Image>()->color().r, 0.5f) << i;
+    // The thumbnail dimmed as it turned over, and only the thumbnail: the card and the mark of a
+    // raised level keep their own colours. The rewards' roots opened.
+    ASSERT_TRUE(item->UnitThumbView) << i;
+    for (engine::Image* image : item->UnitThumbView->gameObject()->GetComponentsInChildren<engine::Image>(true))
+      EXPECT_FLOAT_EQ(image->color().r, 0.5f) << i << " " << image->gameObject()->name();
+    EXPECT_FLOAT_EQ(item->GetComponent<engine::Image>()->color().r, 0.3f) << i;
+    if (engine::Image* mark = item->LimitBreakObject->GetComponent<engine::Image>()) EXPECT_FLOAT_EQ(mark->color().r, 0.8f) << i;
     EXPECT_FLOAT_EQ(item->WeaponViewRootTrs->localScale().x, 1.0f) << i;
   }
 }

@@ -95,6 +95,10 @@ void CLotteryScene_Unit_ItemListItem::BindViews() {
       if (engine::Transform* t = root->Find(path)) ref = engine::Ref<engine::Image>(t->gameObject()->GetComponent<engine::Image>());
   };
   image(BreakLevelImage, "BreakLevelImage");
+  if (engine::Image* badge = BreakLevelImage.Get(); badge && !badgeColourKept_) {
+    badgeColourKept_ = true;
+    badgeColour_ = badge->sprite() ? engine::Color::white() : badge->color();
+  }
   image(glowBreakLevelImage, "BreakLevelGlow");
   image(breakLevelExplodeRingRawImage, "BreakLevelRing");
   if (!ItemView)
@@ -254,17 +258,15 @@ void CLotteryScene_Unit_ItemListItem::PlaySfx(const engine::AssetRef<engine::Aud
 }
 
 void CLotteryScene_Unit_ItemListItem::Grey() {
-  // The thumbnail's pictures and texts, inactive ones too, dim as the item turns over.
+  // The thumbnail's pictures and texts, inactive ones too, dim as the item turns over. Only the
+  // thumbnail's: the card, its name, the break level and the mark of a raised or full level keep
+  // their colours, or a mark would be drawn grey on grey.
   const engine::Color grey(0.5f, 0.5f, 0.5f, 1.0f);
-  for (engine::Image* image : gameObject()->GetComponentsInChildren<engine::Image>(true))
-    if (image != BreakLevelImage.Get() && image != glowBreakLevelImage.Get() && image != breakLevelExplodeRingRawImage.Get() &&
-        !(WeaponViewRootTrs && image->transform()->IsChildOf(WeaponViewRootTrs.Get())) &&
-        !(BreakViewRootTrs && image->transform()->IsChildOf(BreakViewRootTrs.Get())))
-      image->color(grey);
-  for (engine::Text* text : gameObject()->GetComponentsInChildren<engine::Text>(false))
-    if (text != BreakLevel.Get() && !(WeaponViewRootTrs && text->transform()->IsChildOf(WeaponViewRootTrs.Get())) &&
-        !(BreakViewRootTrs && text->transform()->IsChildOf(BreakViewRootTrs.Get())))
-      text->color(grey);
+  CUnitThumbView* thumb = UnitThumbView.Get();
+  engine::GameObject* root = thumb ? thumb->gameObject() : nullptr;
+  if (!root) return;
+  for (engine::Image* image : root->GetComponentsInChildren<engine::Image>(true)) image->color(grey);
+  for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(false)) text->color(grey);
 }
 
 engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
@@ -341,7 +343,7 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     co_yield flipIn;
   }
   UnitItemScale(self, 1.0f);
-  if (badge) Track(engine::DOColor(badge, engine::Color::white(), 1.5f));
+  if (badge) Track(engine::DOColor(badge, badgeColour_, 1.5f));
   if (level) Track(engine::DOColor(level, engine::Color::white(), 0.5f));
   if (from == to) co_return;
 
@@ -374,7 +376,7 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     Track(settle);
   }
   if (badge) {
-    badge->color(engine::Color::white());
+    badge->color(badgeColour_);
     auto pop = engine::DOScale(badge->transform(), 0.7125f, 0.5f);
     pop->SetEase(engine::Ease::OutBack);
     Track(pop);

@@ -82,6 +82,10 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> WeaponViewRootTrs, BreakViewRootTrs, WeaponViewTrs, BreakViewTrs;
   engine::Ref<engine::GameObject> LimitBreakObject, LimitBreakMaxUp, LimitBreakMax, BreakAlreadyMax;
   engine::Ref<engine::Image> BreakLevelImage, glowBreakLevelImage, breakLevelExplodeRingRawImage;
+  // The badge's own colour, which it returns to where a pictured badge would turn white (its
+  // picture's own colours): a plain badge turned white would hide the white level on it.
+  engine::Color badgeColour_ = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+  bool badgeColourKept_ = false;
   engine::Ref<CItemView> ItemView, BreakItemView;
   // The flare templates, inactive objects of the scene.
   engine::Ref<engine::GameObject> popFlareOnAllFinishGO, loopBGFlareAfterAllFinishGO;
