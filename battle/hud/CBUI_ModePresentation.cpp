@@ -63,6 +63,13 @@ CBUI_Manager* CBUI_ModePresentation::Manager() const { return gameObject()->GetC
 
 void CBUI_ModePresentation::ShowAllUI(bool show) {
   if (CBUI_Manager* m = Manager()) m->ShowAllUI(show);
+  if (show) return;
+  // A story or a cut-in takes the screen: a wave banner still closing goes with the rest of the
+  // battle's UI rather than standing over it.
+  if (engine::Transform* kept = transform()->Find(CBUI_Wave::TEMPLATE_ID))
+    if (CBUI_Wave* wave = kept->gameObject()->GetComponent<CBUI_Wave>()) wave->SetDisable();
+  if (engine::Transform* kept = transform()->Find(CBUI_Boss::TEMPLATE_ID))
+    if (CBUI_Boss* boss = kept->gameObject()->GetComponent<CBUI_Boss>()) boss->SetDisable();
 }
 void CBUI_ModePresentation::BlockAllScreenInput(bool block) {
   if (CBUI_Manager* m = Manager()) m->SetAllScreenInputBlock(block);
