@@ -8,6 +8,7 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -53,6 +54,7 @@ engine::IEnumerator CBUI_Wave::ShowWave(int32_t curr, int32_t max) {
   if (engine::Text* wave = CBUI_Utility::Part<engine::Text>(this, "Wave"))
     wave->text(std::to_string(curr) + "/" + std::to_string(max));
   if (engine::Animator* anim = GetComponent<engine::Animator>()) anim->Play("WaveInOut");
+  engine::Debug::Log("[Wave] the wave banner comes in: " + std::to_string(curr) + "/" + std::to_string(max));
   StopAllCoroutines();
   StartCoroutine(Closing());
   co_yield engine::WaitForSecondsRealtime(1.0f);
