@@ -631,6 +631,11 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStagesToItsLastStage) {
       EXPECT_LT(bubble, out.find("Run: battle ended: WIN", told)) << tail;
       EXPECT_EQ(out.find("[Story] the battle's queue did not play"), std::string::npos) << tail;
       EXPECT_EQ(out.find("[Story] no step is registered"), std::string::npos) << tail;
+      // The wave's banner waits for the story to leave the screen rather than standing over it.
+      const auto storyGone = out.find("Unregistering action map: Story", told);
+      const auto banner = out.find("[Wave] the wave banner comes in: 2/2");
+      ASSERT_NE(banner, std::string::npos) << tail;
+      EXPECT_GT(banner, storyGone) << tail;
     }
     if (out.find("Run: the next stage _Stage_C1S5 is locked") != std::string::npos)
       EXPECT_EQ(id, "_Stage_C1S3") << "the last cleared battle is played while 1-5 waits";

@@ -9,6 +9,7 @@
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_InputController.h"
 #include "battle/units/CB_UnitObject.h"
+#include "story/player/QvStory_PrefabMasterController.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "assets/CAssetLoader.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -63,6 +64,13 @@ CBUI_Manager* CBUI_ModePresentation::Manager() const { return gameObject()->GetC
 
 void CBUI_ModePresentation::ShowAllUI(bool show) {
   if (CBUI_Manager* m = Manager()) m->ShowAllUI(show);
+  if (show) return;
+  // A story or a cut-in takes the screen: a wave banner still closing goes with the rest of the
+  // battle's UI rather than standing over it.
+  if (engine::Transform* kept = transform()->Find(CBUI_Wave::TEMPLATE_ID))
+    if (CBUI_Wave* wave = kept->gameObject()->GetComponent<CBUI_Wave>()) wave->SetDisable();
+  if (engine::Transform* kept = transform()->Find(CBUI_Boss::TEMPLATE_ID))
+    if (CBUI_Boss* boss = kept->gameObject()->GetComponent<CBUI_Boss>()) boss->SetDisable();
 }
 void CBUI_ModePresentation::BlockAllScreenInput(bool block) {
   if (CBUI_Manager* m = Manager()) m->SetAllScreenInputBlock(block);
@@ -210,7 +218,29 @@ engine::IEnumerator BossBanner(engine::Ref<engine::Transform> parent) {
 }
 }  // namespace
 
+namespace {
+constexpr float kBannerStoryBound = 600.0f;
+
+bool StoryOnScreen() {
+  CBUI_StoryManager* holder = CBUI_StoryManager::GetInstance();
+  QvStory_PrefabMasterController* player = holder ? holder->CurrentStoryController() : nullptr;
+  return player && player->gameObject() && player->Playing();
+}
+
+// A wave that comes while a story is told keeps its banner until the story's last line is gone;
+// the battle does not wait on it meanwhile, as the story holds the battle itself.
+engine::IEnumerator BannerAfterStory(engine::Ref<engine::Transform> parent, int32_t current, int32_t total) {
+  const float until = engine::Time::realtimeSinceStartup() + kBannerStoryBound;
+  while (StoryOnScreen() && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+  for (engine::IEnumerator inner = WaveBanner(parent, current, total); inner.MoveNext();) co_yield inner.Current();
+}
+}  // namespace
+
 engine::IEnumerator CBUI_ModePresentation::PlayWaveBanner(int32_t current, int32_t total) {
+  if (StoryOnScreen()) {
+    StartCoroutine(BannerAfterStory(engine::Ref<engine::Transform>(transform()), current, total));
+    return nullptr;
+  }
   return WaveBanner(engine::Ref<engine::Transform>(transform()), current, total);
 }
 

@@ -8,6 +8,7 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -49,8 +50,11 @@ engine::IEnumerator CBUI_Wave::ShowWave(int32_t curr, int32_t max) {
   m_text = std::to_string(curr) + "S" + std::to_string(max);
   // The digits in the banner's sprite font, or in a plain text where the template has no sprites.
   if (CUI_UGUITextView* wave = CBUI_Utility::Part<CUI_UGUITextView>(this, "Wave")) wave->SetText(m_text, true);
-  if (engine::Text* wave = CBUI_Utility::Part<engine::Text>(this, "Wave")) wave->text(m_text);
+  // A plain text has no sprite for the "S" that the sprite font draws as the separator.
+  if (engine::Text* wave = CBUI_Utility::Part<engine::Text>(this, "Wave"))
+    wave->text(std::to_string(curr) + "/" + std::to_string(max));
   if (engine::Animator* anim = GetComponent<engine::Animator>()) anim->Play("WaveInOut");
+  engine::Debug::Log("[Wave] the wave banner comes in: " + std::to_string(curr) + "/" + std::to_string(max));
   StopAllCoroutines();
   StartCoroutine(Closing());
   co_yield engine::WaitForSecondsRealtime(1.0f);

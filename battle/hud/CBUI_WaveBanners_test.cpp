@@ -5,6 +5,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleScreenEffects.h"
+#include "battle/hud/CBUI_ModePresentation.h"
 #include "battle/hud/HudTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
@@ -57,7 +58,7 @@ TEST_F(WaveBannersTest, TheWaveBannerShowsNoMoreThanTheLastWaveAndClosesByItself
 
   const float waited = RunTask(wave->ShowWave(5, 3), runner);
   EXPECT_EQ(wave->WaveText(), "3S3");
-  EXPECT_EQ(Part<engine::Text>(go, "Wave")->text(), "3S3");
+  EXPECT_EQ(Part<engine::Text>(go, "Wave")->text(), "3/3") << "a plain text reads the separator as a slash";
   EXPECT_NEAR(waited, 1.0f, 0.15f);
   EXPECT_TRUE(go->activeSelf());
   EXPECT_EQ(wave->SfxPlays(), 1) << "the sound comes 0.21 s in";
@@ -74,6 +75,26 @@ TEST_F(WaveBannersTest, TheWaveBannerShowsNoMoreThanTheLastWaveAndClosesByItself
   StepFrames(25, 0.1f);
   EXPECT_TRUE(go->activeSelf());
   EXPECT_EQ(wave->WaveText(), "2S3");
+}
+
+TEST_F(WaveBannersTest, ABannerStillClosingGoesWhenAStoryHidesTheBattlesUI) {
+  auto* hud = engine::GameObject::Create("HUD")->AddComponent<CBUI_ModePresentation>();
+  engine::GameObject* waveGo = MakeShipped(CBUI_Wave::TEMPLATE_ID);
+  engine::GameObject* bossGo = MakeShipped(CBUI_Boss::TEMPLATE_ID);
+  ASSERT_TRUE(waveGo && bossGo);
+  waveGo->transform()->SetParent(hud->transform(), false);
+  bossGo->transform()->SetParent(hud->transform(), false);
+  auto* runner = engine::GameObject::Create("Host")->AddComponent<Host>();
+  RunTask(waveGo->GetComponent<CBUI_Wave>()->ShowWave(2, 2), runner);
+  RunTask(bossGo->GetComponent<CBUI_Boss>()->Play(), runner);
+  ASSERT_TRUE(waveGo->activeSelf() && bossGo->activeSelf()) << "both banners are still closing";
+
+  hud->ShowAllUI(true);
+  EXPECT_TRUE(waveGo->activeSelf()) << "showing the UI again leaves a banner be";
+  hud->ShowAllUI(false);
+  EXPECT_FALSE(waveGo->activeSelf());
+  EXPECT_FALSE(bossGo->activeSelf());
+  EXPECT_FALSE(Part<engine::Image>(waveGo, "Block")->enabled()) << "no block is left swallowing the story's presses";
 }
 
 TEST_F(WaveBannersTest, TheBossBannerStrikesHalfASecondInAndGoesAfterItsCallerWaited) {

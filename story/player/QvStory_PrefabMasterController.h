@@ -147,6 +147,8 @@ class QvStory_PrefabMasterController : public engine::Cloneable<QvStory_PrefabMa
   void skipUntilDialog(const std::shared_ptr<CB_StoryDialogData>& dialogData);
   void _editor_Skip();
   bool Ended() const { return ended_; }
+  // Between its start and its end: its lines are on screen.
+  bool Playing() const { return playing_; }
 
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }
