@@ -255,6 +255,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Team/Star", "Team/Upgrade",
                           // the team hub's unit list, met on the way to each of the above
                           "Team/UnitList", "Warehouse/FieldGuide/Bookshelf", "Warehouse/FieldGuide/WeaponFieldGuide",
+                          // a unit's own page, its accessories, the profile's choice of favourite
+                          "Team/UnitList/UnitDetail?UnitId=_Unit_Aria", "Team/Accessory", "PlayerInfo/SetFav",
                           // the addresses a player reaches with what they name: a chapter's map, a
                           // stage's detail, the wanted boss, the season's board
                           "StageSelect/Main/Stage?Chapter=_Chapter_1", "StageSelect/Main/StageDetail?ChapterStageId=_Stage_C1S1",

@@ -714,6 +714,16 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     if (w < 10.0f || h < 10.0f || w > 0.15f * screenW || h > 0.15f * screenW || std::max(w, h) > 1.3f * std::min(w, h))
       continue;
     bool plate = false;  // a label, a mark or a picture drawn on it
+    // A see-through veil laid over a picture drawn before it (a tile greyed out as not to be
+    // chosen) lets that picture through: the player reads the picture, dimmed.
+    if (p.e->alpha * image->color().a < 0.9f)
+      for (size_t j = 0; j < i && !plate; ++j) {
+        const Shown& q = shown[j];
+        const Image* under = q.text || q.canvas != p.canvas || !Drawn(*q.e) ? nullptr : PictureOf(*q.e);
+        if (!under || !under->sprite() || !under->sprite()->texture) continue;
+        const Rect over = Intersection(Intersection(q.e->rect, q.e->clip), r);
+        plate = over.width * over.height > 0.25f * r.width * r.height;
+      }
     for (size_t j = 0; j < shown.size() && !plate; ++j) {
       const Shown& q = shown[j];
       if (j == i || q.canvas != p.canvas || (!q.text && (!Drawn(*q.e) || j < i))) continue;

@@ -372,6 +372,8 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
     const char* label;  // a text laid on it, or none
     bool blank;
     bool checkBox = false;  // the box of a check box, not ticked
+    float alpha = 1.0f;
+    bool overPicture = false;  // laid over a picture drawn before it
   } cases[] = {
       {"Crystal", {40, 40}, nullptr, nullptr, true},     // a map's mark drawn as a square
       {"Bubble", {36, 36}, bare, nullptr, true},          // a sprite with no picture behind it
@@ -382,14 +384,19 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
       {"Panel", {400, 400}, nullptr, nullptr, false},     // a panel, not a mark
       {"Speck", {6, 6}, nullptr, nullptr, false},         // too small to read as a square
       {"AgreeBox", {40, 40}, nullptr, nullptr, false, true},  // an empty box to tick
+      {"Veil", {40, 40}, nullptr, nullptr, false, false, 0.6f, true},   // a picture greyed out under it
+      {"Mist", {40, 40}, nullptr, nullptr, true, false, 0.6f},          // see-through, over nothing
   };
   // Side by side along the bottom, the panel above them.
   float left = -480.0f;
   std::set<std::pair<std::string, std::string>> want;
   for (const Case& c : cases) {
     const bool panel = c.size.y > 100;
-    GameObject* go = Node(c.name, nullptr, c.size, panel ? Vector2{250, 120} : Vector2{left + c.size.x / 2, -200});
+    const Vector2 at = panel ? Vector2{250, 120} : Vector2{left + c.size.x / 2, -200};
+    if (c.overPicture) Node("Under", nullptr, c.size, at)->AddComponent<Image>()->sprite(textured);
+    GameObject* go = Node(c.name, nullptr, c.size, at);
     go->AddComponent<Image>()->sprite(c.sprite);
+    if (c.alpha < 1.0f) go->GetComponent<Image>()->color(Color(0.1f, 0.1f, 0.1f, c.alpha));
     if (c.checkBox) go->AddComponent<Toggle>();
     if (c.label) Label("Number", go->transform(), c.size, {0, 0}, c.label);
     if (c.blank) want.emplace("no picture", c.name);

@@ -606,8 +606,13 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   } frame[] = {{InfoHeader, InfoHeaderNameR3, InfoHeaderNameR4, InfoHeaderNameR5},
                {InfoBase, InfoBaseNameR3, InfoBaseNameR4, InfoBaseNameR5},
                {InfoBottom, InfoBottomNameR3, InfoBottomNameR4, InfoBottomNameR5}};
+  // The frames draw the pictures of the common atlas, where the stars come from too.
+  std::shared_ptr<CUI_SpriteAtlasCache> frameSprites;
   for (const auto& f : frame)
-    if (CUI_UGUIAtlasSpriteAssigner* assigner = f.part.Get()) assigner->SetSpriteByName(rarity == 5 ? f.r5 : rarity == 4 ? f.r4 : f.r3);
+    if (CUI_UGUIAtlasSpriteAssigner* assigner = f.part.Get()) {
+      assigner->SetSpriteByName(rarity == 5 ? f.r5 : rarity == 4 ? f.r4 : f.r3);
+      CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(assigner->gameObject(), frameSprites, "common");
+    }
   UnitDetailSetText(UnitName, data->m_name());
   UnitDetailSetText(UnitTitle, data->m_title());
   UnitClassIcons.Set(data->DefaultClass());

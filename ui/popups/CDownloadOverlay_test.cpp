@@ -7,6 +7,9 @@
 #include "core/app/CLoadingScreen.h"
 #include "core/app/GlobalTestSupport.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/ReadCheck.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
@@ -57,6 +60,26 @@ TEST_F(DownloadOverlayTest, RunningDownloadsShowTheirSumsAndTheOverlayLeavesAfte
   EXPECT_FALSE(OnStack());
   EXPECT_FALSE(dialog->activeSelf());
   EXPECT_TRUE(dm->DownloadDictionary.empty());
+}
+
+// The dialog reads as a plate of its own over whatever page is up: its caption (the words of the
+// player's language, not an empty line) beside the progress line, both inside the plate and
+// clear of each other.
+TEST_F(DownloadOverlayTest, TheDialogIsAPlateWithItsCaptionBesideTheProgressLine) {
+  dm->SetProgress("a", 1024, 0.5f, false);
+  Step();
+  ASSERT_TRUE(dialog->activeInHierarchy());
+  auto* plate = dialog->GetComponent<engine::Image>();
+  ASSERT_NE(plate, nullptr) << "a bare line over the page";
+  EXPECT_GE(plate->color().a, 0.8f);
+  auto* caption = overlay->labelDownload->GetComponent<engine::Text>();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->text().empty());
+  engine::testing::ReadCheckOptions options;
+  options.roots = {overlay->gameObject()};
+  options.allowedLatinWords = {"KB"};
+  const auto faults = engine::testing::CheckReadable(options);
+  EXPECT_TRUE(faults.empty()) << engine::testing::Describe(faults);
 }
 
 // The overlay belongs to no scene: a download that starts after a scene change still shows.

@@ -305,7 +305,11 @@ void CL_PlayerInfoPage::Show(bool show, bool) {
 
 void CL_PlayerInfoPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
+  // The choice of favourite, like the title list, takes the profile's place: the page stands
+  // (it holds the sub-page) with its profile hidden, also when the address alone opened it.
   if (CUI_URL::UrlSeparateFirst(url).first == "SetFav") {
+    if (engine::GameObject* body = ProfileBody.Get()) body->SetActive(false);
+    if (engine::GameObject* go = gameObject()) go->SetActive(true);
     if (CL_PlayerInfoPage_SetFav* fav = SetFav.Get()) fav->Go(parent, url, cson);
     return;
   }

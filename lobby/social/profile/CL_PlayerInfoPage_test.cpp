@@ -478,6 +478,24 @@ TEST_F(PlayerInfoPageTest, EachTitleSitsOnThePlateOfItsKind) {
   }
 }
 
+// The choice of favourite opens by its address alone, on a profile never opened before, in the
+// profile's place; going back to the profile shows the profile again.
+TEST_F(PlayerInfoPageTest, TheChoiceOfFavouriteOpensByItsAddressInTheProfilesPlace) {
+  CUI_URL::Go("Lobby/PlayerInfo/SetFav", std::make_shared<CSON>());
+  CL_PlayerInfoPage_SetFav* fav = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = dynamic_cast<CL_PlayerInfoPage*>(manager->getPage("PlayerInfo"));
+    fav = page ? page->SetFav.Get() : nullptr;
+    return fav && fav->IsShowing() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy()) << "the page holding the choice stands";
+  EXPECT_TRUE(fav->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(Shown(page->ProfileBody.Get())) << "the profile gives the choice its place";
+  ASSERT_NE(Open(""), nullptr);
+  EXPECT_FALSE(fav->IsShowing());
+  EXPECT_TRUE(Shown(page->ProfileBody.Get()));
+}
+
 TEST_F(PlayerInfoPageTest, AFavouriteUnitChangesAtOnceAndARefusedOneIsPutBack) {
   ASSERT_NE(Open(""), nullptr);
   page->SetFavButton->SimulateClickOnce();
