@@ -245,6 +245,7 @@ int StoryLineDrawnRead(QvStory_SingleDialogueController& box, QvStory_PrefabMast
       if (QvStory_SingleCharController* c = ref.Get(); c && c->gameObject()->activeInHierarchy() && StoryFacePatchLiesOverTheFace(*c))
         ++patches;
   return patches;
+}
 
 // The least em of a unit's name on the stage result's unit cards, as its other lines are drawn.
 constexpr float kResultLeastNameEm = 10.0f;
