@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/net/WebRequest.h"
 #include "publish/kits/CPublishKitFactory.h"
@@ -30,6 +32,7 @@ struct EmbeddedServer::Impl {
   std::unique_ptr<server::ChatEndpoint> chat;
   std::unique_ptr<server::AccountService> accounts;
   std::shared_ptr<server::PublisherSdkStandIn> publisherSdk;
+  std::vector<std::string> ownUrls;  // the addresses this process's transfers count as its own work
 };
 
 EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : impl_(std::make_unique<Impl>()) {
@@ -114,11 +117,19 @@ bool EmbeddedServer::StartServers() {
   impl_->publisherSdk->SetPayment([game](const std::string& orderId) { return game->PayOrder(orderId); });
   // The same list as the server program's apart, from the same code.
   server::LocalServerList::Publish(*impl_->game, *impl_->content, impl_->contentDir);
+  // These servers run in this process: a wait for their answer is a wait for this process's own
+  // work, never for a silent peer, however long a loaded machine takes.
+  impl_->ownUrls = {impl_->game->BaseUrl(server::GameApiServer::Role::Game),
+                    impl_->game->BaseUrl(server::GameApiServer::Role::Login), impl_->content->BaseUrl(),
+                    impl_->accounts->RootUrl()};
+  for (const std::string& url : impl_->ownUrls) engine::WebRequest::CountAsOwnWork(url);
   return true;
 }
 
 void EmbeddedServer::Stop() {
   if (!impl_) return;
+  for (const std::string& url : impl_->ownUrls) engine::WebRequest::CountAsOwnWork(url, false);
+  impl_->ownUrls.clear();
   // A server's stop waits for each idle kept-alive connection until its keep-alive time-out
   // (seconds): the client in this process closes its connections first, so the stop is at once.
   if (impl_->game || impl_->accounts || impl_->content) engine::WebRequest::CloseConnections();

@@ -150,6 +150,15 @@ TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
   std::vector<std::shared_ptr<engine::WebRequest>> requests = {engine::WebRequest::Get(servers.ContentUrl() + embedded::kVersionDocument),
                                                                engine::WebRequest::Get(servers.ContentUrl() + embedded::kPatchDocument)};
   for (auto& r : requests) r->SendWebRequest();
+  // Transfers to these servers are this process's own work: a fast frame waits for them however
+  // late they answer, and takes none of them for a silent peer.
+  for (const std::string& url : {servers.ServerListUrl(), servers.AccountUrl(), servers.ContentUrl()}) {
+    SCOPED_TRACE(url);
+    auto own = engine::WebRequest::Get(url);
+    own->SendWebRequest();
+    EXPECT_EQ(engine::WebRequest::PendingOutsideCount(), 0u);
+    own->Abort();
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (engine::WebRequest::PendingCount() > 0 && std::chrono::steady_clock::now() < until) {
     engine::WebRequest::Update();
@@ -159,6 +168,10 @@ TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
   const auto before = std::chrono::steady_clock::now();
   servers.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500)) << "the stop waited for idle connections";
+  auto after = engine::WebRequest::Get(servers.ContentUrl());
+  after->SendWebRequest();
+  EXPECT_EQ(engine::WebRequest::PendingOutsideCount(), 1u) << "a stopped server is this process's no longer";
+  after->Abort();
   engine::WebRequest::SetTrustedCaFile("");
 }
 

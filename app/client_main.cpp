@@ -593,25 +593,6 @@ class LobbyVisit {
   bool newsPassed_ = false;  // the login's news was closed before the first address, if it stood
 };
 
-// Between two fast frames: every pending transfer and job is waited out. Returns the wall seconds
-// of a wait in which a transfer saw no progress within the limit (a peer that does not answer),
-// after which the frame goes on. A job of this process always ends, however slow the machine, so
-// a wait on jobs alone is not a stall: it goes on (up to a bound that only a hung job reaches).
-double SettlePendingWork() {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kQuietLimit = std::chrono::milliseconds(500);
-  // A transfer that keeps trickling in, or a hung job, is not waited for without end.
-  const auto giveUp = Clock::now() + std::chrono::seconds(10);
-  while (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0) {
-    const auto before = Clock::now();
-    const bool progressed = engine::Engine::WaitForPendingWork(kQuietLimit);
-    if (!progressed && engine::WebRequest::PendingCount() > 0)
-      return std::chrono::duration<double>(Clock::now() - before).count();
-    if (Clock::now() >= giveUp) break;
-  }
-  return 0.0;
-}
-
 // A fast run draws the same numbers each time, on the client and on its local server: the
 // generators start from a fixed seed.
 constexpr int32_t kFastRunSeed = 20240607;

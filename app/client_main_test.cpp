@@ -443,13 +443,15 @@ TEST(ClientRun, TwoFastRunsOfTheSameRoadShowTheSameFramesHoweverTheMachineRunsTh
     }
     runs.push_back(std::make_unique<Client>(args));
   }
-  // Stops shorter than a frame's wait for a silent peer: the run is slowed, never stalled.
+  // Mostly short stops; now and then one longer than a frame's wait for a silent peer, as a
+  // machine loaded on every core holds a process, so that its local server's answer comes later
+  // than that wait: the run is slowed, never taken for stalled.
   std::atomic<bool> ended{false};
   std::thread holder([&] {
-    while (!ended) {
+    for (int cycle = 1; !ended; ++cycle) {
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
       runs[1]->Signal(SIGSTOP);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(cycle % 12 == 0 ? 700 : 50));
       runs[1]->Signal(SIGCONT);
     }
   });

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <deque>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,6 +32,31 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+
+// The peer of an address, as "host:port" in lower case (the scheme's port when none is written);
+// empty when the address names no host.
+std::string PeerOf(std::string_view url) {
+  const auto sep = url.find("://");
+  if (sep == std::string_view::npos) return {};
+  const std::string scheme = Lower(url.substr(0, sep));
+  std::string_view authority = url.substr(sep + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  std::string host, port;
+  if (!authority.empty() && authority.front() == '[') {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) return {};
+    host = Lower(authority.substr(1, close - 1));
+    if (close + 1 < authority.size() && authority[close + 1] == ':') port = std::string(authority.substr(close + 2));
+  } else {
+    const auto colon = authority.find(':');
+    host = Lower(authority.substr(0, colon));
+    if (colon != std::string_view::npos) port = std::string(authority.substr(colon + 1));
+  }
+  if (host.empty()) return {};
+  if (port.empty()) port = scheme == "http" ? "80" : "443";
+  return host + ":" + port;
+}
 }  // namespace
 
 struct WebRequest::Impl {
@@ -59,6 +85,7 @@ struct WebRequest::Impl {
   std::chrono::steady_clock::time_point lastStart{};
   size_t frameBytes = 0;
   uint64_t progress = 0;
+  std::multiset<std::string> ownPeers;  // peers served by this process, as PeerOf gives them
   std::chrono::steady_clock::time_point pumpStart;
   std::vector<CURL*> paused;
 
@@ -481,6 +508,27 @@ size_t WebRequest::PendingCount() {
 }
 
 uint64_t WebRequest::ProgressCount() { return Impl::Get().progress; }
+
+void WebRequest::CountAsOwnWork(std::string_view url, bool own) {
+  const std::string peer = PeerOf(url);
+  if (peer.empty()) return;
+  auto& peers = Impl::Get().ownPeers;
+  if (own) {
+    peers.insert(peer);
+  } else if (auto it = peers.find(peer); it != peers.end()) {
+    peers.erase(it);
+  }
+}
+
+size_t WebRequest::PendingOutsideCount() {
+  auto& impl = Impl::Get();
+  if (impl.ownPeers.empty()) return PendingCount();
+  auto outside = [&impl](const WebRequest& r) { return !impl.ownPeers.contains(PeerOf(r.url())); };
+  size_t n = 0;
+  for (const auto& [easy, r] : impl.active) n += outside(*r) ? 1 : 0;
+  for (const auto& r : impl.queue) n += outside(*r) ? 1 : 0;
+  return n;
+}
 
 void WebRequest::Poll(std::chrono::milliseconds limit) {
   auto& impl = Impl::Get();

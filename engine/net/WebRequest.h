@@ -90,6 +90,12 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Counts events that give the next frame something to hand over: a request that ended, or a
   // transfer paused because a pump took its share of bytes. It only grows.
   static uint64_t ProgressCount();
+  // Marks the peer (host and port) of an address as served by this process, or no longer so
+  // (marks of one peer are counted). A transfer to such a peer is this process's own work: it
+  // always ends, however slowly a loaded machine answers, while an outside peer may never answer.
+  static void CountAsOwnWork(std::string_view url, bool own = true);
+  // Number of running or queued requests to peers not served by this process.
+  static size_t PendingOutsideCount();
   // Waits up to the limit for network activity of the running transfers (returns at once when
   // none runs). Does not pump: call Update afterwards.
   static void Poll(std::chrono::milliseconds limit);

@@ -255,6 +255,45 @@ TEST_F(WebRequestTest, FastFramesWaitForPendingWorkSoTheirCountDoesNotDependOnTh
   stalled->Abort();
 }
 
+// A transfer to a peer this process serves is its own work, a transfer elsewhere may never end:
+// only the second counts as outside, however the address spells the same peer, and a peer
+// marked twice stays this process's own until both marks are taken back.
+TEST_F(WebRequestTest, TransfersToThePeersThisProcessServesAreNotCountedAsOutside) {
+  auto stalled = WebRequest::Get(peer.Url("/stall"));
+  stalled->SendWebRequest();
+  auto outside = WebRequest::Get("https://outside.invalid:9/x");
+  outside->SendWebRequest();
+  EXPECT_EQ(WebRequest::PendingOutsideCount(), 2u) << "no peer is marked yet";
+  const std::string url = peer.Url("/");
+  const std::string other = "HTTP" + url.substr(url.find("://")) + "?a=1#b";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> marks;
+    size_t outside;
+  };
+  const std::vector<Case> cases{
+      {"marked by its own address", {{url, true}}, 1},
+      {"marked in another spelling", {{other, true}}, 1},
+      {"marked and taken back", {{url, true}, {url, false}}, 2},
+      {"marked twice, taken back once", {{url, true}, {url, true}, {url, false}}, 1},
+      {"another port of the same host", {{url.substr(0, url.rfind(':')) + ":1/", true}}, 2},
+      {"the default port, not the peer's", {{url.substr(0, url.rfind(':')) + "/", true}}, 2},
+      {"an address without a host", {{"nothing", true}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [address, own] : c.marks) WebRequest::CountAsOwnWork(address, own);
+    EXPECT_EQ(WebRequest::PendingOutsideCount(), c.outside);
+    EXPECT_EQ(WebRequest::PendingCount(), 2u);
+    // Every mark of the case taken back, so the next one starts clean.
+    for (const auto& [address, own] : c.marks)
+      for (int i = 0; i < 3; ++i) WebRequest::CountAsOwnWork(address, false);
+    EXPECT_EQ(WebRequest::PendingOutsideCount(), 2u);
+  }
+  stalled->Abort();
+  outside->Abort();
+}
+
 TEST_F(WebRequestTest, OnlyAFewTransfersRunAtOnceAndTheRestWaitInTurn) {
   std::vector<std::shared_ptr<WebRequest>> all;
   for (int i = 0; i < 3 * WebRequest::kMaxActive; ++i) {

@@ -1,12 +1,12 @@
 #include "lobby/stages/CL_StageSelect_Explore_WorkListPage.h"
 
 #include <algorithm>
-#include <random>
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Random.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
@@ -30,10 +30,6 @@ void WorkSchemeShow(const engine::Ref<engine::Text>& t, bool on) {
 }
 void WorkSchemeText(const engine::Ref<engine::Text>& t, const std::string& text) {
   if (engine::Text* o = t.Get()) o->text(text);
-}
-std::mt19937& WorkSchemeRandom() {
-  static std::mt19937 random{std::random_device{}()};
-  return random;
 }
 }  // namespace
 
@@ -92,8 +88,8 @@ void CL_StageSelect_ExplorePage_WorkSchemeListItem::SetWorkScheme(bool locked, S
     if (!id.empty()) ids.push_back(id);  // a "nothing" entry of the drop table is no item
   std::sort(ids.begin(), ids.end());
   while (ids.size() > itemViews.size()) {
-    std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
-    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(pick(WorkSchemeRandom())));
+    // The shared generator: a fast run seeds it, so its sample repeats.
+    ids.erase(ids.begin() + engine::Random::Range(0, static_cast<int32_t>(ids.size())));
   }
   for (size_t i = 0; i < itemViews.size(); ++i) {
     CItemView* view = itemViews[i].Get();

@@ -27,6 +27,7 @@
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/RaisingDesign.h"
+#include "server/game/StageDesign.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
@@ -206,7 +207,7 @@ std::string WithSections(Json reply, const std::vector<std::pair<std::string, st
 // The rewards of a work, drawn when it starts: each plain entry gives one of its item, each
 // "OneItem" entry one of its choices at random (an empty choice gives nothing).
 std::vector<WorkItem> DrawItems(const Json& drops) {
-  static thread_local std::mt19937 rng{std::random_device{}()};
+  std::mt19937 rng = StageDesign::DrawGenerator();
   std::vector<WorkItem> out;
   if (!drops.is_array()) return out;
   auto add = [&out](const Json& entry) {

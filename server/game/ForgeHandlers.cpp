@@ -16,6 +16,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -54,7 +55,7 @@ int64_t NowMs() {
 int32_t DrawQuality(const std::string& type) {
   static constexpr int32_t kThresholds[3][5] = {{10, 40, 65, 85, 100}, {0, 25, 55, 80, 100}, {0, 10, 30, 55, 100}};
   const int32_t row = type == "top" ? 2 : type == "prem" ? 1 : 0;
-  static thread_local std::mt19937 rng{std::random_device{}()};
+  std::mt19937 rng = StageDesign::DrawGenerator();
   const int32_t roll = std::uniform_int_distribution<int32_t>(1, 100)(rng);
   for (int32_t q = 0; q < 5; ++q)
     if (kThresholds[row][q] >= roll) return q;

@@ -9,6 +9,7 @@
 #include "server/game/ForgeDesign.h"
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 
 namespace {
 
@@ -124,6 +125,34 @@ TEST_F(ForgeHandlersTest, RedeemAndBoostGoByTheServersClock) {
   before = Holdings();
   EXPECT_EQ(Send("UserForge/API_redeem2", {{"requestId", ids}})->err, "ERROR_FORGE_COLLECTED") << "a second redeem";
   EXPECT_EQ(Holdings(), before);
+}
+
+// A local server that must repeat itself (a fast run's) draws the same qualities in the same
+// order after each fixing of its seed, and others for another seed.
+TEST_F(ForgeHandlersTest, AFixedDrawSeedRepeatsTheForgedQualities) {
+  ASSERT_FALSE(Send("UserForge/API_fetch", {})->isError());
+  auto qualities = [&](uint32_t seed) {
+    server::StageDesign::FixDrawSeed(seed);
+    std::string drawn;
+    for (int i = 0; i < 16; ++i) {
+      Give("_Item_GCoin_001", 100000);
+      if (const server::ForgeDesign::Recipe* recipe = server::ForgeDesign::Get()->Find("_Recipe_Repair"))
+        for (const auto& [material, count] : recipe->materials) Give(material, count);
+      auto forged = Forge("_Recipe_Repair", 1);
+      EXPECT_FALSE(forged->isError()) << forged->ToString();
+      OnServer([&](server::GameDatabase::Transaction& t) {
+        auto q = t.Prepare("SELECT quality FROM user_forge_requests WHERE player_id = ?");
+        q.Bind(1, PlayerId());
+        while (q.Step()) drawn += std::to_string(q.Int(0));
+        t.Prepare("DELETE FROM user_forge_requests WHERE player_id = ?").Bind(1, PlayerId()).Run();
+      });
+    }
+    return drawn;
+  };
+  const std::string fixed = qualities(20240607u);
+  ASSERT_EQ(fixed.size(), 16u);
+  EXPECT_EQ(qualities(20240607u), fixed);
+  EXPECT_NE(qualities(7u), fixed);
 }
 
 TEST(ForgeDesignDustTest, PremiumAndTopForgingTakeTheirShareOfTheTimeAndTheirDust) {

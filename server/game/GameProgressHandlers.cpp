@@ -181,7 +181,7 @@ Reply GrantStoryStage(const Request& request, const StageDesign& design, const S
       return;
     }
     if (auto f = GrantFlag(t, pid, stage.id)) changed.push_back(*f);
-    static thread_local std::mt19937 random{std::random_device{}()};
+    std::mt19937 random = StageDesign::DrawGenerator();
     for (const auto& drop : StageDesign::Draw(stage.firstTimeReward, random)) {
       Item item;
       if (PlayerStore::AddItem(t, pid, drop.itemId, "item", drop.count, &item)) changed.push_back(item);
@@ -223,7 +223,7 @@ Reply GrantStoryClosedStage(const Request& request, const StageDesign::Stage& st
         .Run();
     t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ? AND pass = ?").Bind(1, pid).Bind(2, pass).Run();
     if (auto f = GrantFlag(t, pid, stage.id)) changed.push_back(*f);
-    static thread_local std::mt19937 random{std::random_device{}()};
+    std::mt19937 random = StageDesign::DrawGenerator();
     for (const auto& drop : StageDesign::Draw(stage.firstTimeReward, random)) {
       Item item;
       if (PlayerStore::AddItem(t, pid, drop.itemId, "item", drop.count, &item)) changed.push_back(item);

@@ -17,6 +17,7 @@
 #include "data/CDatabase.h"
 #include "engine/anim/Animation.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Random.h"
 #include "engine/render/Camera.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "engine/assets/SceneAsset.h"
@@ -1511,6 +1512,18 @@ TEST(WeaponShowWithoutADraw, TheShuffleKeepsEveryEntryOnceInAnOrderThatVaries) {
     orders.insert(order);
   }
   EXPECT_GT(orders.size(), 1u);
+  // The order is drawn from the shared generator: a run that seeds it (a fast run) sees the same
+  // orders again.
+  auto seeded = [&](int32_t seed) {
+    engine::Random::InitState(seed);
+    std::string order;
+    for (int i = 0; i < 4; ++i)
+      for (const auto& r : QvWeaponLotteryUser::ShuffleList(six)) order += r.ActionID;
+    return order;
+  };
+  const std::string first = seeded(11);
+  EXPECT_EQ(seeded(11), first);
+  EXPECT_NE(seeded(12), first);
 }
 
 TEST_F(LotterySceneTest, AWeaponShowWithoutADrawPlaysTheScenesWeaponsAndSaysWhenItIsDone) {

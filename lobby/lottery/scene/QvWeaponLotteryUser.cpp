@@ -1,21 +1,19 @@
 #include "lobby/lottery/scene/QvWeaponLotteryUser.h"
 
-#include <random>
-
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Random.h"
 
 CLIENT_REGISTER_COMPONENT(QvWeaponLotteryUser);
 
 std::vector<QvWeaponLotteryMasterController::SingleLotteryResultInfo> QvWeaponLotteryUser::ShuffleList(
     std::vector<QvWeaponLotteryMasterController::SingleLotteryResultInfo> input) {
-  std::mt19937 random(std::random_device{}());
+  // The shared generator: a fast run seeds it, so its order repeats.
   std::vector<QvWeaponLotteryMasterController::SingleLotteryResultInfo> out;
   out.reserve(input.size());
   while (!input.empty()) {
-    std::uniform_int_distribution<size_t> pick(0, input.size() - 1);
-    const size_t i = pick(random);
+    const auto i = static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(input.size())));
     out.push_back(std::move(input[i]));
     input.erase(input.begin() + static_cast<std::ptrdiff_t>(i));
   }
