@@ -46,8 +46,9 @@ void CL_ExpeditionHouseUIPrefab::SetEnviVisualByChapterID(const std::string& id)
     house->pictureLoads_.clear();
     const std::pair<engine::Ref<engine::Image>, std::shared_ptr<const engine::Sprite>> pictures[] = {
         {house->bgImage, look->BGImage}, {house->roadImage, look->RoadImage}};
-    for (const auto& [image, named] : pictures) {
-      engine::Ref<engine::Image> target = image;
+    for (const auto& picture : pictures) {
+      engine::Ref<engine::Image> target = picture.first;
+      const std::shared_ptr<const engine::Sprite> named = picture.second;
       auto show = [target](std::shared_ptr<const engine::Sprite> sprite) {
         if (engine::Image* shown = target.Get()) {
           shown->sprite(std::move(sprite));
