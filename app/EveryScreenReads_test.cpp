@@ -548,9 +548,11 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
       if (icon->gameObject()->GetComponentInParent<CB_PvPResultScreen>() && icon->gameObject()->activeInHierarchy()) ++n;
     return n;
   };
-  RunUntil(&run, [&] { return !reward || shownIcons() > 0; }, std::chrono::seconds(60));
+  // The run is not stepped meanwhile: its next press would lead the page away before it is read.
+  RunUntil([&] { return !reward || shownIcons() > 0; }, std::chrono::seconds(60));
   ASSERT_TRUE(reward) << "the reward page went before it was read";
   for (int i = 0; i < 20; ++i) Step();
+  ASSERT_TRUE(reward) << "the reward page went before it was read";
   ScreenRead("arena reward page", {}, kBattleLeastEm);
   {
     // The page spreads over the screen's width under its centred heading, every line at a

@@ -97,7 +97,11 @@ void WithRaisedKey(bool subAction, F&& call) {
 }  // namespace
 
 engine::IEnumerator CB_Manager::WaitUntilSetup() {
-  while (!setupend) co_yield engine::WaitForEndOfFrame();
+  // The battle's scheduler outlives the manager: a refused set-up leaves for the lobby and the
+  // manager goes while this still waits, so it ends with a refusal and never reads a manager gone.
+  const engine::Ref<CB_Manager> self(this);
+  for (CB_Manager* manager = self.Get(); manager && !manager->setupend && !manager->setupFailed_; manager = self.Get())
+    co_yield engine::WaitForEndOfFrame();
 }
 
 bool CB_Manager::ValidateRows(std::string& error) {
