@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -236,6 +237,19 @@ bool StageDesignStandsWithThePlayer(const Json& unit) {
 // wave it opens, and the waves that follow on in the same scene (up to the next naming a scene of
 // its own), from "Level" less "LevelRandom" (no lower than 1) to "Level" plus "LevelRandom". The
 // run's first wave and a wave a room without a level opens (or no room opens) keep their own.
+// The levels a dungeon room with a level of its own ("Level" of 1 or more) fields the waves it
+// opens at: "Level" less "LevelRandom" (no lower than 1) to "Level" plus "LevelRandom"; none for
+// a room that sets no level.
+std::optional<std::pair<int32_t, int32_t>> StageDesignRoomSpanOf(const Json& room) {
+  if (!room.is_object()) return std::nullopt;
+  const Json base = room.value("Level", Json()), spread = room.value("LevelRandom", Json());
+  if (!base.is_number_integer() || base.get<int64_t>() < 1) return std::nullopt;
+  const int64_t at = std::min<int64_t>(base.get<int64_t>(), INT32_MAX);
+  const int64_t by = spread.is_number_integer() ? std::clamp<int64_t>(spread.get<int64_t>(), 0, INT32_MAX) : 0;
+  return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::max<int64_t>(at - by, 1)),
+                                     static_cast<int32_t>(std::min<int64_t>(at + by, INT32_MAX)));
+}
+
 struct DungeonWaveLevels {
   std::vector<std::pair<int32_t, int32_t>> spans;
   bool own = false;
@@ -262,14 +276,7 @@ std::vector<DungeonWaveLevels> DungeonWaveLevelsOf(const Json& level) {
   for (const auto& room : rooms.is_array() ? rooms : Json::array()) {
     const Json start = room.is_object() ? room.value("StartWaveSetId", Json()) : Json();
     if (!start.is_string()) continue;
-    const Json base = room.value("Level", Json()), spread = room.value("LevelRandom", Json());
-    std::optional<std::pair<int32_t, int32_t>> span;
-    if (base.is_number_integer() && base.get<int64_t>() >= 1) {
-      const int64_t at = std::min<int64_t>(base.get<int64_t>(), INT32_MAX);
-      const int64_t by = spread.is_number_integer() ? std::clamp<int64_t>(spread.get<int64_t>(), 0, INT32_MAX) : 0;
-      span = std::pair<int32_t, int32_t>(static_cast<int32_t>(std::max<int64_t>(at - by, 1)),
-                                         static_cast<int32_t>(std::min<int64_t>(at + by, INT32_MAX)));
-    }
+    const std::optional<std::pair<int32_t, int32_t>> span = StageDesignRoomSpanOf(room);
     for (const auto& set : sets.is_array() ? sets : Json::array()) {
       if (!set.is_object() || set.value("SetId", Json()) != start) continue;
       const Json ids = set.value("WaveId", Json::array());
@@ -367,17 +374,31 @@ std::vector<StageDesign::Stage::DungeonRoom> DungeonMapOf(const CSON& param) {
   const Json sets = dungeon.is_object() ? dungeon.value("WaveSet", Json::array()) : Json::array();
   const Json wave = level.value("Wave", Json::object());
   const Json waves = wave.is_object() ? wave.value("Wave", Json::array()) : Json::array();
-  const auto foesOf = [](const Json& w) {
-    std::vector<std::string> foes;
+  using Foes = std::vector<StageDesign::Stage::DungeonFoe>;
+  const auto foesOf = [](const Json& w, const std::optional<std::pair<int32_t, int32_t>>& span) {
+    Foes foes;
     const Json units = w.is_object() ? w.value("Units", Json::array()) : Json::array();
     for (const auto& unit : units.is_array() ? units : Json::array())
       if (unit.is_object() && !StageDesignStandsWithThePlayer(unit))
-        if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) foes.push_back(id->get<std::string>());
+        if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) {
+          StageDesign::Stage::DungeonFoe foe{id->get<std::string>()};
+          if (span) {
+            foe.lowest = span->first;
+            foe.highest = span->second;
+          } else if (auto own = unit.find("Level"); own != unit.end() && own->is_number_integer()) {
+            foe.lowest = foe.highest = own->get<int32_t>();
+          }
+          foes.push_back(std::move(foe));
+        }
+    // Foes alike lie side by side, so that the run's check takes fallen ones for them in one order.
+    std::sort(foes.begin(), foes.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.unitId, a.lowest, a.highest) < std::tie(b.unitId, b.lowest, b.highest);
+    });
     return foes;
   };
-  const auto waveFoes = [&](const std::string& id) -> std::optional<std::vector<std::string>> {
+  const auto waveFoes = [&](const std::string& id, const std::optional<std::pair<int32_t, int32_t>>& span) -> std::optional<Foes> {
     for (const auto& w : waves.is_array() ? waves : Json::array())
-      if (w.is_object() && w.value("Id", Json()).is_string() && w["Id"].get<std::string>() == id) return foesOf(w);
+      if (w.is_object() && w.value("Id", Json()).is_string() && w["Id"].get<std::string>() == id) return foesOf(w, span);
     return std::nullopt;
   };
   for (const auto& room : rooms.is_array() ? rooms : Json::array()) {
@@ -388,15 +409,16 @@ std::vector<StageDesign::Stage::DungeonRoom> DungeonMapOf(const CSON& param) {
         r.next.push_back(n.get<int32_t>());
     const Json start = room.is_object() ? room.value("StartWaveSetId", Json()) : Json();
     if (start.is_string()) {
+      const auto span = StageDesignRoomSpanOf(room);
       for (const auto& set : sets.is_array() ? sets : Json::array()) {
         if (!set.is_object() || set.value("SetId", Json()) != start) continue;
         const Json ids = set.value("WaveId", Json::array());
         for (const auto& id : ids.is_array() ? ids : Json::array())
           if (id.is_string())
-            if (auto foes = waveFoes(id.get<std::string>())) r.foes.push_back(std::move(*foes));
+            if (auto foes = waveFoes(id.get<std::string>(), span)) r.foes.push_back(std::move(*foes));
       }
     } else if (waves.is_array() && !waves.empty()) {
-      r.foes.push_back(foesOf(waves.front()));
+      r.foes.push_back(foesOf(waves.front(), std::nullopt));
     }
     out.push_back(std::move(r));
   }
@@ -583,31 +605,43 @@ int64_t StageDesign::Stage::HitPoints() const {
   return total;
 }
 
-bool StageDesign::Stage::DungeonRoomsFell(const std::unordered_map<std::string, int32_t>& fallen, int32_t rooms) const {
+bool StageDesign::Stage::DungeonRoomsFell(const FallenFoes& fallen, int32_t rooms) const {
   if (rooms <= 0) return true;
   if (dungeonMap.empty()) return false;
-  std::unordered_map<std::string, int32_t> left = fallen;
-  // Each step tries one wave of one room; a map that would take more tries than this is not
-  // believed rather than searched for long.
+  FallenFoes left = fallen;
+  // Each step tries one fallen foe for one foe of a room's wave; a map that would take more tries
+  // than this is not believed rather than searched for long.
   int64_t tries = 100000;
-  std::function<bool(int32_t, int32_t)> walk = [&](int32_t room, int32_t toGo) {
-    for (const auto& foes : dungeonMap[static_cast<size_t>(room)].foes) {
-      if (--tries < 0) return false;
-      size_t taken = 0;
-      for (; taken < foes.size(); ++taken)
-        if (--left[foes[taken]] < 0) break;
-      bool met = taken == foes.size();
-      if (met && toGo > 1) {
-        met = false;
-        for (int32_t next : dungeonMap[static_cast<size_t>(room)].next)
-          if (walk(next, toGo - 1)) {
-            met = true;
-            break;
-          }
-      }
-      for (size_t n = 0; n < std::min(taken + 1, foes.size()); ++n) ++left[foes[n]];
-      if (met) return true;
-    }
+  std::function<bool(int32_t, int32_t)> walk;
+  // Takes a fallen foe for each of the wave's foes from `k` on, each at a level its room fields it
+  // at, then walks on to the rooms that follow. A foe like the one before it takes its fallen one
+  // from where that one's was taken on, so that the same choice is not tried in every order.
+  std::function<bool(const std::vector<DungeonFoe>&, size_t, FallenFoes::iterator, int32_t, int32_t)> take =
+      [&](const std::vector<DungeonFoe>& foes, size_t k, FallenFoes::iterator from, int32_t room, int32_t toGo) {
+        if (--tries < 0) return false;
+        if (k == foes.size()) {
+          if (toGo <= 1) return true;
+          for (int32_t next : dungeonMap[static_cast<size_t>(room)].next)
+            if (walk(next, toGo - 1)) return true;
+          return false;
+        }
+        const DungeonFoe& foe = foes[k];
+        const bool likeBefore = k > 0 && foes[k - 1].unitId == foe.unitId && foes[k - 1].lowest == foe.lowest &&
+                                foes[k - 1].highest == foe.highest;
+        auto it = likeBefore ? from : left.lower_bound({foe.unitId, foe.lowest});
+        for (; it != left.end() && it->first.first == foe.unitId && it->first.second <= foe.highest; ++it) {
+          if (it->first.second < foe.lowest || it->second <= 0) continue;
+          --it->second;
+          const bool met = take(foes, k + 1, it, room, toGo);
+          ++it->second;
+          if (met) return true;
+          if (tries < 0) return false;
+        }
+        return false;
+      };
+  walk = [&](int32_t room, int32_t toGo) {
+    for (const auto& foes : dungeonMap[static_cast<size_t>(room)].foes)
+      if (take(foes, 0, left.end(), room, toGo)) return true;
     return false;
   };
   return walk(0, rooms);

@@ -11,6 +11,7 @@
 // events, the game day's weekday in the server's time zone).
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -48,18 +49,25 @@ class StageDesign {
     int32_t dungeonRooms = 0;
     int32_t dungeonRoomsToWin = 0;
     // A dungeon's map as its level lays it out: for each room of its room list (a run enters the
-    // first), the rooms it leads on to and the foes it may field, one list of unit ids for each
-    // wave it may open with (those of its wave set, or the level's first wave for a room that
-    // names none). Empty for other stages.
+    // first), the rooms it leads on to and the foes it may field, one list for each wave it may
+    // open with (those of its wave set, or the level's first wave for a room that names none),
+    // each foe with the levels (lowest, highest) the room fields it at: the room's level less and
+    // plus its spread (never below 1), or the wave's own level for a room with none. Empty for
+    // other stages.
+    struct DungeonFoe {
+      std::string unitId;
+      int32_t lowest = 1, highest = 1;
+    };
     struct DungeonRoom {
       std::vector<int32_t> next;
-      std::vector<std::vector<std::string>> foes;
+      std::vector<std::vector<DungeonFoe>> foes;
     };
     std::vector<DungeonRoom> dungeonMap;
-    // Whether foes that fell (by unit id, how many of each) are those of `rooms` rooms a run can
-    // meet in a row from the map's first room, each room's foes of one wave it may open with,
-    // and no fallen foe counted for two rooms.
-    bool DungeonRoomsFell(const std::unordered_map<std::string, int32_t>& fallen, int32_t rooms) const;
+    // Whether foes that fell (how many of each unit id at each level) are those of `rooms` rooms a
+    // run can meet in a row from the map's first room, each room's foes of one wave it may open
+    // with, each at a level that room fields it at, and no fallen foe counted for two rooms.
+    using FallenFoes = std::map<std::pair<std::string, int64_t>, int32_t>;
+    bool DungeonRoomsFell(const FallenFoes& fallen, int32_t rooms) const;
     // Whether the battle's recorder reports it to the server (a wave battle that no mode of its
     // own reports), and, for each extra target, the world tick the battle must end under (0 for a
     // target that sets none).

@@ -25,6 +25,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -1149,14 +1150,17 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   if (!report.endStates) return false;
   // A room's foes fall before the next room opens: a foe of the waves named standing is a room
   // not beaten. A unit the waves do not field (the recorder's own) decides nothing.
-  std::unordered_map<std::string, int32_t> fallen;
+  // Fallen foes are told apart by their levels too: each counts only for a room that fields it there.
+  StageDesign::Stage::FallenFoes fallen;
+  std::unordered_set<std::string> fallenIds;
   for (const auto& state : *report.endStates) {
     if (state.team == "Player1" || state.summoned || !TargetOf(stage, state.unitId, state.level)) continue;
     if (state.alive) return false;
-    ++fallen[state.unitId];
+    ++fallen[{state.unitId, state.level}];
+    fallenIds.insert(state.unitId);
   }
   for (const auto& foe : stage.mustLose)
-    if (!fallen.count(foe)) return false;
+    if (!fallenIds.count(foe)) return false;
   // The rooms beaten are rooms of the level's map met one after another from its first, and the
   // end names the foes of each fallen: a room claimed whose foes the end does not name was never
   // met.

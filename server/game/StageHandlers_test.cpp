@@ -1072,6 +1072,10 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
   const auto foesAtZero = foesAt([](const std::string&, int64_t) { return 0; });
   const auto banditPastItsRoom =
       foesAt([](const std::string& id, int64_t level) { return id == "_Enemy_Bandit" ? 16 : level; });
+  // The run through the forest with its boss's golem named at 11: a level the middle room fields
+  // the plains' golem at, never the boss's room (15 alone), weaker than the boss it claims fell.
+  const auto bossGolemAtThePlainsLevel =
+      foesAt([](const std::string& id, int64_t level) { return id == "_Enemy_Golem" ? 11 : level; });
   // The dungeon's run as if it had gone from its first room to its boss's: the middle room's
   // foes (the forest's bandit and drake) neither hurt nor named at its end, three rooms claimed.
   auto middleRoomUnmet = dungeonRun;
@@ -1157,6 +1161,8 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
        kDungeonClear},
       {"the dungeon's run with the middle room's bandit above its room's levels", "_Stage_Dungeon1", "_Level_Dungeon1",
        banditPastItsRoom, false, kDungeonClear},
+      {"the dungeon's forest run with its boss's golem at the middle room's level", "_Stage_Dungeon1", "_Level_Dungeon1",
+       bossGolemAtThePlainsLevel, false, kDungeonClear},
       // Last: its clear keeps the dungeon's flag, which the refused claims above must not hold.
       {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", dungeonRun, true, kDungeonClear},
   };
@@ -1565,10 +1571,10 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
 
 namespace {
 
-// The sample dungeon's clear claimed by a forged result: granted only for a run that the result's
-// rooms and the battle's recorder show.
 // The rooms field their foes at their own levels: the first room's at its waves' levels, the
-// middle room's (level 13, spread 2) from 11 to 15, the boss's room's (15, no spread) at 15.
+// middle room's (level 13, spread 2) from 11 to 15, the boss's room's (15, no spread) at 15. A
+// hit is taken on a foe at any level some room fields it at; which room it stood in is for the
+// run's clear to tell.
 TEST_F(StageHandlersTest, ADungeonsFoesAreFieldedAtTheLevelsOfTheRoomsThatOpenTheirWaves) {
   const auto design = server::StageDesign::Get();
   const server::StageDesign::Stage* stage = design->Find("_Stage_Dungeon1", "");
@@ -1596,6 +1602,50 @@ TEST_F(StageHandlersTest, ADungeonsFoesAreFieldedAtTheLevelsOfTheRoomsThatOpenTh
   EXPECT_FALSE(first->Fields(unit.unitId, 1 == unit.level ? 2 : 1));
 }
 
+// A fallen foe counts for a room of the sample dungeon only at a level that room fields it at: the
+// first room's wolf and slime at 10, the middle room's forest or plains foes from 11 to 15, the
+// boss's golem at 15.
+TEST_F(StageHandlersTest, ADungeonsFallenFoesCountOnlyForTheRoomsThatFieldThemAtTheirLevels) {
+  const auto design = server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design->Find("_Stage_Dungeon1", "");
+  ASSERT_NE(stage, nullptr);
+  using Fallen = server::StageDesign::Stage::FallenFoes;
+  struct Case {
+    const char* name;
+    Fallen fallen;
+    int32_t rooms;
+    bool met;
+  };
+  const Fallen entry{{{"_Enemy_Wolf", 10}, 1}, {{"_Enemy_Slime", 10}, 1}};
+  const auto with = [&entry](std::initializer_list<Fallen::value_type> more) {
+    Fallen out = entry;
+    for (const auto& [foe, count] : more) out[foe] += count;
+    return out;
+  };
+  for (const Case& c : {
+           Case{"the forest's run", with({{{"_Enemy_Bandit", 12}, 1}, {{"_Enemy_Drake", 14}, 1}, {{"_Enemy_Golem", 15}, 1}}), 3, true},
+           Case{"the plains' run", with({{{"_Enemy_Golem", 11}, 1}, {{"_Enemy_Wolf", 13}, 1}, {{"_Enemy_Golem", 15}, 1}}), 3, true},
+           Case{"the plains' run with both golems at the boss's level", with({{{"_Enemy_Golem", 15}, 2}, {{"_Enemy_Wolf", 11}, 1}}), 3, true},
+           Case{"the forest's run with the boss's golem at 11",
+                with({{{"_Enemy_Bandit", 12}, 1}, {{"_Enemy_Drake", 14}, 1}, {{"_Enemy_Golem", 11}, 1}}), 3, false},
+           Case{"the plains' run with both golems below the boss's level",
+                with({{{"_Enemy_Golem", 13}, 2}, {{"_Enemy_Wolf", 11}, 1}}), 3, false},
+           Case{"the forest's run with its bandit past its room's span",
+                with({{{"_Enemy_Bandit", 16}, 1}, {{"_Enemy_Drake", 14}, 1}, {{"_Enemy_Golem", 15}, 1}}), 3, false},
+           Case{"the plains' wolf at the first room's level",
+                with({{{"_Enemy_Golem", 12}, 1}, {{"_Enemy_Wolf", 10}, 1}, {{"_Enemy_Golem", 15}, 1}}), 3, false},
+           Case{"the first room's wolf at the middle room's level",
+                Fallen{{{"_Enemy_Wolf", 12}, 1}, {{"_Enemy_Slime", 10}, 1}, {{"_Enemy_Bandit", 12}, 1}, {{"_Enemy_Drake", 12}, 1}},
+                2, false},
+           Case{"two rooms of the forest", with({{{"_Enemy_Bandit", 11}, 1}, {{"_Enemy_Drake", 15}, 1}}), 2, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stage->DungeonRoomsFell(c.fallen, c.rooms), c.met);
+  }
+}
+
+// The sample dungeon's clear claimed by a forged result: granted only for a run that the result's
+// rooms and the battle's recorder show.
 TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S3", "flag", 1, nullptr);
