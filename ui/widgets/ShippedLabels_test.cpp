@@ -260,6 +260,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
       {"builtin/lobby/Lobby_StageSelectPage.template.yaml", "Content/Item/Battle/StageName", {"Stage"}},
       {"builtin/lobby/_StageSelect_StagePanel_StageListItem_Main.template.yaml", "Name", {"Stage"}},
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "StageContent/StageName", {"Stage"}},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/StageName", {"Stage"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/ActiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/PassiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_ForgePage.template.yaml", "Container/Templates/Card/Name", {"Item"}},
