@@ -189,6 +189,59 @@ TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
   EXPECT_TRUE(cut.empty()) << cut.size() << " labels cut a word:" << list;
 }
 
+// A count or a stamp the game fills in stands where its box puts it: a stamp's words in the middle of
+// its plate, a count on the middle line of the row its icon stands on (not up in its top corner).
+TEST_F(ShippedLabelsTest, AFilledTextStandsWhereItsBoxPutsIt) {
+  enum class Across { Left, Middle };
+  struct Placed {
+    const char* file;   // under the content folder
+    const char* path;   // the end of the text's path in its tree
+    const char* shown;  // what the game writes there
+    Across across;
+  };
+  const std::vector<Placed> placed = {
+      {"bundles/ui_battle/_BattleSystemUI_VictoryStamp.template.yaml", "Stamp/Label", "STAGE CLEAR", Across::Middle},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/Drops/Number", "0", Across::Left},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/Drops/Number", "120", Across::Left},
+  };
+  ui->RunChangeLanguage("en");
+  ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == "en"; }));
+  StepFrames(3);
+  const auto shipped = Shipped();
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(std::string(p.file) + " " + p.path + " \"" + p.shown + "\"");
+    const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& f) { return f.first == p.file; });
+    ASSERT_NE(file, shipped.end());
+    ASSERT_EQ(file->second.size(), 1u);
+    engine::GameObject* holder = LayOutOnScreen(*file->second.front());
+    engine::Text* text = nullptr;
+    for (engine::Text* t : holder->GetComponentsInChildren<engine::Text>(true))
+      if (("/" + PathOf(t->transform(), holder->transform())).ends_with(std::string("/") + p.path)) text = t;
+    ASSERT_TRUE(text);
+    if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged("en");
+    text->text(p.shown);
+    auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+    ASSERT_TRUE(box);
+    const engine::Canvas* canvas = text->gameObject()->GetComponentInParent<engine::Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const auto& q : text->cachedTextGenerator().quads()) {
+      left = std::min(left, q[0].x / scale);
+      right = std::max(right, q[1].x / scale);
+      top = std::max(top, q[0].y / scale);
+      bottom = std::min(bottom, q[3].y / scale);
+    }
+    ASSERT_LT(left, right) << "nothing drawn";
+    const engine::Rect r = box->rect();
+    EXPECT_NEAR((top + bottom) / 2.0f, r.y + r.height / 2.0f, r.height * 0.12f) << "off the box's middle line";
+    if (p.across == Across::Middle)
+      EXPECT_NEAR((left + right) / 2.0f, r.x + r.width / 2.0f, r.width * 0.02f) << "off the box's middle";
+    else
+      EXPECT_NEAR(left, r.x, r.width * 0.1f) << "away from the box's start, beside its icon";
+    engine::Object::DestroyImmediate(holder);
+  }
+}
+
 // A lone letter or sign a button writes stands where its picture belongs (a cross to close, a
 // question mark for help, arrows to page, a cog, a copy mark...), as does the word a template once
 // wrote in place of a guide's picture. Every button of every shipped template and scene draws its
