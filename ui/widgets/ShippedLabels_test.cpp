@@ -242,6 +242,54 @@ TEST_F(ShippedLabelsTest, AFilledTextStandsWhereItsBoxPutsIt) {
   }
 }
 
+// A figure the game writes with nothing around it to tell what it counts (a skill's charge under
+// the portrait, the chapter's number on its plate) has a caption beside it, in the player's language.
+TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
+  struct Figure {
+    const char* file;  // under the content folder
+    const char* path;  // the end of the figure's path in its tree
+  };
+  const std::vector<Figure> figures = {
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"},
+      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/ChapterNumber"},
+  };
+  const auto shipped = Shipped();
+  std::map<std::string, std::string> captionIn;  // "<file> <path>" -> the caption of the first language
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    for (const Figure& f : figures) {
+      SCOPED_TRACE(std::string(lang) + " " + f.file + " " + f.path);
+      const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& e) { return e.first == f.file; });
+      ASSERT_NE(file, shipped.end());
+      std::string caption;
+      bool found = false;
+      for (const auto& tree : file->second) {
+        engine::GameObject* holder = LayOutOnScreen(*tree);
+        for (engine::Text* figure : holder->GetComponentsInChildren<engine::Text>(true)) {
+          if (!("/" + PathOf(figure->transform(), holder->transform())).ends_with(std::string("/") + f.path)) continue;
+          found = true;
+          engine::Transform* row = figure->transform()->parent();
+          for (engine::Text* other : row->gameObject()->GetComponentsInChildren<engine::Text>(true)) {
+            if (other == figure || other->transform()->parent() != row || !other->gameObject()->activeSelf()) continue;
+            auto* localised = other->gameObject()->GetComponent<CLocalization_UIText>();
+            if (!localised) continue;
+            localised->OnLanguageChanged(lang, true);
+            if (!other->text().empty()) caption = other->text();
+          }
+        }
+        engine::Object::DestroyImmediate(holder);
+      }
+      ASSERT_TRUE(found);
+      EXPECT_FALSE(caption.empty()) << "no caption beside the figure";
+      const std::string key = std::string(f.file) + " " + f.path;
+      if (captionIn.count(key)) EXPECT_NE(caption, captionIn[key]) << "the caption does not follow the language";
+      captionIn[key] = caption;
+    }
+  }
+}
+
 // A lone letter or sign a button writes stands where its picture belongs (a cross to close, a
 // question mark for help, arrows to page, a cog, a copy mark...), as does the word a template once
 // wrote in place of a guide's picture. Every button of every shipped template and scene draws its
