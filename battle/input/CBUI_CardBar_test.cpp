@@ -18,6 +18,7 @@
 #include "data/CB_LevelData.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace {
 
@@ -272,6 +273,27 @@ TEST_F(CardBarTest, TheBarSlidesAwayWhileAimingAndShowsTheCancelAreaOnlyForCards
     StepFrames(30);
     EXPECT_EQ(bar->CancelAreaShown(), c.cancel);
     EXPECT_NEAR(bar->CardBarTrs->localPosition().y, c.height, 1e-3f);
+  }
+}
+
+// The hand goes and comes with the HUD: the battle's end, the menu and the formation put it away
+// (no card left standing under the victory screen, none taking a press), a turn brings it back.
+TEST_F(CardBarTest, TheHandFadesOutWithTheHudAndBackOnATurn) {
+  auto* group = bar->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(group) << "the shipped hand has a group to fade";
+  using EUIState = IB_BattleUI::EUIState;
+  struct Case {
+    EUIState state;
+    bool shown;
+  } cases[] = {{EUIState::PlayerTurn, true},      {EUIState::GameEnd, false}, {EUIState::EnemyTurn, true},
+               {EUIState::Menu, false},           {EUIState::PlayerTurn_CardControl, true},
+               {EUIState::Setup, false},          {EUIState::NoUnitTurn, true},
+               {EUIState::Formation, false}};
+  for (const auto& c : cases) {
+    bar->OnUIState(c.state, true);
+    StepFrames(60);
+    EXPECT_NEAR(group->alpha(), c.shown ? 1.0f : 0.0f, 1e-3f) << static_cast<int>(c.state);
+    EXPECT_EQ(group->blocksRaycasts(), c.shown) << static_cast<int>(c.state);
   }
 }
 

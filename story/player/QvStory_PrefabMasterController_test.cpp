@@ -62,6 +62,7 @@
 #include "story/player/QvStory_OverlayManagers.h"
 #include "story/player/QvStory_SelectableDialogManager.h"
 #include "story/player/QvStory_Util.h"
+#include "engine/testing/ReadCheck.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -631,6 +632,13 @@ TEST_F(StoryPlayerTest, ChoiceBoxesFollowTheGivenChoices) {
     for (auto& ref : choices->dialogSelectList)
       if (QvStory_SelectableDialogBox* box = ref.Get()) shown.push_back(box->dialogText->text());
     EXPECT_EQ(shown, c.shown);
+    // Each choice reads as the button it is: its label in the middle of its box.
+    engine::testing::ReadCheckOptions options;
+    options.leastReadablePixels = 0.0f;
+    for (auto& ref : choices->dialogSelectList)
+      if (QvStory_SelectableDialogBox* box = ref.Get()) options.roots.push_back(box->gameObject());
+    for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options))
+      EXPECT_NE(f.rule, "label") << f.path << ": " << f.detail;
     Read(player);
     EXPECT_TRUE(ended_) << "a pick ends the story";
     Step();

@@ -189,6 +189,107 @@ TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
   EXPECT_TRUE(cut.empty()) << cut.size() << " labels cut a word:" << list;
 }
 
+// A count or a stamp the game fills in stands where its box puts it: a stamp's words in the middle of
+// its plate, a count on the middle line of the row its icon stands on (not up in its top corner).
+TEST_F(ShippedLabelsTest, AFilledTextStandsWhereItsBoxPutsIt) {
+  enum class Across { Left, Middle };
+  struct Placed {
+    const char* file;   // under the content folder
+    const char* path;   // the end of the text's path in its tree
+    const char* shown;  // what the game writes there
+    Across across;
+  };
+  const std::vector<Placed> placed = {
+      {"bundles/ui_battle/_BattleSystemUI_VictoryStamp.template.yaml", "Stamp/Label", "STAGE CLEAR", Across::Middle},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/Drops/Number", "0", Across::Left},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/Drops/Number", "120", Across::Left},
+  };
+  ui->RunChangeLanguage("en");
+  ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == "en"; }));
+  StepFrames(3);
+  const auto shipped = Shipped();
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(std::string(p.file) + " " + p.path + " \"" + p.shown + "\"");
+    const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& f) { return f.first == p.file; });
+    ASSERT_NE(file, shipped.end());
+    ASSERT_EQ(file->second.size(), 1u);
+    engine::GameObject* holder = LayOutOnScreen(*file->second.front());
+    engine::Text* text = nullptr;
+    for (engine::Text* t : holder->GetComponentsInChildren<engine::Text>(true))
+      if (("/" + PathOf(t->transform(), holder->transform())).ends_with(std::string("/") + p.path)) text = t;
+    ASSERT_TRUE(text);
+    if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged("en");
+    text->text(p.shown);
+    auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+    ASSERT_TRUE(box);
+    const engine::Canvas* canvas = text->gameObject()->GetComponentInParent<engine::Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const auto& q : text->cachedTextGenerator().quads()) {
+      left = std::min(left, q[0].x / scale);
+      right = std::max(right, q[1].x / scale);
+      top = std::max(top, q[0].y / scale);
+      bottom = std::min(bottom, q[3].y / scale);
+    }
+    ASSERT_LT(left, right) << "nothing drawn";
+    const engine::Rect r = box->rect();
+    EXPECT_NEAR((top + bottom) / 2.0f, r.y + r.height / 2.0f, r.height * 0.12f) << "off the box's middle line";
+    if (p.across == Across::Middle)
+      EXPECT_NEAR((left + right) / 2.0f, r.x + r.width / 2.0f, r.width * 0.02f) << "off the box's middle";
+    else
+      EXPECT_NEAR(left, r.x, r.width * 0.1f) << "away from the box's start, beside its icon";
+    engine::Object::DestroyImmediate(holder);
+  }
+}
+
+// A figure the game writes with nothing around it to tell what it counts (a skill's charge under
+// the portrait, the chapter's number on its plate) has a caption beside it, in the player's language.
+TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
+  struct Figure {
+    const char* file;  // under the content folder
+    const char* path;  // the end of the figure's path in its tree
+  };
+  const std::vector<Figure> figures = {
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"},
+      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/ChapterNumber"},
+  };
+  const auto shipped = Shipped();
+  std::map<std::string, std::string> captionIn;  // "<file> <path>" -> the caption of the first language
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    for (const Figure& f : figures) {
+      SCOPED_TRACE(std::string(lang) + " " + f.file + " " + f.path);
+      const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& e) { return e.first == f.file; });
+      ASSERT_NE(file, shipped.end());
+      std::string caption;
+      bool found = false;
+      for (const auto& tree : file->second) {
+        engine::GameObject* holder = LayOutOnScreen(*tree);
+        for (engine::Text* figure : holder->GetComponentsInChildren<engine::Text>(true)) {
+          if (!("/" + PathOf(figure->transform(), holder->transform())).ends_with(std::string("/") + f.path)) continue;
+          found = true;
+          engine::Transform* row = figure->transform()->parent();
+          for (engine::Text* other : row->gameObject()->GetComponentsInChildren<engine::Text>(true)) {
+            if (other == figure || other->transform()->parent() != row || !other->gameObject()->activeSelf()) continue;
+            auto* localised = other->gameObject()->GetComponent<CLocalization_UIText>();
+            if (!localised) continue;
+            localised->OnLanguageChanged(lang, true);
+            if (!other->text().empty()) caption = other->text();
+          }
+        }
+        engine::Object::DestroyImmediate(holder);
+      }
+      ASSERT_TRUE(found);
+      EXPECT_FALSE(caption.empty()) << "no caption beside the figure";
+      const std::string key = std::string(f.file) + " " + f.path;
+      if (captionIn.count(key)) EXPECT_NE(caption, captionIn[key]) << "the caption does not follow the language";
+      captionIn[key] = caption;
+    }
+  }
+}
+
 // A lone letter or sign a button writes stands where its picture belongs (a cross to close, a
 // question mark for help, arrows to page, a cog, a copy mark...), as does the word a template once
 // wrote in place of a guide's picture. Every button of every shipped template and scene draws its
@@ -260,6 +361,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
       {"builtin/lobby/Lobby_StageSelectPage.template.yaml", "Content/Item/Battle/StageName", {"Stage"}},
       {"builtin/lobby/_StageSelect_StagePanel_StageListItem_Main.template.yaml", "Name", {"Stage"}},
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "StageContent/StageName", {"Stage"}},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "MenuBar/Bar/StageName", {"Stage"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/ActiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/PassiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_ForgePage.template.yaml", "Container/Templates/Card/Name", {"Item"}},
