@@ -529,6 +529,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords
   }
 }
 
+// A row's stamina cost stays on one line at the largest cost the campaign asks (the hard list's
+// two-digit one): the figure is never broken into a digit over a digit.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AStageRowsStaminaCostStaysOnOneLine) {
+  EnterTheLobby();
+  std::shared_ptr<CB_ChapterStageData> hard = CDatabase::Chapter().GetChapterStageData("_Stage_C1S1H");
+  ASSERT_TRUE(hard);
+  const std::string cost = std::to_string(hard->m_stamina / 100);
+  ASSERT_GE(cost.size(), 2u);
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("Chapter", "_Chapter_1");
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Stage", "StageSelect", cson));
+  std::vector<CL_StageSelect_StageList_ListItem*> battles;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        battles.clear();
+        for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_StageList_ListItem>(false))
+          if (item && item->gameObject()->activeInHierarchy() && item->StageType() == "Regular") battles.push_back(item);
+        return !battles.empty();
+      },
+      std::chrono::seconds(20)));
+  StepPageFrames(30);
+  for (CL_StageSelect_StageList_ListItem* item : battles) {
+    engine::Text* stamina = item->Battle_Stamina.Get();
+    ASSERT_TRUE(stamina);
+    stamina->text(cost);
+    EXPECT_EQ(stamina->cachedTextGenerator().lines().size(), 1u) << "the cost " << cost << " wraps in its box";
+  }
+}
+
 // Every island of an event's map, those still hidden as well, lies wholly on the screen the map
 // opens on, so that none is cut at an edge when it shows.
 TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {
