@@ -529,6 +529,32 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords
   }
 }
 
+// The stage page's bare address, opened with nothing before it in the history (as a tutorial opens
+// it after emptying the history), and its "Stage" segment that is no chapter, reach the chapter map
+// without passing through the home, whose panels would show over the stage page for a moment.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheStagePagesBareAddressOpensTheMapWithoutPassingHome) {
+  EnterTheLobby();
+  auto chapter = std::make_shared<CSON>();
+  chapter->SetString("Chapter", "_Chapter_1");
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Stage", "StageSelect", chapter));
+  StepPageFrames(30);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  std::vector<std::string> routed;
+  const int32_t handle = lobby->AddPostPageChangeCallback(
+      [&routed](const std::string& url, const std::shared_ptr<CSON>&) { routed.push_back(url); });
+  CLobbyManager::History()->Clear();
+  for (const char* address : {"Lobby/StageSelect", "Lobby/StageSelect/Stage"}) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(address, cson);
+  }
+  StepPageFrames(60);
+  lobby->RemovePostPageChangeCallback(handle);
+  ASSERT_FALSE(routed.empty());
+  for (const std::string& url : routed) EXPECT_NE(url, "Lobby") << "the way to the stage page passed the home";
+  EXPECT_TRUE(Shown<CL_StageSelect_MainPage>()) << "the chapter map is not shown";
+}
+
 // A row's stamina cost stays on one line at the largest cost the campaign asks (the hard list's
 // two-digit one): the figure is never broken into a digit over a digit.
 TEST_F(LobbyPagesAsAPlayerOpensTest, AStageRowsStaminaCostStaysOnOneLine) {
