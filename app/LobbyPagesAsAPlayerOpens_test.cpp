@@ -529,6 +529,61 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords
   }
 }
 
+// The stage page's bare address, opened with nothing before it in the history (as a tutorial opens
+// it after emptying the history), and its "Stage" segment that is no chapter, reach the chapter map
+// without passing through the home, whose panels would show over the stage page for a moment.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheStagePagesBareAddressOpensTheMapWithoutPassingHome) {
+  EnterTheLobby();
+  auto chapter = std::make_shared<CSON>();
+  chapter->SetString("Chapter", "_Chapter_1");
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Stage", "StageSelect", chapter));
+  StepPageFrames(30);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  std::vector<std::string> routed;
+  const int32_t handle = lobby->AddPostPageChangeCallback(
+      [&routed](const std::string& url, const std::shared_ptr<CSON>&) { routed.push_back(url); });
+  CLobbyManager::History()->Clear();
+  for (const char* address : {"Lobby/StageSelect", "Lobby/StageSelect/Stage"}) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(address, cson);
+  }
+  StepPageFrames(60);
+  lobby->RemovePostPageChangeCallback(handle);
+  ASSERT_FALSE(routed.empty());
+  for (const std::string& url : routed) EXPECT_NE(url, "Lobby") << "the way to the stage page passed the home";
+  EXPECT_TRUE(Shown<CL_StageSelect_MainPage>()) << "the chapter map is not shown";
+}
+
+// A row's stamina cost stays on one line at the largest cost the campaign asks (the hard list's
+// two-digit one): the figure is never broken into a digit over a digit.
+TEST_F(LobbyPagesAsAPlayerOpensTest, AStageRowsStaminaCostStaysOnOneLine) {
+  EnterTheLobby();
+  std::shared_ptr<CB_ChapterStageData> hard = CDatabase::Chapter().GetChapterStageData("_Stage_C1S1H");
+  ASSERT_TRUE(hard);
+  const std::string cost = std::to_string(hard->m_stamina / 100);
+  ASSERT_GE(cost.size(), 2u);
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("Chapter", "_Chapter_1");
+  ASSERT_TRUE(Open("Lobby/StageSelect/Main/Stage", "StageSelect", cson));
+  std::vector<CL_StageSelect_StageList_ListItem*> battles;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        battles.clear();
+        for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_StageList_ListItem>(false))
+          if (item && item->gameObject()->activeInHierarchy() && item->StageType() == "Regular") battles.push_back(item);
+        return !battles.empty();
+      },
+      std::chrono::seconds(20)));
+  StepPageFrames(30);
+  for (CL_StageSelect_StageList_ListItem* item : battles) {
+    engine::Text* stamina = item->Battle_Stamina.Get();
+    ASSERT_TRUE(stamina);
+    stamina->text(cost);
+    EXPECT_EQ(stamina->cachedTextGenerator().lines().size(), 1u) << "the cost " << cost << " wraps in its box";
+  }
+}
+
 // Every island of an event's map, those still hidden as well, lies wholly on the screen the map
 // opens on, so that none is cut at an edge when it shows.
 TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventsMapHoldsAllItsIslandsOnTheScreen) {

@@ -20,6 +20,7 @@
 #include "tutorial/QvTutorial2DRingHintParticleController.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "tutorial/QvTutorialDialogController.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
 #include "ui/tutorial/QvTutorialLayout.h"
 #include "engine/object/RectTransform.h"
@@ -48,7 +49,13 @@ class EnterHardChapterTest : public tutorial_testing::ChapterFixture {
     dialog->fullscreenBlockForDialogShowing->SimulateClickOnce();
     EXPECT_TRUE(dialog->TextComplete());
     EXPECT_TRUE(dialog->nextArrowGO->activeSelf());
+    // The mark that asks for the next press is drawn as a picture from the menu's atlas, not
+    // as a plain block of colour.
+    auto* mark = dialog->nextArrowGO->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    EXPECT_TRUE(mark && !mark->AtlasName.empty() && !mark->SelectedSpriteName.empty()) << "the next mark has no picture";
     EXPECT_FALSE(dialog->fullScreenBlocker->enabled());
+    // Over the chapter map the box stands below the middle, where the island's labels are not.
+    EXPECT_TRUE(dialog->masterPos.Get() && dialog->masterPos->localPosition().y < 0.0f) << "the line's box covers the map's middle";
     const std::string text = dialog->messageText->text();
     // Held weakly: the step's end may destroy the dialog within the frame.
     engine::Ref<QvTutorialDialogController> alive(dialog);

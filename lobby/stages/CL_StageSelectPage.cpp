@@ -111,9 +111,16 @@ void CL_StageSelectPage::Go(const std::string& parent, const std::string& url, s
   }
   const std::string assetId = SubPageAssetId(first);
   if (assetId.empty()) {
-    // A chapter without a sub page of its own is shown by the main page.
+    // A chapter without a sub page of its own is shown by the main page. This address's own entry
+    // gives way to the main page's; with no page before it in the history (a tutorial empties the
+    // history and comes straight here) going back would open the home and its panels over this
+    // page for a moment, so the entry is only dropped.
     const std::string target = CUI_URL::CombineUrl(CUI_URL::CombineUrl(parent, "Main"), url);
-    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    auto* history = CLobbyManager::History();
+    if (history && history->LastUrl().url.empty())
+      history->RemoveLast();
+    else if (CLobbyManager* lobby = CLobbyManager::Instance())
+      lobby->UrlBack();
     CUI_URL::Go(target, cson);
     return;
   }
