@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <set>
 #include <chrono>
@@ -827,6 +829,18 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   EXPECT_LT(items[0]->transform()->localPosition().x, items[1]->transform()->localPosition().x);
   EXPECT_GT(items[0]->transform()->localPosition().y, items[2]->transform()->localPosition().y);
   EXPECT_EQ(scene->Character.ZCoinCount->text(), "+3");
+  // The count says what it counts: the coin's icon beside it and the coin's name under it.
+  engine::Transform* coinIcon = scene->transform()->Find("Canvas/Results/ZCoin/Icon");
+  ASSERT_TRUE(coinIcon);
+  engine::Image* coinImage = coinIcon->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(coinImage);
+  EXPECT_TRUE(coinImage->sprite());
+  engine::Transform* coinCaption = scene->transform()->Find("Canvas/Results/ZCoin/Caption");
+  ASSERT_TRUE(coinCaption);
+  engine::Text* captionText = coinCaption->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(captionText);
+  EXPECT_EQ(captionText->text(), CLocalizationManager::GetString(std::vector<std::string>{"Item", "_Item_ZCoin", "Name"}));
+  EXPECT_FALSE(captionText->text().empty());
   EXPECT_TRUE(Shown(scene->Character.ExitBtn));
   // A player who has not reached the second recruit step is not offered the draw again.
   EXPECT_FALSE(Shown(scene->Character.RepeatDrawBtn));
@@ -1018,6 +1032,18 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   StepSeconds(0.5);
   EXPECT_TRUE(top->IsShowedBar());
   EXPECT_FLOAT_EQ(top->Center->anchoredPosition().y, 0.0f);
+  {
+    // The back button stands inside the bar, under the title and clear of the screen's top edge.
+    std::array<engine::Vector3, 4> bar{}, title{}, back{};
+    top->Center->GetWorldCorners(bar);
+    top->Title->rectTransform()->GetWorldCorners(title);
+    auto* backRect = dynamic_cast<engine::RectTransform*>(scene->Character.TopMenuBackButton->transform());
+    ASSERT_TRUE(backRect);
+    backRect->GetWorldCorners(back);
+    EXPECT_LE(back[1].y, title[0].y + 1e-3f) << "the back button sits under the title";
+    EXPECT_LT(back[1].y, bar[1].y - 1e-3f) << "a margin above the back button";
+    EXPECT_GT(back[0].y, bar[0].y + 1e-3f) << "the back button stays inside the bar";
+  }
   // Its back button gives the results back and takes the bar away.
   scene->Character.TopMenuBackButton->CallOnPressed();
   StepSeconds(0.5);
