@@ -1,11 +1,10 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
 
 #include <algorithm>
 #include <set>
@@ -832,9 +831,9 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   // The count says what it counts: the coin's icon beside it and the coin's name under it.
   engine::Transform* coinIcon = scene->transform()->Find("Canvas/Results/ZCoin/Icon");
   ASSERT_TRUE(coinIcon);
-  engine::Image* coinImage = coinIcon->gameObject()->GetComponent<engine::Image>();
-  ASSERT_TRUE(coinImage);
-  EXPECT_TRUE(coinImage->sprite());
+  auto* coinPicture = coinIcon->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_TRUE(coinPicture);
+  EXPECT_EQ(coinPicture->SelectedSpriteName, "icon_zcoin");
   engine::Transform* coinCaption = scene->transform()->Find("Canvas/Results/ZCoin/Caption");
   ASSERT_TRUE(coinCaption);
   engine::Text* captionText = coinCaption->gameObject()->GetComponent<engine::Text>();
@@ -1034,15 +1033,14 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   EXPECT_FLOAT_EQ(top->Center->anchoredPosition().y, 0.0f);
   {
     // The back button stands inside the bar, under the title and clear of the screen's top edge.
-    std::array<engine::Vector3, 4> bar{}, title{}, back{};
-    top->Center->GetWorldCorners(bar);
-    top->Title->rectTransform()->GetWorldCorners(title);
     auto* backRect = dynamic_cast<engine::RectTransform*>(scene->Character.TopMenuBackButton->transform());
     ASSERT_TRUE(backRect);
-    backRect->GetWorldCorners(back);
-    EXPECT_LE(back[1].y, title[0].y + 1e-3f) << "the back button sits under the title";
-    EXPECT_LT(back[1].y, bar[1].y - 1e-3f) << "a margin above the back button";
-    EXPECT_GT(back[0].y, bar[0].y + 1e-3f) << "the back button stays inside the bar";
+    const engine::Rect bar = engine::CanvasLayout::CanvasRectOf(top->Center.Get());
+    const engine::Rect title = engine::CanvasLayout::CanvasRectOf(top->Title->rectTransform());
+    const engine::Rect back = engine::CanvasLayout::CanvasRectOf(backRect);
+    EXPECT_LE(back.yMax(), title.yMin() + 1e-3f) << "the back button sits under the title";
+    EXPECT_LT(back.yMax(), bar.yMax() - 1e-3f) << "a margin above the back button";
+    EXPECT_GT(back.yMin(), bar.yMin() + 1e-3f) << "the back button stays inside the bar";
   }
   // Its back button gives the results back and takes the bar away.
   scene->Character.TopMenuBackButton->CallOnPressed();
