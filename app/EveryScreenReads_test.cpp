@@ -62,6 +62,7 @@
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SingleDialogueController.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -677,6 +678,34 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
 // A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
 // its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
 // each read while the draw waits on it.
+// The action facts on a unit's detail: each caption stands apart from its value, so "AREA" and
+// "Single" read as two words and not as one.
+void DrawDetailCaptionsKeepAGap(const engine::GameObject* root) {
+  const std::vector<ArenaShownText> texts = ArenaShownTexts(root);
+  auto shownNamed = [&](const std::vector<std::string>& names) -> const ArenaShownText* {
+    for (const ArenaShownText& t : texts)
+      for (const std::string& n : names)
+        if (t.text->gameObject()->name() == n && t.text->transform()->parent() &&
+            t.text->transform()->parent()->gameObject()->name() == "ActionDescription")
+          return &t;
+    return nullptr;
+  };
+  struct Pair {
+    std::vector<std::string> caption, value;
+  } pairs[] = {
+      {{"PhyDamageCap", "MagDamageCap", "EleDamageCap", "HealDamageCap"}, {"PhysicalDamage", "MagicDamage", "ElementalDamage", "Heal", "EmptyNumber"}},
+      {{"TargetAreaCap"}, {"TargetAreaValue"}},
+      {{"TargetActionDistanceCap"}, {"TargetActionDistanceValue"}},
+  };
+  for (const Pair& p : pairs) {
+    const ArenaShownText* caption = shownNamed(p.caption);
+    const ArenaShownText* value = shownNamed(p.value);
+    ASSERT_TRUE(caption && value) << p.caption.front() << ": the caption or its value is not shown";
+    EXPECT_GE(value->glyphs.xMin() - caption->glyphs.xMax(), 2.0f)
+        << "\"" << caption->text->text() << "\" runs into its value \"" << value->text->text() << "\"";
+  }
+}
+
 TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
   DrawRun::Options options{"gpUnit"};
   options.resultFrames = 300;
@@ -701,7 +730,11 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
     if (shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf())
       readOnce("new unit card", card);
     if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("draw results", results, 150);
-    if (run.Step() == DrawRun::EStep::ShowDetail) readOnce("unit detail from the results", detail, 60);
+    if (run.Step() == DrawRun::EStep::ShowDetail && !read.count("unit detail from the results")) {
+      readOnce("unit detail from the results", detail, 60);
+      if (read.count("unit detail from the results") && scene && scene->Character.UnitDetailBox)
+        DrawDetailCaptionsKeepAGap(scene->Character.UnitDetailBox->gameObject());
+    }
     return run.Finished();
   };
   ASSERT_TRUE(RunUntilWithRun([&] { run.Frame(); }, walk, std::chrono::seconds(240))) << "at step " << static_cast<int32_t>(run.Step());

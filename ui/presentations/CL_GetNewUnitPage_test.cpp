@@ -10,6 +10,7 @@
 #include "core/device/CPlayerSetting.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/QvGetCharPrefab_SSRCutinRenderer.h"
 #include "ui/presentations/NewUnitTestSupport.h"
@@ -218,7 +219,17 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
       EXPECT_EQ(ribbon->StarDisplays[i].Star->activeSelf(), lit) << i;
       EXPECT_EQ(ribbon->StarDisplays[i].Light->activeSelf(), lit) << i;
       EXPECT_EQ(ribbon->StarDisplays[i].StarEmpty->activeSelf(), !lit) << i;
+      // A lit star's light is a soft glow, not a pale square behind it.
+      auto* light = ribbon->StarDisplays[i].Light->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+      ASSERT_TRUE(light) << i;
+      EXPECT_EQ(light->SelectedSpriteName, "fx_Glow_Soft") << i;
     }
+    // The ribbon of the unit's rarity is a drawn banner, not a plain block of colour.
+    engine::GameObject* shownRibbon = c.rarity == 3 ? ribbon->R3_Ribbon.Get() : c.rarity == 4 ? ribbon->R4_Ribbon.Get() : ribbon->R5_Ribbon.Get();
+    ASSERT_TRUE(shownRibbon);
+    auto* ribbonPicture = shownRibbon->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    ASSERT_TRUE(ribbonPicture);
+    EXPECT_EQ(ribbonPicture->SelectedSpriteName, "UI_GetUnit_RarityRibbon_" + std::to_string(c.rarity));
     EXPECT_EQ(m->threeStarRotateBGFlare->activeSelf(), c.rarity == 3);
     EXPECT_EQ(m->fiveStarRotateBGFlare->activeSelf(), c.rarity == 5);
     EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);

@@ -1,6 +1,7 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <gtest/gtest.h>
@@ -827,6 +828,18 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   EXPECT_LT(items[0]->transform()->localPosition().x, items[1]->transform()->localPosition().x);
   EXPECT_GT(items[0]->transform()->localPosition().y, items[2]->transform()->localPosition().y);
   EXPECT_EQ(scene->Character.ZCoinCount->text(), "+3");
+  // The count says what it counts: the coin's icon beside it and the coin's name under it.
+  engine::Transform* coinIcon = scene->transform()->Find("Canvas/Results/ZCoin/Icon");
+  ASSERT_TRUE(coinIcon);
+  auto* coinPicture = coinIcon->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  ASSERT_TRUE(coinPicture);
+  EXPECT_EQ(coinPicture->SelectedSpriteName, "icon_zcoin");
+  engine::Transform* coinCaption = scene->transform()->Find("Canvas/Results/ZCoin/Caption");
+  ASSERT_TRUE(coinCaption);
+  engine::Text* captionText = coinCaption->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(captionText);
+  EXPECT_EQ(captionText->text(), CLocalizationManager::GetString(std::vector<std::string>{"Item", "_Item_ZCoin", "Name"}));
+  EXPECT_FALSE(captionText->text().empty());
   EXPECT_TRUE(Shown(scene->Character.ExitBtn));
   // A player who has not reached the second recruit step is not offered the draw again.
   EXPECT_FALSE(Shown(scene->Character.RepeatDrawBtn));
@@ -1018,6 +1031,17 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   StepSeconds(0.5);
   EXPECT_TRUE(top->IsShowedBar());
   EXPECT_FLOAT_EQ(top->Center->anchoredPosition().y, 0.0f);
+  {
+    // The back button stands inside the bar, under the title and clear of the screen's top edge.
+    auto* backRect = dynamic_cast<engine::RectTransform*>(scene->Character.TopMenuBackButton->transform());
+    ASSERT_TRUE(backRect);
+    const engine::Rect bar = engine::CanvasLayout::CanvasRectOf(top->Center.Get());
+    const engine::Rect title = engine::CanvasLayout::CanvasRectOf(top->Title->rectTransform());
+    const engine::Rect back = engine::CanvasLayout::CanvasRectOf(backRect);
+    EXPECT_LE(back.yMax(), title.yMin() + 1e-3f) << "the back button sits under the title";
+    EXPECT_LT(back.yMax(), bar.yMax() - 1e-3f) << "a margin above the back button";
+    EXPECT_GT(back.yMin(), bar.yMin() + 1e-3f) << "the back button stays inside the bar";
+  }
   // Its back button gives the results back and takes the bar away.
   scene->Character.TopMenuBackButton->CallOnPressed();
   StepSeconds(0.5);
