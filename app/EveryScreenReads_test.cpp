@@ -537,9 +537,15 @@ TEST_P(EveryScreenReadsTest, TheArenaBattleAndItsResultPageRead) {
   }, std::chrono::seconds(120)));
   ASSERT_TRUE(shown) << "the confirm never led to the reward page";
   engine::Ref<CB_PvPResultScreen> reward(shown);
-  // The run presses the page's button as a player does, each press showing the next step.
-  ASSERT_TRUE(RunUntil(&run, [&] { return !reward || reward->CurrentState() >= CB_PvPResultScreen::State::AllRewardsShown; },
-                       std::chrono::seconds(120)));
+  // The page's button is pressed as a player does, each press showing the next step, here rather
+  // than by the run: the run's next press after the last reward would lead the page away before
+  // it is read.
+  int32_t rewardFrames = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    if (!reward || reward->CurrentState() >= CB_PvPResultScreen::State::AllRewardsShown) return true;
+    if (++rewardFrames % 30 == 0) reward->OnRewardConfirm();
+    return false;
+  }, std::chrono::seconds(120)));
   ASSERT_TRUE(reward) << "the reward page went before it was read";
   // The team's portraits come in once their pictures have loaded, which on a loaded machine can
   // take more frames than the reveal: wait for them (a page that never shows one still fails below).
