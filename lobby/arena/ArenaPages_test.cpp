@@ -2022,10 +2022,15 @@ TEST_F(ArenaPagesTest, TheAttackHistoryRowsWearTheDefendersMedalAndTellTheWinStr
   page->DefenseHistoryButton->SimulateClickOnce();
   StepFrames(20);
   page->ToggleMatchTypeBtnAttack->SimulateClickOnce();
-  StepFrames(20);
   std::vector<CL_ArenaPvP_MatchHistoryObject*> shown;
   engine::Transform* rows = page->transform()->Find("MatchHistoryPanel/Frame/Rows");
   ASSERT_TRUE(rows);
+  // The history comes from the server: on a busy machine its reply takes more than a few frames.
+  StepUntil([&] {
+    int32_t active = 0;
+    for (int32_t i = 0; i < rows->childCount(); ++i) active += rows->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+    return active >= 2;
+  });
   for (int32_t i = 0; i < rows->childCount(); ++i)
     if (rows->GetChild(i)->gameObject()->activeSelf())
       shown.push_back(rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>());
