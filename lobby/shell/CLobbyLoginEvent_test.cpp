@@ -190,7 +190,9 @@ TEST_F(LobbyLoginEventTest, PromotionsSkipSeenDisabledAndUnsoldSalesAndStopAtThe
   CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(false));
   ASSERT_TRUE(WaitForBox());
   OpenBox()->GoToStoreBtn->SimulateClickOnce();
-  StepFrames(120, 1.0f / 60.0f);
+  // The store opens once its catalogue has come back from the server, which a busy machine delays.
+  EXPECT_TRUE(StepUntil([this] { return CurrentUrl() == "Lobby/Store"; }));
+  StepFrames(30, 1.0f / 60.0f);
   EXPECT_EQ(CurrentUrl(), "Lobby/Store");
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().cson->GetString("Sale", ""), "first");
   EXPECT_EQ(OpenBox(), nullptr) << "the store ended the promotions";
