@@ -212,7 +212,8 @@ class CSONJsonReader {
       CSON::ElementPtr& e = members[order ? order[i] : i];
       if (i + 1 < n) {
         const CSON::Element& next = *members[order ? order[i + 1] : i + 1];
-        if (next.key_ == e->key_ || next.Key() == e->Key()) continue;
+        // Interned keys are kept once each: two of them are the same text only as the same entry.
+        if (next.key_ == e->key_ || ((next.keyOwned_ || e->keyOwned_) && next.Key() == e->Key())) continue;
       }
       out.push_back(std::move(e));
     }

@@ -252,8 +252,8 @@ struct CSONAccess {
       }
       std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
       if (hint && hint->key.size() == key.size() && SameBytes(hint->key.data(), key.data(), key.size())) {
-        e.ReleaseKey();
-        e.key_ = hint;  // interned: shared, not owned
+        if (e.keyOwned_) e.ReleaseKey();  // a key field read before this one
+        e.key_ = hint;                    // interned: shared, not owned
       } else {
         e.AssignKey(key);
         if (!e.keyOwned_) hint = e.key_;
