@@ -879,11 +879,17 @@ __attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& sl
   return p + n;
 }
 
+inline FloatTextSlot& SlotOf(float f, FloatTextSlot* slots) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+}
+
 // A non-finite number never fills a slot, so a match is always a finite one's text.
 __attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  FloatTextSlot& slot = slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+  FloatTextSlot& slot = SlotOf(f, slots);
   if (slot.length != 0 && slot.bits == bits) {
     std::memcpy(p, slot.text, sizeof slot.text);
     return p + slot.length;
@@ -1070,6 +1076,9 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
           if (order != 0) break;
           ++j;
         }
+        // The slots are too many to stay near: the next member's is asked for while this one
+        // is written (its element is read already, for its key).
+        if (j < n && els[j] && els[j]->ElementType() == EType::FLOAT) __builtin_prefetch(&SlotOf(els[j]->RawFloat(), floats_));
         if (!inOrder) break;
       }
       if (j == i + 1) {
