@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "core/cson/CSONBlocks.h"
@@ -155,29 +158,42 @@ void LoadOnce() {
   }
 }
 
-// Memory of the loaded tables against their decoded message size (run first, in a fresh process).
-void BM_TablesInMemory(benchmark::State& state) {
+// What BM_TablesInMemory reports, measured in a process of its own.
+struct TablesMemoryFigures {
+  double loadSeconds = 0;
+  double heapGrowthMB = 0, decodedMB = 0, residentGrowthMB = 0, anonGrowthMB = 0;
+  double ratio = 0, ratioResident = 0, csonBlocksMB = 0, trimmedGrowthMB = 0;
+  double ratioAllParamsRead = 0, idCachesHeapMB = 0;
+};
+
+// Memory of the loaded tables against their decoded message size, from a state where no table
+// was ever loaded: a second load in the same process reuses what the first one freed and shows
+// next to no growth (or a fall).
+TablesMemoryFigures MeasureTablesInMemory() {
+  TablesMemoryFigures out;
   engine::Resources::SetRoot(SyntheticSet());
   size_t decoded = DecodedBytes();
   long before = ResidentBytes();
   const long anonBefore = StatusBytes("RssAnon:");
   size_t heapBefore = HeapInUse();
-  for (auto _ : state) LoadOnce();
+  const auto t0 = std::chrono::steady_clock::now();
+  LoadOnce();
+  out.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   long after = ResidentBytes();
   const long anonAfter = StatusBytes("RssAnon:");
-  state.counters["heap_growth_MB"] = static_cast<double>(HeapInUse() - heapBefore) / 1e6;
-  state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
-  state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
+  out.heapGrowthMB = static_cast<double>(HeapInUse() - heapBefore) / 1e6;
+  out.decodedMB = static_cast<double>(decoded) / 1e6;
+  out.residentGrowthMB = static_cast<double>(after - before) / 1e6;
   // What the tables cost is their data: the anonymous pages the load adds. The resident growth
   // also holds the program's own code pages that the load runs for the first time (file-backed,
   // shared and paid once whatever the tables hold), reported beside it.
-  state.counters["anon_growth_MB"] = static_cast<double>(anonAfter - anonBefore) / 1e6;
-  state.counters["ratio"] = decoded ? static_cast<double>(anonAfter - anonBefore) / static_cast<double>(decoded) : 0.0;
-  state.counters["ratio_resident"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
-  state.counters["cson_blocks_MB"] = static_cast<double>(csonblocks::ReservedBytes()) / 1e6;
+  out.anonGrowthMB = static_cast<double>(anonAfter - anonBefore) / 1e6;
+  out.ratio = decoded ? static_cast<double>(anonAfter - anonBefore) / static_cast<double>(decoded) : 0.0;
+  out.ratioResident = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+  out.csonBlocksMB = static_cast<double>(csonblocks::ReservedBytes()) / 1e6;
   // What stays once the heap hands its free pages back: the live tables alone.
   malloc_trim(0);
-  state.counters["trimmed_growth_MB"] = static_cast<double>(ResidentBytes() - before) / 1e6;
+  out.trimmedGrowthMB = static_cast<double>(ResidentBytes() - before) / 1e6;
   // Parameter objects are kept as their stored bytes until first read: the same tables once
   // every row's parameters have been read.
   auto read = [](const KeptParam& c) {
@@ -207,8 +223,7 @@ void BM_TablesInMemory(benchmark::State& state) {
     }
   }
   const long paramsRead = ResidentBytes();
-  state.counters["ratio_all_params_read"] =
-      decoded ? static_cast<double>(paramsRead - before) / static_cast<double>(decoded) : 0.0;
+  out.ratioAllParamsRead = decoded ? static_cast<double>(paramsRead - before) / static_cast<double>(decoded) : 0.0;
   // A session that has looked up every row by id: what the registry's caches add on top.
   size_t heapBeforeLookups = HeapInUse();
   auto lookUpAll = [](auto& table) {
@@ -225,9 +240,62 @@ void BM_TablesInMemory(benchmark::State& state) {
   lookUpAll(CDatabase::Story());
   lookUpAll(CDatabase::Branch());
   lookUpAll(CDatabase::Chapter());
-  state.counters["id_caches_heap_MB"] = static_cast<double>(HeapInUse() - heapBeforeLookups) / 1e6;
+  out.idCachesHeapMB = static_cast<double>(HeapInUse() - heapBeforeLookups) / 1e6;
+  return out;
 }
-BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each iteration measures in a child process forked before any table is loaded, so that every
+// repetition starts from the same state and reports the same growth; the parent loads nothing.
+void BM_TablesInMemory(benchmark::State& state) {
+  TablesMemoryFigures f;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      state.SkipWithError("no child process");
+      return;
+    }
+    if (child == 0) {
+      close(fds[0]);
+      const TablesMemoryFigures measured = MeasureTablesInMemory();
+      const bool sent = write(fds[1], &measured, sizeof measured) == static_cast<ssize_t>(sizeof measured);
+      _exit(sent ? 0 : 1);  // no exit handlers: the parent's synthetic set and state stay as they are
+    }
+    close(fds[1]);
+    size_t got = 0;
+    auto* to = reinterpret_cast<char*>(&f);
+    while (got < sizeof f) {
+      const ssize_t n = read(fds[0], to + got, sizeof f - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != sizeof f || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    state.SetIterationTime(f.loadSeconds);
+  }
+  state.counters["heap_growth_MB"] = f.heapGrowthMB;
+  state.counters["decoded_MB"] = f.decodedMB;
+  state.counters["resident_growth_MB"] = f.residentGrowthMB;
+  state.counters["anon_growth_MB"] = f.anonGrowthMB;
+  state.counters["ratio"] = f.ratio;
+  state.counters["ratio_resident"] = f.ratioResident;
+  state.counters["cson_blocks_MB"] = f.csonBlocksMB;
+  state.counters["trimmed_growth_MB"] = f.trimmedGrowthMB;
+  state.counters["ratio_all_params_read"] = f.ratioAllParamsRead;
+  state.counters["id_caches_heap_MB"] = f.idCachesHeapMB;
+}
+BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Where the growth of BM_TablesInMemory goes (run alone, in a fresh process): the heap's own
 // figures summed over every arena, the arenas the workers left behind, and what each table gives

@@ -377,10 +377,14 @@ void CSON::Element::ClearSlots() {
   object_.reset();
 }
 
+// One tick for the edit either way: the edit clock is shared by every thread, and a tick costs a
+// locked step on it.
 void CSON::Element::Retype(EElementType type) {
   if (type_ != type) {
     ClearSlots();
     type_ = type;
+  } else {
+    Touch();
   }
 }
 
@@ -484,24 +488,26 @@ CGridVector CSON::Element::GridVector() const {
 }
 
 CSON::CSONPtr CSON::Element::Object() {
-  if (type_ != EType::OBJECT) {
+  const bool retyped = type_ != EType::OBJECT;
+  if (retyped) {
     ClearSlots();
     type_ = EType::OBJECT;
   }
   if (!object_) {
-    Touch();
+    if (!retyped) Touch();
     object_ = std::make_shared<CSON>();
   }
   return object_;
 }
 
 CSON::CSONPtr CSON::Element::Array() {
-  if (type_ != EType::ARRAY) {
+  const bool retyped = type_ != EType::ARRAY;
+  if (retyped) {
     ClearSlots();
     type_ = EType::ARRAY;
   }
   if (!object_) {
-    Touch();
+    if (!retyped) Touch();
     object_ = std::make_shared<CSON>();
   }
   return object_;
@@ -517,7 +523,6 @@ std::optional<std::string> CSON::Element::GetAssetId() const {
 }
 
 void CSON::Element::Int(int32_t value) {
-  Touch();
   Retype(EType::INTEGER);
   int_ = value;
 }
@@ -530,13 +535,11 @@ void CSON::Element::Long(int64_t value) {
 }
 
 void CSON::Element::Float(float value) {
-  Touch();
   Retype(EType::FLOAT);
   float_ = value;
 }
 
 void CSON::Element::String(std::optional<std::string> value) {
-  Touch();
   Retype(EType::STRING);
   stringNull_ = !value.has_value();
   if (value)
@@ -546,19 +549,16 @@ void CSON::Element::String(std::optional<std::string> value) {
 }
 
 void CSON::Element::Boolean(bool value) {
-  Touch();
   Retype(EType::BOOLEAN);
   int_ = value ? 1 : 0;
 }
 
 void CSON::Element::GridUnit(CGridUnit value) {
-  Touch();
   Retype(EType::GRID);
   float_ = value.unit;
 }
 
 void CSON::Element::GridVector(CGridVector value) {
-  Touch();
   Retype(EType::GRID_VECTOR);
   if (!object_) object_ = std::make_shared<CSON>();
   object_->Item("X")->GridUnit(value.x);
@@ -566,7 +566,6 @@ void CSON::Element::GridVector(CGridVector value) {
 }
 
 void CSON::Element::Object(CSONPtr value) {
-  Touch();
   if (!value) {
     ClearSlots();
     type_ = EType::NONE;
@@ -577,7 +576,6 @@ void CSON::Element::Object(CSONPtr value) {
 }
 
 void CSON::Element::Array(CSONPtr value) {
-  Touch();
   if (type_ != EType::ARRAY) {
     ClearSlots();
     type_ = EType::ARRAY;
@@ -585,11 +583,11 @@ void CSON::Element::Array(CSONPtr value) {
     object_ = value ? std::move(value) : std::make_shared<CSON>();
     return;
   }
+  Touch();
   if (value) object_ = std::move(value);
 }
 
 void CSON::Element::SetAsset(std::string assetID) {
-  Touch();
   Retype(EType::ASSET);
   string_.assign(assetID);
   stringNull_ = false;

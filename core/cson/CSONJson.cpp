@@ -212,7 +212,8 @@ class CSONJsonReader {
       CSON::ElementPtr& e = members[order ? order[i] : i];
       if (i + 1 < n) {
         const CSON::Element& next = *members[order ? order[i + 1] : i + 1];
-        if (next.key_ == e->key_ || next.Key() == e->Key()) continue;
+        // Interned keys are kept once each: two of them are the same text only as the same entry.
+        if (next.key_ == e->key_ || ((next.keyOwned_ || e->keyOwned_) && next.Key() == e->Key())) continue;
       }
       out.push_back(std::move(e));
     }
@@ -264,35 +265,53 @@ class CSONJsonReader {
     p_ += word.size();
   }
 
+  // The value of an element fresh from the pool (reset, of no type): it goes straight into the
+  // element's slots. A new element has no holder to tell of it, and a recycled one took its tick
+  // when it was reset; nothing reads it before the document is returned, so a value needs no
+  // tick of its own (a tick is a locked step on the clock that every thread shares).
   void ReadValue(CSON::Element& e, int depth) {
     switch (*p_) {
       case '{': {
         auto nested = CSON::New();
         ReadObject(*nested, depth + 1);
-        e.Object(std::move(nested));
+        e.type_ = EType::OBJECT;
+        e.object_ = std::move(nested);
         return;
       }
       case '[': {
         auto nested = CSON::New();
         ReadArray(*nested, depth + 1);
-        e.Array(std::move(nested));
+        e.type_ = EType::ARRAY;
+        e.object_ = std::move(nested);
         return;
       }
       case '"':
         // Straight into the element's own text: no string of its own in between.
-        e.Retype(EType::STRING);
+        e.type_ = EType::STRING;
         e.string_.assign(ReadString(value_));
         return;
       case 't':
         ReadLiteral("true");
-        e.Boolean(true);
+        e.type_ = EType::BOOLEAN;
+        e.int_ = 1;
         return;
       case 'f':
         ReadLiteral("false");
-        e.Boolean(false);
+        e.type_ = EType::BOOLEAN;
+        e.int_ = 0;
         return;
       default:
         ReadNumber(e);
+    }
+  }
+
+  // A whole number into a fresh element, as Long stores it (beyond the int range, as its text).
+  static void PutWhole(CSON::Element& e, int64_t v) {
+    if (v >= -2147483647LL && v <= 2147483646LL) {
+      e.type_ = EType::INTEGER;
+      e.int_ = static_cast<int32_t>(v);
+    } else {
+      e.Long(v);
     }
   }
 
@@ -312,16 +331,24 @@ class CSONJsonReader {
     } else {
       Fail("invalid value");
     }
-    const bool shortWhole = p_ - digits <= 18;
+    const ptrdiff_t wholeDigits = p_ - digits;
+    const bool shortWhole = wholeDigits <= 18;
     bool isFloat = false;
+    // The digits of a decimal fraction are gathered too (they are exact while few enough).
+    uint64_t mantissa = whole;
+    ptrdiff_t fractionDigits = 0;
+    bool exponent = false;
     if (p_ != end_ && *p_ == '.') {
       isFloat = true;
       ++p_;
       if (p_ == end_ || *p_ < '0' || *p_ > '9') Fail("invalid number");
-      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      const char* fraction = p_;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') mantissa = mantissa * 10 + static_cast<uint64_t>(*p_++ - '0');
+      fractionDigits = p_ - fraction;
     }
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       isFloat = true;
+      exponent = true;
       ++p_;
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || *p_ < '0' || *p_ > '9') Fail("invalid number");
@@ -329,16 +356,27 @@ class CSONJsonReader {
     }
     if (!isFloat && shortWhole) {
       const int64_t v = static_cast<int64_t>(whole);
-      e.Long(negative ? -v : v);
+      PutWhole(e, negative ? -v : v);
       return;
     }
     if (!isFloat) {
       int64_t v = 0;
       auto r = std::from_chars(start, p_, v);
       if (r.ec == std::errc() && r.ptr == p_)
-        e.Long(v);
+        PutWhole(e, v);
       else
         e.String(std::string(start, p_));  // beyond 64 bits: kept as its text
+      return;
+    }
+    // A fraction of at most 19 digits whose digits make a whole number below 2^53, over a power
+    // of ten up to 10^22: both are exact doubles, so their quotient is the correctly rounded
+    // value, the one the full conversion finds.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!exponent && shortWhole && wholeDigits + fractionDigits <= 19 && mantissa <= (uint64_t{1} << 53)) {
+      const double x = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+      e.type_ = EType::FLOAT;
+      e.float_ = numbertext::NarrowToFloat(negative ? -x : x);
       return;
     }
     double d = 0;
@@ -349,7 +387,8 @@ class CSONJsonReader {
     } else if (r.ec != std::errc()) {
       Fail("invalid number");
     }
-    e.Float(numbertext::NarrowToFloat(d));
+    e.type_ = EType::FLOAT;
+    e.float_ = numbertext::NarrowToFloat(d);
   }
 
   unsigned Hex4() {
@@ -840,11 +879,17 @@ __attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& sl
   return p + n;
 }
 
+inline FloatTextSlot& SlotOf(float f, FloatTextSlot* slots) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+}
+
 // A non-finite number never fills a slot, so a match is always a finite one's text.
 __attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  FloatTextSlot& slot = slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+  FloatTextSlot& slot = SlotOf(f, slots);
   if (slot.length != 0 && slot.bits == bits) {
     std::memcpy(p, slot.text, sizeof slot.text);
     return p + slot.length;
@@ -1031,6 +1076,9 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
           if (order != 0) break;
           ++j;
         }
+        // The slots are too many to stay near: the next member's is asked for while this one
+        // is written (its element is read already, for its key).
+        if (j < n && els[j] && els[j]->ElementType() == EType::FLOAT) __builtin_prefetch(&SlotOf(els[j]->RawFloat(), floats_));
         if (!inOrder) break;
       }
       if (j == i + 1) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -83,6 +85,27 @@ TEST(CSONJson, ElementTypesFromJson) {
   ASSERT_EQ(arr->Count(), 2);
   EXPECT_EQ(arr->Elements()[0]->ElementType(), T::NONE);
   EXPECT_EQ(arr->Elements()[1]->Int(), 1);
+}
+
+// A decimal number reads as the float its correctly rounded double narrows to, however it is
+// read: short fractions by a quick way, long ones, exponents and values beyond 2^53 the full way.
+TEST(CSONJson, DecimalsReadAsTheirCorrectlyRoundedValue) {
+  std::vector<std::string> texts = {"0.5", "1.25", "-0.0", "0.0", "-1.5", "0.1", "0.3", "2.675", "4.35", "0.000001",
+                                    "1.000000", "16777217.0", "16777219.0", "0.3000000119209290", "3.4028235677973366",
+                                    "9007199254740992.0", "9007199254740993.0", "0.1234567890123456789",
+                                    "123456789.123456789", "1.0000000000000000000001", "1e-5", "2.5E3", "3.4028235e38",
+                                    "1.5e39", "-7.000000000000000001", "0.00000000000000000000123"};
+  unsigned state = 7;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 1103515245u + 12345u;
+    texts.push_back(std::to_string(static_cast<double>(state % 100000) / 40.0 - 1000.0));
+  }
+  for (const std::string& t : texts) {
+    auto c = CSON::FromJSON("{\"f\":" + t + "}");
+    ASSERT_EQ(c->Item("f")->ElementType(), T::FLOAT) << t;
+    const float expected = numbertext::NarrowToFloat(std::strtod(t.c_str(), nullptr));
+    EXPECT_EQ(std::bit_cast<uint32_t>(c->Item("f")->RawFloat()), std::bit_cast<uint32_t>(expected)) << t;
+  }
 }
 
 TEST(CSONJson, WriterLeavesOutGridAndNone) {

@@ -4,6 +4,7 @@
 // kept as raw bytes and written back unchanged after the known ones.
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include <google/protobuf/io/coded_stream.h>
@@ -211,70 +212,126 @@ struct CSONAccess {
     return true;
   }
 
+  // Whether two texts of n bytes are the same: keys are short, and most compare as two words.
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    uint64_t x, y, u, w;
+    if (n >= 8) {
+      if (n > 16) return std::memcmp(a, b, n) == 0;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      std::memcpy(&u, a + n - 8, 8);
+      std::memcpy(&w, b + n - 8, 8);
+      return ((x ^ y) | (u ^ w)) == 0;
+    }
+    if (n >= 4) {
+      uint32_t x4, y4, u4, w4;
+      std::memcpy(&x4, a, 4);
+      std::memcpy(&y4, b, 4);
+      std::memcpy(&u4, a + n - 4, 4);
+      std::memcpy(&w4, b + n - 4, 4);
+      return ((x4 ^ y4) | (u4 ^ w4)) == 0;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  // One field of the common element (see ReadLeaf), its tag already read.
+  template <uint8_t kTag>
+  static bool LeafField(const uint8_t*& p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
+                        int depth) {
+    uint64_t v;
+    if constexpr (kTag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+      if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+      if (v == 0) {
+        // The empty key of an array item: it leaves the hint of this place alone, so that
+        // rows whose objects and arrays share a depth keep finding their keys there.
+        e.ReleaseKey();
+        e.keyNull_ = false;
+        return true;
+      }
+      std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
+      if (hint && hint->key.size() == key.size() && SameBytes(hint->key.data(), key.data(), key.size())) {
+        if (e.keyOwned_) e.ReleaseKey();  // a key field read before this one
+        e.key_ = hint;                    // interned: shared, not owned
+      } else {
+        e.AssignKey(key);
+        if (!e.keyOwned_) hint = e.key_;
+      }
+      e.keyNull_ = false;
+      p += v;
+    } else if constexpr (kTag == Tag(2, WireFormatLite::WIRETYPE_VARINT)) {
+      if (!Varint(p, end, v)) return false;
+      e.type_ = static_cast<EType>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    } else if constexpr (kTag == Tag(3, WireFormatLite::WIRETYPE_VARINT)) {
+      if (!Varint(p, end, v)) return false;
+      e.int_ = static_cast<int32_t>(static_cast<uint32_t>(v));
+    } else if constexpr (kTag == Tag(4, WireFormatLite::WIRETYPE_FIXED32)) {
+      if (end - p < 4) return false;
+      uint32_t f = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24;
+      e.float_ = std::bit_cast<float>(f);
+      p += 4;
+    } else if constexpr (kTag == Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+      if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+      e.string_.assign(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v)));
+      e.stringNull_ = false;
+      p += v;
+    } else if constexpr (kTag == Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+      if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+      // A repeated object field merges into the one already read, as the wire format says.
+      if (!e.object_) e.object_ = CSON::New();
+      if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
+      p += v;
+    } else {
+      static_assert(kTag == Tag(7, WireFormatLite::WIRETYPE_VARINT));
+      if (!Varint(p, end, v)) return false;
+    }
+    return true;
+  }
+
   // The common element, read straight from the bytes: key, type, int, float, text, a nested
   // object of the usual shape and the reserved flag, each under its one-byte tag. False (with
   // the element partly read) for anything else, which the full reader then takes.
   static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
                        int depth) {
-    uint64_t v;
+    constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
+    constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
+    constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
+    constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
+    // Fields in the order the writer puts them are read first, each behind a test of its own
+    // (one jump through a table per field mostly guesses wrong, as the fields present vary from
+    // element to element); whatever is left, in another order or repeated, is read in turn by
+    // the loop below, which is what reading them all in turn does.
+#define CSON_LEAF_FIELD_IN_ORDER(tag) \
+  if (p != end && *p == (tag)) {      \
+    ++p;                              \
+    if (!LeafField<(tag)>(p, end, e, hint, depth)) return false; \
+  }
+    CSON_LEAF_FIELD_IN_ORDER(kKey)
+    CSON_LEAF_FIELD_IN_ORDER(kType)
+    CSON_LEAF_FIELD_IN_ORDER(kInt)
+    CSON_LEAF_FIELD_IN_ORDER(kFloat)
+    CSON_LEAF_FIELD_IN_ORDER(kText)
+    CSON_LEAF_FIELD_IN_ORDER(kObject)
+    CSON_LEAF_FIELD_IN_ORDER(kReserved)
+#undef CSON_LEAF_FIELD_IN_ORDER
     while (p != end) {
+      bool ok;
       switch (*p++) {
-        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
-          if (v == 0) {
-            // The empty key of an array item: it leaves the hint of this place alone, so that
-            // rows whose objects and arrays share a depth keep finding their keys there.
-            e.ReleaseKey();
-            e.keyNull_ = false;
-            break;
-          }
-        {
-          std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
-          if (hint && hint->key.size() == key.size() && std::memcmp(hint->key.data(), key.data(), key.size()) == 0) {
-            e.ReleaseKey();
-            e.key_ = hint;  // interned: shared, not owned
-          } else {
-            e.AssignKey(key);
-            if (!e.keyOwned_) hint = e.key_;
-          }
-          e.keyNull_ = false;
-          p += v;
-          break;
-        }
-        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
-          if (!Varint(p, end, v)) return false;
-          e.type_ = static_cast<EType>(static_cast<int32_t>(static_cast<uint32_t>(v)));
-          break;
-        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
-          if (!Varint(p, end, v)) return false;
-          e.int_ = static_cast<int32_t>(static_cast<uint32_t>(v));
-          break;
-        case Tag(4, WireFormatLite::WIRETYPE_FIXED32): {
-          if (end - p < 4) return false;
-          uint32_t f = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                       static_cast<uint32_t>(p[3]) << 24;
-          e.float_ = std::bit_cast<float>(f);
-          p += 4;
-          break;
-        }
-        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
-          e.string_.assign(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v)));
-          e.stringNull_ = false;
-          p += v;
-          break;
-        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
-          // A repeated object field merges into the one already read, as the wire format says.
-          if (!e.object_) e.object_ = CSON::New();
-          if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
-          p += v;
-          break;
-        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
-          if (!Varint(p, end, v)) return false;
-          break;
+        case kKey: ok = LeafField<kKey>(p, end, e, hint, depth); break;
+        case kType: ok = LeafField<kType>(p, end, e, hint, depth); break;
+        case kInt: ok = LeafField<kInt>(p, end, e, hint, depth); break;
+        case kFloat: ok = LeafField<kFloat>(p, end, e, hint, depth); break;
+        case kText: ok = LeafField<kText>(p, end, e, hint, depth); break;
+        case kObject: ok = LeafField<kObject>(p, end, e, hint, depth); break;
+        case kReserved: ok = LeafField<kReserved>(p, end, e, hint, depth); break;
         default: return false;
       }
+      if (!ok) return false;
     }
     return true;
   }
@@ -325,8 +382,13 @@ struct CSONAccess {
   // object field merges into the one read before).
   static void Flush(CSON& c, std::vector<CSON::ElementPtr>& list) {
     if (list.empty()) return;
-    c.L().reserve(c.L().size() + list.size());
-    for (auto& e : list) c.L().push_back(std::move(e));
+    std::vector<CSON::ElementPtr>& to = c.L();
+    if (to.empty()) {
+      to.assign(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    } else {
+      to.reserve(to.size() + list.size());
+      for (auto& e : list) to.push_back(std::move(e));
+    }
     list.clear();
   }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/cson/CSON.h"
 
@@ -15,7 +17,11 @@ std::string Bytes(std::initializer_list<int> b) {
 }
 
 std::string Len(int field, const std::string& payload) {
-  return Bytes({field << 3 | 2, static_cast<int>(payload.size())}) + payload;
+  std::string s = Bytes({field << 3 | 2});
+  size_t n = payload.size();
+  for (; n >= 0x80; n >>= 7) s.push_back(static_cast<char>(0x80 | (n & 0x7F)));
+  s.push_back(static_cast<char>(n));
+  return s + payload;
 }
 
 }  // namespace
@@ -265,4 +271,62 @@ TEST(CSONStored, DeferredMessageReadsAsTheEagerOne) {
   ASSERT_TRUE(merged->ParseStored(more.data(), more.size()));
   EXPECT_EQ(merged->GetInt("e", 0), 1);
   EXPECT_EQ(merged->GetString("c"), "text");
+}
+
+// The fields of an element may come in any order and more than once: each is read where it
+// stands, the last of a repeated one counting, whatever order the writer itself keeps.
+TEST(CSONStored, ElementFieldsReadInAnyOrder) {
+  const std::string key = Len(1, "k");
+  const std::string f25 = Bytes({0x25, 0x00, 0x00, 0x20, 0x40});  // 2.5f
+  struct Case {
+    const char* what;
+    std::string element;
+    T type;
+    int32_t i;
+    float f;
+    const char* text;
+  } cases[] = {
+      {"the type before the key", Bytes({0x10, 1}) + key + Bytes({0x18, 5}), T::INTEGER, 5, 0, nullptr},
+      {"the value before the type", Bytes({0x18, 5, 0x10, 1}) + key, T::INTEGER, 5, 0, nullptr},
+      {"the reserved flag first", Bytes({0x38, 0}) + key + Bytes({0x10, 3}) + Len(5, "t"), T::STRING, 0, 0, "t"},
+      {"text and float before the key", Len(5, "t") + f25 + key + Bytes({0x10, 2}), T::FLOAT, 0, 2.5f, "t"},
+      {"a repeated value", key + Bytes({0x10, 1, 0x18, 1, 0x38, 0, 0x18, 9}), T::INTEGER, 9, 0, nullptr},
+      {"a repeated type", key + Bytes({0x10, 3, 0x18, 4, 0x10, 1}), T::INTEGER, 4, 0, nullptr},
+      {"a repeated text", key + Bytes({0x10, 3}) + Len(5, "first") + Bytes({0x38, 0}) + Len(5, "second"), T::STRING, 0,
+       0, "second"},
+  };
+  for (const Case& k : cases) {
+    auto c = CSON::FromStored(Len(1, k.element) + Bytes({0x10, 1}));
+    ASSERT_TRUE(c) << k.what;
+    ASSERT_EQ(c->Count(), 1) << k.what;
+    const CSON::Element& e = *c->Elements()[0];
+    EXPECT_EQ(e.Key(), "k") << k.what;
+    EXPECT_EQ(e.ElementType(), k.type) << k.what;
+    EXPECT_EQ(e.RawInt(), k.i) << k.what;
+    EXPECT_EQ(e.RawFloat(), k.f) << k.what;
+    if (k.text) EXPECT_EQ(e.RawString(), k.text) << k.what;
+  }
+}
+
+// Rows read one after another take the key the row before had at the same place when its text is
+// the same: a key that differs only in its first, a middle or its last byte is its own.
+TEST(CSONStored, RowKeysDifferingInOneByteAreEachTheirOwn) {
+  for (size_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24}) {
+    const std::string base(n, 'm');
+    std::vector<std::string> keys = {base};
+    for (size_t at : {size_t{0}, n / 2, n - 1}) {
+      std::string k = base;
+      k[at] = 'q';
+      keys.push_back(k);
+      keys.push_back(base);
+    }
+    std::string rows;
+    for (const std::string& k : keys) rows += Len(1, Bytes({0x10, 4}) + Len(6, Len(1, Len(1, k) + Bytes({0x10, 1, 0x18, 1}))));
+    auto c = CSON::FromStored(Len(1, Bytes({0x10, 9}) + Len(6, rows)) + Bytes({0x10, 1}));
+    ASSERT_TRUE(c) << n;
+    auto table = c->Elements()[0]->RawObject();
+    ASSERT_EQ(table->Count(), static_cast<int32_t>(keys.size())) << n;
+    for (size_t r = 0; r < keys.size(); ++r)
+      EXPECT_EQ(table->Elements()[r]->RawObject()->Elements()[0]->Key(), keys[r]) << "length " << n << ", row " << r;
+  }
 }
