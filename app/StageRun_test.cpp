@@ -67,6 +67,7 @@
 #include "net/CGameServer_Stage.h"
 #include "player/CapturedBattleTestSupport.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -142,8 +143,23 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
   EXPECT_FALSE(run.Finished()) << "the run gave up under the download";
   EXPECT_EQ(run.Step(), StageRun::EStep::Result);
   download->SetProgress("slow_bundle", 2048, 1.0f, true);
-  ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
+  // Back in the lobby on the stage page, the functions the clear opens are pointed out without the
+  // bottom menu opening over that page (its dimming and the home's player panel would cover it).
+  std::string menuOpenOver;
+  ASSERT_TRUE(RunUntil(&run,
+                       [&] {
+                         CLobbyManager* lobby = CLobbyManager::Instance();
+                         CL_BottomMenu* menu = lobby ? lobby->BottomMenu.Get() : nullptr;
+                         // The menu's cover over the page, which catches the player's presses.
+                         engine::Image* cover = menu ? menu->ScreenBlackBackGround.Get() : nullptr;
+                         if (menuOpenOver.empty() && menu && menu->IsOpened() && cover && cover->raycastTarget() &&
+                             !CL_BottomMenu::OnLobbyHome())
+                           menuOpenOver = CLobbyManager::History()->CurrentUrl().url;
+                         return run.Finished();
+                       },
+                       std::chrono::seconds(120)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_EQ(menuOpenOver, "") << "the bottom menu opened over that page";
   EXPECT_FALSE(log.Contains("CDownloadOverlay"));
   EXPECT_TRUE(run.Done()) << [&] {
     std::string errors;

@@ -168,7 +168,12 @@ engine::IEnumerator FunctionInMenu(std::string flag) {
     return lobby ? lobby->BottomMenu.Get() : nullptr;
   };
   const bool wasOpen = menu() && menu()->IsOpened();
-  if (!wasOpen) {
+  if (!wasOpen && !CL_BottomMenu::OnLobbyHome()) {
+    // Over any other page the open menu dims that page and lays the home's player panel and chat
+    // over it: the new function's mark waits on its button for the player's next opening instead.
+    CL_NewFunctionFocus::TriggerFocus(flag, 0.0f);
+    co_yield engine::WaitForSeconds(0.2f);
+  } else if (!wasOpen) {
     co_yield engine::WaitForSeconds(0.2f);
     if (CL_BottomMenu* m = menu()) m->SetOpened(true, true);
     CL_NewFunctionFocus::TriggerFocus(flag, 1.5f);

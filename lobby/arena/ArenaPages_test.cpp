@@ -34,6 +34,7 @@
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
 #include "assets/loading/CPerSceneCache.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/views/CItemView.h"
@@ -424,6 +425,14 @@ TEST_F(ArenaPagesTest, TheWantedBossRowsShowPlacesTeamsGuildsAndRewardTiers) {
     auto* row = rewards->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvE_RewardObject>();
     ASSERT_TRUE(row && row->gameObject()->activeSelf());
     EXPECT_EQ(row->ShownItems().size(), event->IndividualReward.Rewards[i].Items.size());
+    // Each item's icon is large enough to tell apart, its amount beside it, never over it.
+    for (CItemView* view : row->gameObject()->GetComponentsInChildren<CItemView>(false)) {
+      ASSERT_TRUE(view->ItemImageUGUI && view->count);
+      const engine::Rect icon = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(view->ItemImageUGUI->transform()));
+      const engine::Rect amount = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(view->count->transform()));
+      EXPECT_GE(std::min(icon.width, icon.height), 40.0f);
+      EXPECT_GE(amount.xMin(), icon.xMax() - 0.5f);
+    }
   }
 
   // A player's row with a team of two, the second lent.

@@ -63,6 +63,9 @@ class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
   void OnTogglePressed();
   void OnHidePressed();
 
+  // True while the lobby shows its home page, where the open menu covers nothing.
+  static bool OnLobbyHome();
+
  protected:
   void Start() override;
   void OnDestroy() override;
@@ -72,7 +75,6 @@ class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
   void ScreenCancel(bool on);
   static void StoreOpened(bool open);
   void PlayClick();
-  static bool OnLobbyHome();
 
   bool _IsOpened = true;
   int32_t _page = 0;

@@ -126,8 +126,19 @@ void CL_TopMenu::Slide(engine::RectTransform* rect, bool show, bool animated) {
   engine::DOAnchorPos(rect, to, kSlideSeconds)->SetEase(show ? engine::Ease::OutCubic : engine::Ease::InCubic);
 }
 
+namespace {
+
+// The bar's dark strip stands behind the menu's groups: with neither the notices nor the title and
+// resources shown it would be an empty band over the page, so it goes with them.
+void TopMenuStripShown(engine::Transform* menu, bool shown) {
+  if (engine::Transform* strip = menu ? menu->Find("Strip") : nullptr) strip->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
 void CL_TopMenu::Show(bool show, bool animated) {
   _isOpened = show;
+  TopMenuStripShown(transform(), _isOpened || _isOpenedBar);
   Slide(Right.Get(), show, animated);
   if (!show) {
     // Cheap checks of state already held: hiding happens on most navigations.
@@ -139,6 +150,7 @@ void CL_TopMenu::Show(bool show, bool animated) {
 
 void CL_TopMenu::ShowBar(bool show, bool animated) {
   _isOpenedBar = show;
+  TopMenuStripShown(transform(), _isOpened || _isOpenedBar);
   Slide(Center.Get(), show, animated);
 }
 

@@ -111,6 +111,17 @@ TEST_F(TopMenuTest, APreBackHookHoldsThePressAndMayGoBackLater) {
 }
 
 TEST_F(TopMenuTest, MenuAndBarSlideOutAndBack) {
+  // The bar's strip stands while either group does, and goes when neither is shown.
+  ASSERT_TRUE(top->transform()->Find("Strip")) << "the shell's bar carries its strip";
+  engine::GameObject* strip = top->transform()->Find("Strip")->gameObject();
+  const struct {
+    bool menu, bar, strip;
+  } strips[] = {{true, true, true}, {true, false, true}, {false, true, true}, {false, false, false}};
+  for (const auto& c : strips) {
+    top->Show(c.menu, false);
+    top->ShowBar(c.bar, false);
+    EXPECT_EQ(strip->activeSelf(), c.strip) << c.menu << c.bar;
+  }
   top->Show(true, false);
   top->ShowBar(true, false);
   top->Show(false, true);

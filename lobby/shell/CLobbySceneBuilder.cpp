@@ -113,6 +113,8 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   GameObject* root = UI("TopMenu", parent);
   root->SetActive(false);
   auto* top = root->AddComponent<CL_TopMenu>();
+  // The band behind the groups, which the menu shows while either group is shown.
+  UI("Strip", root->transform());
   GameObject* right = UI("Right", root->transform());
   top->Right = Rect(right);
   top->QuestBtnBubble = {engine::Ref<GameObject>(UI("QuestBubble", right->transform()))};

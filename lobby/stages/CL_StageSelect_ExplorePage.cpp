@@ -210,7 +210,11 @@ void CL_StageSelect_ExplorePage::SetLevel() {
   const bool inProgress = record->IsLevelUpInProgress();
   const int32_t top = branchData ? static_cast<int32_t>(branchData->Level.size()) : 0;
   const std::string name = branchData ? branchData->Name() : std::string();
-  ExploreSetActive(LevelText, level != 0);
+  // An unbuilt base still shows its name, so the player knows which base the build raises; its
+  // level joins the name once it stands.
+  ExploreSetActive(LevelText, level != 0 || !name.empty());
+  if (level == 0)
+    if (engine::Text* t = LevelText.Get()) t->text(name);
   ExploreSetActive(LevelUpTime, inProgress);
   ExploreSetActive(LevelUpBtnDisabled, inProgress);
   ExploreSetActive(LevelUpBtn, !inProgress);

@@ -250,7 +250,9 @@ TEST_F(ExplorePageTest, TheHousePictureShowsTheChaptersLookTheLevelsHouseAndItsW
 TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty) {
   Open("_Branch_Mountain");
   EXPECT_EQ(explore->branchId, "_Branch_Mountain");
-  EXPECT_FALSE(explore->LevelText->gameObject()->activeSelf());
+  // The unbuilt base is named without a level.
+  EXPECT_TRUE(explore->LevelText->gameObject()->activeSelf());
+  EXPECT_EQ(explore->LevelText->text(), "Mountain Base");
   EXPECT_EQ(explore->LevelUpText->text(), "Build");
   EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_0");
   EXPECT_FALSE(explore->LevelUpLock->activeSelf());  // level 1 has no condition

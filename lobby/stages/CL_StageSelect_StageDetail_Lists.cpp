@@ -219,8 +219,16 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
   // A unit shows its thumbnail (a press on it names the unit); without one its name stands alone.
   CUnitThumbView* thumb = UnitThumbView.Get();
   if (thumb && data.unit) thumb->SetUnitData(*data.unit);
-  const bool named = (data.unit && !thumb) || (data.item && !view);
-  if (engine::Text* t = Name.Get()) t->text(!named ? std::string() : data.item ? data.item->m_name() : data.unit->Text);
+  // An item's caption under its tile names it, with the count the stage gives; a unit's
+  // thumbnail carries its own name.
+  std::string caption;
+  if (data.item) {
+    caption = data.item->m_name();
+    if (data.amount > 1) caption += " x" + std::to_string(data.amount);
+  } else if (data.unit && !thumb) {
+    caption = data.unit->Text;
+  }
+  if (engine::Text* t = Name.Get()) t->text(caption);
 }
 
 void CL_StageSelect_StageDetail_ItemDropList_Item::OnEnable() {
@@ -288,6 +296,15 @@ std::shared_ptr<CItemData> ItemRowOf(const std::string& id) {
   return nullptr;
 }
 
+// The count a stage's reward records give the id directly ("Item" with its "Count"), 0 when none
+// of them names one: the records nested in a choice or a bundle are not the stage's plain amount.
+int32_t DropAmountOf(const ParamList& records, const std::string& id) {
+  for (const auto& record : records)
+    if (record && !record->GetBoolean("Hidden", false) && record->GetString("Item").value_or("") == id)
+      return std::max(0, record->GetInt("Count").value_or(0));
+  return 0;
+}
+
 }  // namespace
 
 std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_StageDetail_ItemDropList::Entries(
@@ -296,7 +313,8 @@ std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_St
   auto stage = CDatabase::Chapter().GetChapterStageData(chapterStageId);
   if (!stage) return entries;
   const bool fullCleared = stage->IsFullCleared();
-  auto add = [&entries](const std::unordered_set<std::string>& found, bool firstTime, bool cleared) {
+  auto add = [&entries](const std::unordered_set<std::string>& found, bool firstTime, bool cleared,
+                        const ParamList& records) {
     // The table's sets keep no order: ids are listed sorted, so the page reads the same each time.
     std::vector<std::string> ids(found.begin(), found.end());
     std::sort(ids.begin(), ids.end());
@@ -304,6 +322,7 @@ std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_St
       ItemData data;
       data.firstTime = firstTime;
       data.firstTimeCleared = cleared;
+      data.amount = DropAmountOf(records, id);
       if (auto item = ItemRowOf(id)) {
         data.item = item;
       } else if (auto unit = CDatabase::Unit().GetData(id)) {
@@ -316,10 +335,10 @@ std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_St
   };
   std::unordered_set<std::string> dropList;
   stage->GetItemDropsFirstTime(dropList, false);
-  add(dropList, true, fullCleared);
+  add(dropList, true, fullCleared, stage->m_firstTimeReward);
   dropList.clear();
   stage->GetItemDrops(dropList, false);
-  add(dropList, false, false);
+  add(dropList, false, false, stage->m_reward);
   return entries;
 }
 

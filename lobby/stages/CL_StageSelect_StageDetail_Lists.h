@@ -94,6 +94,9 @@ class CL_StageSelect_StageDetail_ItemDropList_Item
     std::optional<CUnitThumbView::CUnitThumbViewData> unit;
     bool firstTime = false;
     bool firstTimeCleared = false;
+    // How many of it the stage's own reward record gives; 0 where no record names a count (a
+    // wave's drop, a choice among several).
+    int32_t amount = 0;
   };
   // A dropped unit's thumbnail record: the unit at its default star, named, with its classes and
   // its quad thumbnail, in a small frame with a sprite cache of its own.

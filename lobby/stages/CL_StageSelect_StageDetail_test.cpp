@@ -426,6 +426,27 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
             slots[0].xMin());
   ASSERT_NE(detail->itemDropList.Get(), nullptr);
   EXPECT_EQ(detail->itemDropList->ItemCount(), static_cast<int32_t>(entries.size()));
+  // Each item's tile is captioned with its name and the count the stage's record gives; a drop
+  // whose record names no count shows its name alone.
+  const struct {
+    const char* item;
+    bool firstTime;
+    int32_t amount;
+    const char* countText;
+  } captions[] = {{"_Item_Gold", true, 10, " x10"}, {"_Item_Coin", false, 100, " x100"}, {"_Item_Herb", false, 0, ""}};
+  for (const auto& c : captions) {
+    SCOPED_TRACE(c.item);
+    CL_StageSelect_StageDetail_ItemDropList_Item* tile = nullptr;
+    for (int32_t i = 0; i < detail->itemDropList->ItemCount(); ++i)
+      if (auto* e = detail->itemDropList->items[static_cast<size_t>(i)].Get();
+          e && e->Data().item && e->Data().item->m_id == c.item && e->Data().firstTime == c.firstTime)
+        tile = e;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->Data().amount, c.amount);
+    ASSERT_TRUE(tile->Name);
+    EXPECT_TRUE(tile->Name->gameObject()->activeInHierarchy());
+    EXPECT_EQ(tile->Name->text(), tile->Data().item->m_name() + c.countText);
+  }
 
   // The hard stage's first clear brings a unit: its entry is the unit's thumbnail at its default
   // star, and a press on it names the unit, without a description.
