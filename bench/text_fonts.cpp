@@ -122,6 +122,6 @@ void BM_PaintTwoHundredTexts(benchmark::State& state) {
   if (benchgoals::SpeedGoalsHeld() && meanMs >= 5.0) state.SkipWithError("painting the 200 texts took 5 ms or more");
   engine::ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_PaintTwoHundredTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTwoHundredTexts)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

@@ -121,7 +121,7 @@ void BM_ScrollViewScroll10000(benchmark::State& state) {
   else if (benchgoals::SpeedGoalsHeld() && meanUs >= 10.0) state.SkipWithError("a scroll step took 10 us or more");
   ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_ScrollViewScroll10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollViewScroll10000)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void BM_FlowLayout500(benchmark::State& state) {
   ResetRegistry::ResetAll();
