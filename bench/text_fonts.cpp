@@ -2,9 +2,11 @@
 // texts of mixed Chinese and Latin painted into a full-HD picture with a warm glyph cache.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/SpeedGoals.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
 #include "engine/base/ResetRegistry.h"
@@ -108,12 +110,18 @@ void BM_PaintTwoHundredTexts(benchmark::State& state) {
   engine::Engine::Step(0.016f);
   engine::PixelBuffer px(1920, 1080);
   engine::UIPainter::PaintCanvases(px);  // warms the glyph cache
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     engine::UIPainter::PaintCanvases(px);
     benchmark::DoNotOptimize(px.pixels().data());
   }
+  const double totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double meanMs = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0.0;
+  state.counters["mean_paint_ms"] = meanMs;
+  state.counters["paint_bound_ms"] = 5.0;
+  if (benchgoals::SpeedGoalsHeld() && meanMs >= 5.0) state.SkipWithError("painting the 200 texts took 5 ms or more");
   engine::ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_PaintTwoHundredTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTwoHundredTexts)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

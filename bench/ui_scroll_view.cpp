@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/SpeedGoals.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -101,17 +103,25 @@ void BM_ScrollViewScroll10000(benchmark::State& state) {
   }
 
   int step = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     list->rectTransform()->anchoredPosition({0.0f, Offset(step++, travel)});
     list->RefreshView();
   }
+  const double totalUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  const double meanUs = state.iterations() ? totalUs / static_cast<double>(state.iterations()) : 0.0;
+  state.counters["mean_step_us"] = meanUs;
+  state.counters["step_bound_us"] = 10.0;
   state.counters["max_live_items"] = static_cast<double>(maxLive);
   state.counters["live_item_bound"] = static_cast<double>(bound);
   state.counters["needless_binds"] = static_cast<double>(needlessBinds);
   state.counters["pool_items"] = static_cast<double>(list->ScrollViewItems().size());
+  if (maxLive > bound) state.SkipWithError("more items were live than the viewport and its buffer hold");
+  else if (needlessBinds > 0) state.SkipWithError("an item was bound again to the slot it already showed");
+  else if (benchgoals::SpeedGoalsHeld() && meanUs >= 10.0) state.SkipWithError("a scroll step took 10 us or more");
   ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_ScrollViewScroll10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollViewScroll10000)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void BM_FlowLayout500(benchmark::State& state) {
   ResetRegistry::ResetAll();

@@ -340,13 +340,19 @@ Rect PainterSpriteUv(const Sprite& sprite, const PixelBuffer& shown) {
 // Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
 void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const Rect& clip, const Color& c) {
   // The clip may be unbounded: limit it to the picture before it becomes whole pixels.
-  const auto edge = [](float v, int32_t size) { return static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))); };
+  const auto edge = [](float v, int32_t size) {
+    return std::clamp(static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))), 0, size);
+  };
   const int32_t cx0 = edge(clip.xMin(), px.width()), cx1 = edge(clip.xMax(), px.width());
   const int32_t cy0 = edge(clip.yMin(), px.height()), cy1 = edge(clip.yMax(), px.height());
   // Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
   const Color32 ink = Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
   if (ink.a == 0) return;
   const int32_t col0 = std::max(0, cx0 - x), col1 = std::min(g.width, cx1 - x);
+  // The clip is within the picture, so every pixel written lies in it: rows are reached directly.
+  // The memory is taken at the first pixel written, as a write of one pixel would take it.
+  Color32* pixels = nullptr;
+  const size_t stride = static_cast<size_t>(px.width());
   for (int32_t row = 0; row < g.height; ++row) {
     const int32_t y = top - row;
     if (y < cy0 || y >= cy1) continue;
@@ -355,12 +361,16 @@ void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t 
       if (cov[col] == 0) continue;
       const uint32_t a = (uint32_t{ink.a} * cov[col] + 127) / 255, keep = 255 - a;
       if (a == 0) continue;
-      const int32_t dx = x + col;
-      const Color32 d = px.Get(dx, y);
-      px.Set(dx, y, Color32{static_cast<uint8_t>((ink.r * a + d.r * keep + 127) / 255),
-                            static_cast<uint8_t>((ink.g * a + d.g * keep + 127) / 255),
-                            static_cast<uint8_t>((ink.b * a + d.b * keep + 127) / 255),
-                            static_cast<uint8_t>(a + (d.a * keep + 127) / 255)});
+      if (!pixels) pixels = px.data();
+      Color32& out = pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x + col)];
+      // Whole coverage of an opaque ink leaves nothing of what lay under it.
+      if (a == 255) {
+        out = Color32{ink.r, ink.g, ink.b, 255};
+        continue;
+      }
+      const Color32 d = out;
+      out = Color32{static_cast<uint8_t>((ink.r * a + d.r * keep + 127) / 255), static_cast<uint8_t>((ink.g * a + d.g * keep + 127) / 255),
+                    static_cast<uint8_t>((ink.b * a + d.b * keep + 127) / 255), static_cast<uint8_t>(a + (d.a * keep + 127) / 255)};
     }
   }
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/base/CLog.h"
@@ -51,6 +53,7 @@ void CUI_ScrollViewLayoutBase::CacheDefaultRect() {
 void CUI_ScrollViewLayoutBase::SizeSlot(Slot* slot, const std::shared_ptr<BaseItemModel>& model, int32_t index) {
   CacheDefaultRect();
   if (!model) return;
+  const float width = slot->Rect.width, height = slot->Rect.height;
   switch (model->SizeMode()) {
     case BaseItemModel::SlotSizeMode::FixedPrefabSize:
       if (templateSizeValid_) {
@@ -70,6 +73,57 @@ void CUI_ScrollViewLayoutBase::SizeSlot(Slot* slot, const std::shared_ptr<BaseIt
       break;
     }
   }
+  if (slot->Rect.width != width || slot->Rect.height != height) MarkRunOf(slot);
+}
+
+void CUI_ScrollViewLayoutBase::MarkRunOf(const Slot* slot) {
+  const int32_t id = slot->Id;
+  const size_t run = static_cast<size_t>(id) / kSlotRun;
+  if (id >= 0 && static_cast<size_t>(id) < _slotMap.size() && _slotMap[static_cast<size_t>(id)].get() == slot && run < runSummaries_.size())
+    runSummaries_[run].valid = false;
+  else
+    runSummariesStale_ = true;
+}
+
+void CUI_ScrollViewLayoutBase::SummariseRun(size_t run) {
+  SlotRunSummary& r = runSummaries_[run];
+  const size_t begin = run * kSlotRun, end = std::min(_slotMap.size(), begin + kSlotRun);
+  float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+  bool passable = true;
+  for (size_t i = begin; i < end; ++i) {
+    const Slot& slot = *_slotMap[i];
+    if (slot.Status() != HolderStatus::NotUsed) passable = false;
+    const float x0 = slot.Rect.x, x1 = slot.Rect.x + slot.Rect.width;
+    const float y0 = slot.Rect.y, y1 = slot.Rect.y + slot.Rect.height;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) passable = false;
+    minX = std::min({minX, x0, x1});
+    maxX = std::max({maxX, x0, x1});
+    minY = std::min({minY, y0, y1});
+    maxY = std::max({maxY, y0, y1});
+  }
+  r = {minX, maxX, minY, maxY, passable && end > begin, true};
+}
+
+bool CUI_ScrollViewLayoutBase::RunOutOfView(const SlotRunSummary& run, const VisibilityFrame& f, ScrollAxis axis, float bufferX,
+                                            float bufferY) const {
+  // Only an upright, unmirrored placement keeps a box's slots inside the placed box; the test is
+  // made in double with a margin far above the rounding of the per-slot test, so a run is passed
+  // over only when every one of its slots would be found out of view.
+  if (!(f.a > 0.0f) || !(f.d > 0.0f) || f.b != 0.0f || f.c != 0.0f) return false;
+  const auto outside = [](double lo, double hi, double viewLo, double viewHi, double scale) {
+    const double margin = 1e-4 * (std::abs(lo) + std::abs(hi) + std::abs(viewLo) + std::abs(viewHi) + scale) + 1e-3;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(viewLo) || !std::isfinite(viewHi) || !std::isfinite(margin))
+      return false;
+    return hi < viewLo - margin || lo > viewHi + margin;
+  };
+  const auto place = [](double v, double off, double k, double t) { return k * (v + off) + t; };
+  if (axis == ScrollAxis::X || axis == ScrollAxis::XY) {
+    const bool out = outside(place(run.minX, f.offX, f.a, f.tx), place(run.maxX, f.offX, f.a, f.tx), static_cast<double>(f.left) - bufferX,
+                             static_cast<double>(f.right) + bufferX, std::abs(f.a * f.offX) + std::abs(f.tx) + std::abs(bufferX));
+    if (out || axis == ScrollAxis::X) return out;
+  }
+  return outside(place(run.minY, f.offY, f.d, f.ty), place(run.maxY, f.offY, f.d, f.ty), static_cast<double>(f.bottom) - bufferY,
+                 static_cast<double>(f.top) + bufferY, std::abs(f.d * f.offY) + std::abs(f.ty) + std::abs(bufferY));
 }
 
 void CUI_ScrollViewLayoutBase::SetDataBase(std::vector<std::shared_ptr<BaseItemModel>> models) {
@@ -78,6 +132,7 @@ void CUI_ScrollViewLayoutBase::SetDataBase(std::vector<std::shared_ptr<BaseItemM
     return;
   }
   _itemModels = std::move(models);
+  runSummariesStale_ = true;
   const size_t before = _slotMap.size();
   _visibleSlot.clear();
   for (Slot* s : _invisibleSlot) s->inInvisibleQueue_ = false;
@@ -209,22 +264,50 @@ void CUI_ScrollViewLayoutBase::RefreshView() {
   if (scroll && scroll->vertical()) axis = scroll->horizontal() ? ScrollAxis::XY : ScrollAxis::Y;
   const VisibilityFrame f = MakeVisibilityFrame();
   const TemplateSizeScope sizes(*this);
+  // A refresh made from within another (a callback of an item) may change slots the outer one has
+  // already passed over: it uses no summaries and leaves them stale.
+  struct DepthScope {
+    int& depth;
+    bool& stale;
+    explicit DepthScope(int& d, bool& s) : depth(d), stale(s) { ++depth; }
+    ~DepthScope() {
+      if (--depth > 0) stale = true;
+    }
+  } depthScope(refreshDepth_, runSummariesStale_);
+  const bool summarised = refreshDepth_ == 1;
+  const size_t runs = (_slotMap.size() + kSlotRun - 1) / kSlotRun;
+  if (summarised && (runSummariesStale_ || runSummaries_.size() != runs)) {
+    runSummaries_.assign(runs, SlotRunSummary{});
+    runSummariesStale_ = false;
+  }
+  visitedRuns_.clear();
   // Slots that left the view give up their items before the slots that came into view ask for
   // one, so that a step against the index order (scrolling back up) reuses them instead of
   // growing the pool; each pass keeps the index order.
   visibleScratch_.clear();
-  for (const auto& ptr : _slotMap) {
-    Slot* slot = ptr.get();
-    if (IsVisible(*slot, f, axis, BufferAreaX, BufferAreaY)) {
-      visibleScratch_.push_back(slot);
-      continue;
+  for (size_t begin = 0; begin < _slotMap.size(); begin += kSlotRun) {
+    const size_t run = begin / kSlotRun;
+    if (summarised) {
+      // A run out of view whose slots hold no item has nothing to do: each of its slots would be
+      // found out of view and passed over below.
+      if (!runSummariesStale_ && run < runSummaries_.size() && runSummaries_[run].valid && runSummaries_[run].passable &&
+          RunOutOfView(runSummaries_[run], f, axis, BufferAreaX, BufferAreaY))
+        continue;
+      visitedRuns_.push_back(run);
     }
-    // A slot out of view that holds no item keeps the size it was laid out with: sizing it here
-    // would touch every model of a long list on each scroll step; it is sized again by the next
-    // layout and when it comes into view.
-    if (slot->Status() == HolderStatus::NotUsed) continue;
-    RecycleSlot(slot);
-    SetSlot(slot, SlotSetDataEvenIfInvisible);
+    for (size_t i = begin; i < begin + kSlotRun && i < _slotMap.size(); ++i) {
+      Slot* slot = _slotMap[i].get();
+      if (IsVisible(*slot, f, axis, BufferAreaX, BufferAreaY)) {
+        visibleScratch_.push_back(slot);
+        continue;
+      }
+      // A slot out of view that holds no item keeps the size it was laid out with: sizing it here
+      // would touch every model of a long list on each scroll step; it is sized again by the next
+      // layout and when it comes into view.
+      if (slot->Status() == HolderStatus::NotUsed) continue;
+      RecycleSlot(slot);
+      SetSlot(slot, SlotSetDataEvenIfInvisible);
+    }
   }
   for (Slot* slot : visibleScratch_) {
     const HolderStatus status = slot->Status();
@@ -254,6 +337,10 @@ void CUI_ScrollViewLayoutBase::RefreshView() {
       _visibleSlot.push_back(slot);
     }
   }
+  // The visited runs are summarised as the refresh leaves them, items handed out and sizes set.
+  if (summarised && !runSummariesStale_)
+    for (size_t run : visitedRuns_)
+      if (run < runSummaries_.size()) SummariseRun(run);
   OnViewRefreshed();
 }
 

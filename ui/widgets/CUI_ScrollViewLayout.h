@@ -246,6 +246,26 @@ class CUI_ScrollViewLayoutBase : public engine::LayoutGroup, public IScrollViewL
   };
   engine::Vector2 templateSize_;
   bool templateSizeValid_ = false;
+
+  // A summary of each run of kSlotRun consecutive slots: the box all their rectangles lie in, and
+  // whether the run may be passed over (no slot of it holds an item and every rectangle is finite).
+  // A refresh passes over a run whose box lies out of view as a whole, so a scroll step over a long
+  // list visits only the runs near the viewport. The refresh that visits a run renews its summary;
+  // the layout passes and new data mark every summary stale, and a slot whose size changes marks
+  // its run.
+  struct SlotRunSummary {
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+    bool passable = false;
+    bool valid = false;
+  };
+  static constexpr size_t kSlotRun = 32;
+  bool RunOutOfView(const SlotRunSummary& run, const VisibilityFrame& f, ScrollAxis axis, float bufferX, float bufferY) const;
+  void SummariseRun(size_t run);
+  void MarkRunOf(const Slot* slot);
+  std::vector<SlotRunSummary> runSummaries_;
+  bool runSummariesStale_ = true;
+  int refreshDepth_ = 0;
+  std::vector<size_t> visitedRuns_;
 };
 CLIENT_ENUM(CUI_ScrollViewLayoutBase::FitMode, Unconstrained, MinSize, PreferredSize);
 CLIENT_ENUM(CUI_ScrollViewLayoutBase::ScrollAxis, X, Y, XY);

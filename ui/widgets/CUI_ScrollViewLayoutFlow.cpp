@@ -81,6 +81,7 @@ float CUI_ScrollViewLayoutBase::SetSlotLayoutHorizontal(int32_t axis, bool layou
 
 float CUI_ScrollViewLayoutBase::LayoutSlotRow(const std::vector<Slot*>& slots, float rowWidth, float rowHeight, float maxWidth,
                                               float xOffset, float yOffset, int32_t axis) {
+  runSummariesStale_ = true;  // the slots move
   const size_t m = slots.size();
   const float R = static_cast<float>(padding().right);
   if (m == 0) return xOffset + R;
@@ -154,6 +155,7 @@ float CUI_ScrollViewLayoutBase::SetSlotLayoutVertical(int32_t axis, bool layoutI
 
 float CUI_ScrollViewLayoutBase::LayoutSlotColumn(const std::vector<Slot*>& slots, float columnHeight, float columnWidth,
                                                  float maxHeight, float xOffset, float yOffset, int32_t axis) {
+  runSummariesStale_ = true;  // the slots move
   const size_t m = slots.size();
   const float B = static_cast<float>(padding().bottom);
   if (m == 0) return yOffset + B;

@@ -128,6 +128,91 @@ TEST_F(ScrollViewLayoutTest, ScrollingHandsItemsOutAndReusesThem) {
   EXPECT_EQ(rt->anchoredPosition(), Vector2(50, -550));
 }
 
+// A long list, rows or columns of 100 x 100 slots: after every step exactly the slots whose
+// rectangles touch the viewport hold items, each showing its own model, however far a step jumps.
+class LongListTest : public ScrollViewLayoutTest {
+ protected:
+  static constexpr int kSlots = 400;
+  NumberList* Long(bool columns) {
+    NumberList* list = MakeList();
+    if (columns) {
+      list->ScrollView->horizontal(true);
+      list->ScrollView->vertical(false);
+      list->StartWithVerticalAxis = true;
+      list->rectTransform()->sizeDelta({1000, 100});
+    }
+    models_.clear();
+    for (int i = 0; i < kSlots; ++i) {
+      auto m = std::make_shared<NumberModel>(i);
+      m->SetSizeMode(BaseItemModel::SlotSizeMode::CustomRectSize);
+      m->SetSlotSize({100, 100});
+      models_.push_back(m);
+    }
+    list->SetData(models_);
+    return list;
+  }
+  // The content moved by `offset` along the list (upwards for rows, leftwards for columns).
+  static void Move(NumberList* list, bool columns, float offset) {
+    list->rectTransform()->anchoredPosition(columns ? Vector2(-offset, 0) : Vector2(0, offset));
+    list->RefreshView();
+  }
+  static std::vector<int> Using(NumberList* list) {
+    std::vector<int> using_;
+    for (const auto& s : list->SlotMap())
+      if (s->Status() == HolderStatus::Using) {
+        using_.push_back(s->Id);
+        auto* item = list->TryGetViewItem(s->Id);
+        EXPECT_TRUE(item && item->shown == s->Id) << "slot " << s->Id;
+      }
+    return using_;
+  }
+  // Slots `per` to a line of 100: the lines that touch the 300-long viewport at `offset`, edges included.
+  static std::vector<int> Touching(float offset, int per = 1) {
+    std::vector<int> k;
+    for (int i = 0; i < kSlots; ++i) {
+      const float line = static_cast<float>(i / per);
+      if (line * 100.0f <= offset + 300.0f && (line + 1.0f) * 100.0f >= offset) k.push_back(i);
+    }
+    return k;
+  }
+  std::vector<std::shared_ptr<NumberModel>> models_;
+};
+
+TEST_F(LongListTest, FarJumpsHandItemsToTheSlotsInView) {
+  const float offsets[] = {0, 20050, 39700, 12345, 250, 30000, 0};
+  for (bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "columns" : "rows");
+    NumberList* list = Long(columns);
+    for (float offset : offsets) {
+      SCOPED_TRACE(offset);
+      Move(list, columns, offset);
+      EXPECT_EQ(Using(list), Touching(offset));
+    }
+    list->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(LongListTest, NewPlacesAndSizesAreSeenFromAfar) {
+  // A wider view lays two slots to a row: the slots far down the list move up into view.
+  NumberList* list = Long(false);
+  Move(list, false, 10000);
+  list->rectTransform()->sizeDelta({200, 1000});
+  Step();
+  Step();
+  Move(list, false, 10000);
+  EXPECT_EQ(Using(list), Touching(10000, 2));
+
+  // A slot that grows while in view, with no new layout, reaches a viewport far from its row.
+  Move(list, false, 19900);
+  ASSERT_EQ(list->SlotMap()[399]->Status(), HolderStatus::Using);
+  models_[399]->SetSlotSize({100, 20000});
+  list->RefreshView();
+  Move(list, false, 0);
+  std::vector<int> expected = Touching(0, 2);
+  expected.push_back(399);
+  EXPECT_EQ(Using(list), expected);
+}
+
 TEST_F(ScrollViewLayoutTest, RebindingAndShrinking) {
   NumberList* list = MakeList();
   list->SetData(Models(8));
