@@ -269,9 +269,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
                           "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",
-                          // what a page opens only with a press: the weapon filter, the unit grid's
-                          // filter (left open: the walk ends there)
-                          "WeaponInventory press:FilterBtn",
+                          // what a page opens only with a press: a unit chosen for its skills, the
+                          // weapon filter, the unit grid's filter (left open: the walk ends there)
+                          "Team/Upgrade press:Content/UnitItem", "WeaponInventory press:FilterBtn",
                           "Team/UnitList press:OpenFilterButton"})
     addresses.push_back(sub);
   for (const std::string& entry : addresses) {
