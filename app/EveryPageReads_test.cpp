@@ -332,7 +332,6 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     // The page's show plays to its end and its pictures load.
     for (int i = 0; i < 60; ++i) Step();
     bool pressed = true;
-    std::vector<engine::GameObject*> openedByPress;
     for (const std::string& press : presses) {
       IUI_Button* button = nullptr;
       for (IUI_Button* b : engine::GameObject::FindObjectsOfType<IUI_Button>(false)) {
@@ -353,20 +352,19 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       for (int i = 0; i < 60; ++i) Step();
     }
     if (!pressed) continue;
-    // What the presses opened stands apart from the page: the shared grids and panels the
-    // pages borrow.
-    if (!presses.empty()) {
-      auto take = [&](auto* component) {
-        if (component && component->gameObject()->activeInHierarchy()) openedByPress.push_back(component->gameObject());
-      };
-      for (auto* c : engine::GameObject::FindObjectsOfType<CWeaponSelectPage_WeaponFilter>(false)) take(c);
-      for (auto* c : engine::GameObject::FindObjectsOfType<CUnitSelectPage>(false)) take(c);
-      for (auto* c : engine::GameObject::FindObjectsOfType<CFriendSelectPage>(false)) take(c);
-    }
+    // The shared grids and panels the pages borrow stand apart from the page: each shown one is
+    // read with it (a grid a page shows at once, a panel a press opened).
+    std::vector<engine::GameObject*> borrowed;
+    auto take = [&](auto* component) {
+      if (component && component->gameObject()->activeInHierarchy()) borrowed.push_back(component->gameObject());
+    };
+    for (auto* c : engine::GameObject::FindObjectsOfType<CWeaponSelectPage_WeaponFilter>(false)) take(c);
+    for (auto* c : engine::GameObject::FindObjectsOfType<CUnitSelectPage>(false)) take(c);
+    for (auto* c : engine::GameObject::FindObjectsOfType<CFriendSelectPage>(false)) take(c);
     auto readNow = [&] {
       options.roots.clear();
       if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
-      for (engine::GameObject* opened : openedByPress) options.roots.push_back(opened);
+      for (engine::GameObject* shared : borrowed) options.roots.push_back(shared);
       if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
       if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
       // The popups the page opened over itself, taken again at each read: one a reply brings up
