@@ -333,6 +333,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     for (int i = 0; i < 60; ++i) Step();
     bool pressed = true;
     for (const std::string& press : presses) {
+      // What the page asked the server for has come, as a player waits for it before pressing.
+      RunUntil([&] { return engine::WebRequest::PendingCount() == 0; }, std::chrono::seconds(10));
+      for (int i = 0; i < 30; ++i) Step();
       IUI_Button* button = nullptr;
       for (IUI_Button* b : engine::GameObject::FindObjectsOfType<IUI_Button>(false)) {
         const std::string path = engine::testing::readcheck::PathOf(b->gameObject());
