@@ -36,6 +36,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/ReadCheck.h"
+#include "lobby/social/friends/CFriendSelectPage.h"
+#include "lobby/team/CUnitSelectPage.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/lottery/CL_LotteryList.h"
@@ -265,9 +268,19 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Arena/ArenaPvP/TopLeaderBoard",
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
-                          "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation"})
+                          "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",
+                          // what a page opens only with a press: a unit chosen for its skills, the
+                          // weapon filter, the unit grid's filter (left open: the walk ends there)
+                          "Team/Upgrade press:Content/UnitItem", "WeaponInventory press:FilterBtn",
+                          "Team/UnitList press:OpenFilterButton"})
     addresses.push_back(sub);
-  for (const std::string& address : addresses) {
+  for (const std::string& entry : addresses) {
+    // "ADDRESS press:PATH ...": the buttons a player presses once the page shows, in turn, each
+    // by the end of its object's path; what they open is read with the page.
+    std::vector<std::string> presses;
+    std::string address = entry;
+    for (size_t at; (at = address.rfind(" press:")) != std::string::npos; address.erase(at))
+      presses.insert(presses.begin(), address.substr(at + 7));
     // "Path?Name=value&...": the page's parameters, numbers as numbers.
     const std::string key = address.substr(0, address.find('?'));
     auto params = std::make_shared<CSON>();
@@ -318,9 +331,43 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     }
     // The page's show plays to its end and its pictures load.
     for (int i = 0; i < 60; ++i) Step();
+    bool pressed = true;
+    for (const std::string& press : presses) {
+      // What the page asked the server for has come, as a player waits for it before pressing.
+      RunUntil([&] { return engine::WebRequest::PendingCount() == 0; }, std::chrono::seconds(10));
+      for (int i = 0; i < 30; ++i) Step();
+      IUI_Button* button = nullptr;
+      for (IUI_Button* b : engine::GameObject::FindObjectsOfType<IUI_Button>(false)) {
+        const std::string path = engine::testing::readcheck::PathOf(b->gameObject());
+        if (b->gameObject()->activeInHierarchy() && path.size() >= press.size() &&
+            path.compare(path.size() - press.size(), press.size(), press) == 0) {
+          button = b;
+          break;
+        }
+      }
+      if (!button) {
+        ADD_FAILURE() << url << ": no shown button at " << press;
+        pressed = false;
+        break;
+      }
+      button->SimulateClickOnce();
+      RunUntil([&] { return !lobby->IsAnyPageLoading() && engine::WebRequest::PendingCount() == 0; }, std::chrono::seconds(10));
+      for (int i = 0; i < 60; ++i) Step();
+    }
+    if (!pressed) continue;
+    // The shared grids and panels the pages borrow stand apart from the page: each shown one is
+    // read with it (a grid a page shows at once, a panel a press opened).
+    std::vector<engine::GameObject*> borrowed;
+    auto take = [&](auto* component) {
+      if (component && component->gameObject()->activeInHierarchy()) borrowed.push_back(component->gameObject());
+    };
+    for (auto* c : engine::GameObject::FindObjectsOfType<CWeaponSelectPage_WeaponFilter>(false)) take(c);
+    for (auto* c : engine::GameObject::FindObjectsOfType<CUnitSelectPage>(false)) take(c);
+    for (auto* c : engine::GameObject::FindObjectsOfType<CFriendSelectPage>(false)) take(c);
     auto readNow = [&] {
       options.roots.clear();
       if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
+      for (engine::GameObject* shared : borrowed) options.roots.push_back(shared);
       if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
       if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
       // The popups the page opened over itself, taken again at each read: one a reply brings up
@@ -335,7 +382,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       for (int i = 0; i < 60; ++i) Step();
       read = readNow();
     }
-    const std::string where = key == address ? url : url + address.substr(key.size());
+    const std::string where = (key == address ? url : url + address.substr(key.size())) + entry.substr(address.size());
     keep(read, where);
     // A popup that came up late (a tutorial's box opened by a reply) is still playing its show:
     // its close controls are read again once it has settled, as the texts are.

@@ -31,6 +31,7 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelectPage_StageListManager.h"
+#include "lobby/stages/CL_StageSelect_EventAirShipOnOff.h"
 #include "lobby/stages/CL_StageSelect_EventStage.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -322,6 +323,40 @@ TEST_F(EventPageTest, TheOlderEventListShowsTheOpenStagesNewestFirstWithTheNextO
   CSON::ToObject(empty, param);
   EXPECT_EQ(param.Chapter, "1");
   EXPECT_FALSE(param.Animated);
+}
+
+TEST_F(EventPageTest, TheAirShipsHideWaitsAndAShowBeforeItEndsKeepsTheShipUp) {
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  CL_StageSelect_EventAirShipOnOff* ship = page->AirShipBG.Get();
+  ASSERT_NE(ship, nullptr);
+  ASSERT_NE(ship->eventAirShipRoot.Get(), nullptr);
+  ASSERT_TRUE(ship->eventAirShipRoot->activeSelf());
+  struct Case {
+    const char* name;
+    double showAgainAfter;  // seconds after the hide; negative: never shown again
+    bool upAfterwards;
+  } cases[] = {
+      {"a hide left alone takes the ship down once its wait is over", -1.0, false},
+      {"a show within the wait cancels the pending hide", 0.2, true},
+      {"a show at once after the hide cancels it as well", 0.0, true},
+  };
+  for (const Case& c : cases) {
+    ship->SetEventAirShipRenderingOnOff(true);
+    StepFrames(1);
+    ASSERT_TRUE(ship->eventAirShipRoot->activeSelf()) << c.name;
+    ship->SetEventAirShipRenderingOnOff(false);
+    EXPECT_FALSE(ship->IsShow()) << c.name;
+    EXPECT_TRUE(ship->eventAirShipRoot->activeSelf()) << c.name << ": the hide waits";
+    if (c.showAgainAfter >= 0.0) {
+      if (c.showAgainAfter > 0.0) StepSeconds(c.showAgainAfter);
+      EXPECT_TRUE(ship->eventAirShipRoot->activeSelf()) << c.name;
+      ship->SetEventAirShipRenderingOnOff(true);
+    }
+    StepSeconds(CL_StageSelect_EventAirShipOnOff::kHideDelay + 0.3);
+    EXPECT_EQ(ship->IsShow(), c.upAfterwards) << c.name;
+    EXPECT_EQ(ship->eventAirShipRoot->activeSelf(), c.upAfterwards) << c.name;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 #include "lobby/stages/CL_StageSelect_Explore_SelectUnitPage.h"
 #include "lobby/stages/CL_StageSelect_Explore_WorkListPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage_ExploreCollectAllBtn.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "net/CGameServer_CBranch.h"
@@ -372,6 +374,71 @@ TEST_F(ExploreDispatchTest, ATiredUnitIsOfferedARefillAndNoStillSends) {
   EXPECT_TRUE(WorkUnits().empty());
   ASSERT_EQ(Boxes().size(), 1u) << "the refusal is shown";
   EXPECT_TRUE(CGlobalManager::Notification()->GetPendingNotifications().empty());
+}
+
+// The campaign map's collect-all button: hidden while no work has ended, shown within eleven
+// frames once one has, and a press collects every finished work in one request, sends the same
+// units out again and hides the button once the fresh works run.
+TEST_F(ExploreDispatchTest, TheMapsCollectAllButtonCollectsEveryFinishedWorkAndSendsTheUnitsAgain) {
+  const auto units = PrepareCoast(1);
+  const std::string hale = units.second;
+  auto param = std::make_shared<CSON>();
+  param->SetBoolean("Animated", false);
+  CUI_URL::Go("Lobby/StageSelect/Main", param);
+  auto mainPage = [] {
+    CL_StageSelectPage* page = CL_StageSelectPage::Instance();
+    return page ? dynamic_cast<CL_StageSelect_MainPage*>(page->CurrentSubPage.Get()) : nullptr;
+  };
+  ASSERT_TRUE(Until([&] { return mainPage() != nullptr; }));
+  auto* collectAll = mainPage()->gameObject()->GetComponentInChildren<CL_StageSelect_MainPage_ExploreCollectAllBtn>(true);
+  ASSERT_NE(collectAll, nullptr) << "the map's template holds the button";
+  ASSERT_NE(collectAll->Btn.Get(), nullptr);
+  auto shown = [&] { return collectAll->Btn->gameObject()->activeSelf(); };
+  StepFrames(12);
+  EXPECT_FALSE(shown()) << "no work anywhere";
+
+  auto first = Dispatch(kDispatchWork1, hale);
+  RunUntilDone(first);
+  ASSERT_EQ(WorkUnits(), std::vector<std::string>({hale}));
+  StepFrames(12);
+  EXPECT_FALSE(shown()) << "a running work is not yet to collect";
+
+  // Three hours pass on the server; the records come again with the login, the map stays open.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_branch_works SET start_ms = start_ms - ? WHERE player_id = ?")
+        .Bind(1, int64_t{3 * 3600 * 1000})
+        .Bind(2, pid_)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Account()).empty());
+  ASSERT_FALSE(shown()) << "the login alone does not check";
+  StepFrames(11);
+  ASSERT_TRUE(shown()) << "a work that ended shows the button within eleven frames";
+
+  collectAll->Btn->SimulateClickOnce();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto running = [&] {
+    auto work = CGlobalManager::PlayerInfo()->Branch()->GetWorkSchemeDataByUnit(hale);
+    return work && !work->IsEnded();
+  };
+  while ((shown() || !running()) && std::chrono::steady_clock::now() < until) {
+    StepWaiting();
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+  }
+  size_t collects = 0, singleCollects = 0, resends = 0;
+  for (const auto& r : srv_.Requests()) {
+    collects += r.path == "UserBranch/API_collect2";
+    singleCollects += r.path == "UserBranch/API_collect";
+    resends += r.path == "UserBranch/API_send2";
+  }
+  EXPECT_EQ(collects, 1u) << "every finished work in one request";
+  EXPECT_EQ(singleCollects, 0u);
+  EXPECT_EQ(resends, 1u) << "the same unit is sent out again";
+  EXPECT_EQ(WorkUnits(), std::vector<std::string>({hale}));
+  EXPECT_TRUE(running()) << "a fresh work runs";
+  EXPECT_FALSE(shown()) << "checked again once collected";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A sliding row of the three story difficulty buttons: shown it slides in with a bounce and its
-// buttons take presses; hidden it slides out to the right and they do not.
+// buttons take presses; hidden it slides out to the right and they do not. Its frame clips it, so
+// the slide takes it out of sight.
 #include <tuple>
 
 #include "engine/base/RecordFields.h"
@@ -25,4 +26,8 @@ class CL_StageSelect_LevelNameSelector : public engine::MonoBehaviour {
   }
 
   void Show(bool show, bool anim);
+  bool IsShown() const { return shown_; }
+
+ private:
+  bool shown_ = true;
 };

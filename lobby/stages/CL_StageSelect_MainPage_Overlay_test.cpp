@@ -10,6 +10,7 @@
 
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -120,6 +121,66 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   EXPECT_FALSE(ring->IsShown());
   EXPECT_EQ(ring->rotationRingWrap->localPosition(), engine::Vector3(1000.0f, 0.0f, 0.0f));
   EXPECT_EQ(ring->decoWrapTrans->localPosition(), engine::Vector3(1000.0f, 0.0f, 0.0f));
+}
+
+// Beside the ring, the row of the three story difficulties: each press picks its own difficulty
+// at once, the page follows; the row bounces in with the ring and, when the ring goes, slides out
+// of its frame and takes no presses.
+TEST_F(MainPageOverlayTest, TheRowBesideTheRingPicksEachDifficultyStraightAndGoesWithTheRing) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
+  CL_StageSelect_MainPage_Overlay* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  CL_StageSelect_LevelNameSelector* row = ring->LevelNameSelector.Get();
+  ASSERT_NE(row, nullptr) << "the campaign page's template places the row beside the ring";
+  ASSERT_TRUE(row->wrap && row->NormalBtn && row->HardBtn && row->LunaticBtn);
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_TRUE(row->wrap->gameObject()->activeInHierarchy());
+  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  for (IUI_Button* b : {row->NormalBtn.Get(), row->HardBtn.Get(), row->LunaticBtn.Get()}) EXPECT_TRUE(b->IsEnabled()) << b->name();
+  // Each button shows its difficulty's name and stands inside the row's frame.
+  const engine::Rect frame = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(row->transform()));
+  struct Pick {
+    engine::Ref<IUI_Button> CL_StageSelect_LevelNameSelector::*button;
+    Level level;
+    const char* label;
+  } picks[] = {
+      {&CL_StageSelect_LevelNameSelector::LunaticBtn, Level::LUNATIC, "LUNATIC"},
+      {&CL_StageSelect_LevelNameSelector::HardBtn, Level::HARD, "HARD"},
+      {&CL_StageSelect_LevelNameSelector::NormalBtn, Level::NORMAL, "NORMAL"},
+      {&CL_StageSelect_LevelNameSelector::HardBtn, Level::HARD, "HARD"},
+  };
+  for (const Pick& p : picks) {
+    IUI_Button* b = (row->*p.button).Get();
+    auto* label = b->transform()->Find("Label");
+    ASSERT_NE(label, nullptr);
+    auto* text = label->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), p.label);
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(b->transform()));
+    EXPECT_TRUE(r.xMin() >= frame.xMin() - 0.5f && r.xMax() <= frame.xMax() + 0.5f && r.yMin() >= frame.yMin() - 0.5f &&
+                r.yMax() <= frame.yMax() + 0.5f)
+        << p.label;
+    b->SimulateClickOnce();
+    Turn();
+    EXPECT_EQ(ring->LevelName(), p.level) << p.label;
+    EXPECT_EQ(ring->RingAngle(), *CL_StageSelect_MainPage_Overlay::Angle(p.level)) << p.label;
+    EXPECT_EQ(Main()->stageLevelName(), p.level) << p.label << ": the page lists the row's difficulty";
+  }
+
+  // On the map itself the row goes with the ring: slid out of its frame, switched off, no presses.
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FALSE(row->IsShown());
+  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(CL_StageSelect_LevelNameSelector::kHiddenX, 0.0f, 0.0f));
+  EXPECT_FALSE(row->wrap->gameObject()->activeInHierarchy());
+  for (IUI_Button* b : {row->NormalBtn.Get(), row->HardBtn.Get(), row->LunaticBtn.Get()}) EXPECT_FALSE(b->IsEnabled()) << b->name();
+  // Back to a chapter's stages it bounces in again.
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_TRUE(row->IsShown());
+  EXPECT_TRUE(row->wrap->gameObject()->activeInHierarchy());
+  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(row->HardBtn->IsEnabled());
 }
 
 }  // namespace

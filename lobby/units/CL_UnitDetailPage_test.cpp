@@ -33,6 +33,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -840,6 +841,19 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
     listed.push_back(model && model->ChapterStageData() ? model->ChapterStageData()->m_id : "-");
   }
   EXPECT_EQ(listed, (std::vector<std::string>{"_Stage_C1S4", "_Stage_C1S1"})) << "the story reads in its own order";
+  // A battle stage's name stands on one line, shrunk to its box where it is long.
+  engine::Canvas::ForceUpdateCanvases();
+  size_t battleNames = 0;
+  for (auto* entry : panel->gameObject()->GetComponentsInChildren<CL_StageSelect_StageList_ListItem>(true)) {
+    engine::Text* name = entry->Battle_StageName.Get();
+    if (!name || !name->gameObject()->activeInHierarchy() || name->text().empty()) continue;
+    ++battleNames;
+    const engine::TextGenerator& laid = name->cachedTextGenerator();
+    EXPECT_EQ(laid.lines().size(), 1u) << name->text();
+    EXPECT_GE(laid.fontSizeUsedForBestFit(), 30.0f) << name->text();
+    EXPECT_LE(laid.preferredWidth(), name->rectTransform()->rect().width + 1e-3f) << name->text();
+  }
+  EXPECT_GT(battleNames, 0u) << "the story's battle stage shows its name";
 
   // The stage select reads a chapter: the one that holds the stage, scrolled to the stage.
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S4");
