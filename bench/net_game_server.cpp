@@ -21,6 +21,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/app/Application.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
@@ -195,6 +196,12 @@ void BM_ServerThousandSessions(benchmark::State& state) {
   constexpr int kSessions = 1000;
   constexpr int kThreads = 32;
   constexpr int kRequestsPerThread = 250;
+  // The server reads the built design tables, as the shipped one reads the client's: a server
+  // without them answers its logins another way than the one players reach.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  struct ResourcesBack {
+    ~ResourcesBack() { engine::Resources::SetRoot(""); }
+  } resourcesBack;
   engine::TempDir serverDir;
   server::GameApiServer srv(serverDir.path());
   srv.Threads(kThreads + 4);
