@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SpeedGoals.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/app/Application.h"
@@ -293,6 +294,11 @@ void BM_ServerThousandSessions(benchmark::State& state) {
   state.counters["cpu_ms_per_request"] = cpuSeconds * 1e3 / static_cast<double>(requests);
   state.counters["cores_busy"] = cpuSeconds / seconds;
   srv.Stop();
+  // The goal: 10,000 requests a second with the run on seven cores (taskset -c 1-7).
+  const double perSecond = static_cast<double>(requests) / seconds;
+  if (!errors && benchgoals::SpeedGoalsHeld() && perSecond < 10000.0)
+    state.SkipWithError((std::to_string(static_cast<int64_t>(perSecond)) +
+                         " requests a second, short of the goal of 10,000 on seven cores").c_str());
 }
 BENCHMARK(BM_ServerThousandSessions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
