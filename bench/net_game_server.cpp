@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SpeedGoals.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/app/Application.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
@@ -195,6 +197,12 @@ void BM_ServerThousandSessions(benchmark::State& state) {
   constexpr int kSessions = 1000;
   constexpr int kThreads = 32;
   constexpr int kRequestsPerThread = 250;
+  // The server reads the built design tables, as the shipped one reads the client's: a server
+  // without them answers its logins another way than the one players reach.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  struct ResourcesBack {
+    ~ResourcesBack() { engine::Resources::SetRoot(""); }
+  } resourcesBack;
   engine::TempDir serverDir;
   server::GameApiServer srv(serverDir.path());
   srv.Threads(kThreads + 4);
@@ -286,6 +294,11 @@ void BM_ServerThousandSessions(benchmark::State& state) {
   state.counters["cpu_ms_per_request"] = cpuSeconds * 1e3 / static_cast<double>(requests);
   state.counters["cores_busy"] = cpuSeconds / seconds;
   srv.Stop();
+  // The goal: 10,000 requests a second with the run on seven cores (taskset -c 1-7).
+  const double perSecond = static_cast<double>(requests) / seconds;
+  if (!errors && benchgoals::SpeedGoalsHeld() && perSecond < 10000.0)
+    state.SkipWithError((std::to_string(static_cast<int64_t>(perSecond)) +
+                         " requests a second, short of the goal of 10,000 on seven cores").c_str());
 }
 BENCHMARK(BM_ServerThousandSessions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

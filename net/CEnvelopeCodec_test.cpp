@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <thread>
+
 #include "core/crypto/Base64.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/app/Application.h"
@@ -14,6 +17,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "net/CRsaKeyPair.h"
 #include "net/CWebBase.h"
+#include "net/RsaHelper.h"
 #include "net/WebTestSupport.h"
 
 namespace {
@@ -76,6 +80,46 @@ class EnvelopeBothSides : public engine::testing::EngineFixture {
   std::string pub_ = ServerKeys()->PublicKeyBase64();
   CEnvelopeCodec codec_{ServerKeys()};
 };
+
+// The wrap of a request's key: each is under the key the client set up last, whatever it wrapped
+// under before, and every unwrap (after a failed one too, and from many threads at once) reads it.
+TEST(RsaWrapping, EachWrapIsUnderTheLastKeySetUpAndUnwrapsEveryTime) {
+  const std::shared_ptr<CRsaKeyPair> a = ServerKeys(), b = CRsaKeyPair::Generate(2048);
+  const std::vector<uint8_t> secret = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  auto unwrapsUnder = [&](const CRsaKeyPair& keys, const std::string& wrapped) {
+    const std::vector<uint8_t> cipher = base64::Decode(wrapped);
+    try {
+      return keys.Decrypt(cipher.data(), cipher.size()) == secret;
+    } catch (const CRsaKeyPair::KeyError&) {
+      return false;
+    }
+  };
+  const std::vector<uint8_t> noBlock(256, 7);
+  RsaHelper rsa;
+  for (const CRsaKeyPair* keys : {a.get(), b.get(), a.get()}) {
+    rsa.Init(keys->PublicKeyBase64());
+    const CRsaKeyPair& other = keys == a.get() ? *b : *a;
+    for (int i = 0; i < 3; ++i) {
+      const std::string wrapped = rsa.RsaEncrypt(secret.data(), secret.size());
+      EXPECT_TRUE(unwrapsUnder(*keys, wrapped));
+      EXPECT_FALSE(unwrapsUnder(other, wrapped));
+      EXPECT_THROW(keys->Decrypt(noBlock.data(), noBlock.size()), CRsaKeyPair::KeyError);
+    }
+  }
+  rsa.Reset();
+  EXPECT_THROW(rsa.RsaEncrypt(secret.data(), secret.size()), RsaHelper::KeyError);
+
+  rsa.Init(b->PublicKeyBase64());
+  std::atomic<int> unread{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i)
+        if (!unwrapsUnder(*b, rsa.RsaEncrypt(secret.data(), secret.size()))) ++unread;
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(unread.load(), 0);
+}
 
 TEST_F(EnvelopeBothSides, TheServerReadsTheClientsExactEnvelope) {
   RunToEnd(client_->CheckKey());

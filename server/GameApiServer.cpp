@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -131,6 +133,59 @@ CWebEnvelope::Form LoggedForm(const CWebEnvelope::Form& form, size_t& bytes) {
     kept.emplace(key.substr(0, GameApiServer::kLoggedValueBytes), std::move(v));
   }
   return kept;
+}
+
+// The gzip form of a reply, made as the HTTP layer makes it (default level, gzip header, 8 of
+// memory level, default strategy), so the bytes sent are those it would send. The layer makes
+// and frees a deflate state of a quarter megabyte for every reply, and the allocator hands that
+// back to the system and takes it again each time; a worker keeps its one state and resets it.
+class ReplyDeflater {
+ public:
+  ReplyDeflater() { ready_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~ReplyDeflater() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  ReplyDeflater(const ReplyDeflater&) = delete;
+  ReplyDeflater& operator=(const ReplyDeflater&) = delete;
+
+  // False when the text is not compressed (then the HTTP layer's own path sends it).
+  bool Gzip(const std::string& text, std::string& out) {
+    if (!ready_ || text.size() > UINT_MAX / 2 || deflateReset(&stream_) != Z_OK) return false;
+    out.resize(deflateBound(&stream_, static_cast<uLong>(text.size())));
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream_.avail_in = static_cast<uInt>(text.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+    out.resize(stream_.total_out);
+    return true;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+// A POST's reply in the gzip form when the HTTP layer would send it so (the client accepts gzip,
+// the content type is one it compresses): compressed here and handed to the layer as a body of
+// known length, which it sends as it is. Anything else is left to the layer.
+void GzipReply(const httplib::Request& req, httplib::Response& res) {
+  if (req.method != "POST" || !req.ranges.empty() || res.body.empty() || res.content_provider_ ||
+      res.has_header("Content-Encoding") ||
+      httplib::detail::encoding_type(req, res) != httplib::detail::EncodingType::Gzip)
+    return;
+  thread_local ReplyDeflater deflater;
+  auto gzip = std::make_shared<std::string>();
+  if (!deflater.Gzip(res.body, *gzip)) return;
+  const std::string contentType = res.get_header_value("Content-Type");
+  res.headers.erase("Content-Type");
+  res.body.clear();
+  res.set_header("Content-Encoding", "gzip");
+  const size_t length = gzip->size();
+  res.set_content_provider(length, contentType.c_str(),
+                           [gzip](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(gzip->data() + offset, length);
+                           });
 }
 
 }  // namespace
@@ -493,6 +548,7 @@ bool GameApiServer::Start(const std::string& host) {
     auto handler = [st, role](const httplib::Request& req, httplib::Response& res) {
       try {
         st->Handle(role, req, res);
+        GzipReply(req, res);
       } catch (const std::exception& e) {
         // A fault of the server itself (its database): the client may try again.
         std::fprintf(stderr, "the game server failed on %s: %s\n", req.path.c_str(), e.what());

@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -546,6 +547,77 @@ TEST_F(GameApiServerTest, TheRequestLogKeepsNothingOfRefusedRequestsAndNoSecret)
   // A credential's token member is withheld, its other members kept in their order.
   LoginWith(R"({"id":"account-log","Token":"secret-token-1","code":""})");
   EXPECT_EQ(srv_.Requests().back().form.at("authStr"), R"({"id":"account-log","Token":"<withheld>","code":""})");
+}
+
+// A reply goes out in the gzip form exactly as the HTTP layer's own compressor writes it, and only
+// when the client asks for gzip alone; other codings are the layer's. A scripted reply of each
+// size is posted with each Accept-Encoding, the body taken as it comes off the wire.
+TEST_F(GameApiServerTest, RepliesAreGzipEncodedAsTheHttpLayerEncodesThem) {
+  std::string large = R"({"err":"","mess":{"rows":[)";
+  for (int i = 0; i < 9000; ++i) large += (i ? "," : "") + std::to_string(i * 7919 % 100003);
+  large += "]}}";
+  ASSERT_GT(large.size(), size_t{40} << 10);  // past the layer's 16 KiB buffer
+  const std::string gameKey = srv_.PublicKeyBase64(GameApiServer::Role::Game);
+  httplib::SSLClient http("localhost", std::stoi(srv_.BaseUrl(GameApiServer::Role::Game).substr(18)));
+  http.set_ca_cert_path(TestCertificates::Shared().caCert.c_str());
+  http.enable_server_certificate_verification(true);
+  http.set_keep_alive(true);
+  http.set_decompress(false);
+  auto layerGzip = [](const std::string& text) {
+    std::string out;
+    httplib::detail::gzip_compressor gz;
+    EXPECT_TRUE(gz.compress(text.data(), text.size(), true, [&](const char* d, size_t n) {
+      out.append(d, n);
+      return true;
+    }));
+    return out;
+  };
+  auto inflate = [](const std::string& body) {
+    std::string out;
+    httplib::detail::gzip_decompressor gz;
+    EXPECT_TRUE(gz.decompress(body.data(), body.size(), [&](const char* d, size_t n) {
+      out.append(d, n);
+      return true;
+    }));
+    return out;
+  };
+  struct Case {
+    const char* acceptEncoding;  // "" sends none
+    const char* coding;          // the Content-Encoding expected, "" none
+  };
+  const Case cases[] = {{"gzip", "gzip"}, {"", ""}, {"deflate", ""}, {"br, gzip", "br"}, {"gzip, deflate", "gzip"}};
+  for (const std::string& json : {std::string(R"({"err":"","mess":{}})"), large}) {
+    srv_.Script(GameApiServer::Role::Game, "Test/API_scripted", {GameApiServer::Reply{.json = json}});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.acceptEncoding) + ", " + std::to_string(json.size()) + " bytes");
+      httplib::Headers headers;
+      if (*c.acceptEncoding) headers.emplace("Accept-Encoding", c.acceptEncoding);
+      const std::vector<uint8_t> body = Envelope(gameKey, R"({"a":"1"})");
+      auto res = http.Post("/Test/API_scripted", headers, reinterpret_cast<const char*>(body.data()), body.size(),
+                           "application/octet-stream");
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 200);
+      EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+      EXPECT_EQ(res->get_header_value_count("Content-Type"), 1u);
+      EXPECT_EQ(res->get_header_value("Content-Encoding"), c.coding);
+      EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size()));
+      const std::string coding = c.coding;
+      if (coding == "br") continue;
+      const std::string text = coding == "gzip" ? inflate(res->body) : res->body;
+      auto reply = nlohmann::json::parse(text, nullptr, false);
+      ASSERT_TRUE(reply.is_object()) << text.substr(0, 80);
+      EXPECT_TRUE(reply.contains("_time"));
+      EXPECT_EQ(reply["mess"], nlohmann::json::parse(json)["mess"]);
+      if (coding == "gzip") EXPECT_EQ(res->body, layerGzip(text)) << "the gzip bytes differ from the layer's own";
+    }
+  }
+  // An error reply the server writes itself is encoded the same way.
+  httplib::Headers gzip = {{"Accept-Encoding", "gzip"}};
+  auto res = http.Post("/No/API_such", gzip, "not an envelope", "application/octet-stream");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(nlohmann::json::parse(inflate(res->body), nullptr, false).value("err", ""), "ERROR_BAD_REQUEST");
+  EXPECT_EQ(res->body, layerGzip(inflate(res->body)));
 }
 
 // The public keys a server on that data folder hands out, game then login, with the key folder

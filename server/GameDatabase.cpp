@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "server/PrivateFiles.h"
 
@@ -29,12 +31,69 @@ CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player_id);
 
 }  // namespace
 
-GameDatabase::Statement::Statement(sqlite3* db, std::string_view sql) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+// A statement compiled once per text and connection: a request's few statements are parsed and
+// planned again for every transaction otherwise, under the connection's one lock. A statement in
+// use is not handed out twice (a second one of the same text is compiled for the moment), and
+// texts past the bound are not kept, so statements made from varying text cannot fill memory.
+class GameDatabase::StatementCache {
+ public:
+  static constexpr size_t kMostKept = 256;
+
+  ~StatementCache() { Clear(); }
+
+  // The kept statement of the text, marked in use; none when it is in use or cannot be kept.
+  sqlite3_stmt* Take(std::string_view sql) {
+    auto it = kept_.find(std::string(sql));
+    if (it == kept_.end() || it->second.inUse) return nullptr;
+    it->second.inUse = true;
+    return it->second.stmt;
+  }
+  // A statement compiled for the text: kept (and marked in use) when there is room; false when
+  // the caller must finalize it.
+  bool Keep(std::string_view sql, sqlite3_stmt* stmt) {
+    if (kept_.size() >= kMostKept || kept_.count(std::string(sql))) return false;
+    kept_.emplace(std::string(sql), Entry{stmt, true});
+    byStatement_.emplace(stmt, std::string(sql));
+    return true;
+  }
+  void GiveBack(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto it = byStatement_.find(stmt);
+    if (it != byStatement_.end()) kept_.at(it->second).inUse = false;
+  }
+  void Clear() {
+    for (auto& [sql, e] : kept_) sqlite3_finalize(e.stmt);
+    kept_.clear();
+    byStatement_.clear();
+  }
+
+ private:
+  struct Entry {
+    sqlite3_stmt* stmt;
+    bool inUse;
+  };
+  std::unordered_map<std::string, Entry> kept_;
+  std::unordered_map<sqlite3_stmt*, std::string> byStatement_;
+};
+
+GameDatabase::Statement::Statement(sqlite3* db, std::string_view sql, StatementCache* cache) {
+  if (cache && (stmt_ = cache->Take(sql))) {
+    cache_ = cache;
+    return;
+  }
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
     Fail(db, "cannot prepare \"" + std::string(sql) + "\"");
+  }
+  if (cache && stmt_ && cache->Keep(sql, stmt_)) cache_ = cache;
 }
 
-GameDatabase::Statement::~Statement() { sqlite3_finalize(stmt_); }
+GameDatabase::Statement::~Statement() {
+  if (cache_) cache_->GiveBack(stmt_);
+  else sqlite3_finalize(stmt_);
+}
 
 GameDatabase::Statement& GameDatabase::Statement::Bind(int index, std::string_view value) {
   sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -89,7 +148,7 @@ int64_t GameDatabase::Transaction::Changes() const { return sqlite3_changes64(db
 
 const char* GameDatabase::BaseSchema() { return kSchema; }
 
-GameDatabase::GameDatabase(const std::string& path) {
+GameDatabase::GameDatabase(const std::string& path) : statements_(std::make_unique<StatementCache>()) {
   // Its key pairs and sessions are the server's secrets: the file (and the journal SQLite makes
   // beside it, which takes the file's mode) is its owner's alone.
   if (!path.empty() && path != ":memory:" && !MakePrivateFile(path))
@@ -108,20 +167,27 @@ GameDatabase::GameDatabase(const std::string& path) {
     setup.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     Write([](Transaction& t) { t.Exec(kSchema); });
   } catch (...) {
-    sqlite3_close(db_);
+    Close();
     throw;
   }
 }
 
-GameDatabase::~GameDatabase() { sqlite3_close(db_); }
+GameDatabase::~GameDatabase() { Close(); }
+
+void GameDatabase::Close() {
+  // A connection with statements left open is not closed.
+  statements_->Clear();
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
 
 void GameDatabase::Run(const std::function<void(Transaction&)>& fn, const char* begin, bool commit) {
   std::lock_guard lock(mutex_);
-  Transaction t(db_);
-  t.Exec(begin);
+  Transaction t(db_, statements_.get());
+  t.Prepare(begin).Run();
   try {
     fn(t);
-    t.Exec(commit ? "COMMIT" : "ROLLBACK");
+    t.Prepare(commit ? "COMMIT" : "ROLLBACK").Run();
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;

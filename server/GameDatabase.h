@@ -5,6 +5,7 @@
 // loses nothing it answered.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,11 +18,15 @@ namespace server {
 
 class GameDatabase {
  public:
+  // The connection's compiled statements, kept by their text for the next transaction.
+  class StatementCache;
+
   // A prepared statement. Bind counts from 1, columns from 0; a failed step raises
-  // std::runtime_error (which rolls the transaction back).
+  // std::runtime_error (which rolls the transaction back). One taken from a cache goes back to it,
+  // reset and unbound, when it ends.
   class Statement {
    public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(sqlite3* db, std::string_view sql, StatementCache* cache = nullptr);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -42,14 +47,15 @@ class GameDatabase {
 
    private:
     sqlite3_stmt* stmt_ = nullptr;
+    StatementCache* cache_ = nullptr;  // the one it goes back to, or none: finalized
   };
 
   // What a Write or Read callback gets: statements on the one connection, inside the
   // transaction.
   class Transaction {
    public:
-    explicit Transaction(sqlite3* db) : db_(db) {}
-    Statement Prepare(std::string_view sql) const { return Statement(db_, sql); }
+    explicit Transaction(sqlite3* db, StatementCache* cache = nullptr) : db_(db), cache_(cache) {}
+    Statement Prepare(std::string_view sql) const { return Statement(db_, sql, cache_); }
     // Runs one or more statements without parameters (schema changes).
     void Exec(const std::string& sql) const;
     int64_t LastInsertId() const;
@@ -58,6 +64,7 @@ class GameDatabase {
 
    private:
     sqlite3* db_;
+    StatementCache* cache_;
   };
 
   // The statements that make the tables the database itself keeps (key pairs, players, sessions).
@@ -83,8 +90,11 @@ class GameDatabase {
  private:
   void Run(const std::function<void(Transaction&)>& fn, const char* begin, bool commit);
 
+  void Close();
+
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
+  std::unique_ptr<StatementCache> statements_;  // used under mutex_ only
 };
 
 }  // namespace server
