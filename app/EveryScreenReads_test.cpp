@@ -63,6 +63,9 @@
 #include "story/player/QvStory_SingleDialogueController.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -750,6 +753,47 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
   ExpectNoFault();
 }
 
+// The sheet of ten on a portrait phone: two rows of five cards that fill the screen's width, each
+// card wide enough to see its unit and its name written large enough to read.
+void DrawSheetCardsFillTheWidth(CLotterySceneManager& scene) {
+  CLotteryScene_Unit_ItemList* list = scene.Character.ItemList.Get();
+  ASSERT_TRUE(list);
+  const float width = static_cast<float>(engine::Screen::width());
+  int32_t cards = 0;
+  for (const auto& ref : list->Items()) {
+    CLotteryScene_Unit_ItemListItem* item = ref.Get();
+    if (!item || !item->gameObject()->activeInHierarchy()) continue;
+    ++cards;
+    const engine::Rect card = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(item->transform()));
+    const std::string name = item->Name ? item->Name->text() : std::string();
+    EXPECT_GE(card.width, width / 6.0f) << name << "'s card is " << card.width << " px wide on a " << width << " px screen";
+    EXPECT_GE(card.xMin(), -0.5f) << name << "'s card runs off the screen's left edge";
+    EXPECT_LE(card.xMax(), width + 0.5f) << name << "'s card runs off the screen's right edge";
+    const std::vector<ArenaShownText> shown = ArenaShownTexts(item->gameObject());
+    const ArenaShownText* label = ArenaTextAt(shown, item->Name ? item->Name->transform() : nullptr);
+    ASSERT_TRUE(label) << "a card shows no unit's name";
+    // The list is drawn at a scale of its own, which the font's size does not tell: the glyphs do.
+    EXPECT_GE(label->glyphs.height, 14.0f) << "the name \"" << name << "\" stands " << label->glyphs.height << " px tall";
+  }
+  EXPECT_EQ(cards, 10) << "the sheet shows each unit drawn on its own card";
+}
+
+// The detail opened from the sheet starts right under its title bar, as the lobby's unit detail
+// does: no strip of the scene between the bar and the unit's picture, and the bar at the top edge.
+void DrawDetailMeetsItsTitleBar(CLotterySceneManager& scene) {
+  CL_TopMenu* top = scene.Character.TopMenu.Get();
+  CL_UnitDetailBox* box = scene.Character.UnitDetailBox.Get();
+  ASSERT_TRUE(top && top->Center && box && box->UnitDetail);
+  engine::Transform* picture = box->UnitDetail->transform()->Find("Picture");
+  ASSERT_TRUE(picture);
+  const engine::Rect bar = engine::CanvasLayout::ScreenRectOf(top->Center.Get());
+  const engine::Rect page = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(picture));
+  const float height = static_cast<float>(engine::Screen::height());
+  EXPECT_NEAR(bar.yMax(), height, 1.0f) << "the title bar does not stand at the screen's top edge";
+  EXPECT_NEAR(page.yMax(), bar.yMin(), 1.0f) << "the unit's picture starts " << bar.yMin() - page.yMax()
+                                              << " px under the title bar";
+}
+
 // A new player's draw of ten, from the page's draw-of-ten button with its tickets bought in the
 // cost box: the machine with its ten sheets out, the sheet of ten results and a unit's detail
 // opened from it, each read while the draw waits on it.
@@ -776,8 +820,14 @@ TEST_P(EveryScreenReadsTest, TheDrawOfTenReadsFromItsTenSheetsToTheSheetOfResult
     }
     // The sheet is read as it stands once its ten have popped in, turned over and burst their
     // raised break levels, which runs on for seconds after the thumbnails open their details.
-    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("sheet of ten results", results, 480);
-    if (run.Step() == DrawRun::EStep::ShowDetail) readOnce("unit detail from the ten results", detail, 60);
+    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown() && !read.count("sheet of ten results")) {
+      readOnce("sheet of ten results", results, 480);
+      if (read.count("sheet of ten results")) DrawSheetCardsFillTheWidth(*scene);
+    }
+    if (run.Step() == DrawRun::EStep::ShowDetail && scene && !read.count("unit detail from the ten results")) {
+      readOnce("unit detail from the ten results", detail, 60);
+      if (read.count("unit detail from the ten results")) DrawDetailMeetsItsTitleBar(*scene);
+    }
     return run.Finished();
   };
   ASSERT_TRUE(RunUntilWithRun([&] { run.Frame(); }, walk, std::chrono::seconds(280))) << "at step " << static_cast<int32_t>(run.Step());
