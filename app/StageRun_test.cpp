@@ -594,6 +594,15 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
         const float width = std::min(r->width, name->preferredWidth() * r->height / std::max(1.0f, name->rectTransform()->rect().height));
         labels.push_back({unit->m_id, "buff name", engine::Rect(r->x, r->y, width, r->height)});
       }
+      // The line a buff puts over the unit while it is shown, as wide as its words.
+      if (engine::Transform* at = piece->transform()->Find("HudText"); at && at->gameObject()->activeInHierarchy()) {
+        engine::Text* words = at->gameObject()->GetComponent<engine::Text>();
+        const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(at);
+        if (words && !words->text().empty() && r) {
+          const float width = std::min(r->width, words->preferredWidth() * r->height / std::max(1.0f, words->rectTransform()->rect().height));
+          labels.push_back({unit->m_id, "buff line", engine::Rect(r->x, r->y, width, r->height)});
+        }
+      }
     }
     auto covers = [](const engine::Rect& a, const engine::Rect& b) {
       return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
@@ -616,7 +625,10 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
       if (!unit || !a) continue;
       ++numbersSeen;
       for (const Label& label : labels) {
-        const engine::Rect& b = label.rect;
+        // A number right after a buff's name reads as a part of it ("Edge 143"): it keeps a space
+        // off the ends of a buff's words too.
+        const float apart = std::string(label.part).rfind("buff ", 0) == 0 ? 8.0f : 0.0f;
+        const engine::Rect b(label.rect.x - apart, label.rect.y, label.rect.width + 2.0f * apart, label.rect.height);
         if (!(a->xMin() < b.xMax() && b.xMin() < a->xMax() && a->yMin() < b.yMax() && b.yMin() < a->yMax())) continue;
         char line[240];
         std::snprintf(line, sizeof line, "a number over unit %d lies on %s %s of unit %d: number y %.0f..%.0f, label y %.0f..%.0f",

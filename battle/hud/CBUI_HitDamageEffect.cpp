@@ -466,6 +466,9 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
   std::vector<engine::Rect> labels;
+  // Words keep a space off their ends as well as their lines, so a number beside them rises too.
+  const float space = shown->height * kWordSpace;
+  auto spaced = [space](const engine::Rect& r) { return engine::Rect(r.x - space, r.y, r.width + 2.0f * space, r.height); };
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
     if (!view) continue;
@@ -483,7 +486,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     for (const char* path : kHitEffectWordParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
-      if (label) labels.push_back(*label);
+      if (label) labels.push_back(spaced(*label));
     }
     // The line a buff puts over the unit, as the HUD draws it later in the frame: its words, while
     // the line is shown.
@@ -493,7 +496,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
           text->text(line->text());
         std::optional<engine::Rect> label;
         HitEffectTakeInWords(part, label, true);
-        if (label) labels.push_back(*label);
+        if (label) labels.push_back(spaced(*label));
       }
   }
   if (labels.empty()) return 0.0f;

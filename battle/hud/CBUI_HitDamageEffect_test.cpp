@@ -15,6 +15,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/ui/Canvas.h"
@@ -254,6 +255,58 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
         justOver = justOver || std::abs(reach->yMin() - (label->yMax() + shown->height * CBUI_HitDamageEffect::kLabelGap)) < 1.0f;
     EXPECT_TRUE(justOver) << "nothing to clear but its own plate, yet it rose " << lifted;
   }
+}
+
+// A buff's line over a neighbour ("Edge") is words a number must not run on from: wherever the
+// neighbour stands, a number that rises over its unit on the line's row keeps a space off the
+// line's ends, or it reads as "Edge 143", a part of the line.
+TEST_F(HitEffectTest, ANumberKeepsASpaceOffTheEndsOfANeighboursBuffLine) {
+  auto neighbour = Spawn("B", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
+  ASSERT_TRUE(neighbour && ViewOf(neighbour));
+  CB_UnitView* view = ViewOf(unit);
+  CB_UnitView* other = ViewOf(neighbour);
+  ASSERT_TRUE(other->hud() && other->hud()->ScreenPiece());
+  // The HUD's line, as the buff that shows one adds it.
+  CBFI_HUD_Text* line = other->hud()->gameObject()->GetComponent<CBFI_HUD_Text>();
+  if (!line) line = other->hud()->gameObject()->AddComponent<CBFI_HUD_Text>();
+  engine::Transform* lineAt = other->hud()->ScreenPiece()->transform()->Find("HudText");
+  ASSERT_TRUE(lineAt);
+  view->transform()->position({0.0f, 0.0f, 0.0f});
+  int32_t beside = 0;
+  // At the reduced scale the client draws its interface at, where the numbers pop the least.
+  CPlayerSetting_GameSetting::ReduceUIScale(true);
+  for (float behind = -4.0f; behind <= 4.01f; behind += 0.25f)
+    for (float aside = -1.2f; aside <= 1.21f; aside += 0.05f) {
+      SCOPED_TRACE(testing::Message() << "neighbour " << aside << " aside, " << behind << " behind");
+      other->transform()->position({aside, 0.0f, behind});
+      line->SetText("Edge", -1.0f);
+      Step();
+      // Each number on its own, not stacked over the ones before it.
+      helper->HitEffectCount = 0.0f;
+      CBUI_HitDamageEffect* effect = Hit(140);
+      ASSERT_TRUE(effect);
+      StepFrames(3);
+      const std::optional<engine::Rect> shown = effect->ShownScreenRect();
+      const std::optional<engine::Rect> box = CBUI_HitDamageEffect::ScreenRectOf(lineAt);
+      engine::Text* words = lineAt->gameObject()->GetComponent<engine::Text>();
+      ASSERT_TRUE(shown && words);
+      if (box && !words->text().empty()) {
+        auto* rt = words->rectTransform();
+        const float width = std::min(box->width, words->preferredWidth() * box->height / std::max(1.0f, rt->rect().height));
+        const engine::Rect said(box->x, box->y, width, box->height);
+        const float space = shown->height * CBUI_HitDamageEffect::kWordSpace;
+        if (shown->xMin() >= said.xMax() && shown->xMin() - said.xMax() < space) ++beside;
+        const bool row = shown->yMax() > said.yMin() && shown->yMin() < said.yMax();
+        if (row) {
+          const float apart = std::max(said.xMin() - shown->xMax(), shown->xMin() - said.xMax());
+          EXPECT_GE(apart, space - 1.0f)
+              << "the number stands " << apart << " px from \"" << words->text() << "\" on its row";
+        }
+      }
+      effect->ReturnToPool();
+      StepFrames(2);
+    }
+  EXPECT_GT(beside, 0) << "somewhere the line's words ended right before the number's column";
 }
 
 // A buff's name rising over its unit reads whole on one line, never broken between its words.
