@@ -33,6 +33,8 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/views/CB_CostView.h"
+#include "engine/render/Sprite.h"
 #include "ui/presentations/QvPlayerAcLevelUpPrefab.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/Text.h"
@@ -271,6 +273,28 @@ bool ScreenFigureCaptioned(engine::Transform* at, const std::vector<engine::Text
   return false;
 }
 
+// A card's cost dial: its number stands in the middle of the face, and the pointer that turns by
+// the cost keeps to the ring around it, so no part of the pointer's picture lies under the number
+// whichever way it points.
+void ScreenCostPointersLeaveTheNumberClear(int32_t& dials) {
+  for (CB_CostView* dial : engine::GameObject::FindObjectsOfType<CB_CostView>()) {
+    if (!dial->gameObject()->activeInHierarchy() || !dial->Pointer) continue;
+    const engine::Image* pointer = dial->Pointer->gameObject()->GetComponent<engine::Image>();
+    if (!pointer || !pointer->isActiveAndEnabled() || !pointer->sprite() || !pointer->sprite()->texture) continue;
+    ++dials;
+    const engine::Sprite& sprite = *pointer->sprite();
+    const float cx = sprite.rect.x + 0.5f * sprite.rect.width, cy = sprite.rect.y + 0.5f * sprite.rect.height;
+    const float r = 0.3f * std::min(sprite.rect.width, sprite.rect.height);
+    float most = 0.0f;
+    for (int32_t y = static_cast<int32_t>(cy - r); y <= static_cast<int32_t>(cy + r); ++y)
+      for (int32_t x = static_cast<int32_t>(cx - r); x <= static_cast<int32_t>(cx + r); ++x)
+        if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+          most = std::max(most, sprite.texture->GetPixel(x, y).a);
+    EXPECT_LT(most, 0.1f) << "the cost pointer \"" << sprite.name << "\" is drawn under the cost's number";
+    return;  // every dial draws the same pointer
+  }
+}
+
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -349,6 +373,9 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
         << "the SP meter's \"" << figure->gameObject()->GetComponent<engine::Text>()->text() << "\" stands with nothing saying what it counts";
   }
   EXPECT_GT(meters, 0) << "the player's turn shows no SP meter";
+  int32_t dials = 0;
+  ScreenCostPointersLeaveTheNumberClear(dials);
+  EXPECT_GT(dials, 0) << "the player's turn shows no card's cost dial";
   if (CB_Manager* battle = CB_Manager::Instance()) {
     // The report of this stage's battle as a new player's team fought it, so the server takes
     // the win and the result goes on to its reward page.
