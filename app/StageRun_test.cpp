@@ -624,6 +624,20 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
       const std::optional<engine::Rect> a = number->ShownScreenRect();
       if (!unit || !a) continue;
       ++numbersSeen;
+      // What rises over another unit: its numbers and its buffs' names.
+      for (CBUI_HitDamageEffect* other : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+        if (other == number || !other->gameObject()->activeInHierarchy() || !other->Placed() || other->Alpha() < 0.3f) continue;
+        CB_UnitView* otherView = other->UnitFollowed();
+        auto otherUnit = otherView ? otherView->unitObject() : nullptr;
+        const std::optional<engine::Rect> risen = other->ShownScreenRect();
+        if (!otherUnit || otherUnit->m_id == unit->m_id || !risen) continue;
+        const engine::Rect b(risen->x - 8.0f, risen->y, risen->width + 16.0f, risen->height);
+        if (!(a->xMin() < b.xMax() && b.xMin() < a->xMax() && a->yMin() < b.yMax() && b.yMin() < a->yMax())) continue;
+        char line[240];
+        std::snprintf(line, sizeof line, "a number over unit %d lies on or beside what rises over unit %d: y %.0f..%.0f x %.0f..%.0f, other y %.0f..%.0f x %.0f..%.0f",
+                      unit->m_id, otherUnit->m_id, a->yMin(), a->yMax(), a->xMin(), a->xMax(), risen->yMin(), risen->yMax(), risen->xMin(), risen->xMax());
+        faults.insert(line);
+      }
       for (const Label& label : labels) {
         // A number right after a buff's name reads as a part of it ("Edge 143"): it keeps a space
         // off the ends of a buff's words too.

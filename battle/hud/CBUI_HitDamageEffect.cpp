@@ -499,6 +499,14 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
         if (label) labels.push_back(spaced(*label));
       }
   }
+  // What rises over the other units as it stands now, their numbers and buffs' names: a number
+  // never lies on another unit's, nor runs on from its words.
+  for (CBUI_HitDamageEffect* other : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+    if (other == this || !other->IsAlive || !other->_placed || other->_unitView.Get() == _unitView.Get() ||
+        !other->gameObject()->activeInHierarchy())
+      continue;
+    if (const std::optional<engine::Rect> risen = other->ShownScreenRect()) labels.push_back(spaced(*risen));
+  }
   if (labels.empty()) return 0.0f;
   std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });
   // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
