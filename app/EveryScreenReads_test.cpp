@@ -711,6 +711,25 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
   ExpectNoFault();
 }
 
+// The draw's machine as the player sees it: its body, rail and lever, the paper stacks beside it
+// and every sheet it has typed out are drawn pictures, not blocks of colour.
+void DrawMachineIsDrawn(QvCharacterLotteryMasterController& reveal) {
+  std::vector<engine::Transform*> parts;
+  for (const char* path : {"Machine", "Machine/Lever", "Machine/Slider", "Sides/Left", "Sides/Right"})
+    parts.push_back(reveal.transform()->Find(path));
+  if (engine::Transform* sheets = reveal.transform()->Find("Machine/Sheets"))
+    for (int32_t i = 0; i < sheets->childCount(); ++i) parts.push_back(sheets->GetChild(i));
+  int32_t sheetsOut = 0;
+  for (engine::Transform* part : parts) {
+    ASSERT_TRUE(part);
+    const engine::Image* image = part->gameObject()->GetComponent<engine::Image>();
+    if (!part->gameObject()->activeInHierarchy() || !image) continue;
+    sheetsOut += part->parent() && part->parent()->gameObject()->name() == "Sheets" ? 1 : 0;
+    EXPECT_TRUE(image->sprite()) << part->gameObject()->name() << " is a block of colour";
+  }
+  EXPECT_GT(sheetsOut, 0) << "no sheet is out of the machine";
+}
+
 // A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
 // its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
 // each read while the draw waits on it.
@@ -760,8 +779,10 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
     CLotterySceneManager* scene = CLotterySceneManager::Instance();
     QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
     if (run.Step() == DrawRun::EStep::WaitResults && reveal && reveal->isWaitingForUserClick && reveal->Ejected() > 0 &&
-        reveal->currentCharPlayIndex == 0)
+        reveal->currentCharPlayIndex == 0 && !read.count("draw machine")) {
       readOnce("draw machine", machine);
+      if (read.count("draw machine")) DrawMachineIsDrawn(*reveal);
+    }
     Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
     if (shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf())
       readOnce("new unit card", card);
