@@ -33,6 +33,8 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/views/CB_CostView.h"
+#include "engine/render/Sprite.h"
 #include "ui/presentations/QvPlayerAcLevelUpPrefab.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/Text.h"
@@ -63,6 +65,9 @@
 #include "story/player/QvStory_SingleDialogueController.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -268,6 +273,28 @@ bool ScreenFigureCaptioned(engine::Transform* at, const std::vector<engine::Text
   return false;
 }
 
+// A card's cost dial: its number stands in the middle of the face, and the pointer that turns by
+// the cost keeps to the ring around it, so no part of the pointer's picture lies under the number
+// whichever way it points.
+void ScreenCostPointersLeaveTheNumberClear(int32_t& dials) {
+  for (CB_CostView* dial : engine::GameObject::FindObjectsOfType<CB_CostView>()) {
+    if (!dial->gameObject()->activeInHierarchy() || !dial->Pointer) continue;
+    const engine::Image* pointer = dial->Pointer->gameObject()->GetComponent<engine::Image>();
+    if (!pointer || !pointer->isActiveAndEnabled() || !pointer->sprite() || !pointer->sprite()->texture) continue;
+    ++dials;
+    const engine::Sprite& sprite = *pointer->sprite();
+    const float cx = sprite.rect.x + 0.5f * sprite.rect.width, cy = sprite.rect.y + 0.5f * sprite.rect.height;
+    const float r = 0.3f * std::min(sprite.rect.width, sprite.rect.height);
+    float most = 0.0f;
+    for (int32_t y = static_cast<int32_t>(cy - r); y <= static_cast<int32_t>(cy + r); ++y)
+      for (int32_t x = static_cast<int32_t>(cx - r); x <= static_cast<int32_t>(cx + r); ++x)
+        if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+          most = std::max(most, sprite.texture->GetPixel(x, y).a);
+    EXPECT_LT(most, 0.1f) << "the cost pointer \"" << sprite.name << "\" is drawn under the cost's number";
+    return;  // every dial draws the same pointer
+  }
+}
+
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -346,6 +373,9 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
         << "the SP meter's \"" << figure->gameObject()->GetComponent<engine::Text>()->text() << "\" stands with nothing saying what it counts";
   }
   EXPECT_GT(meters, 0) << "the player's turn shows no SP meter";
+  int32_t dials = 0;
+  ScreenCostPointersLeaveTheNumberClear(dials);
+  EXPECT_GT(dials, 0) << "the player's turn shows no card's cost dial";
   if (CB_Manager* battle = CB_Manager::Instance()) {
     // The report of this stage's battle as a new player's team fought it, so the server takes
     // the win and the result goes on to its reward page.
@@ -681,6 +711,25 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
   ExpectNoFault();
 }
 
+// The draw's machine as the player sees it: its body, rail and lever, the paper stacks beside it
+// and every sheet it has typed out are drawn pictures, not blocks of colour.
+void DrawMachineIsDrawn(QvCharacterLotteryMasterController& reveal) {
+  std::vector<engine::Transform*> parts;
+  for (const char* path : {"Machine", "Machine/Lever", "Machine/Slider", "Sides/Left", "Sides/Right"})
+    parts.push_back(reveal.transform()->Find(path));
+  if (engine::Transform* sheets = reveal.transform()->Find("Machine/Sheets"))
+    for (int32_t i = 0; i < sheets->childCount(); ++i) parts.push_back(sheets->GetChild(i));
+  int32_t sheetsOut = 0;
+  for (engine::Transform* part : parts) {
+    ASSERT_TRUE(part);
+    const engine::Image* image = part->gameObject()->GetComponent<engine::Image>();
+    if (!part->gameObject()->activeInHierarchy() || !image) continue;
+    sheetsOut += part->parent() && part->parent()->gameObject()->name() == "Sheets" ? 1 : 0;
+    EXPECT_TRUE(image->sprite()) << part->gameObject()->name() << " is a block of colour";
+  }
+  EXPECT_GT(sheetsOut, 0) << "no sheet is out of the machine";
+}
+
 // A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
 // its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
 // each read while the draw waits on it.
@@ -730,8 +779,10 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
     CLotterySceneManager* scene = CLotterySceneManager::Instance();
     QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
     if (run.Step() == DrawRun::EStep::WaitResults && reveal && reveal->isWaitingForUserClick && reveal->Ejected() > 0 &&
-        reveal->currentCharPlayIndex == 0)
+        reveal->currentCharPlayIndex == 0 && !read.count("draw machine")) {
       readOnce("draw machine", machine);
+      if (read.count("draw machine")) DrawMachineIsDrawn(*reveal);
+    }
     Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
     if (shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf())
       readOnce("new unit card", card);
@@ -748,6 +799,47 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
   for (const char* screen : {"draw machine", "new unit card", "draw results", "unit detail from the results"})
     EXPECT_TRUE(read.count(screen)) << "the draw never showed its " << screen;
   ExpectNoFault();
+}
+
+// The sheet of ten on a portrait phone: two rows of five cards that fill the screen's width, each
+// card wide enough to see its unit and its name written large enough to read.
+void DrawSheetCardsFillTheWidth(CLotterySceneManager& scene) {
+  CLotteryScene_Unit_ItemList* list = scene.Character.ItemList.Get();
+  ASSERT_TRUE(list);
+  const float width = static_cast<float>(engine::Screen::width());
+  int32_t cards = 0;
+  for (const auto& ref : list->Items()) {
+    CLotteryScene_Unit_ItemListItem* item = ref.Get();
+    if (!item || !item->gameObject()->activeInHierarchy()) continue;
+    ++cards;
+    const engine::Rect card = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(item->transform()));
+    const std::string name = item->Name ? item->Name->text() : std::string();
+    EXPECT_GE(card.width, width / 6.0f) << name << "'s card is " << card.width << " px wide on a " << width << " px screen";
+    EXPECT_GE(card.xMin(), -0.5f) << name << "'s card runs off the screen's left edge";
+    EXPECT_LE(card.xMax(), width + 0.5f) << name << "'s card runs off the screen's right edge";
+    const std::vector<ArenaShownText> shown = ArenaShownTexts(item->gameObject());
+    const ArenaShownText* label = ArenaTextAt(shown, item->Name ? item->Name->transform() : nullptr);
+    ASSERT_TRUE(label) << "a card shows no unit's name";
+    // The list is drawn at a scale of its own, which the font's size does not tell: the glyphs do.
+    EXPECT_GE(label->glyphs.height, 14.0f) << "the name \"" << name << "\" stands " << label->glyphs.height << " px tall";
+  }
+  EXPECT_EQ(cards, 10) << "the sheet shows each unit drawn on its own card";
+}
+
+// The detail opened from the sheet starts right under its title bar, as the lobby's unit detail
+// does: no strip of the scene between the bar and the unit's picture, and the bar at the top edge.
+void DrawDetailMeetsItsTitleBar(CLotterySceneManager& scene) {
+  CL_TopMenu* top = scene.Character.TopMenu.Get();
+  CL_UnitDetailBox* box = scene.Character.UnitDetailBox.Get();
+  ASSERT_TRUE(top && top->Center && box && box->UnitDetail);
+  engine::Transform* picture = box->UnitDetail->transform()->Find("Picture");
+  ASSERT_TRUE(picture);
+  const engine::Rect bar = engine::CanvasLayout::ScreenRectOf(top->Center.Get());
+  const engine::Rect page = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(picture));
+  const float height = static_cast<float>(engine::Screen::height());
+  EXPECT_NEAR(bar.yMax(), height, 1.0f) << "the title bar does not stand at the screen's top edge";
+  EXPECT_NEAR(page.yMax(), bar.yMin(), 1.0f) << "the unit's picture starts " << bar.yMin() - page.yMax()
+                                              << " px under the title bar";
 }
 
 // A new player's draw of ten, from the page's draw-of-ten button with its tickets bought in the
@@ -776,8 +868,14 @@ TEST_P(EveryScreenReadsTest, TheDrawOfTenReadsFromItsTenSheetsToTheSheetOfResult
     }
     // The sheet is read as it stands once its ten have popped in, turned over and burst their
     // raised break levels, which runs on for seconds after the thumbnails open their details.
-    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("sheet of ten results", results, 480);
-    if (run.Step() == DrawRun::EStep::ShowDetail) readOnce("unit detail from the ten results", detail, 60);
+    if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown() && !read.count("sheet of ten results")) {
+      readOnce("sheet of ten results", results, 480);
+      if (read.count("sheet of ten results")) DrawSheetCardsFillTheWidth(*scene);
+    }
+    if (run.Step() == DrawRun::EStep::ShowDetail && scene && !read.count("unit detail from the ten results")) {
+      readOnce("unit detail from the ten results", detail, 60);
+      if (read.count("unit detail from the ten results")) DrawDetailMeetsItsTitleBar(*scene);
+    }
     return run.Finished();
   };
   ASSERT_TRUE(RunUntilWithRun([&] { run.Frame(); }, walk, std::chrono::seconds(280))) << "at step " << static_cast<int32_t>(run.Step());

@@ -610,6 +610,15 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
         const float width = std::min(r->width, name->preferredWidth() * r->height / std::max(1.0f, name->rectTransform()->rect().height));
         labels.push_back({unit->m_id, "buff name", engine::Rect(r->x, r->y, width, r->height)});
       }
+      // The line a buff puts over the unit while it is shown, as wide as its words.
+      if (engine::Transform* at = piece->transform()->Find("HudText"); at && at->gameObject()->activeInHierarchy()) {
+        engine::Text* words = at->gameObject()->GetComponent<engine::Text>();
+        const std::optional<engine::Rect> r = CBUI_HitDamageEffect::ScreenRectOf(at);
+        if (words && !words->text().empty() && r) {
+          const float width = std::min(r->width, words->preferredWidth() * r->height / std::max(1.0f, words->rectTransform()->rect().height));
+          labels.push_back({unit->m_id, "buff line", engine::Rect(r->x, r->y, width, r->height)});
+        }
+      }
     }
     auto covers = [](const engine::Rect& a, const engine::Rect& b) {
       return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
@@ -631,8 +640,25 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
       const std::optional<engine::Rect> a = number->ShownScreenRect();
       if (!unit || !a) continue;
       ++numbersSeen;
+      // What rises over another unit: its numbers and its buffs' names.
+      for (CBUI_HitDamageEffect* other : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+        if (other == number || !other->gameObject()->activeInHierarchy() || !other->Placed() || other->Alpha() < 0.3f) continue;
+        CB_UnitView* otherView = other->UnitFollowed();
+        auto otherUnit = otherView ? otherView->unitObject() : nullptr;
+        const std::optional<engine::Rect> risen = other->ShownScreenRect();
+        if (!otherUnit || otherUnit->m_id == unit->m_id || !risen) continue;
+        const engine::Rect b(risen->x - 8.0f, risen->y, risen->width + 16.0f, risen->height);
+        if (!(a->xMin() < b.xMax() && b.xMin() < a->xMax() && a->yMin() < b.yMax() && b.yMin() < a->yMax())) continue;
+        char line[240];
+        std::snprintf(line, sizeof line, "a number over unit %d lies on or beside what rises over unit %d: y %.0f..%.0f x %.0f..%.0f, other y %.0f..%.0f x %.0f..%.0f",
+                      unit->m_id, otherUnit->m_id, a->yMin(), a->yMax(), a->xMin(), a->xMax(), risen->yMin(), risen->yMax(), risen->xMin(), risen->xMax());
+        faults.insert(line);
+      }
       for (const Label& label : labels) {
-        const engine::Rect& b = label.rect;
+        // A number right after a buff's name reads as a part of it ("Edge 143"): it keeps a space
+        // off the ends of a buff's words too.
+        const float apart = std::string(label.part).rfind("buff ", 0) == 0 ? 8.0f : 0.0f;
+        const engine::Rect b(label.rect.x - apart, label.rect.y, label.rect.width + 2.0f * apart, label.rect.height);
         if (!(a->xMin() < b.xMax() && b.xMin() < a->xMax() && a->yMin() < b.yMax() && b.yMin() < a->yMax())) continue;
         char line[240];
         std::snprintf(line, sizeof line, "a number over unit %d lies on %s %s of unit %d: number y %.0f..%.0f, label y %.0f..%.0f",

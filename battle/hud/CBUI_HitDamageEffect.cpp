@@ -466,6 +466,9 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
   std::vector<engine::Rect> labels;
+  // Words keep a space off their ends as well as their lines, so a number beside them rises too.
+  const float space = shown->height * kWordSpace;
+  auto spaced = [space](const engine::Rect& r) { return engine::Rect(r.x - space, r.y, r.width + 2.0f * space, r.height); };
   for (const auto& [id, handle] : battle->m_unitView) {
     const CB_UnitView* view = CB_UnitView::Of(handle);
     if (!view) continue;
@@ -483,7 +486,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     for (const char* path : kHitEffectWordParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
-      if (label) labels.push_back(*label);
+      if (label) labels.push_back(spaced(*label));
     }
     // The line a buff puts over the unit, as the HUD draws it later in the frame: its words, while
     // the line is shown.
@@ -493,8 +496,16 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
           text->text(line->text());
         std::optional<engine::Rect> label;
         HitEffectTakeInWords(part, label, true);
-        if (label) labels.push_back(*label);
+        if (label) labels.push_back(spaced(*label));
       }
+  }
+  // What rises over the other units as it stands now, their numbers and buffs' names: a number
+  // never lies on another unit's, nor runs on from its words.
+  for (CBUI_HitDamageEffect* other : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+    if (other == this || !other->IsAlive || !other->_placed || other->_unitView.Get() == _unitView.Get() ||
+        !other->gameObject()->activeInHierarchy())
+      continue;
+    if (const std::optional<engine::Rect> risen = other->ShownScreenRect()) labels.push_back(spaced(*risen));
   }
   if (labels.empty()) return 0.0f;
   std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });

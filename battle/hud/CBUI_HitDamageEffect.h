@@ -162,6 +162,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // The room a number keeps over a label it rises past, as a share of its own height: what it
   // rises past may still be moving with its unit.
   static constexpr float kLabelGap = 0.25f;
+  // The room a number keeps off either end of a buff's words on their row, as a share of its own
+  // height: standing right after "Edge" the number would read as a part of the buff's line.
+  static constexpr float kWordSpace = 0.5f;
   // Where a part of the battle screen is drawn now, in screen pixels; none while it is hidden.
   static std::optional<engine::Rect> ScreenRectOf(const engine::Transform* part);
   // The characters of the last number drawn with the font, in reading order (empty when drawn

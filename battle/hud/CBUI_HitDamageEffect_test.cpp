@@ -15,6 +15,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/ui/Canvas.h"
@@ -253,6 +254,75 @@ TEST_F(HitEffectTest, ANumberRisesOffANeighboursHitPointsAndStaysPutWithoutOne) 
       if (const std::optional<engine::Rect> label = CBUI_HitDamageEffect::ScreenRectOf(view->hud()->ScreenPiece()->transform()->Find(path)))
         justOver = justOver || std::abs(reach->yMin() - (label->yMax() + shown->height * CBUI_HitDamageEffect::kLabelGap)) < 1.0f;
     EXPECT_TRUE(justOver) << "nothing to clear but its own plate, yet it rose " << lifted;
+  }
+}
+
+// A buff's words over a neighbour, the HUD's line or a buff's name rising over it ("Edge"), are
+// words a number must not lie on nor run on from: wherever the neighbour stands, a number that
+// rises over its unit on the words' row keeps a space off their ends, or it reads as "Edge 143",
+// a part of the buff's words.
+TEST_F(HitEffectTest, ANumberKeepsASpaceOffTheEndsOfANeighboursBuffWords) {
+  auto neighbour = Spawn("B", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
+  ASSERT_TRUE(neighbour && ViewOf(neighbour));
+  CB_UnitView* view = ViewOf(unit);
+  CB_UnitView* other = ViewOf(neighbour);
+  ASSERT_TRUE(other->hud() && other->hud()->ScreenPiece());
+  // The HUD's line, as the buff that shows one adds it.
+  CBFI_HUD_Text* line = other->hud()->gameObject()->GetComponent<CBFI_HUD_Text>();
+  if (!line) line = other->hud()->gameObject()->AddComponent<CBFI_HUD_Text>();
+  engine::Transform* lineAt = other->hud()->ScreenPiece()->transform()->Find("HudText");
+  ASSERT_TRUE(lineAt);
+  view->transform()->position({0.0f, 0.0f, 0.0f});
+  // At the reduced scale the client draws its interface at, where the numbers pop the least.
+  CPlayerSetting_GameSetting::ReduceUIScale(true);
+  for (const bool rising : {false, true}) {
+    SCOPED_TRACE(rising ? "a buff's name rising over the neighbour" : "the line over the neighbour's HUD");
+    int32_t beside = 0;
+    for (float behind = -4.0f; behind <= 4.01f; behind += 0.25f)
+      for (float aside = -4.0f; aside <= 4.01f; aside += 0.1f) {
+        SCOPED_TRACE(testing::Message() << "neighbour " << aside << " aside, " << behind << " behind");
+        other->transform()->position({aside, 0.0f, behind});
+        CBUI_HitDamageEffect* name = nullptr;
+        if (rising) {
+          line->SetText("", 0.0f);
+          name = CBUI_HitDamageEffect::Spawn();
+          ASSERT_TRUE(name);
+          name->SetUnitFollow(other);
+          name->SetText("Edge", nullptr);
+        } else {
+          line->SetText("Edge", -1.0f);
+        }
+        Step();
+        // Each number on its own, not stacked over the ones before it.
+        helper->HitEffectCount = 0.0f;
+        CBUI_HitDamageEffect* effect = Hit(140);
+        ASSERT_TRUE(effect);
+        StepFrames(3);
+        const std::optional<engine::Rect> shown = effect->ShownScreenRect();
+        ASSERT_TRUE(shown);
+        std::optional<engine::Rect> said;
+        if (name) {
+          said = name->ShownScreenRect();
+        } else if (const std::optional<engine::Rect> box = CBUI_HitDamageEffect::ScreenRectOf(lineAt)) {
+          engine::Text* words = lineAt->gameObject()->GetComponent<engine::Text>();
+          ASSERT_TRUE(words);
+          const float width = std::min(box->width, words->preferredWidth() * box->height / std::max(1.0f, words->rectTransform()->rect().height));
+          if (!words->text().empty()) said = engine::Rect(box->x, box->y, width, box->height);
+        }
+        if (said) {
+          const float space = shown->height * CBUI_HitDamageEffect::kWordSpace;
+          if (shown->xMin() >= said->xMax() - space && shown->xMin() - said->xMax() < space) ++beside;
+          const bool row = shown->yMax() > said->yMin() && shown->yMin() < said->yMax();
+          if (row) {
+            const float apart = std::max(said->xMin() - shown->xMax(), shown->xMin() - said->xMax());
+            EXPECT_GE(apart, space - 1.0f) << "the number stands " << apart << " px from the words on its row";
+          }
+        }
+        effect->ReturnToPool();
+        if (name) name->ReturnToPool();
+        StepFrames(2);
+      }
+    EXPECT_GT(beside, 0) << "somewhere the words ended right before the number's column";
   }
 }
 

@@ -194,15 +194,24 @@ class AnnouncementFixture : public popuptest::PopupFixture {
   void UseSampleSounds() {
     const std::pair<const char*, engine::AssetKind> sources[] = {{"audio_sfx", engine::AssetKind::AudioClip},
                                                                  {"ui_lobby", engine::AssetKind::Texture}};
+    auto endsWith = [](const std::string& file, const std::string& suffix) {
+      return file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
     for (const auto& [folder, kind] : sources) {
-      const std::string suffix = kind == engine::AssetKind::AudioClip ? ".audio.yaml" : ".texture.yaml";
+      // A texture is a colour record or a drawn image (a ".sprite.png" is a sprite, not a texture).
+      const std::vector<std::string> suffixes = kind == engine::AssetKind::AudioClip ? std::vector<std::string>{".audio.yaml"}
+                                                                                     : std::vector<std::string>{".texture.yaml", ".png"};
       for (const auto& entry : std::filesystem::directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/bundles/" + folder)) {
         const std::string file = entry.path().filename().string();
-        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream body;
-        body << in.rdbuf();
-        WriteAsset(CAssetPackage::ToDataAsset(file.substr(0, file.size() - suffix.size()), kind, body.str()));
+        if (endsWith(file, ".sprite.png")) continue;
+        for (const std::string& suffix : suffixes) {
+          if (!endsWith(file, suffix)) continue;
+          std::ifstream in(entry.path(), std::ios::binary);
+          std::stringstream body;
+          body << in.rdbuf();
+          WriteAsset(CAssetPackage::ToDataAsset(file.substr(0, file.size() - suffix.size()), kind, body.str()));
+          break;
+        }
       }
     }
   }

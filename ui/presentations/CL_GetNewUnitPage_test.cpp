@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,12 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_EQ(ribbonPicture->SelectedSpriteName, "UI_GetUnit_RarityRibbon_" + std::to_string(c.rarity));
     EXPECT_EQ(m->threeStarRotateBGFlare->activeSelf(), c.rarity == 3);
     EXPECT_EQ(m->fiveStarRotateBGFlare->activeSelf(), c.rarity == 5);
+    // The rarity's glow behind the unit is a soft light, not a pale square.
+    for (engine::GameObject* glow : {m->threeStarRotateBGFlare.Get(), m->fourStarRotateBGFlare.Get(), m->fiveStarRotateBGFlare.Get()}) {
+      ASSERT_TRUE(glow);
+      auto* light = glow->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+      EXPECT_TRUE(light && light->SelectedSpriteName == "fx_Glow_Soft") << glow->name();
+    }
     EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);
     EXPECT_EQ(m->upgradePathRoot->activeSelf(), !isNew);
     EXPECT_TRUE(m->charRealImageRenderer->enabled());
@@ -242,6 +249,34 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     if (*c.pattern) {
       ASSERT_TRUE(m->patternRawImage->texture());
       EXPECT_EQ(m->patternRawImage->texture()->name(), c.pattern);
+      // A drawn pattern, lit in its middle, not one flat colour over the whole screen.
+      const engine::Texture2D& pattern = *m->patternRawImage->texture();
+      const engine::Color middle = pattern.GetPixel(pattern.width() / 2, pattern.height() / 2);
+      const engine::Color corner = pattern.GetPixel(0, 0);
+      EXPECT_GT(middle.r + middle.g + middle.b, corner.r + corner.g + corner.b + 0.3f) << c.pattern << " is a flat block";
+    }
+    // A rank raise shows its plate, its stone and the stone's effects as drawn pictures, never as
+    // plain blocks of colour.
+    if (!isNew) {
+      const struct {
+        engine::Component* part;
+        const char* sprite;
+      } pictures[] = {{m->canUpgradeText.Get(), "UI_GetUnit_RankUp"}, {m->cannotUpgradeText.Get(), "UI_GetUnit_RankStays"},
+                      {m->rockRoot.Get(), "UI_GetUnit_RankStone"}, {m->glowRockImage.Get(), "fx_Glow_Soft"},
+                      {m->rockExtraCircleImage.Get(), "fx_Ring_Burst"}, {m->rockFlareImage.Get(), "fx_Rays_Rank"}};
+      for (const auto& p : pictures) {
+        ASSERT_TRUE(p.part) << p.sprite;
+        auto* assigner = p.part->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+        ASSERT_TRUE(assigner) << p.part->gameObject()->name() << " names no picture";
+        EXPECT_EQ(assigner->SelectedSpriteName, p.sprite) << p.part->gameObject()->name();
+        ASSERT_TRUE(p.part->gameObject()->GetComponent<engine::Image>()) << p.sprite;
+        // The picture is one the common atlas's bundle holds: a drawn image or an atlas piece.
+        bool held = false;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/bundles/atlas_common"))
+          held = held || f.path().filename() == std::string(p.sprite) + ".sprite.png" ||
+                 f.path().filename() == std::string(p.sprite) + ".sprite.yaml";
+        EXPECT_TRUE(held) << p.sprite << " is not among the sample's pictures";
+      }
     }
     if (c.rarity == 5) {
       // The cut-in came first, tinted by the unit's own placement data.
