@@ -117,8 +117,11 @@ struct Battle {
     if (CB_AI_Placement::Place(Request(self, target), EWeaponQuality::NORMAL, CB_AI_Placement::EMultiTarget::OPTIMAL))
       return 0;
     std::vector<CB_AI_Placement::Spot> spots;
-    for (CGridVector p : *CBS_Manager::Instance()->m_fieldMarker->GetAllPoints(self->m_position, self->m_radius,
-                                                                              self->GetStatusGridUnit("MoveDistance"))) {
+    // The list is held for the whole walk: a range over the list of a returned handle would
+    // outlive the handle and read freed memory.
+    const auto points = CBS_Manager::Instance()->m_fieldMarker->GetAllPoints(self->m_position, self->m_radius,
+                                                                             self->GetStatusGridUnit("MoveDistance"));
+    for (CGridVector p : *points) {
       auto node = CB_ActionNode::Build(move, self.get(), EWeaponQuality::NORMAL, true);
       node->m_posUnitEnd = p;
       node->m_actionPosition = p;

@@ -3,12 +3,14 @@
 // turns, and one ProcessDelay step over a queue of twelve units.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "battle/core/CB_Manager.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
+#include "bench/SpeedGoals.h"
 #include "core/crypto/CGlobalID.h"
 #include "core/cson/CSON.h"
 #include "engine/object/GameObject.h"
@@ -62,6 +64,8 @@ std::shared_ptr<CB_UnitData> Record(int32_t delay) {
 }
 
 void BM_FourVersusSixHundredTurns(benchmark::State& state) {
+  double totalMs = 0.0;
+  int64_t runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto* go = engine::GameObject::Create("Battle");
@@ -76,12 +80,24 @@ void BM_FourVersusSixHundredTurns(benchmark::State& state) {
     FixedTurnView::turns = 0;
     engine::IEnumerator loop = manager->GameLoop();
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     while (FixedTurnView::turns < 100 && loop.MoveNext()) {
     }
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++runs;
     state.PauseTiming();
     engine::Object::DestroyImmediate(go);
+    const int played = FixedTurnView::turns;
     state.ResumeTiming();
+    if (played < 100) {
+      state.SkipWithError(("the battle ended before 100 turns: " + std::to_string(played) + " turns").c_str());
+      return;
+    }
   }
+  // The goal: 100 turns of the battle's logic in under 1 ms on average.
+  const double meanMs = runs > 0 ? totalMs / static_cast<double>(runs) : 0.0;
+  state.counters["mean_ms"] = meanMs;
+  if (benchgoals::SpeedGoalsHeld() && meanMs >= 1.0) state.SkipWithError("100 turns took 1 ms or more on average");
 }
 BENCHMARK(BM_FourVersusSixHundredTurns)->Unit(benchmark::kMillisecond);
 

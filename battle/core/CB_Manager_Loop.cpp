@@ -61,25 +61,49 @@ float CB_Manager::ProcessDelay(const UnitList& unitQueue) {
 
 void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
   std::erase(sortUnitQueue, nullptr);
-  struct Key {
-    UnitPtr unit;
-    float time;
-  };
-  std::vector<Key> keys;
-  keys.reserve(sortUnitQueue.size());
-  for (const auto& unit : sortUnitQueue) {
-    const float rate = unit->GetStatusFloat("DelayRecoverRate");
-    keys.push_back({unit, static_cast<float>(unit->m_delay.m_fineDelay) / rate});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    const int c = CompareFloat(a.time, b.time);
+  // Units in the order of the time until their turn, not-a-number first, ties by their place in
+  // the queue before.
+  const auto before = [](float timeA, const CB_UnitObject& a, float timeB, const CB_UnitObject& b) {
+    const int c = CompareFloat(timeA, timeB);
     if (c != 0) return c < 0;
-    return a.unit->m_delay.m_offset < b.unit->m_delay.m_offset;
-  });
-  for (size_t i = 0; i < keys.size(); ++i) {
-    sortUnitQueue[i] = keys[i].unit;
-    sortUnitQueue[i]->m_delay.m_offset = static_cast<int32_t>(i);
+    return a.m_delay.m_offset < b.m_delay.m_offset;
+  };
+  const auto timeOf = [](CB_UnitObject& unit) {
+    const float rate = unit.GetStatusFloat("DelayRecoverRate");
+    return static_cast<float>(unit.m_delay.m_fineDelay) / rate;
+  };
+  // A battle's queue is short and mostly in order from the pass before: a stable insertion sort
+  // orders it in place in about one pass, with nothing to allocate; a long one takes the merge
+  // sort. Both are stable, so the order is the same.
+  constexpr size_t kShortQueue = 32;
+  if (sortUnitQueue.size() <= kShortQueue) {
+    float times[kShortQueue];
+    for (size_t i = 0; i < sortUnitQueue.size(); ++i) times[i] = timeOf(*sortUnitQueue[i]);
+    for (size_t i = 1; i < sortUnitQueue.size(); ++i) {
+      if (!before(times[i], *sortUnitQueue[i], times[i - 1], *sortUnitQueue[i - 1])) continue;
+      UnitPtr moving = std::move(sortUnitQueue[i]);
+      const float time = times[i];
+      size_t j = i;
+      for (; j > 0 && before(time, *moving, times[j - 1], *sortUnitQueue[j - 1]); --j) {
+        sortUnitQueue[j] = std::move(sortUnitQueue[j - 1]);
+        times[j] = times[j - 1];
+      }
+      sortUnitQueue[j] = std::move(moving);
+      times[j] = time;
+    }
+  } else {
+    struct Key {
+      UnitPtr unit;
+      float time;
+    };
+    std::vector<Key> keys;
+    keys.reserve(sortUnitQueue.size());
+    for (const auto& unit : sortUnitQueue) keys.push_back({unit, timeOf(*unit)});
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&before](const Key& a, const Key& b) { return before(a.time, *a.unit, b.time, *b.unit); });
+    for (size_t i = 0; i < keys.size(); ++i) sortUnitQueue[i] = std::move(keys[i].unit);
   }
+  for (size_t i = 0; i < sortUnitQueue.size(); ++i) sortUnitQueue[i]->m_delay.m_offset = static_cast<int32_t>(i);
   if (assignToWorld)
     if (CB_Manager* manager = Instance()) manager->TrueWorldData()->SetUnitQueue(sortUnitQueue);
 }

@@ -21,6 +21,7 @@ CB_WorldData_True::CB_WorldData_True() : param(std::make_shared<CSON>()) {
 
 CB_WorldData::UnitList& CB_WorldData_True::Filter(EFilter filter, UnitList& listToFill) const {
   listToFill.clear();
+  listToFill.reserve(_unitOrder.size());
   for (const auto& unit : _unitOrder)
     if (Passes(filter, unit)) listToFill.push_back(unit);
   return listToFill;
@@ -65,6 +66,7 @@ std::shared_ptr<CB_TeamStatus> CB_WorldData_True::GetTeamStatus(EB_Team team) {
 
 CB_WorldData::UnitList& CB_WorldData_True::GetUnitQueue(UnitList& listToFill) const {
   listToFill.clear();
+  listToFill.reserve(_unitQueue->size());
   for (int32_t id : *_unitQueue) listToFill.push_back(GetUnitObject(id));
   return listToFill;
 }

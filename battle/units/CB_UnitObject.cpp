@@ -1,6 +1,8 @@
 #include "battle/units/CB_UnitObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "battle/core/CB_Manager.h"
@@ -12,6 +14,61 @@
 #include "data/CGameSetting.h"
 
 namespace {
+
+uint64_t StatusKeyWord(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+uint32_t StatusKeyHalf(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether two keys are the same text, reading short keys a word at a time rather than through a
+// library call.
+__attribute__((always_inline)) inline bool SameStatusKey(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* pa = a.data();
+  const char* pb = b.data();
+  if (n >= 8) {
+    if (StatusKeyWord(pa) != StatusKeyWord(pb) || StatusKeyWord(pa + n - 8) != StatusKeyWord(pb + n - 8)) return false;
+    return n <= 16 || std::memcmp(pa + 8, pb + 8, n - 16) == 0;
+  }
+  if (n >= 4) return StatusKeyHalf(pa) == StatusKeyHalf(pb) && StatusKeyHalf(pa + n - 4) == StatusKeyHalf(pb + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// A cheap mix of a key's length and its outer (and, for long keys, middle) bytes.
+__attribute__((always_inline)) inline size_t StatusKeyHash(std::string_view key) noexcept {
+  const size_t n = key.size();
+  const char* p = key.data();
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = StatusKeyWord(p);
+    b = StatusKeyWord(p + n - 8);
+    if (n > 16) a ^= StatusKeyWord(p + n / 2 - 4) * 0xC2B2AE3D27D4EB4Full;
+  } else if (n >= 4) {
+    a = StatusKeyHalf(p);
+    b = StatusKeyHalf(p + n - 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) a = (a << 8) | static_cast<unsigned char>(p[i]);
+  }
+  uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + n) * 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 31;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  return static_cast<size_t>(h);
+}
+
+struct StatusKeyHasher {
+  size_t operator()(std::string_view key) const noexcept { return StatusKeyHash(key); }
+};
 
 // The battle's seeded generator, so a random skill charge replays in a resumed battle; the shared
 // generator serves outside a battle.
@@ -29,8 +86,8 @@ enum class EBaseKey {
   TeamDiversity, DiscardSP,
 };
 
-const std::unordered_map<std::string_view, EBaseKey>& BaseKeys() {
-  static const std::unordered_map<std::string_view, EBaseKey> keys = {
+const std::unordered_map<std::string_view, EBaseKey, StatusKeyHasher>& BaseKeys() {
+  static const std::unordered_map<std::string_view, EBaseKey, StatusKeyHasher> keys = {
       {"Hp", EBaseKey::Hp},
       {"RawHpMax", EBaseKey::RawHpMax},
       {"HpMax", EBaseKey::HpMax},
@@ -188,19 +245,95 @@ int32_t CB_UnitObject::AddSkill(const std::string& actionId, EWeaponQuality qual
 
 // ---- Status queries ----
 
-CSON::ElementPtr CB_UnitObject::GetStatus(std::string_view key, CSON::ElementPtr objectToAssign,
-                                          const CSON::Element* defaultValue) {
-  CSON::ElementPtr result = objectToAssign ? std::move(objectToAssign) : CSON::Element::GetPooledObject(true);
-  // A cached answer overwrites the whole result, so the default need not be copied first.
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) {
-    it->second->Clone(*result);
-    return result;
-  }
-  if (defaultValue) defaultValue->Clone(*result);
+inline size_t CB_UnitObject::StatusCache::Hash(std::string_view key) noexcept { return StatusKeyHash(key); }
 
-  CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
-  if (defaultValue) defaultValue->Clone(*e);
-  e->SetKey(std::string(key));
+inline CSON::Element* CB_UnitObject::StatusCache::Find(std::string_view key, size_t hash) const {
+  if (used_ == 0) return nullptr;
+  const uint32_t slot = slots_[SlotOf(key, hash)];
+  return slot ? entries_[slot - 1].value.get() : nullptr;
+}
+
+inline size_t CB_UnitObject::StatusCache::SlotOf(std::string_view key, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t slot = slots_[i];
+    if (slot == 0) return i;
+    const Entry& entry = entries_[slot - 1];
+    if (entry.hash == hash && SameStatusKey(entry.key, key)) return i;
+  }
+}
+
+void CB_UnitObject::StatusCache::Put(std::string_view key, size_t hash, CSON::ElementPtr value) {
+  if (!slots_.empty()) {
+    const size_t at = SlotOf(key, hash);
+    if (const uint32_t slot = slots_[at]) {
+      Entry& entry = entries_[slot - 1];
+      if (entry.value) entry.value->ReturnPool();
+      entry.value = std::move(value);
+      return;
+    }
+  }
+  if (used_ == entries_.size()) entries_.emplace_back();
+  Entry& entry = entries_[used_];
+  entry.hash = hash;
+  if (!SameStatusKey(entry.key, key)) entry.key.assign(key);
+  if (entry.value) entry.value->ReturnPool();  // a spare the answer was not computed in
+  entry.value = std::move(value);
+  ++used_;
+  if (slots_.size() < 2 * used_ + 1) {
+    Reindex(std::max<size_t>(16, slots_.size() * 2));
+    return;
+  }
+  slots_[SlotOf(key, hash)] = static_cast<uint32_t>(used_);
+}
+
+void CB_UnitObject::StatusCache::Erase(std::string_view key, size_t hash) {
+  if (used_ == 0) return;
+  const uint32_t slot = slots_[SlotOf(key, hash)];
+  if (slot == 0) return;
+  Entry& entry = entries_[slot - 1];
+  if (entry.value) entry.value->ReturnPool();
+  entry.value = nullptr;
+  std::swap(entry, entries_[used_ - 1]);
+  --used_;
+  Reindex(slots_.size());
+}
+
+void CB_UnitObject::StatusCache::Clear() {
+  if (used_ == 0) return;
+  used_ = 0;
+  std::fill(slots_.begin(), slots_.end(), 0u);
+}
+
+CSON::ElementPtr CB_UnitObject::StatusCache::TakeSpare() {
+  if (used_ >= entries_.size()) return nullptr;
+  return std::move(entries_[used_].value);
+}
+
+CB_UnitObject::StatusCache::~StatusCache() {
+  for (Entry& entry : entries_)
+    if (entry.value) entry.value->ReturnPool();
+}
+
+void CB_UnitObject::StatusCache::Reindex(size_t slotCount) {
+  slots_.assign(slotCount, 0u);
+  for (size_t i = 0; i < used_; ++i) slots_[SlotOf(entries_[i].key, entries_[i].hash)] = static_cast<uint32_t>(i + 1);
+}
+
+template <class Start>
+CSON::Element& CB_UnitObject::ComputeStatus(std::string_view key, size_t hash, const Start& start) {
+  // A spare is emptied as the pool would empty it; it mostly carries this key already, from the
+  // same query before the last clearing.
+  CSON::ElementPtr e = statusCache_.TakeSpare();
+  if (e) {
+    e->Reset();
+    start(*e);
+    if (e->KeyIsNull() || !SameStatusKey(e->Key(), key)) e->SetKey(std::string(key));
+  } else {
+    e = CSON::Element::GetPooledObject(true);
+    start(*e);
+    e->SetKey(std::string(key));
+  }
   BaseValue(key, *e);
 
   // The buffs see the value in list order; the walk is over a copy, so a hook that attaches or
@@ -211,86 +344,69 @@ CSON::ElementPtr CB_UnitObject::GetStatus(std::string_view key, CSON::ElementPtr
   }
   CStaticListPool<BuffDataPtr>::Release(buffs);
 
-  e->Clone(*result);
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) {
-    it->second->ReturnPool();
-    it->second = std::move(e);
-  } else {
-    statusCache_.emplace(std::string(key), std::move(e));
+  // The cache holds the element from here on; the hooks above may have filled the cache with
+  // other keys (or this one) meanwhile, which leaves the element where it is.
+  CSON::Element& kept = *e;
+  statusCache_.Put(key, hash, std::move(e));
+  return kept;
+}
+
+template <class Start>
+const CSON::Element& CB_UnitObject::StatusValue(std::string_view key, const Start& start) {
+  // A cached answer is read in place: the same value a copy of it would hold, without the copy.
+  const size_t hash = StatusCache::Hash(key);
+  if (CSON::Element* kept = statusCache_.Find(key, hash)) return *kept;
+  return ComputeStatus(key, hash, start);
+}
+
+CSON::ElementPtr CB_UnitObject::GetStatus(std::string_view key, CSON::ElementPtr objectToAssign,
+                                          const CSON::Element* defaultValue) {
+  CSON::ElementPtr result = objectToAssign ? std::move(objectToAssign) : CSON::Element::GetPooledObject(true);
+  // A cached answer overwrites the whole result, so the default need not be copied first.
+  const size_t hash = StatusCache::Hash(key);
+  if (CSON::Element* kept = statusCache_.Find(key, hash)) {
+    kept->Clone(*result);
+    return result;
   }
+  if (defaultValue) defaultValue->Clone(*result);
+  ComputeStatus(key, hash, [defaultValue](CSON::Element& e) {
+    if (defaultValue) defaultValue->Clone(e);
+  }).Clone(*result);
   return result;
 }
 
+// The typed queries start from their default as the value itself, so no element is made for it
+// nor for a copy of the answer.
 int32_t CB_UnitObject::GetStatusInt(std::string_view key, int32_t defaultValue) {
-  // A cached answer is read in place: the same value the copy would hold, without the copy.
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) return it->second->Int();
-  CSON::ElementPtr def = CSON::Element::GetPooledObject(true);
-  def->Int(defaultValue);
-  CSON::ElementPtr r = GetStatus(key, nullptr, def.get());
-  const int32_t value = r->Int();
-  r->ReturnPool();
-  def->ReturnPool();
-  return value;
+  return StatusValue(key, [defaultValue](CSON::Element& e) { e.Int(defaultValue); }).Int();
 }
 
 float CB_UnitObject::GetStatusFloat(std::string_view key, float defaultValue) {
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) return it->second->Float();
-  CSON::ElementPtr def = CSON::Element::GetPooledObject(true);
-  def->Float(defaultValue);
-  CSON::ElementPtr r = GetStatus(key, nullptr, def.get());
-  const float value = r->Float();
-  r->ReturnPool();
-  def->ReturnPool();
-  return value;
+  return StatusValue(key, [defaultValue](CSON::Element& e) { e.Float(defaultValue); }).Float();
 }
 
 CGridUnit CB_UnitObject::GetStatusGridUnit(std::string_view key, CGridUnit defaultValue) {
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) return it->second->GridUnit();
-  CSON::ElementPtr def = CSON::Element::GetPooledObject(true);
-  def->GridUnit(defaultValue);
-  CSON::ElementPtr r = GetStatus(key, nullptr, def.get());
-  const CGridUnit value = r->GridUnit();
-  r->ReturnPool();
-  def->ReturnPool();
-  return value;
+  return StatusValue(key, [defaultValue](CSON::Element& e) { e.GridUnit(defaultValue); }).GridUnit();
 }
 
 bool CB_UnitObject::GetStatusBool(std::string_view key, bool defaultValue) {
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) return it->second->Boolean();
-  CSON::ElementPtr def = CSON::Element::GetPooledObject(true);
-  def->Boolean(defaultValue);
-  CSON::ElementPtr r = GetStatus(key, nullptr, def.get());
-  const bool value = r->Boolean();
-  r->ReturnPool();
-  def->ReturnPool();
-  return value;
+  return StatusValue(key, [defaultValue](CSON::Element& e) { e.Boolean(defaultValue); }).Boolean();
 }
 
 std::string CB_UnitObject::GetStatusString(std::string_view key, std::string_view defaultValue) {
-  if (auto it = statusCache_.find(key); it != statusCache_.end()) return it->second->String().value_or(std::string());
-  CSON::ElementPtr def = CSON::Element::GetPooledObject(true);
-  def->String(std::optional<std::string>(std::string(defaultValue)));
-  CSON::ElementPtr r = GetStatus(key, nullptr, def.get());
-  std::string value = r->String().value_or(std::string());
-  r->ReturnPool();
-  def->ReturnPool();
-  return value;
+  return StatusValue(key, [defaultValue](CSON::Element& e) {
+           e.String(std::optional<std::string>(std::string(defaultValue)));
+         })
+      .String()
+      .value_or(std::string());
 }
 
-void CB_UnitObject::CleanAllCachedStatus() {
-  if (statusCache_.empty()) return;
-  for (auto& [key, element] : statusCache_)
-    if (element) element->ReturnPool();
-  statusCache_.clear();
-}
+void CB_UnitObject::CleanAllCachedStatus() { statusCache_.Clear(); }
 
 void CB_UnitObject::CleanCachedStatus(std::string_view key) {
   // The kept asset follows the status that names it.
   if (key == "UnitAssetId") UnitAsset_.reset();
-  auto it = statusCache_.find(key);
-  if (it == statusCache_.end()) return;
-  if (it->second) it->second->ReturnPool();
-  statusCache_.erase(it);
+  statusCache_.Erase(key, StatusCache::Hash(key));
 }
 
 bool CB_UnitObject::CopyStatus(std::string_view key, CSON::Element& e) const {
@@ -403,7 +519,15 @@ void CB_UnitObject::BaseValue(std::string_view key, CSON::Element& e) {
   }
 }
 
-bool CB_UnitObject::IsAlive() { return GetStatusString("Health") != "Dead"; }
+bool CB_UnitObject::IsAlive() {
+  // The text is compared where it is kept; a value of another type reads as its text (and logs
+  // a mismatch) exactly as GetStatusString would.
+  const CSON::Element& health = StatusValue("Health", [](CSON::Element& e) { e.String(std::optional<std::string>(std::string())); });
+  const auto type = health.ElementType();
+  if (type == CSON::Element::EElementType::STRING || type == CSON::Element::EElementType::ASSET)
+    return health.StringIsNull() || health.RawString() != "Dead";
+  return health.String().value_or(std::string()) != "Dead";
+}
 
 // ---- Spawner, asset, equality ----
 

@@ -256,11 +256,54 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
 
  private:
   std::weak_ptr<IB_UnitView> unitView_;
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  // The kept answers of GetStatus by key. The cache is cleared far more often than it grows (every
+  // buff hook, every damage step), so its entries, their key texts and their elements stay
+  // allocated across clearings (a cleared entry's element is the spare that the next answer in
+  // its place is computed in), and a query hashes its key once.
+  class StatusCache {
+   public:
+    StatusCache() = default;
+    StatusCache(const StatusCache&) = delete;
+    StatusCache& operator=(const StatusCache&) = delete;
+    // Every element, kept or spare, back to the element pool.
+    ~StatusCache();
+    // A cheap mix of the key's length and its outer (and, for long keys, middle) bytes: keys are
+    // short names, and a lookup compares the whole key after the hash anyway.
+    static size_t Hash(std::string_view key) noexcept;
+    CSON::Element* Find(std::string_view key, size_t hash) const;
+    // Keeps value under the key; a value kept there before goes back to the element pool.
+    void Put(std::string_view key, size_t hash, CSON::ElementPtr value);
+    // Forgets the key, its value back to the element pool.
+    void Erase(std::string_view key, size_t hash);
+    // Forgets every kept value; the elements stay as spares.
+    void Clear();
+    // The spare element where the next value will be kept, taken out of the cache; null when
+    // there is none.
+    CSON::ElementPtr TakeSpare();
+    size_t size() const { return used_; }
+    bool empty() const { return used_ == 0; }
+
+   private:
+    struct Entry {
+      size_t hash = 0;
+      std::string key;
+      CSON::ElementPtr value;
+    };
+    // The slot of the key, or of the empty slot where its search ends.
+    size_t SlotOf(std::string_view key, size_t hash) const;
+    void Reindex(size_t slotCount);
+    std::vector<Entry> entries_;   // the first used_ are live; the rest hold their storage as spares
+    std::vector<uint32_t> slots_;  // entry index + 1 by hash (0: none); a power of two, under half full
+    size_t used_ = 0;
   };
-  using StatusCache = std::unordered_map<std::string, CSON::ElementPtr, KeyHash, std::equal_to<>>;
+
+  // The key's value after every buff has seen it, starting from what start writes into a fresh
+  // element; the answer is kept in the cache and returned (valid until the cache next changes).
+  template <class Start>
+  CSON::Element& ComputeStatus(std::string_view key, size_t hash, const Start& start);
+  // The kept or newly computed value of a typed query whose default start writes.
+  template <class Start>
+  const CSON::Element& StatusValue(std::string_view key, const Start& start);
 
   const CB_UnitData& Record() const;
   void BaseValue(std::string_view key, CSON::Element& e);

@@ -82,6 +82,46 @@ TEST_F(UnitStatusTest, AnUnknownKeyKeepsTheFirstDefaultUntilTheCacheIsCleared) {
   EXPECT_EQ(unit->GetStatusInt("Nothing", 9), 9);
 }
 
+// The kept answers of many keys of every length, some alike but for their middles, stay each
+// with its key through growing, forgetting single keys, clearing and asking again in another
+// order, whatever type the answer had before.
+TEST_F(UnitStatusTest, ManyKeptAnswersStayWithTheirKeysThroughForgettingAndClearing) {
+  std::vector<std::string> keys{"A", "Bc", "Dfg", "Ghij", "Klmnopq", "Rstuvwxy", "AbcdefghXXXXXXXXijklmnop",
+                                "AbcdefghYYYYYYYYijklmnop", "AbcdefghXXXXXXXXijklmnoq", "Sixteen_Letters_"};
+  for (int i = 0; i < 30; ++i) keys.push_back("Key" + std::to_string(i));
+  auto record = unittest::Record(1000);
+  record->m_param = std::make_shared<CSON>();
+  for (size_t i = 0; i < keys.size(); ++i) record->m_param->SetInt(keys[i], static_cast<int32_t>(i));
+  auto unit = Spawn(EB_Team::Player1, 1000, record);
+
+  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(unit->GetStatusInt(keys[i]), static_cast<int32_t>(i)) << keys[i];
+  EXPECT_EQ(unit->CachedStatusCount(), keys.size());
+
+  // New values in the status: only the keys forgotten one by one read them.
+  for (size_t i = 0; i < keys.size(); ++i) unit->m_status->SetString(keys[i], "v" + std::to_string(i));
+  for (size_t i = 0; i < keys.size(); i += 3) unit->CleanCachedStatus(keys[i]);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i % 3 == 0)
+      EXPECT_EQ(unit->GetStatusString(keys[i]), "v" + std::to_string(i)) << keys[i];
+    else
+      EXPECT_EQ(unit->GetStatusInt(keys[i]), static_cast<int32_t>(i)) << keys[i] << " was kept";
+  }
+
+  // After a clearing, asked in the reverse order and as other types, every key reads its own.
+  unit->CleanAllCachedStatus();
+  EXPECT_EQ(unit->CachedStatusCount(), 0u);
+  for (size_t i = 0; i < keys.size(); ++i) unit->m_status->SetFloat(keys[i], static_cast<float>(i) + 0.5f);
+  for (size_t i = keys.size(); i-- > 0;) {
+    EXPECT_FLOAT_EQ(unit->GetStatusFloat(keys[i]), static_cast<float>(i) + 0.5f) << keys[i];
+    auto copy = unit->GetStatus(keys[i]);
+    EXPECT_EQ(copy->Key(), keys[i]);
+    copy->ReturnPool();
+  }
+  EXPECT_EQ(unit->CachedStatusCount(), keys.size());
+  EXPECT_EQ(unit->GetStatusInt("Absent", 7), 7);
+  EXPECT_EQ(unit->GetStatusString("Health"), "Healthy");
+}
+
 TEST_F(UnitStatusTest, ABuffDoublingHpMaxIsSeenThroughTheDerivedQueries) {
   auto unit = Spawn(EB_Team::Player1, 100);
   unit->m_hp = 50;
