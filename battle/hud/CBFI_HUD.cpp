@@ -430,7 +430,8 @@ enum HudPiecePart : size_t {
   kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kUnitInfoPanel, kBuffRow,
   kHudPieceParts
 };
-constexpr const char* kHudPiecePaths[kHudPieceParts] = {
+// Kept as strings: the paths are looked up many times a frame.
+const std::string kHudPiecePaths[kHudPieceParts] = {
     "Hud/HpBar", "Hud/HpPreviewBar", "Hud/SkillBar", "Hud/Circle", "Hud/Moveable", "Hud/Buffs/Buff0", "Hud/Buffs/Buff1",
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
     "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel", "Hud/Buffs"};

@@ -371,13 +371,14 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 // The parts of a unit's field HUD that a floating number must leave readable: the hit-point
 // plate with its number, the bars, the level warning and the circle that shows where the unit
 // stands.
-constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
-                                                "Hud/Circle"};
+// (Both lists are kept as strings: each number looks them up on every unit, every frame.)
+const std::string kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
+                                            "Hud/Circle"};
 // The words of a unit's field HUD a number must leave readable too: the buffs' names beside
 // their icons under the plate (the line a buff puts over the unit is taken as the HUD shows it).
-constexpr const char* kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
-                                               "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
-                                               "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
+const std::string kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
+                                           "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
+                                           "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
 
 // The rectangle a part's words take on the screen: a text's box is wider than what it says, and
 // only where the words stand must a number stay off. A part without text is taken whole.
@@ -475,12 +476,12 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     // The plates as they stand this frame, which this number may be placed before.
     hud->PlacePiece();
     if (!piece->activeInHierarchy()) continue;
-    for (const char* path : kHitEffectLabelParts) {
+    for (const std::string& path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
-    for (const char* path : kHitEffectWordParts) {
+    for (const std::string& path : kHitEffectWordParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
       if (label) labels.push_back(*label);
