@@ -145,7 +145,7 @@ Rect CanvasRect(const Frame& f) {
 
 Frame RootFrame(Canvas& canvas) {
   Frame f;
-  auto* rt = dynamic_cast<RectTransform*>(canvas.transform());
+  auto* rt = AsRect(canvas.transform());
   float s = canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
   if (canvas.renderMode() != RenderMode::WorldSpace) {
     Vector2 size{static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
@@ -319,7 +319,7 @@ std::optional<Frame> FrameOf(const RectTransform* rt, Canvas*& root) {
       root = c;
       break;
     }
-    if (auto* r = detail::ComponentAs<RectTransform>(const_cast<Transform*>(t))) {
+    if (auto* r = AsRect(const_cast<Transform*>(t))) {
       if (depth < kOnStack) near[depth] = r;
       else far.push_back(r);
       ++depth;
