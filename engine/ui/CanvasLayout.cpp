@@ -106,6 +106,9 @@ struct Frame {
 
 // The element's own turn about the axis out of the canvas, in degrees.
 float OwnTurn(const Transform& t) {
+  // Most elements are not turned at all; their angles need no arc tangents to say so.
+  const Quaternion q = t.localRotation();
+  if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f) return 0.0f;
   const float z = t.localEulerAngles().z;
   return std::abs(std::remainder(z, 360.0f)) < 1e-4f ? 0.0f : z;
 }
