@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/SpeedGoals.h"
+
 namespace {
 
 struct Run {
@@ -89,8 +91,10 @@ void BootToLobby(benchmark::State& state, bool fast) {
     cpu += run.cpuSeconds;
     rss = std::max(rss, run.peakRssMb);
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
+  const double cpuMs = cpu * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs);
   state.counters["peak_rss_mb"] = benchmark::Counter(rss);
+  if (fast && benchgoals::SpeedGoalsHeld() && cpuMs >= 60.0) state.SkipWithError("the fast boot to the lobby took 60 ms of CPU or more");
 }
 
 void BM_BootToLobby_RealTime(benchmark::State& state) { BootToLobby(state, false); }
@@ -115,8 +119,11 @@ void BM_DefaultRunFirstStage(benchmark::State& state) {
     cpu += run.cpuSeconds;
     rss = std::max(rss, run.peakRssMb);
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
+  const double cpuMs = cpu * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs);
   state.counters["peak_rss_mb"] = benchmark::Counter(rss);
+  if (benchgoals::SpeedGoalsHeld() && cpuMs >= 1000.0) state.SkipWithError("the default run took 1 s of CPU or more");
+  else if (benchgoals::SpeedGoalsHeld() && rss >= 80.0) state.SkipWithError("the default run's peak memory reached 80 MB");
 }
 
 }  // namespace

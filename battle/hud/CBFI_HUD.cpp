@@ -1,4 +1,7 @@
 #include "battle/hud/CBFI_HUD.h"
+
+#include <typeinfo>
+
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
@@ -424,13 +427,22 @@ void CBFI_HUD::FaceCamera() {
 
 namespace {
 
+// The transform as a rect transform. Asked of the HUD's parts many times a frame: a transform
+// of that very class needs no walk of the class tree.
+engine::RectTransform* HudPieceRect(engine::Transform* t) {
+  if (t && &typeid(*t) == &typeid(engine::RectTransform)) return static_cast<engine::RectTransform*>(t);
+  return dynamic_cast<engine::RectTransform*>(t);
+}
+const engine::RectTransform* HudPieceRect(const engine::Transform* t) { return HudPieceRect(const_cast<engine::Transform*>(t)); }
+
 // The parts of the screen piece the HUD draws, by their path in the piece.
 enum HudPiecePart : size_t {
   kHpBar, kHpPreviewBar, kSkillBar, kCircle, kMoveable, kBuff0, kSkillBarBase = kBuff0 + 5, kHpBarBase, kHpNum,
   kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kUnitInfoPanel, kBuffRow,
   kHudPieceParts
 };
-constexpr const char* kHudPiecePaths[kHudPieceParts] = {
+// Kept as strings: the paths are looked up many times a frame.
+const std::string kHudPiecePaths[kHudPieceParts] = {
     "Hud/HpBar", "Hud/HpPreviewBar", "Hud/SkillBar", "Hud/Circle", "Hud/Moveable", "Hud/Buffs/Buff0", "Hud/Buffs/Buff1",
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
     "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel", "Hud/Buffs"};
@@ -495,7 +507,7 @@ std::optional<engine::Rect> CBFI_HUD::ScreenRect() const {
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   // Smaller under the player's reduced-UI setting.
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
-  const auto* rt = dynamic_cast<const engine::RectTransform*>(look->transform());
+  const auto* rt = HudPieceRect(look->transform());
   const engine::Vector2 size = rt ? rt->sizeDelta() : engine::Vector2(0.0f, 0.0f);
   const engine::Vector2 pivot = rt ? rt->pivot() : engine::Vector2(0.5f, 0.0f);
   const float w = size.x * reduce, h = size.y * reduce;
@@ -516,7 +528,7 @@ constexpr size_t kPlateCover[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase,
 // The rectangle a part of the look covers, in the look's own units from its pivot, from the
 // anchors, sizes and places the template gives (the template is never laid out: it is not drawn).
 std::optional<engine::Rect> HudLookLocalRect(const engine::Transform* look, const engine::Transform* part) {
-  const auto* rt = dynamic_cast<const engine::RectTransform*>(part);
+  const auto* rt = HudPieceRect(part);
   if (!look || !rt) return std::nullopt;
   if (part == look) {
     const engine::Vector2 size = rt->sizeDelta();
@@ -556,7 +568,7 @@ std::optional<engine::Rect> CBFI_HUD::PlateRect() const {
     plate = engine::Rect(x0, y0, std::max(plate->xMax(), r->xMax()) - x0, std::max(plate->yMax(), r->yMax()) - y0);
   }
   if (!plate) return std::nullopt;
-  const auto* rt = dynamic_cast<const engine::RectTransform*>(look->transform());
+  const auto* rt = HudPieceRect(look->transform());
   const engine::Vector2 pivot = rt ? rt->pivot() : engine::Vector2(0.5f, 0.0f);
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   const float px = at->x + at->width * pivot.x, py = at->y + at->height * pivot.y;
@@ -571,8 +583,8 @@ void CBFI_HUD::PlacePlate(float lift) {
   for (size_t part : kPlateParts) {
     engine::GameObject* shown = PiecePart(part);
     const engine::Transform* home = look->transform()->Find(kHudPiecePaths[part]);
-    auto* rt = shown ? dynamic_cast<engine::RectTransform*>(shown->transform()) : nullptr;
-    const auto* homeRt = dynamic_cast<const engine::RectTransform*>(home);
+    auto* rt = shown ? HudPieceRect(shown->transform()) : nullptr;
+    const auto* homeRt = HudPieceRect(home);
     if (!rt || !homeRt) continue;
     const engine::Vector2 at = homeRt->anchoredPosition();
     rt->anchoredPosition(engine::Vector2(at.x, at.y + lift / reduce));
@@ -623,7 +635,7 @@ std::optional<engine::Rect> CBFI_HUD::PlacePiece() {
   if (!at) return std::nullopt;
   // The piece stands on its unit; units standing close together would draw their plates over
   // each other, so the manager lays the plates out for the frame and says how far this one rises.
-  if (auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform()))
+  if (auto* rt = HudPieceRect(piece->transform()))
     rt->anchoredPosition(engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y));
   PlacePlate(manager->UnitHudLift(this));
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;

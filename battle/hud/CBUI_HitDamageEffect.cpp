@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -351,11 +352,19 @@ engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
 
 namespace {
 
+// The transform as a rect transform. Asked of the HUD's parts many times a frame: a transform
+// of that very class needs no walk of the class tree.
+engine::RectTransform* HitEffectRect(engine::Transform* t) {
+  if (t && &typeid(*t) == &typeid(engine::RectTransform)) return static_cast<engine::RectTransform*>(t);
+  return dynamic_cast<engine::RectTransform*>(t);
+}
+const engine::RectTransform* HitEffectRect(const engine::Transform* t) { return HitEffectRect(const_cast<engine::Transform*>(t)); }
+
 // The rectangle of a part of the battle screen as the canvas lays it out and draws it, in screen
 // pixels, grown to take it in: the transforms' world places do not follow the layout of a scaled
 // number, so they do not say what it covers.
 void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& box) {
-  const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
+  const auto* rt = HitEffectRect(t);
   if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return;
   const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
   if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
@@ -371,18 +380,19 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 // The parts of a unit's field HUD that a floating number must leave readable: the hit-point
 // plate with its number, the bars, the level warning and the circle that shows where the unit
 // stands.
-constexpr const char* kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
-                                                "Hud/Circle"};
+// (Both lists are kept as strings: each number looks them up on every unit, every frame.)
+const std::string kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
+                                            "Hud/Circle"};
 // The words of a unit's field HUD a number must leave readable too: the buffs' names beside
 // their icons under the plate (the line a buff puts over the unit is taken as the HUD shows it).
-constexpr const char* kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
-                                               "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
-                                               "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
+const std::string kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
+                                           "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
+                                           "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
 
 // The rectangle a part's words take on the screen: a text's box is wider than what it says, and
 // only where the words stand must a number stay off. A part without text is taken whole.
 void HitEffectTakeInWords(engine::Transform* t, std::optional<engine::Rect>& box, bool evenHidden = false) {
-  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  auto* rt = HitEffectRect(t);
   if (!rt || !rt->gameObject() || (!evenHidden && !rt->gameObject()->activeInHierarchy())) return;
   engine::Text* text = rt->gameObject()->GetComponent<engine::Text>();
   if (!text) {
@@ -447,7 +457,7 @@ std::optional<engine::Rect> CBUI_HitDamageEffect::ReachScreenRect() const {
       for (int32_t r = 0; r < rows->childCount() && perUnit <= 0.0f; ++r) {
         engine::Transform* row = rows->GetChild(r);
         for (int32_t c = 0; c < row->childCount() && perUnit <= 0.0f; ++c) {
-          auto* character = dynamic_cast<engine::RectTransform*>(row->GetChild(c));
+          auto* character = HitEffectRect(row->GetChild(c));
           if (!character || !character->gameObject()->activeInHierarchy()) continue;
           const float h = character->rect().height * std::fabs(character->localScale().y);
           if (h > 0.0f) perUnit = engine::CanvasLayout::ScreenRectOf(character).height / h;
@@ -478,12 +488,12 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     // The plates as they stand this frame, which this number may be placed before.
     hud->PlacePiece();
     if (!piece->activeInHierarchy()) continue;
-    for (const char* path : kHitEffectLabelParts) {
+    for (const std::string& path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
-    for (const char* path : kHitEffectWordParts) {
+    for (const std::string& path : kHitEffectWordParts) {
       std::optional<engine::Rect> label;
       if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
       if (label) labels.push_back(spaced(*label));
@@ -535,7 +545,7 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   if (!t) return;
   const engine::Vector3 p(anchor.x + _yOffset.x, anchor.y + _yOffset.y, _yOffset.z);
   auto place = [t](engine::Vector3 at) {
-    if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->anchoredPosition(engine::Vector2(at.x, at.y));
+    if (auto* rt = HitEffectRect(t)) rt->anchoredPosition(engine::Vector2(at.x, at.y));
     else t->localPosition(at);
   };
   place(p);
@@ -544,7 +554,7 @@ void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
   const float lift = LiftOffOtherLabels();
   if (lift <= 0.0f) return;
   // Screen pixels per unit of its own place, as the canvas lays it out.
-  auto* rt = dynamic_cast<engine::RectTransform*>(t);
+  auto* rt = HitEffectRect(t);
   if (!rt) return;
   constexpr float kProbe = 100.0f;
   const float before = engine::CanvasLayout::ScreenRectOf(rt).y;

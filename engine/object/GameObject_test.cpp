@@ -640,3 +640,83 @@ TEST_F(ObjectModelTest, WorldValuesReadBeforeAChangeFollowTheChange) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A component whose second base needs the pointer moved, and one whose object starts elsewhere:
+// the type tests must keep handing out the right part however often they are asked.
+class QueryTag {
+ public:
+  virtual ~QueryTag() = default;
+  int tagValue = 7;
+};
+class TaggedPlain : public Plain, public QueryTag {};
+class TagFirst : public QueryTag, public MonoBehaviour {};
+
+TEST_F(ObjectModelTest, ComponentTypeTestsAnswerAlikeEveryTimeForEveryShapeOfClass) {
+  GameObject* go = GameObject::Create("shapes");
+  Plain* plain = go->AddComponent<Plain>();
+  TaggedPlain* tagged = go->AddComponent<TaggedPlain>();
+  TagFirst* first = go->AddComponent<TagFirst>();
+  Recorder* recorder = go->AddComponent<Recorder>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(go->GetComponents<Plain>(), (std::vector<Plain*>{plain, tagged}));
+    EXPECT_EQ(go->GetComponents<QueryTag>(), (std::vector<QueryTag*>{static_cast<QueryTag*>(tagged), static_cast<QueryTag*>(first)}));
+    EXPECT_EQ(go->GetComponents<MonoBehaviour>(),
+              (std::vector<MonoBehaviour*>{plain, tagged, static_cast<MonoBehaviour*>(first), recorder}));
+    EXPECT_EQ(go->GetComponent<TagFirst>(), first);
+    EXPECT_EQ(go->GetComponent<Recorder>(), recorder);
+    EXPECT_EQ(go->GetComponent<RectTransform>(), nullptr);
+    for (QueryTag* tag : go->GetComponents<QueryTag>()) EXPECT_EQ(tag->tagValue, 7);
+  }
+  GameObject* ui = GameObject::CreateUI("ui");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ui->GetComponent<RectTransform>(), ui->transform());
+    EXPECT_EQ(ui->GetComponent<Transform>(), ui->transform());
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+  }
+}
+
+TEST_F(ObjectModelTest, FindFollowsAPathOfNamesOneLevelAtATime) {
+  GameObject* root = GameObject::Create("root");
+  auto make = [](const std::string& name, GameObject* parent) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  };
+  GameObject* hud = make("Hud", root);
+  GameObject* buffs = make("Buffs", hud);
+  GameObject* buff = make("Buff0", buffs);
+  GameObject* text = make("Text", buff);
+  GameObject* longName = make("A name longer than a short string holds", hud);
+  GameObject* twin = make("Hud", root);
+  make("Buff0", twin);
+  struct Case {
+    std::string path;
+    GameObject* want;
+  };
+  const Case cases[] = {
+      {"Hud", hud},
+      {"Hud/Buffs/Buff0/Text", text},
+      {"Hud/Buffs/Buff0", buff},
+      {"Hud/A name longer than a short string holds", longName},
+      {"Hud/Buff0", nullptr},
+      {"Hud/Buffs/Missing", nullptr},
+      {"Buffs", nullptr},
+      {"", nullptr},
+      {"Hud/", nullptr},
+      {"/Hud", nullptr},
+      {"Hud//Buffs", nullptr},
+      {"Hud/Buffs/Buff0/Text/", nullptr},
+  };
+  for (const Case& c : cases) {
+    Transform* found = root->transform()->Find(c.path);
+    EXPECT_EQ(found, c.want ? c.want->transform() : nullptr) << "'" << c.path << "'";
+  }
+  EXPECT_EQ(root->transform()->Find(std::string("Hud/Buffs").c_str()), buffs->transform());
+}
+
+}  // namespace
+}  // namespace engine

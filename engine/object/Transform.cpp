@@ -1,6 +1,7 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Debug.h"
@@ -41,11 +42,14 @@ Transform* Transform::GetChild(int index) const {
 }
 
 Transform* Transform::Find(const std::string& path) const {
+  // The path's names are compared in place: a look-up by path runs many times a frame, and a copy
+  // of each name would cost more than the walk.
+  const std::string_view whole = path;
   const Transform* current = this;
   size_t start = 0;
   while (current) {
-    size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    size_t slash = whole.find('/', start);
+    const std::string_view part = whole.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     const Transform* next = nullptr;
     for (Transform* c : current->children_)
       if (c->gameObject()->name() == part) {

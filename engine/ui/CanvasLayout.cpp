@@ -106,6 +106,9 @@ struct Frame {
 
 // The element's own turn about the axis out of the canvas, in degrees.
 float OwnTurn(const Transform& t) {
+  // Most elements are not turned at all; their angles need no arc tangents to say so.
+  const Quaternion q = t.localRotation();
+  if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f) return 0.0f;
   const float z = t.localEulerAngles().z;
   return std::abs(std::remainder(z, 360.0f)) < 1e-4f ? 0.0f : z;
 }
@@ -145,7 +148,7 @@ Rect CanvasRect(const Frame& f) {
 
 Frame RootFrame(Canvas& canvas) {
   Frame f;
-  auto* rt = dynamic_cast<RectTransform*>(canvas.transform());
+  auto* rt = AsRect(canvas.transform());
   float s = canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
   if (canvas.renderMode() != RenderMode::WorldSpace) {
     Vector2 size{static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
@@ -308,17 +311,27 @@ namespace {
 std::optional<Frame> FrameOf(const RectTransform* rt, Canvas*& root) {
   root = nullptr;
   if (!rt || !rt->gameObject()) return std::nullopt;
-  std::vector<const RectTransform*> chain;
+  // The chain up to the canvas, on the stack for the usual depths: the frame of one element is
+  // asked for many times a frame.
+  constexpr size_t kOnStack = 32;
+  const RectTransform* near[kOnStack];
+  size_t depth = 0;
+  std::vector<const RectTransform*> far;
   for (const Transform* t = rt; t; t = t->parent()) {
     if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
       root = c;
       break;
     }
-    if (auto* r = detail::ComponentAs<RectTransform>(const_cast<Transform*>(t))) chain.push_back(r);
+    if (auto* r = AsRect(const_cast<Transform*>(t))) {
+      if (depth < kOnStack) near[depth] = r;
+      else far.push_back(r);
+      ++depth;
+    }
   }
   if (!root) return std::nullopt;
   Frame f = RootFrame(*root);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = Place(f, **it);
+  for (auto it = far.rbegin(); it != far.rend(); ++it) f = Place(f, **it);
+  for (size_t i = std::min(depth, kOnStack); i-- > 0;) f = Place(f, *near[i]);
   return f;
 }
 }  // namespace
@@ -351,11 +364,12 @@ Vector3 CanvasLayout::ScreenPointToEffectWorld(const RectTransform* rt, Vector2 
 }
 
 Rect CanvasLayout::ScreenRectOf(const RectTransform* rt) {
-  Rect r = CanvasRectOf(rt);
-  Canvas* c = rt && rt->gameObject() ? rt->gameObject()->GetComponentInParent<Canvas>() : nullptr;
-  while (c && !c->isRootCanvas()) {
-    Transform* p = c->transform()->parent();
-    c = p ? p->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+  // The frame's walk up to the root canvas finds the canvas whose scale and camera place it.
+  Canvas* c = nullptr;
+  Rect r;
+  if (rt && rt->gameObject()) {
+    const std::optional<Frame> f = FrameOf(rt, c);
+    r = f ? CanvasRect(*f) : Rect(rt->rect());
   }
   // A canvas in its camera's space is on the screen where its camera shows it.
   if (c && IsCameraSpaceCanvas(*c))

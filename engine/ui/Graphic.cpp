@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <typeinfo>
+
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -15,7 +17,13 @@ const std::shared_ptr<Material>& Graphic::defaultMaterial() {
   return material;
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+  // Asked for on every drawn element each frame: a transform of that very class needs no walk of
+  // the class tree.
+  Transform* t = transform();
+  if (t && &typeid(*t) == &typeid(RectTransform)) return static_cast<RectTransform*>(t);
+  return dynamic_cast<RectTransform*>(t);
+}
 Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
 
 }  // namespace engine
