@@ -270,10 +270,12 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
                           "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",
-                          // what a page opens only with a press: a unit chosen for its skills, the
-                          // facts of a weapon held on a card's weapon face, the weapon filter, the
-                          // unit grid's filter (left open: the walk ends there)
+                          // what a page opens only with a press: a unit chosen for its skills, a
+                          // request's card with the facts of its unit's weapon held, the facts of a
+                          // weapon held on a team card's weapon face, the weapon filter, the unit
+                          // grid's filter (left open: the walk ends there)
                           "Team/Upgrade press:Content/UnitItem",
+                          "Friend/FriendSelect press:Tab/Requests/Off hold:Requests/List/Content/Card/WeaponDisplay/Deck/Item0",
                           "TeamEdit press:Buttons/EditWeapon hold:Team/Unit0/WeaponPart/Deck/Item0",
                           "WeaponInventory press:FilterBtn",
                           "Team/UnitList press:OpenFilterButton"})
