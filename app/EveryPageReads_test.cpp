@@ -62,6 +62,7 @@
 #include "ui/popups/CUI_OverlayItem.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -269,18 +270,24 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
                           "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",
-                          // what a page opens only with a press: a unit chosen for its skills, the
-                          // weapon filter, the unit grid's filter (left open: the walk ends there)
-                          "Team/Upgrade press:Content/UnitItem", "WeaponInventory press:FilterBtn",
+                          // what a page opens only with a press: a unit chosen for its skills, a
+                          // request's card with the facts of its unit's weapon held, the facts of a
+                          // weapon held on a team card's weapon face, the weapon filter, the unit
+                          // grid's filter (left open: the walk ends there)
+                          "Team/Upgrade press:Content/UnitItem",
+                          "Friend/FriendSelect press:Tab/Requests/Off hold:Requests/List/Content/Card/WeaponDisplay/Deck/Item0",
+                          "TeamEdit press:Buttons/EditWeapon hold:Team/Unit0/WeaponPart/Deck/Item0",
+                          "WeaponInventory press:FilterBtn",
                           "Team/UnitList press:OpenFilterButton"})
     addresses.push_back(sub);
   for (const std::string& entry : addresses) {
-    // "ADDRESS press:PATH ...": the buttons a player presses once the page shows, in turn, each
-    // by the end of its object's path; what they open is read with the page.
+    // "ADDRESS press:PATH hold:PATH ...": the buttons a player presses (or holds down and keeps
+    // held) once the page shows, in turn, each by the end of its object's path; what they open is
+    // read with the page.
     std::vector<std::string> presses;
     std::string address = entry;
-    for (size_t at; (at = address.rfind(" press:")) != std::string::npos; address.erase(at))
-      presses.insert(presses.begin(), address.substr(at + 7));
+    for (size_t at; (at = address.rfind(' ')) != std::string::npos; address.erase(at))
+      presses.insert(presses.begin(), address.substr(at + 1));
     // "Path?Name=value&...": the page's parameters, numbers as numbers.
     const std::string key = address.substr(0, address.find('?'));
     auto params = std::make_shared<CSON>();
@@ -332,7 +339,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     // The page's show plays to its end and its pictures load.
     for (int i = 0; i < 60; ++i) Step();
     bool pressed = true;
-    for (const std::string& press : presses) {
+    for (std::string press : presses) {
+      const bool hold = press.rfind("hold:", 0) == 0;
+      press.erase(0, press.find(':') + 1);
       // What the page asked the server for has come, as a player waits for it before pressing.
       RunUntil([&] { return engine::WebRequest::PendingCount() == 0; }, std::chrono::seconds(10));
       for (int i = 0; i < 30; ++i) Step();
@@ -349,6 +358,19 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
         ADD_FAILURE() << url << ": no shown button at " << press;
         pressed = false;
         break;
+      }
+      if (hold) {
+        // Held down past any hold's wait and not let go: what the hold shows stays for the read.
+        auto* held = dynamic_cast<CUI_UGUIButton*>(button);
+        if (!held) {
+          ADD_FAILURE() << url << ": the button at " << press << " takes no hold";
+          pressed = false;
+          break;
+        }
+        engine::PointerEventData down;
+        held->OnPointerDown(down);
+        for (int i = 0; i < 90; ++i) Step();
+        continue;
       }
       button->SimulateClickOnce();
       RunUntil([&] { return !lobby->IsAnyPageLoading() && engine::WebRequest::PendingCount() == 0; }, std::chrono::seconds(10));

@@ -23,19 +23,24 @@ CUnitThumbView* UnitThumbParts::Bind(engine::Transform* root, const std::string&
   thumb->BaseIcon = image("Base");
   engine::GameObject* base = find("Base");
   thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
+  // The rarity's ground and the stars come from the content's common atlas, which holds both.
+  std::shared_ptr<CUI_SpriteAtlasCache> common;
+  auto commonAtlas = [&] {
+    if (!common) common = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+    return common;
+  };
+  if (CUI_UGUIAtlasSpriteAssigner* ground = thumb->BaseIconASA.Get(); ground && !ground->AtlasCache) ground->AtlasCache = commonAtlas();
   thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
   thumb->RarityStars.clear();
   // The stars of a thumbnail put together from a template's parts are the content's own lit and
   // unlit stars, from the atlas that holds them.
   thumb->RarityStarsOn_SpriteId = "UI_Star_On";
   thumb->RarityStarsOff_SpriteId = "UI_Star_Off";
-  std::shared_ptr<CUI_SpriteAtlasCache> stars;
   for (int i = 0; i < 5; ++i)
     if (engine::GameObject* star = find("Stars/Star" + std::to_string(i))) {
       auto* assigner = star->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
       if (assigner && !assigner->AtlasCache) {
-        if (!stars) stars = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
-        assigner->AtlasCache = stars;
+        assigner->AtlasCache = commonAtlas();
       }
       thumb->RarityStars.emplace_back(assigner);
     }
