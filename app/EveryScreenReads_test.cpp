@@ -378,6 +378,11 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     for (int i = 0; i < 120; ++i) Step();
     ScreenRead(screen);
     ExpectNoFault();
+    // The scene behind the title draws no flat block where a picture belongs: every sprite it
+    // shows has its picture.
+    for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+      if (r->enabled() && r->gameObject()->activeInHierarchy() && r->color().a > 0.02f)
+        EXPECT_TRUE(r->sprite()) << engine::testing::readcheck::PathOf(r->gameObject()) << " is drawn as a plain block";
   }
   void ExpectNoFault() {
     std::string list;
