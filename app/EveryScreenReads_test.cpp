@@ -67,6 +67,7 @@
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
@@ -295,6 +296,51 @@ void ScreenCostPointersLeaveTheNumberClear(int32_t& dials) {
   }
 }
 
+// The battle's chat line: each glyph it draws lies clear of every other image and text the HUD
+// shows (the turn order's acting unit, the view buttons, the stage panel), so the line covers
+// nothing a player reads or presses. Returns the glyphs checked.
+// How far under its row, in canvas units, an icon of the turn order slides as it changes place.
+constexpr float kScreenQueueSlideDepth = 200.0f;
+int32_t ScreenChatLineClearOfTheHud(const engine::GameObject* hud) {
+  namespace rc = engine::testing::readcheck;
+  CL_ChatWidget* chat = nullptr;
+  for (CL_ChatWidget* w : engine::GameObject::FindObjectsOfType<CL_ChatWidget>())
+    if (w->gameObject()->activeInHierarchy() && w->Shown() && rc::IsUnder(w->gameObject(), hud)) chat = w;
+  if (!chat) return 0;
+  std::vector<engine::Rect> glyphs;
+  rc::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+    auto* text = dynamic_cast<engine::Text*>(e.graphic);
+    if (!text || text->text().empty() || !rc::Drawn(e) || !rc::IsUnder(e.gameObject, chat->gameObject())) return;
+    for (const engine::Rect& g : rc::GlyphBoxes(*text, e, s)) glyphs.push_back({g.x * s, g.y * s, g.width * s, g.height * s});
+  });
+  rc::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+    if (!rc::Drawn(e) || !rc::IsUnder(e.gameObject, hud) || rc::IsUnder(e.gameObject, chat->gameObject())) return;
+    std::vector<engine::Rect> drawn;
+    if (auto* text = dynamic_cast<engine::Text*>(e.graphic)) {
+      if (text->text().empty()) return;
+      for (const engine::Rect& g : rc::GlyphBoxes(*text, e, s)) drawn.push_back({g.x * s, g.y * s, g.width * s, g.height * s});
+    } else {
+      engine::Rect r{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
+      // An icon of the turn order that changes its place slides along under the row, as deep as
+      // the row's bar, so the line keeps clear of that path as well as of the row (the icon's
+      // base stands for the whole icon).
+      const std::string path = rc::PathOf(e.gameObject);
+      if (path.find("UnitQueue/Icons/") != std::string::npos && path.size() > 10 && path.ends_with("/Wrap/Base")) {
+        r.y -= kScreenQueueSlideDepth * s;
+        r.height += kScreenQueueSlideDepth * s;
+      }
+      drawn.push_back(r);
+    }
+    for (const engine::Rect& g : glyphs)
+      for (const engine::Rect& d : drawn)
+        if (rc::Intersects(g, d)) {
+          ADD_FAILURE() << "the chat line is drawn over " << rc::PathOf(e.gameObject);
+          return;
+        }
+  });
+  return static_cast<int32_t>(glyphs.size());
+}
+
 class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -332,6 +378,11 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     for (int i = 0; i < 120; ++i) Step();
     ScreenRead(screen);
     ExpectNoFault();
+    // The scene behind the title draws no flat block where a picture belongs: every sprite it
+    // shows has its picture.
+    for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+      if (r->enabled() && r->gameObject()->activeInHierarchy() && r->color().a > 0.02f)
+        EXPECT_TRUE(r->sprite()) << engine::testing::readcheck::PathOf(r->gameObject()) << " is drawn as a plain block";
   }
   void ExpectNoFault() {
     std::string list;
@@ -355,6 +406,16 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   ASSERT_TRUE(RunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
   for (int i = 0; i < 60; ++i) Step();
   ScreenRead("battle", {}, kBattleLeastEm);
+  // The chat line over the turn as it goes on: the acting unit's icon drops out of the turn
+  // order's row a little after the turn begins.
+  if (CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr) {
+    int32_t chatGlyphs = 0;
+    for (int32_t i = 0; i < 40 && !HasFailure(); ++i) {
+      chatGlyphs += ScreenChatLineClearOfTheHud(ui->gameObject());
+      for (int32_t k = 0; k < 10; ++k) Step();
+    }
+    EXPECT_GT(chatGlyphs, 0) << "the player's turn shows no chat line";
+  }
   // The chapter over the stage's name is written as a chapter, not as a bare figure.
   if (CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr) {
     engine::Transform* chapter = ui->transform()->Find("MenuBar/Bar/ChapterName");

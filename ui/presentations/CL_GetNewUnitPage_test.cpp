@@ -11,6 +11,7 @@
 #include "core/device/CPlayerSetting.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "engine/object/RectTransform.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/QvGetCharPrefab_SSRCutinRenderer.h"
@@ -303,6 +304,15 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_EQ(m->charUpgradeRock->activeInHierarchy(), !isNew);
     Run(3.0f);
     EXPECT_FLOAT_EQ(m->resultInfoRegion->alpha(), 1.0f);
+    // Once the raise has settled, the stone's new numeral reads large on the stone, not as a
+    // small mark in its middle.
+    if (!isNew) {
+      auto* stone = dynamic_cast<engine::RectTransform*>(m->rockRoot->transform());
+      ASSERT_TRUE(stone);
+      const float drawn = m->rockText->fontSize() * m->rockText->transform()->localScale().y;
+      EXPECT_GE(drawn, 0.4f * stone->rect().height) << "the numeral \"" << m->rockText->text() << "\" is drawn at " << drawn
+                                                     << " on a stone " << stone->rect().height << " high";
+    }
     size_t lit = 0;
     for (int i = 0; i < m->starPrefabSpawnRoot[0]->childCount(); ++i)
       if (Star* star = m->starPrefabSpawnRoot[0]->GetChild(i)->gameObject()->GetComponent<Star>(); star && star->IsLit()) ++lit;
