@@ -42,6 +42,7 @@
 #include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -529,6 +530,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords
     std::string words;
     for (engine::Text* t : tag->GetComponentsInChildren<engine::Text>(false)) words += t->text();
     EXPECT_TRUE(engine::testing::readcheck::SaysSomething(words)) << "the halved cost's tag reads \"" << words << "\"";
+  }
+}
+
+// The chapter-list address names what its list holds on the title bar: the map's own chapter
+// list says "choose a chapter"; one chapter's stages, listed there from an address, carry that
+// chapter's number and name instead.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterListsTitleNamesTheChapterWhoseStagesItLists) {
+  EnterTheLobby();
+  const std::shared_ptr<CB_ChapterData> first = CDatabase::Chapter().GetData("_Chapter_1");
+  ASSERT_TRUE(first);
+  const struct {
+    const char* chapter;
+    std::string number, name;
+  } ways[] = {
+      {CL_StageSelect_MainPage::CHAPTER_MAIN, "", CLocalizationManager::GetString({"Lobby", "StageSelect", "DefaultChapterName"})},
+      {"_Chapter_1", first->ChapterNumber(), first->ChapterName()},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.chapter);
+    auto cson = std::make_shared<CSON>();
+    cson->SetString("Chapter", way.chapter);
+    ASSERT_TRUE(Open("Lobby/StageSelect/Main/Chapter", "StageSelect", cson));
+    StepPageFrames(60);
+    CL_StageSelect_MainPage* page = Shown<CL_StageSelect_MainPage>();
+    ASSERT_TRUE(page && page->titlePanel.Get());
+    CL_StageSelect_StagePanel_TitlePanel* title = page->titlePanel.Get();
+    ASSERT_TRUE(title->chapterName.Get() && title->chapterNumber.Get());
+    EXPECT_EQ(title->chapterName->text(), way.name);
+    EXPECT_EQ(title->chapterNumber->gameObject()->activeInHierarchy() ? title->chapterNumber->text() : std::string(), way.number);
   }
 }
 
