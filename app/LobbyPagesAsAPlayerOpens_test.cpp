@@ -42,6 +42,10 @@
 #include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
+#include "graphics/scene/CL_WorldBoss3DRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
@@ -529,6 +533,35 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AStageWhoseStaminaABonusHalvesSaysSoInWords
   }
 }
 
+// The chapter-list address names what its list holds on the title bar: the map's own chapter
+// list says "choose a chapter"; one chapter's stages, listed there from an address, carry that
+// chapter's number and name instead.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheChapterListsTitleNamesTheChapterWhoseStagesItLists) {
+  EnterTheLobby();
+  const std::shared_ptr<CB_ChapterData> first = CDatabase::Chapter().GetData("_Chapter_1");
+  ASSERT_TRUE(first);
+  const struct {
+    const char* chapter;
+    std::string number, name;
+  } ways[] = {
+      {CL_StageSelect_MainPage::CHAPTER_MAIN, "", CLocalizationManager::GetString({"Lobby", "StageSelect", "DefaultChapterName"})},
+      {"_Chapter_1", first->ChapterNumber(), first->ChapterName()},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.chapter);
+    auto cson = std::make_shared<CSON>();
+    cson->SetString("Chapter", way.chapter);
+    ASSERT_TRUE(Open("Lobby/StageSelect/Main/Chapter", "StageSelect", cson));
+    StepPageFrames(60);
+    CL_StageSelect_MainPage* page = Shown<CL_StageSelect_MainPage>();
+    ASSERT_TRUE(page && page->titlePanel.Get());
+    CL_StageSelect_StagePanel_TitlePanel* title = page->titlePanel.Get();
+    ASSERT_TRUE(title->chapterName.Get() && title->chapterNumber.Get());
+    EXPECT_EQ(title->chapterName->text(), way.name);
+    EXPECT_EQ(title->chapterNumber->gameObject()->activeInHierarchy() ? title->chapterNumber->text() : std::string(), way.number);
+  }
+}
+
 // The stage page's bare address, opened with nothing before it in the history (as a tutorial opens
 // it after emptying the history), and its "Stage" segment that is no chapter, reach the chapter map
 // without passing through the home, whose panels would show over the stage page for a moment.
@@ -922,6 +955,72 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossAddressOpensItsStagesBossOrSaysI
     // Without an event its team slots, rows and rewards would stand as empty placeholders.
     for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch"})
       EXPECT_EQ(shown(part), way.known) << part;
+  }
+}
+
+// The wanted boss stands in the ranking page's open window: the boss model the page's view
+// placed, seen through the view's own camera, lies on the screen with no opaque image of the
+// page over any part of it (the frame's body and the board rows stand beside it), and nearer the
+// camera than the view's fog begins, so it shows in its own shaded colours.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossStandsInAnOpenPartOfItsPageInItsOwnColours) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("BossId", "_Stage_WantedBoss_01");
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_ArenaPvE_RankingPage>()) != nullptr; }, std::chrono::seconds(20)));
+  CL_WorldBoss3DRenderer* view = nullptr;
+  std::vector<engine::MeshRenderer*> boss;
+  engine::Camera* camera = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        page = Shown<CL_ArenaPvE_RankingPage>();
+        view = page ? page->BossView() : nullptr;
+        if (!view || !view->bossSpawnTransform.Get() || !view->cameraSpawnTransform.Get()) return false;
+        boss = view->bossSpawnTransform->gameObject()->GetComponentsInChildren<engine::MeshRenderer>();
+        camera = nullptr;
+        for (engine::Camera* c : view->cameraSpawnTransform->gameObject()->GetComponentsInChildren<engine::Camera>())
+          if (c->enabled()) camera = c;
+        return !boss.empty() && camera;
+      },
+      std::chrono::seconds(30)))
+      << "the boss and its camera are placed";
+  StepPageFrames(120);
+  page = Shown<CL_ArenaPvE_RankingPage>();
+  ASSERT_TRUE(page);
+
+  // The boss's rectangle on the screen: every corner of each of its meshes' boxes.
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, farthest = 0.0f;
+  for (engine::MeshRenderer* r : boss) {
+    auto* filter = r->gameObject()->GetComponent<engine::MeshFilter>();
+    const std::shared_ptr<engine::Mesh> mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!mesh) continue;
+    const engine::Bounds b = mesh->bounds();
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vector3 local{b.center.x + ((corner & 1) ? 0.5f : -0.5f) * b.size.x,
+                                  b.center.y + ((corner & 2) ? 0.5f : -0.5f) * b.size.y,
+                                  b.center.z + ((corner & 4) ? 0.5f : -0.5f) * b.size.z};
+      const engine::Vector3 at = camera->WorldToScreenPoint(r->transform()->TransformPoint(local));
+      left = std::min(left, at.x), right = std::max(right, at.x);
+      bottom = std::min(bottom, at.y), top = std::max(top, at.y);
+      farthest = std::max(farthest, at.z);
+    }
+  }
+  ASSERT_LT(left, right) << "the boss has a drawn mesh";
+  const float screenW = static_cast<float>(engine::Screen::width()), screenH = static_cast<float>(engine::Screen::height());
+  EXPECT_GE(left, 0.0f);
+  EXPECT_LE(right, screenW);
+  EXPECT_GE(bottom, 0.0f);
+  EXPECT_LE(top, screenH);
+  EXPECT_GE(top - bottom, screenH * 0.12f) << "the boss is large enough to see";
+  ASSERT_TRUE(view->lastestPerSceneSettingOverride) << "the view draws with its environment's graphics";
+  EXPECT_LT(farthest, view->lastestPerSceneSettingOverride->fogStart) << "the fog greys the boss";
+
+  for (engine::Image* image : page->gameObject()->GetComponentsInChildren<engine::Image>()) {
+    if (!image->enabled() || image->color().a < 0.5f) continue;
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(image->rectTransform());
+    const bool overlaps = r.xMin() < right - 1.0f && r.xMax() > left + 1.0f && r.yMin() < top - 1.0f && r.yMax() > bottom + 1.0f;
+    EXPECT_FALSE(overlaps) << engine::testing::readcheck::PathOf(image->gameObject()) << " lies over the boss";
   }
 }
 

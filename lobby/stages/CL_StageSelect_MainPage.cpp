@@ -143,8 +143,13 @@ void CL_StageSelect_MainPage::Go(const std::string& parent, const std::string& u
   if (first == "Chapter") {
     _currentSubPageUrl = first;
     EnterState(EState::Chapter, true);
-    ShowStageListByChapterData(CDatabase::Chapter().GetData(_param.Chapter), true,
-                               [](const CB_ChapterStageData& s) { return s.Available(); }, nullptr);
+    std::shared_ptr<CB_ChapterData> listed = CDatabase::Chapter().GetData(_param.Chapter);
+    ShowStageListByChapterData(listed, true, [](const CB_ChapterStageData& s) { return s.Available(); }, nullptr);
+    // An address that lists one chapter's own stages, not a map's chapters, names that chapter
+    // on the title bar: "choose a chapter" would stand over a list of stages.
+    if (listed && _param.Chapter != CHAPTER_MAIN && _param.Chapter != CHAPTER_SIDE_QUEST)
+      if (CL_StageSelect_StagePanel_TitlePanel* panel = titlePanel.Get())
+        panel->SetChapterText(listed->ChapterNumber(), listed->ChapterName());
   } else if (first == "Stage") {
     _currentSubPageUrl = first;
     EnterState(EState::Stage, true, _param.Chapter);
