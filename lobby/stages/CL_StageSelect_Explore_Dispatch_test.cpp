@@ -439,6 +439,14 @@ TEST_F(ExploreDispatchTest, TheMapsCollectAllButtonCollectsEveryFinishedWorkAndS
   EXPECT_EQ(WorkUnits(), std::vector<std::string>({hale}));
   EXPECT_TRUE(running()) << "a fresh work runs";
   EXPECT_FALSE(shown()) << "checked again once collected";
+  // The rewards' presentation is tapped through to its end: the page lives on, and one left
+  // playing would hold back every later presentation of items behind it.
+  EXPECT_TRUE(Until([] {
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (!items || !items->GetNewItem || !items->GetNewItem->isRunning) return true;
+    if (items->GetNewItem->clickableBGDarkenAsButton) items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    return false;
+  }));
 }
 
 }  // namespace
