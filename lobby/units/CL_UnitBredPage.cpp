@@ -98,6 +98,7 @@ void CL_UnitBredPage::Bind() {
   button(UnitSlotBtn, "UnitSlot");
   button(beforeBtn, "Preview/Before");
   button(afterBtn, "Preview/After");
+  TemplateViews::BindObject(ShowBtnDisabled, root, "Preview/Disabled");
   TabButtons.resize(kTabCount);
   for (int32_t i = 0; i < kTabCount; ++i) button(TabButtons[static_cast<size_t>(i)], "Tabs/Tab" + std::to_string(i));
   if (subBredPages.empty()) {

@@ -86,6 +86,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName;
   engine::Ref<IUI_Button> UnitSlotBtn, beforeBtn, afterBtn;
+  // The older star page's stand-in for the toggle when no preview applies (a unit at 5 stars).
+  engine::Ref<engine::GameObject> ShowBtnDisabled;
   std::vector<engine::Ref<IUI_Button>> TabButtons;
   std::vector<engine::Ref<UnitBredSubPage>> subBredPages;
   bool isPreviewingUnit = true;

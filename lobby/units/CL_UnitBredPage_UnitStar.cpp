@@ -164,7 +164,13 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   _InvUnit = info ? info->UnitInventory()->GetUnitByInvId(unitInvId) : nullptr;
   CL_UnitBredPage* page = UnitBredPage.Get();
-  const bool previewing = page ? page->isPreviewingUnit : true;
+  bool previewing = page ? page->isPreviewingUnit : true;
+  // The older page turns its toggle to the plain view for a unit at 5 stars and greys it out.
+  const bool olderAtMax = page && page->OlderPage() && _InvUnit && _InvUnit->Star() >= 5;
+  if (page && page->OlderPage()) {
+    StarViews::SetActive(page->ShowBtnDisabled, olderAtMax);
+    if (olderAtMax) page->isPreviewingUnit = previewing = false;
+  }
   if (page) page->SetUpUnitInfo(_InvUnit, previewing);
   StarViews::SetActive(StatusBoxEmpty, !_InvUnit);
   if (CL_StatusBox* box = StatusBox.Get()) box->gameObject()->SetActive(static_cast<bool>(_InvUnit));

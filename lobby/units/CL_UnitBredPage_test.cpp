@@ -16,6 +16,7 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/app/Application.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -1449,6 +1450,28 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
   EXPECT_EQ(star->CurrentInvId(), "u1");
   EXPECT_EQ(star->CurrentTab(), 1);
 
+  // At 5 stars the older star page greys its preview toggle out and shows the plain unit; a unit
+  // below 5 stars gets the toggle back, left on the plain view.
+  auto* starTab = dynamic_cast<CL_UnitBredPage_UnitStar*>(star->subBredPages[1].Get());
+  ASSERT_NE(starTab, nullptr);
+  ASSERT_NE(star->ShowBtnDisabled.Get(), nullptr) << "the shipped star page has no greyed toggle";
+  EXPECT_FALSE(star->ShowBtnDisabled->activeSelf());
+  auto starUnit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  ASSERT_NE(starUnit, nullptr);
+  const int32_t extraStars = starUnit->ExtraStarLevel();
+  star->isPreviewingUnit = true;
+  starUnit->ExtraStarLevel(5 - starUnit->UnitData()->DefualtStar());
+  starTab->SetUnit("u1");
+  EXPECT_TRUE(star->ShowBtnDisabled->activeSelf());
+  EXPECT_FALSE(star->isPreviewingUnit);
+  EXPECT_FALSE(star->beforeBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(star->afterBtn->gameObject()->activeSelf());
+  starUnit->ExtraStarLevel(extraStars);
+  starTab->SetUnit("u1");
+  EXPECT_FALSE(star->ShowBtnDisabled->activeSelf());
+  EXPECT_FALSE(star->isPreviewingUnit);
+  EXPECT_TRUE(star->beforeBtn->gameObject()->activeSelf() || star->afterBtn->gameObject()->activeSelf());
+
   // The older star page loads the unit's voice set itself and hands a "Level Up" line to its
   // viewer (which, with no model in this fixture, says so and plays nothing); the next raise's
   // clear lets the loader go, and a set that arrives after the clear is handed to nobody.
@@ -1473,6 +1496,100 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
     star->PlayRaiseVoice("No Such Line");
     StepFrames(30);
     EXPECT_FALSE(log.Contains(handed));
+  }
+}
+
+// The viewer asks for its model as close-ups want it: acting as a character, on the viewer's own
+// layer, lit by the viewer's light alone (model and weapon), with the outline fixes and the finest
+// detail. A model whose load fails stops there: nothing is spawned and nothing shown.
+TEST_F(UnitBredPageTest, TheViewerAsksForACloseUpModelAndStopsWhenItsLoadFails) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  ASSERT_NE(unit, nullptr);
+  auto known = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false);
+  ASSERT_NE(known, nullptr);
+  auto missing = std::make_shared<CB_UnitData>(*known);
+  missing->m_prefabId = "NoSuchModelAnywhere";
+  constexpr int32_t kViewerLayer = 1 << 9;
+  viewer->targetLayer = kViewerLayer;
+  engine::LogCapture log;
+  viewer->StartCoroutine(viewer->SetUp(missing, unit));
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
+  StepFrames(3);
+
+  const CB_UnitSpawner::SpawnParam& asked = viewer->LastSpawnParam();
+  EXPECT_EQ(asked.UnitData, missing);
+  EXPECT_EQ(asked.AnimationMode, CB_UnitSpawner::EAnimationMode::CHARACTER);
+  EXPECT_EQ(asked.LayerMask, std::optional<int32_t>(kViewerLayer));
+  EXPECT_TRUE(asked.SpawnWeapon);
+  const struct {
+    const char* name;
+    std::optional<float> value;
+  } lights[] = {{"IgnoreLightProbePercentage", asked.IgnoreLightProbePercentage},
+                {"IgnoreVertexLightPercentage", asked.IgnoreVertexLightPercentage},
+                {"WeaponIgnoreLightProbePercentage", asked.WeaponIgnoreLightProbePercentage},
+                {"WeaponIgnoreVertexLightPercentage", asked.WeaponIgnoreVertexLightPercentage}};
+  for (const auto& l : lights) EXPECT_EQ(l.value, std::optional<float>(1.0f)) << l.name;
+  const struct {
+    const char* name;
+    std::optional<bool> value;
+  } flags[] = {{"ShouldReduceCharFaceAreaEdgeOutlineArtifact", asked.ShouldReduceCharFaceAreaEdgeOutlineArtifact},
+               {"ShouldFixCharOutlineByVertexTextureRead", asked.ShouldFixCharOutlineByVertexTextureRead},
+               {"ShouldForceHighestQualityLOD", asked.ShouldForceHighestQualityLOD}};
+  for (const auto& f : flags) EXPECT_EQ(f.value, std::optional<bool>(true)) << f.name;
+
+  EXPECT_TRUE(log.Contains("success: False"));
+  EXPECT_FALSE(log.Contains("spawnedGameObject == null")) << "a failed load went on to spawn";
+  EXPECT_FALSE(viewer->lastLoadingResult());
+  EXPECT_EQ(viewer->UnitView(), nullptr);
+  viewer->targetLayer = 0;
+}
+
+// On every raising page the rarity mark stands beside the model, never across it: the mark's
+// span across the view and the model's column share no point, and the mark stays in the view.
+TEST_F(UnitBredPageTest, TheRarityMarkStandsClearOfTheModelOnEveryRaisingPage) {
+  const char* urls[] = {"Lobby/Team/Bred", "Lobby/Team/Exp", "Lobby/Team/Star", "Lobby/Team/Upgrade"};
+  auto shownRoot = []() -> engine::Transform* {
+    CLobbyPageBase* pages[] = {FindPage<CL_UnitStarPage>(), FindPage<CL_UnitExpPage>(), FindPage<CL_UnitUpgradePage>(),
+                               CL_UnitBredPage::Instance()};
+    for (CLobbyPageBase* page : pages)
+      if (page && page->gameObject()->activeInHierarchy()) return page->transform();
+    return nullptr;
+  };
+  auto span = [](engine::Transform* t) {
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(t));
+    return std::pair<float, float>{r.xMin(), r.xMax()};
+  };
+  for (const char* url : urls) {
+    SCOPED_TRACE(url);
+    CUI_URL::Go(url, Params({{"UnitInvId", "u1"}}));
+    engine::Transform* root = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      root = shownRoot();
+      return root && History().CurrentUrl().url == url && !manager->IsAnyPageLoading() && !Loading();
+    })) << History().CurrentUrl().url;
+    StepFrames(3);
+    // Laid out as on the reference canvas, 1920 wide.
+    auto* page = dynamic_cast<engine::RectTransform*>(root);
+    ASSERT_NE(page, nullptr);
+    page->anchorMin({0.5f, 0.5f});
+    page->anchorMax({0.5f, 0.5f});
+    page->sizeDelta({1920.0f, 3400.0f});
+    engine::Transform* stage = root->Find("Unit3D/Stage");
+    engine::Transform* model = root->Find("Unit3D/Model");
+    engine::Transform* view = root->Find("Unit3D");
+    ASSERT_TRUE(stage && model && view);
+    const auto [stageLeft, stageRight] = span(stage);
+    const auto [modelLeft, modelRight] = span(model);
+    const auto [viewLeft, viewRight] = span(view);
+    EXPECT_TRUE(stageRight <= modelLeft || stageLeft >= modelRight)
+        << "mark " << stageLeft << ".." << stageRight << ", model " << modelLeft << ".." << modelRight;
+    EXPECT_GE(stageLeft, viewLeft);
+    EXPECT_LE(stageRight, viewRight);
   }
 }
 

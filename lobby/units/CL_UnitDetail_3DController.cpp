@@ -169,6 +169,7 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   param.ShouldReduceCharFaceAreaEdgeOutlineArtifact = true;
   param.ShouldFixCharOutlineByVertexTextureRead = true;
   param.ShouldForceHighestQualityLOD = true;
+  lastSpawnParam_ = param;
   std::shared_ptr<CB_UnitSpawner> spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
   co_yield spawner->LoadAllAsset();
   if (!self || generation != setUpGeneration_) co_return;

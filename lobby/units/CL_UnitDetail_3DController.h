@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/units/CB_UnitSpawner.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
@@ -119,6 +120,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   const std::shared_ptr<const engine::AudioClip>& PlayingClip() const { return playingClip_; }
   const std::string& lastUnitId() const { return lastUnitId_; }
   bool lastLoadingResult() const { return lastLoadingResult_; }
+  // What the last model was asked of the spawner with (its layer, lighting, outline and quality).
+  const CB_UnitSpawner::SpawnParam& LastSpawnParam() const { return lastSpawnParam_; }
 
   void OnPointerDown(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
@@ -170,6 +173,7 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   std::string faceOverride_;
   std::string lastUnitId_;
   bool lastLoadingResult_ = false;
+  CB_UnitSpawner::SpawnParam lastSpawnParam_;
   int32_t faceGeneration_ = 0;
   int32_t setUpGeneration_ = 0;
   float originalExtraRot_ = 0.0f;
