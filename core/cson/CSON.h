@@ -127,6 +127,12 @@ class CSON {
     Element* p_ = nullptr;
   };
 
+  // An object's element list. Its buffer comes from the same small blocks as the elements (a
+  // buffer too large for them from the plain heap): most objects hold a few elements, and a
+  // decode makes and drops thousands of such lists. The blocks are one store for every thread,
+  // so a list may be moved between objects and freed on any thread.
+  using ElementList = std::vector<ElementPtr, csonblocks::Allocator<ElementPtr>>;
+
   // A malformed text given to a reader that reports errors to its caller (JSON, XML).
   class ParseError : public std::runtime_error {
    public:
@@ -159,7 +165,7 @@ class CSON {
   int32_t Count() const { return static_cast<int32_t>(L().size()); }
   std::vector<std::string> Keys() const;
   // The live list for direct editing; marks the object unsorted.
-  std::vector<ElementPtr>& elements() {
+  ElementList& elements() {
     Ready();
     isSorted_ = false;
     listHandedOut_ = true;  // edits through it are unseen: the key index is never used again
@@ -167,7 +173,7 @@ class CSON {
     return list_;
   }
   // Read-only view that keeps the sorted flag.
-  const std::vector<ElementPtr>& Elements() const { return L(); }
+  const ElementList& Elements() const { return L(); }
   bool isSorted() const { return isSorted_; }
 
   // Index of the key; when absent the complement of the insertion point (sorted) or -1.
@@ -310,11 +316,11 @@ class CSON {
   const KeyIndex* ReadyKeyIndex() const;
 
   // The element list, read first from the kept bytes of a deferred message.
-  std::vector<ElementPtr>& L() {
+  ElementList& L() {
     Ready();
     return list_;
   }
-  const std::vector<ElementPtr>& L() const {
+  const ElementList& L() const {
     Ready();
     return list_;
   }
@@ -323,7 +329,7 @@ class CSON {
   }
   void ReadPending() const;
 
-  std::vector<ElementPtr> list_;
+  ElementList list_;
   bool isSorted_ = true;
   bool listHandedOut_ = false;
   // unknown_ holds the whole message, not yet read. A table row's parameters may be first read

@@ -22,7 +22,10 @@ namespace csonblocks {
 #ifndef CSON_PLAIN_HEAP
 namespace {
 
-constexpr size_t kClasses[] = {64, 96};  // an element, or an object with its shared counts, fit the first
+// The first holds the element lists of small objects, apart from the elements and objects (which
+// fit the second), so that these stay packed in the order they were made.
+constexpr size_t kClasses[] = {32, 64, 96};
+constexpr int kClassCount = 3;
 constexpr size_t kChunk = 64 * 1024;
 
 struct FreeBlock {
@@ -43,8 +46,8 @@ struct Batch {
 // whatever a thread still held when it ended.
 struct Depot {
   std::mutex mutex;
-  std::vector<Batch> batches[2];
-  Batch loose[2];  // single blocks freed by threads that have ended, gathered into batches
+  std::vector<Batch> batches[kClassCount];
+  Batch loose[kClassCount];  // single blocks freed by threads that have ended, gathered into batches
 };
 
 Depot& TheDepot() {
@@ -56,8 +59,8 @@ Depot& TheDepot() {
 // full spare; a third full batch goes to the depot, so that a thread that frees more than it
 // takes (the main thread dropping tables built by workers) hands them on.
 struct ThreadLists {
-  Batch current[2];
-  Batch spare[2];
+  Batch current[kClassCount];
+  Batch spare[kClassCount];
   bool registered = false;  // the thread's exit hands its blocks on
   bool ended = false;
 };
@@ -102,7 +105,7 @@ bool FromDepot(int c, Batch& out) {
 // objects destroyed later still find their way there (see ended).
 struct ThreadExit {
   ~ThreadExit() {
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < kClassCount; ++c) {
       ToDepot(c, t_lists.current[c]);
       ToDepot(c, t_lists.spare[c]);
       t_lists.current[c] = Batch{};
@@ -130,8 +133,8 @@ std::vector<void*>& Chunks() {
 }
 
 int ClassOf(size_t size) {
-  if (size <= kClasses[0]) return 0;
-  if (size <= kClasses[1]) return 1;
+  for (int c = 0; c < kClassCount; ++c)
+    if (size <= kClasses[c]) return c;
   return -1;
 }
 

@@ -76,3 +76,40 @@ TEST(CSONBlocks, BlocksOfAnEndedThreadAreReused) {
   }).join();
   EXPECT_TRUE(seen);
 }
+
+// Element lists take their buffers from the blocks (each size of buffer from its own class, the
+// largest from the heap): lists made on a thread that has since ended, moved into another
+// object and dropped here, leave the blocks whole for the objects made after them.
+TEST(CSONBlocks, ElementListsMovedAcrossThreadsAndDroppedKeepTheBlocksWhole) {
+  const int sizes[] = {1, 2, 4, 5, 8, 9, 12, 13, 40};
+  auto makeList = [](int n, int seed) {
+    auto o = CSON::New();
+    for (int i = 0; i < n; ++i) o->Item((i < 10 ? "k0" : "k") + std::to_string(i))->Int(seed + i);  // keys sort as made
+    return o;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<CSON::CSONPtr> made;
+    std::thread([&] {
+      for (int n : sizes) made.push_back(makeList(n, n * 100));
+    }).join();
+    // Moved into objects of this thread; the objects they came from are dropped first.
+    std::vector<CSON::CSONPtr> holders;
+    for (auto& m : made) {
+      auto holder = CSON::New();
+      holder->elements() = std::move(m->elements());
+      holders.push_back(holder);
+    }
+    made.clear();
+    std::vector<CSON::CSONPtr> fresh;
+    for (int n : sizes) fresh.push_back(makeList(n, -n));
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+      const int n = sizes[s];
+      ASSERT_EQ(holders[s]->Count(), n) << "list of " << n;
+      ASSERT_EQ(fresh[s]->Count(), n) << "list of " << n;
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(holders[s]->Elements()[static_cast<size_t>(i)]->Int(), n * 100 + i) << "list of " << n << " at " << i;
+        EXPECT_EQ(fresh[s]->Elements()[static_cast<size_t>(i)]->Int(), -n + i) << "list of " << n << " at " << i;
+      }
+    }
+  }
+}

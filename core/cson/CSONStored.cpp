@@ -382,7 +382,7 @@ struct CSONAccess {
   // object field merges into the one read before).
   static void Flush(CSON& c, std::vector<CSON::ElementPtr>& list) {
     if (list.empty()) return;
-    std::vector<CSON::ElementPtr>& to = c.L();
+    CSON::ElementList& to = c.L();
     if (to.empty()) {
       to.assign(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     } else {

@@ -650,7 +650,7 @@ TEST(CSONChangeStamp, EveryEditAnywhereInTheTreeMovesItAndReadsDoNot) {
 
 TEST(CSONChangeStamp, AnObjectWhoseListWasHandedOutIsNeverTakenAsUnchanged) {
   auto tree = StampedTree();
-  std::vector<CSON::ElementPtr>& live = tree->GetObject("inner")->elements();
+  CSON::ElementList& live = tree->GetObject("inner")->elements();
   const uint64_t first = tree->ChangeStamp();
   EXPECT_NE(tree->ChangeStamp(), first);
   live.front()->Float(9.0f);
