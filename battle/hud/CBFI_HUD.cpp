@@ -15,6 +15,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -435,6 +436,18 @@ engine::RectTransform* HudPieceRect(engine::Transform* t) {
 }
 const engine::RectTransform* HudPieceRect(const engine::Transform* t) { return HudPieceRect(const_cast<engine::Transform*>(t)); }
 
+// The piece is placed again each time a floating number measures the plates, mostly where it
+// already stands: a value written as it is would only mark the piece's world places to be
+// composed again, so only a value that differs in its bits is written.
+bool HudSameBits(engine::Vector3 a, engine::Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+void HudMoveTo(engine::RectTransform* rt, engine::Vector2 at) {
+  const engine::Vector3 now = rt->localPosition();
+  if (!HudSameBits(now, engine::Vector3(at.x, at.y, now.z))) rt->anchoredPosition(at);
+}
+void HudScaleTo(engine::Transform* t, engine::Vector3 scale) {
+  if (!HudSameBits(t->localScale(), scale)) t->localScale(scale);
+}
+
 // The parts of the screen piece the HUD draws, by their path in the piece.
 enum HudPiecePart : size_t {
   kHpBar, kHpPreviewBar, kSkillBar, kCircle, kMoveable, kBuff0, kSkillBarBase = kBuff0 + 5, kHpBarBase, kHpNum,
@@ -587,7 +600,7 @@ void CBFI_HUD::PlacePlate(float lift) {
     const auto* homeRt = HudPieceRect(home);
     if (!rt || !homeRt) continue;
     const engine::Vector2 at = homeRt->anchoredPosition();
-    rt->anchoredPosition(engine::Vector2(at.x, at.y + lift / reduce));
+    HudMoveTo(rt, engine::Vector2(at.x, at.y + lift / reduce));
   }
 }
 
@@ -636,10 +649,10 @@ std::optional<engine::Rect> CBFI_HUD::PlacePiece() {
   // The piece stands on its unit; units standing close together would draw their plates over
   // each other, so the manager lays the plates out for the frame and says how far this one rises.
   if (auto* rt = HudPieceRect(piece->transform()))
-    rt->anchoredPosition(engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y));
+    HudMoveTo(rt, engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y));
   PlacePlate(manager->UnitHudLift(this));
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
-  piece->transform()->localScale(engine::Vector3(reduce, reduce, 1.0f));
+  HudScaleTo(piece->transform(), engine::Vector3(reduce, reduce, 1.0f));
   return at;
 }
 

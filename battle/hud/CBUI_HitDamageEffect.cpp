@@ -380,14 +380,36 @@ void HitEffectTakeIn(const engine::Transform* t, std::optional<engine::Rect>& bo
 // The parts of a unit's field HUD that a floating number must leave readable: the hit-point
 // plate with its number, the bars, the level warning and the circle that shows where the unit
 // stands.
-// (Both lists are kept as strings: each number looks them up on every unit, every frame.)
-const std::string kHitEffectLabelParts[] = {"HpNumBack", "HpNum", "Hud/HpBarBase", "Hud/SkillBarBase", "LevelWarning",
-                                            "Hud/Circle"};
+// (Both lists are kept as strings, each under the part it hangs from: each number looks them up
+// on every unit, every frame, and the piece's "Hud" and "Hud/Buffs" are found once a unit.)
+enum class HitEffectUnder { kPiece, kHud, kBuffs };
+struct HitEffectPart {
+  HitEffectUnder under;
+  std::string path;
+};
+const HitEffectPart kHitEffectLabelParts[] = {{HitEffectUnder::kPiece, "HpNumBack"},   {HitEffectUnder::kPiece, "HpNum"},
+                                              {HitEffectUnder::kHud, "HpBarBase"},     {HitEffectUnder::kHud, "SkillBarBase"},
+                                              {HitEffectUnder::kPiece, "LevelWarning"}, {HitEffectUnder::kHud, "Circle"}};
 // The words of a unit's field HUD a number must leave readable too: the buffs' names beside
 // their icons under the plate (the line a buff puts over the unit is taken as the HUD shows it).
-const std::string kHitEffectWordParts[] = {"Hud/Buffs/Buff0", "Hud/Buffs/Buff0/Text", "Hud/Buffs/Buff1", "Hud/Buffs/Buff1/Text",
-                                           "Hud/Buffs/Buff2", "Hud/Buffs/Buff2/Text", "Hud/Buffs/Buff3", "Hud/Buffs/Buff3/Text",
-                                           "Hud/Buffs/Buff4", "Hud/Buffs/Buff4/Text"};
+const HitEffectPart kHitEffectWordParts[] = {
+    {HitEffectUnder::kBuffs, "Buff0"}, {HitEffectUnder::kBuffs, "Buff0/Text"}, {HitEffectUnder::kBuffs, "Buff1"},
+    {HitEffectUnder::kBuffs, "Buff1/Text"}, {HitEffectUnder::kBuffs, "Buff2"}, {HitEffectUnder::kBuffs, "Buff2/Text"},
+    {HitEffectUnder::kBuffs, "Buff3"}, {HitEffectUnder::kBuffs, "Buff3/Text"}, {HitEffectUnder::kBuffs, "Buff4"},
+    {HitEffectUnder::kBuffs, "Buff4/Text"}};
+
+// A part of one unit's piece, found as a look-up of its whole path from the piece would find it.
+struct HitEffectPieceRoots {
+  engine::Transform* piece = nullptr;
+  engine::Transform* hud = nullptr;
+  engine::Transform* buffs = nullptr;
+  explicit HitEffectPieceRoots(engine::Transform* p)
+      : piece(p), hud(p->Find("Hud")), buffs(hud ? hud->Find("Buffs") : nullptr) {}
+  engine::Transform* Find(const HitEffectPart& part) const {
+    engine::Transform* from = part.under == HitEffectUnder::kPiece ? piece : part.under == HitEffectUnder::kHud ? hud : buffs;
+    return from ? from->Find(part.path) : nullptr;
+  }
+};
 
 // The rectangle a part's words take on the screen: a text's box is wider than what it says, and
 // only where the words stand must a number stay off. A part without text is taken whole.
@@ -488,14 +510,15 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     // The plates as they stand this frame, which this number may be placed before.
     hud->PlacePiece();
     if (!piece->activeInHierarchy()) continue;
-    for (const std::string& path : kHitEffectLabelParts) {
+    const HitEffectPieceRoots roots(piece->transform());
+    for (const HitEffectPart& path : kHitEffectLabelParts) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeIn(part, label);
+      if (engine::Transform* part = roots.Find(path)) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
-    for (const std::string& path : kHitEffectWordParts) {
+    for (const HitEffectPart& path : kHitEffectWordParts) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = piece->transform()->Find(path)) HitEffectTakeInWords(part, label);
+      if (engine::Transform* part = roots.Find(path)) HitEffectTakeInWords(part, label);
       if (label) labels.push_back(spaced(*label));
     }
     // The line a buff puts over the unit, as the HUD draws it later in the frame: its words, while
