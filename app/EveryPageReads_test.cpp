@@ -33,6 +33,7 @@
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/ReadCheck.h"
@@ -235,6 +236,11 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   PressThroughTheLoginBook(lobby);
   ASSERT_TRUE(RunUntil([&] { return !ReadPassPackOffers([&](CUI_PackPromoBox* box) { readOver(box->gameObject(), "a pack offer"); }); },
                        std::chrono::seconds(60)));
+  // The lobby's own scene draws no flat block where a picture belongs: every sprite it shows has
+  // its picture.
+  for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+    if (r->enabled() && r->gameObject()->activeInHierarchy() && r->color().a > 0.02f)
+      EXPECT_TRUE(r->sprite()) << engine::testing::readcheck::PathOf(r->gameObject()) << " is drawn as a plain block";
 
   std::vector<std::string> addresses = {""};  // the home page
   for (const auto& [key, config] : lobby->UrlConfigMap)

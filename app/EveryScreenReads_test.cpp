@@ -486,6 +486,28 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     }
   }
   EXPECT_GT(figures, 0) << "the result shows no unit's experience";
+  // The unit cards fill their panel: side by side they span most of its width, each card drawn at
+  // a size its figures read at, rather than a small row in a corner of an empty panel.
+  {
+    engine::Transform* panel = nullptr;
+    float cardsX0 = 1e9f, cardsX1 = -1e9f, narrowest = 1e9f;
+    for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+      engine::Transform* thumb = icon->gameObject()->activeInHierarchy() ? icon->transform()->Find("Wrap/Thumb") : nullptr;
+      auto* rt = thumb ? dynamic_cast<engine::RectTransform*>(thumb) : nullptr;
+      if (!rt) continue;
+      const engine::Rect card = engine::CanvasLayout::ScreenRectOf(rt);
+      cardsX0 = std::min(cardsX0, card.xMin());
+      cardsX1 = std::max(cardsX1, card.xMax());
+      narrowest = std::min(narrowest, card.width);
+      for (engine::Transform* up = icon->transform(); up && !panel; up = up->parent())
+        if (up->gameObject()->name() == "Page1") panel = up;
+    }
+    auto* panelRt = panel ? dynamic_cast<engine::RectTransform*>(panel) : nullptr;
+    ASSERT_TRUE(panelRt) << "no unit card shows on the result's panel";
+    const engine::Rect page = engine::CanvasLayout::ScreenRectOf(panelRt);
+    EXPECT_GE(cardsX1 - cardsX0, 0.7f * page.width) << "the unit cards span " << cardsX1 - cardsX0 << " px of a panel " << page.width << " px wide";
+    EXPECT_GE(narrowest, 0.18f * page.width) << "a unit card is drawn " << narrowest << " px wide on a panel " << page.width << " px wide";
+  }
   // Each unit card names its unit at the size of the page's other lines, not in small print.
   for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
     if (!icon->gameObject()->activeInHierarchy()) continue;

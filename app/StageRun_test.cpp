@@ -23,6 +23,7 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/app/Screen.h"
@@ -675,6 +676,63 @@ TEST_F(StageRunTest, OnTheFirstStageFloatingNumbersAndHealthLabelsLeaveEachOther
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " overlaps:" << list;
+}
+
+// On the first stage a buff's name that rises over a unit starts above the unit's head: from its
+// first frame its words lie on none of the body its unit draws (its face, its shoulders), measured
+// where the battle screen's canvas draws the words and where the battle's
+// camera puts the body's mesh.
+TEST_F(StageRunTest, OnTheFirstStageABuffsNameRisesFromAboveItsUnitsHead) {
+  StageRun run({"", 60000, 30000});
+  std::set<std::string> faults;
+  std::set<const CBUI_HitDamageEffect*> placedBefore;
+  int32_t namesSeen = 0;
+  auto check = [&] {
+    if (!CB_Manager::Instance() || !CBUI_Manager::IsInstanceExist()) return;
+    std::set<const CBUI_HitDamageEffect*> placedNow;
+    for (CBUI_HitDamageEffect* effect : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+      engine::RectTransform* message = effect->textTrs.Get();
+      engine::Text* words = effect->uiText.Get();
+      if (!effect->gameObject()->activeInHierarchy() || !effect->Placed() || !message || !message->gameObject()->activeInHierarchy() ||
+          !words || words->text().empty())
+        continue;
+      placedNow.insert(effect);
+      if (placedBefore.count(effect)) continue;  // only its first frame
+      CB_UnitView* view = effect->UnitFollowed();
+      const std::optional<engine::Rect> shown = effect->ShownScreenRect();
+      if (!view || !shown) continue;
+      // The body's mesh as the HUD projects the field onto the screen.
+      engine::GameObject* body = nullptr;
+      for (engine::MeshFilter* f : view->gameObject()->GetComponentsInChildren<engine::MeshFilter>(false))
+        if (f && f->gameObject()->name() == "Body") body = f->gameObject();
+      engine::MeshFilter* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
+      const auto& mesh = filter ? filter->sharedMesh() : nullptr;
+      if (!mesh || mesh->vertices().empty()) continue;
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (const engine::Vector3& v : mesh->vertices())
+        if (const std::optional<engine::Vector2> p = CBUI_Utility::WorldToScreenPixels(body->transform()->TransformPoint(v))) {
+          x0 = std::min(x0, p->x), x1 = std::max(x1, p->x), y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+        }
+      if (x1 < x0) continue;
+      ++namesSeen;
+      // The words, as wide as they read inside the message's box.
+      const float wordsWidth = std::min(shown->width, words->preferredWidth() * shown->height / std::max(1.0f, words->rectTransform()->rect().height));
+      const float wx0 = shown->x + 0.5f * (shown->width - wordsWidth), wx1 = wx0 + wordsWidth;
+      if (wx1 <= x0 || wx0 >= x1 || shown->yMax() <= y0 || shown->yMin() >= y1) continue;
+      char line[240];
+      std::snprintf(line, sizeof line, "\"%s\" over %s starts on its body: words y %.0f..%.0f x %.0f..%.0f, body y %.0f..%.0f x %.0f..%.0f",
+                    words->text().c_str(), view->gameObject()->name().c_str(), shown->yMin(), shown->yMax(), wx0, wx1, y0, y1, x0, x1);
+      faults.insert(line);
+    }
+    placedBefore = std::move(placedNow);
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return namesSeen >= 6 || run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_GT(namesSeen, 0) << "no buff's name rose over a unit";
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << list;
 }
 
 // Over the first stage the banner that names the action a unit uses never lies over the turn-order

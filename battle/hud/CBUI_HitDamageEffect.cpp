@@ -15,6 +15,7 @@
 #include "battle/views/CB_UnitView.h"
 #include "assets/CAssetLoader.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/render/RendererBounds.h"
 #include "engine/render/SpriteRenderer.h"
 #include "ui/widgets/CUI_TextView.h"
 #include "ui/widgets/CUI_TextViewAsset.h"
@@ -142,6 +143,7 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
   };
   show(textTrs.Get(), false);
   show(numberText.Get(), true);
+  _overHead = false;
   _SetPos(effectSize);
   if (engine::Animator* a = animator.Get()) a->Play("HitEffect");
 
@@ -206,6 +208,7 @@ void CBUI_HitDamageEffect::SetText(const std::string& message, std::shared_ptr<c
   _returnTask = {};
   BindParts();
   _styleIndex = -1;
+  _overHead = true;
   _SetPos(1.0f);
   auto show = [](engine::Component* c, bool on) {
     if (c && c->gameObject()) CBUI_Utility::SetActive(c->gameObject(), on);
@@ -493,10 +496,31 @@ std::optional<engine::Rect> CBUI_HitDamageEffect::ReachScreenRect() const {
   return reach;
 }
 
+float CBUI_HitDamageEffect::LiftOverHead(const engine::Rect& reach, float gap) const {
+  CB_UnitView* view = _unitView.Get();
+  CB_UnitViewRef* ref = view ? view->reference() : nullptr;
+  if (!ref || !ref->gameObject()) return 0.0f;
+  // The highest point on the screen of what the unit's model draws: each box's corners as the
+  // camera sees them, so a unit near the camera, whose front top stands higher, is taken whole.
+  std::optional<float> top;
+  for (engine::Renderer* body : ref->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+    const std::optional<engine::Bounds> box = body && body->enabled() ? engine::RendererWorldBounds(*body) : std::nullopt;
+    if (!box) continue;
+    const engine::Vector3 lo = box->min(), hi = box->max();
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+      if (const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(p)) top = std::max(top.value_or(at->y), at->y);
+    }
+  }
+  return top ? std::max(0.0f, *top + gap - reach.yMin()) : 0.0f;
+}
+
 float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
+  // A message starts over its unit's head; the labels it would still cover lift it further.
+  const float overHead = _overHead ? LiftOverHead(ReachScreenRect().value_or(*shown), shown->height * kLabelGap) : 0.0f;
   std::vector<engine::Rect> labels;
   // Words keep a space off their ends as well as their lines, so a number beside them rises too.
   const float space = shown->height * kWordSpace;
@@ -540,7 +564,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
       continue;
     if (const std::optional<engine::Rect> risen = other->ShownScreenRect()) labels.push_back(spaced(*risen));
   }
-  if (labels.empty()) return 0.0f;
+  if (labels.empty()) return overHead;
   std::stable_sort(labels.begin(), labels.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.yMin() < b.yMin(); });
   // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
   // over its own unit's column. Where its unit puts it, under the unit's feet, it is clear of its
@@ -549,7 +573,7 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   // the labels over the whole of that, not only as it stands this frame.
   const engine::Rect reach = ReachScreenRect().value_or(*shown);
   const float gap = shown->height * kLabelGap;
-  float lift = 0.0f;
+  float lift = overHead;
   for (size_t pass = 0; pass <= labels.size(); ++pass) {
     bool moved = false;
     for (const engine::Rect& l : labels) {

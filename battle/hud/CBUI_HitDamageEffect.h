@@ -196,6 +196,9 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // How far up (screen pixels) the effect must go so that what it shows stays off the hit points
   // and bars of every unit.
   float LiftOffOtherLabels() const;
+  // For a message: how far up (screen pixels) what it shows must go to stand above the top of
+  // what its unit draws, so a buff's name rises from over the head rather than across the face.
+  float LiftOverHead(const engine::Rect& reach, float gap) const;
   void ApplyAlpha(float alpha);
   // Lays the number's characters out in the row, centred; the row's transforms in reading order.
   std::vector<engine::Transform*> LayGlyphs(const std::string& text, engine::Color color, int32_t fontSize);
@@ -213,6 +216,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   float _fadeInStart = -1.0f;
   int32_t _styleIndex = -1;
   bool _placed = false;
+  // A message (a buff's name, a line) rather than a number: it stands over its unit's head.
+  bool _overHead = false;
   engine::Coroutine _returnTask;
   bool _spriteNumber = false;
   bool _spriteBackground = false;

@@ -359,6 +359,28 @@ void CBR_UnitIconsView::CollectIcons() {
     if (auto* icon = t->GetChild(i)->gameObject()->GetComponent<CBR_UnitIcon>()) UnitIcons.push_back(icon);
 }
 
+void CBR_UnitIconsView::FitIconsToRow(size_t shown) {
+  // The cards are drawn as large as the row's width lets them stand side by side, so a small team
+  // fills its panel and its figures read, and a full team still fits.
+  auto* row = dynamic_cast<engine::RectTransform*>(transform());
+  auto* first = UnitIcons.empty() ? nullptr : dynamic_cast<engine::RectTransform*>(UnitIcons.front()->transform());
+  if (!row || !first || shown == 0) return;
+  const float width = first->sizeDelta().x, rowWidth = row->rect().width;
+  if (!(width > 0.0f) || !(rowWidth > 0.0f)) return;
+  constexpr float kGap = 20.0f, kMostScale = 2.2f;
+  const float n = static_cast<float>(shown);
+  const float scale = std::clamp(rowWidth / (n * width + (n - 1.0f) * kGap), 1.0f, kMostScale);
+  const float step = (width + kGap) * scale;
+  // The row stands centred in its width.
+  const float x0 = std::max(0.0f, 0.5f * (rowWidth - (n * step - kGap * scale)));
+  const float y = first->anchoredPosition().y;
+  for (size_t i = 0; i < UnitIcons.size(); ++i)
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(UnitIcons[i]->transform())) {
+      rt->localScale(engine::Vector3(scale, scale, 1.0f));
+      rt->anchoredPosition(engine::Vector2(x0 + step * static_cast<float>(i), y));
+    }
+}
+
 void CBR_UnitIconsView::SetUnitsLevelBefore(const UnitIconsViewData& data) {
   _unitExpBefore.clear();
   _unitLevelBefore.clear();
@@ -406,6 +428,7 @@ engine::IEnumerator CBR_UnitIconsView::SetUnitIcons(UnitIconsViewData data) {
       }
     UnitIcons.push_back(icon);
   }
+  FitIconsToRow(units);
   for (size_t i = units; i < UnitIcons.size(); ++i) UnitIcons[i]->Set(static_cast<int32_t>(i), nullptr, 0, 0, 0, 0);
   _levelUpPanel.clear();
   for (size_t j = 0; j < units && j < UnitIcons.size(); ++j) {

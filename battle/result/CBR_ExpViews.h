@@ -166,6 +166,8 @@ class CBR_UnitIconsView : public engine::MonoBehaviour {
 
  private:
   void CollectIcons();
+  // Lays the first `shown` cards out in one row across the view's width, scaled up to fill it.
+  void FitIconsToRow(size_t shown);
   bool _done = false;
 };
 
