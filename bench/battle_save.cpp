@@ -3,6 +3,7 @@
 // battle does before its first playable frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "battle/core/CB_Manager_State.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
+#include "bench/SpeedGoals.h"
 #include "core/cson/CSON.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
@@ -101,11 +103,17 @@ void BM_ReadAndResumeOnAFreshManager(benchmark::State& state) {
     SavedBattle battle;
     stored = battle.Capture()->ToBytes();
   }
+  auto nowUs = [] {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  double totalUs = 0;
+  int64_t runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto* go = engine::GameObject::Create("Battle");
     auto* manager = go->AddComponent<CB_Manager>();
     state.ResumeTiming();
+    const double t0 = nowUs();
     CB_Manager::State read;
     std::string reason;
     if (!CB_Manager::State::FromBytes(stored, read, reason) || !read.ResumeState(*manager, reason)) {
@@ -113,6 +121,8 @@ void BM_ReadAndResumeOnAFreshManager(benchmark::State& state) {
       break;
     }
     read.PostResumeState(*manager);
+    totalUs += nowUs() - t0;
+    ++runs;
     state.PauseTiming();
     // What is timed must be the whole battle: every unit back with its buffs.
     size_t units = 0, buffs = 0;
@@ -132,6 +142,12 @@ void BM_ReadAndResumeOnAFreshManager(benchmark::State& state) {
     engine::Object::DestroyImmediate(go);
     state.ResumeTiming();
   }
+  // The goal: a saved battle read and resumed in under 20 us on average. The library's first
+  // probe of a few runs, the first of them cold, is too short to average and is not judged.
+  const double meanUs = runs > 0 ? totalUs / static_cast<double>(runs) : 0.0;
+  state.counters["mean_us"] = meanUs;
+  if (benchgoals::SpeedGoalsHeld() && runs >= 100 && meanUs >= 20.0)
+    state.SkipWithError("reading and resuming the saved battle took 20 us or more on average");
 }
 BENCHMARK(BM_ReadAndResumeOnAFreshManager)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "battle/units/CB_UnitObject.h"
+#include "core/cson/CSONKept.h"
 #include "core/tasks/CB_Coroutine.h"
 
 namespace {
@@ -240,7 +241,10 @@ void CB_Buff::OnGetState() {
 }
 
 void CB_Buff::OnResumeState() {
-  if (BuffDataPtr record = buffData(); record && record->m_param) dead = record->m_param->GetBoolean("_dead", dead);
+  // A resumed record's parameters are still the saved bytes: the one flag is read from them
+  // without reading the rest, which the buff may never need.
+  if (BuffDataPtr record = buffData(); record && record->m_param)
+    dead = csonkept::GetBoolean(*record->m_param, "_dead", dead);
 }
 
 // ---- Queries over a unit's buff list ----

@@ -93,9 +93,8 @@ const engine::ResetRegistry::Registration kReset_CB_BuffFactory{"CB_Buff unknown
 }  // namespace
 
 std::shared_ptr<CB_Buff> CB_Buff::Create(std::string_view TypeName) {
-  CB_BuffFactoryRegistry& factory = BuffFactory();
-  if (factory.Contains(TypeName))
-    if (std::shared_ptr<CB_Buff> buff = factory.Create(TypeName)) return buff;
+  if (CB_BuffFactoryRegistry::Maker maker = BuffFactory().MakerOf(TypeName))
+    if (std::shared_ptr<CB_Buff> buff = maker()) return buff;
   bool first;
   {
     std::lock_guard lock(Unknown().mutex);

@@ -11,6 +11,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include "core/cson/CSON.h"
+#include "core/cson/CSONKept.h"
 
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
@@ -32,6 +33,13 @@ int Available(CodedInputStream& in) {
   int size;
   in.GetDirectBufferPointerInline(&data, &size);
   return size;
+}
+
+// Guards the first reading of a kept message, and every look at kept bytes that another thread may
+// be reading into elements meanwhile.
+std::mutex& PendingMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 // Elements of the objects being read, one list per depth: an object's list is then made once
@@ -606,6 +614,188 @@ struct CSONAccess {
     }
   }
 
+  // ---------------------------------------------------------------- kept bytes
+  // One top-level element of a kept message, as the readers would leave it: the last of each
+  // field wins.
+  struct KeptElement {
+    bool keyNull = true;
+    std::string_view key;
+    int32_t type = 0;
+    int32_t value = 0;
+  };
+  static constexpr size_t kKeptLookupElements = 32;
+
+  static bool ScanKeptElement(const uint8_t* p, int size, KeptElement& e) {
+    CodedInputStream in(p, size);
+    in.SetRecursionLimit(kMaxStoredDepth);
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
+      uint64_t v;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          e.key = std::string_view(reinterpret_cast<const char*>(p + in.CurrentPosition()), length);
+          e.keyNull = false;
+          if (!in.Skip(static_cast<int>(length))) return false;
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          e.type = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          e.value = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        default:
+          if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_END_GROUP) return false;
+          if (!WireFormatLite::SkipField(&in, tag)) return false;
+      }
+    }
+  }
+
+  static bool KeptElements(const uint8_t* base, int size, size_t& count, KeptElement (&elements)[kKeptLookupElements]) {
+    CodedInputStream in(base, size);
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) {
+        return in.CurrentPosition() == start && Available(in) == 0;
+      }
+      uint64_t v;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          if (count == kKeptLookupElements) return false;
+          elements[count] = KeptElement{};
+          if (!ScanKeptElement(base + in.CurrentPosition(), static_cast<int>(length), elements[count])) return false;
+          ++count;
+          if (!in.Skip(static_cast<int>(length))) return false;
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          break;
+        default:
+          if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_END_GROUP) return false;
+          if (!WireFormatLite::SkipField(&in, tag)) return false;
+      }
+    }
+  }
+
+  // The same two scans straight on the bytes for messages of the usual shape (one-byte tags of
+  // the known fields only); false for anything else, which the scans above then take.
+  static bool QuickKeptElement(const uint8_t* p, const uint8_t* end, KeptElement& e) {
+    uint64_t v;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          e.key = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
+          e.keyNull = false;
+          p += v;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.type = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.value = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32):
+          if (end - p < 4) return false;
+          p += 4;
+          break;
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          p += v;
+          break;
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  static bool QuickKeptElements(const uint8_t* p, const uint8_t* end, size_t& count,
+                                KeptElement (&elements)[kKeptLookupElements]) {
+    uint64_t v;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p) || count == kKeptLookupElements) return false;
+          elements[count] = KeptElement{};
+          if (!QuickKeptElement(p, p + v, elements[count])) return false;
+          ++count;
+          p += v;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  // The element GetBoolean would find in the object read from the kept bytes: the same search
+  // (halving when the message says sorted, else the first equal key) over the same elements.
+  // False when the bytes are of a shape not handled here (then the caller reads them whole).
+  // sorted: the object's flag, which the check of the kept message already set as the reader would.
+  static bool KeptLookup(const uint8_t* base, int size, std::string_view key, bool sorted, const KeptElement*& found,
+                         KeptElement (&elements)[kKeptLookupElements]) {
+    found = nullptr;
+    size_t count = 0;
+    if (!QuickKeptElements(base, base + size, count, elements)) {
+      count = 0;
+      if (!KeptElements(base, size, count, elements)) return false;
+    }
+    // A null key orders below every key, as CompareKeys has it; the probe is never empty.
+    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : e.key.compare(key); };
+    if (sorted) {
+      if (count == 0) return true;
+      size_t at = 0, len = count;
+      while (len > 1) {
+        size_t half = len / 2;
+        if (order(elements[at + half - 1]) < 0) at += half;
+        len -= half;
+      }
+      if (order(elements[at]) == 0) found = &elements[at];
+      return true;
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (!elements[i].keyNull && elements[i].key == key) {
+        found = &elements[i];
+        return true;
+      }
+    return true;
+  }
+
+  static bool KeptBoolean(const CSON& c, std::string_view key, bool defaultValue) {
+    if (!key.empty() && c.pending_.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(PendingMutex());
+      if (c.pending_.load(std::memory_order_relaxed)) {
+        KeptElement elements[kKeptLookupElements];
+        const KeptElement* e = nullptr;
+        const auto* base = reinterpret_cast<const uint8_t*>(c.unknown_.data());
+        if (c.unknown_.size() <= static_cast<size_t>(INT32_MAX) &&
+            KeptLookup(base, static_cast<int>(c.unknown_.size()), key, c.isSorted_, e, elements))
+          return e && static_cast<EType>(e->type) == EType::BOOLEAN ? e->value > 0 : defaultValue;
+      }
+    }
+    return c.GetBoolean(key, defaultValue);
+  }
+
   static bool ReadElement(CodedInputStream& in, CSON::Element& e, const uint8_t* base, int depth) {
     for (;;) {
       int start = in.CurrentPosition();
@@ -720,8 +910,7 @@ bool CSON::CheckStored(const void* data, size_t size) {
 }
 
 void CSON::ReadPending() const {
-  static std::mutex mutex;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(PendingMutex());
   if (!pending_.load(std::memory_order_relaxed)) return;  // read by another thread meanwhile
   // Reading a kept message changes what the object holds, not what it is: a const object was
   // never given bytes to keep.
@@ -742,4 +931,8 @@ CSON::CSONPtr CSON::FromStored(std::string_view bytes) {
   auto c = CSON::New();
   if (!c->ParseStored(bytes.data(), bytes.size())) return nullptr;
   return c;
+}
+
+bool csonkept::GetBoolean(const CSON& object, std::string_view key, bool defaultValue) {
+  return CSONAccess::KeptBoolean(object, key, defaultValue);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/cson/CSON.h"
+#include "core/cson/CSONKept.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSON c;
@@ -13,6 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!c.ParseStored(data, size)) {
     if (keptOk) std::abort();
     return 0;
+  }
+  // A flag answered from the kept bytes is the one the read object gives, for its own keys too.
+  std::vector<std::string> keys = c.Keys();
+  keys.push_back("_dead");
+  for (const std::string& key : keys) {
+    CSON unread;
+    if (!unread.ParseStoredDeferred(data, size)) std::abort();
+    for (bool fallback : {false, true})
+      if (csonkept::GetBoolean(unread, key, fallback) != c.GetBoolean(key, fallback)) std::abort();
   }
   if (!keptOk || kept.ToStored() != c.ToStored()) std::abort();
   std::string once = c.ToStored();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "core/cson/CSONKept.h"
 
 using T = CSON::Element::EElementType;
 
@@ -328,5 +329,91 @@ TEST(CSONStored, RowKeysDifferingInOneByteAreEachTheirOwn) {
     ASSERT_EQ(table->Count(), static_cast<int32_t>(keys.size())) << n;
     for (size_t r = 0; r < keys.size(); ++r)
       EXPECT_EQ(table->Elements()[r]->RawObject()->Elements()[0]->Key(), keys[r]) << "length " << n << ", row " << r;
+  }
+}
+
+namespace {
+
+// One element of the stored form: key, type, then the int only when it is not 0.
+std::string KeptEl(const std::string& key, int type, int value, const std::string& extra = "") {
+  std::string el = Len(1, key) + Bytes({0x10, type});
+  if (value != 0) el += Bytes({0x18, value});
+  return Len(1, el + extra + Bytes({0x38, 0}));
+}
+
+}  // namespace
+
+// A flag read straight from the kept bytes answers what the same read gives after reading the
+// whole message, for every shape the reader accepts, and leaves the object as it was.
+TEST(CSONStored, AFlagReadFromKeptBytesAnswersAsTheReadObject) {
+  constexpr int kBool = 8, kInt = 1;
+  const std::string sorted = Bytes({0x10, 1, 0x18, 0}), unsorted = Bytes({0x10, 0, 0x18, 0});
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += KeptEl("k" + std::to_string(100 + i), kBool, i % 2);
+  std::string some, someReversed;  // enough for a sorted object's key index, few enough to look at in place
+  for (int i = 0; i < 23; ++i) {
+    some += KeptEl("k" + std::to_string(100 + i), kBool, i % 3 == 0);
+    someReversed = KeptEl("k" + std::to_string(100 + i), kBool, 1) + someReversed;
+  }
+  const std::string nullKey = Len(1, Bytes({0x10, kBool, 0x18, 1, 0x38, 0}));
+  CSON built;
+  built.SetInt("hp", 3);
+  built.SetBoolean("_dead", true);
+  built.SetString("name", "x");
+  const std::vector<std::pair<const char*, std::string>> messages = {
+      {"written by the object", built.ToStored()},
+      {"empty", ""},
+      {"true, sorted", KeptEl("_dead", kBool, 1) + KeptEl("a", kInt, 4) + sorted},
+      {"false, sorted", KeptEl("_dead", kBool, 0) + sorted},
+      {"an integer, not a flag", KeptEl("_dead", kInt, 1) + sorted},
+      {"repeated key, unsorted: the first", KeptEl("_dead", kBool, 0) + KeptEl("_dead", kBool, 1) + unsorted},
+      {"repeated key, sorted", KeptEl("_dead", kBool, 1) + KeptEl("_dead", kBool, 0) + KeptEl("b", kBool, 1) + sorted},
+      {"marked sorted but out of order", KeptEl("z", kBool, 1) + KeptEl("_dead", kBool, 1) + KeptEl("a", kBool, 1) + sorted},
+      {"no sorted flag at all", KeptEl("a", kBool, 1) + KeptEl("_dead", kBool, 1)},
+      {"the flag given twice, last wins", KeptEl("_dead", kBool, 1) + sorted + unsorted},
+      {"null and empty keys", nullKey + KeptEl("", kBool, 1) + KeptEl("_dead", kBool, 1) + sorted},
+      {"repeated type and value fields, last wins",
+       KeptEl("_dead", kInt, 0, Bytes({0x10, kBool, 0x18, 0, 0x18, 2})) + unsorted},
+      {"unknown fields in the element and the object",
+       KeptEl("_dead", kBool, 1, Len(9, "xy") + Bytes({0x78, 0x05})) + Len(9, "zz") + sorted},
+      {"only in a nested object", KeptEl("o", 4, 0, Len(6, KeptEl("_dead", kBool, 1) + sorted)) + sorted},
+      {"more elements than are looked at in place", many + KeptEl("_dead", kBool, 1) + unsorted},
+      {"many, sorted", KeptEl("_dead", kBool, 1) + many + sorted},
+      {"some, sorted", KeptEl("_dead", kBool, 1) + some + sorted},
+      {"some, marked sorted but reversed", someReversed + KeptEl("_dead", kBool, 1) + sorted},
+      {"some behind null and empty keys", nullKey + KeptEl("", kBool, 1) + some + KeptEl("z", kBool, 1) + sorted},
+  };
+  for (const auto& [what, bytes] : messages) {
+    auto eager = CSON::FromStored(bytes);
+    ASSERT_NE(eager, nullptr) << what;
+    for (const char* key : {"_dead", "a", "k100", "k111", "k122", "k138", "_dea", "_deadx", "z", "zz", ""}) {
+      for (bool fallback : {false, true}) {
+        CSON deferred;
+        ASSERT_TRUE(deferred.ParseStoredDeferred(bytes.data(), bytes.size())) << what;
+        const uint64_t stamp = deferred.ChangeStamp();
+        EXPECT_EQ(csonkept::GetBoolean(deferred, key, fallback), eager->GetBoolean(key, fallback))
+            << what << ", key " << key << ", default " << fallback;
+        EXPECT_EQ(csonkept::GetBoolean(*eager, key, fallback), eager->GetBoolean(key, fallback)) << what;
+        // An empty key is answered by reading the whole object, which may move its stamp once.
+        if (*key) EXPECT_EQ(deferred.ChangeStamp(), stamp) << what << ", key " << key;
+        EXPECT_EQ(deferred.ToStored(), eager->ToStored()) << what;
+      }
+    }
+  }
+}
+
+// A thread reading the kept bytes into elements while another answers flags from them.
+TEST(CSONStored, AFlagReadFromKeptBytesBesideAWholeRead) {
+  CSON built;
+  for (int i = 0; i < 20; ++i) built.SetInt("k" + std::to_string(i), i);
+  built.SetBoolean("_dead", true);
+  const std::string bytes = built.ToStored();
+  for (int round = 0; round < 50; ++round) {
+    CSON deferred;
+    ASSERT_TRUE(deferred.ParseStoredDeferred(bytes.data(), bytes.size()));
+    std::thread reader([&] { EXPECT_EQ(deferred.GetInt("k7", -1), 7); });
+    EXPECT_TRUE(csonkept::GetBoolean(deferred, "_dead", false));
+    reader.join();
+    EXPECT_TRUE(csonkept::GetBoolean(deferred, "_dead", false));
   }
 }

@@ -72,6 +72,10 @@ class FactoryRegistry {
 
   bool Contains(std::string_view typeName) const { return Find(typeName) != nullptr; }
 
+  // The maker registered under the type name, or null; quiet, for a caller that handles an
+  // unknown name itself and would otherwise look the name up twice (Contains, then Create).
+  Maker MakerOf(std::string_view typeName) const { return Find(typeName); }
+
   // The registered names in ascending order.
   std::vector<std::string> TypeNames() const {
     std::lock_guard lock(mutex_);

@@ -60,6 +60,11 @@ TEST(FactoryRegistry, MakesRegisteredTypesByName) {
   EXPECT_EQ(line->Kind(), "line");
   EXPECT_NE(ShapeFactory().Create("LINE", 5), line);  // a new product every time
   EXPECT_EQ(ShapeFactory().TypeNames(), (std::vector<std::string>{"CCircle", "LINE"}));
+  // The maker found by name makes the same type as Create does.
+  auto maker = ShapeFactory().MakerOf("LINE");
+  ASSERT_NE(maker, nullptr);
+  EXPECT_EQ(maker(7)->Kind(), "line");
+  EXPECT_EQ(maker(7)->size, 7);
 
   std::vector<std::string> log;
   std::unique_ptr<CPart> wheel = PartFactory().Create("CWheel", log);
@@ -72,6 +77,7 @@ TEST(FactoryRegistry, AnUnknownNameIsLoggedAndYieldsNothing) {
   for (std::string_view name : {"CLine", "line", "", "CCircle "}) {
     EXPECT_EQ(ShapeFactory().Create(name, 1), nullptr) << name;
     EXPECT_FALSE(ShapeFactory().Contains(name));
+    EXPECT_EQ(ShapeFactory().MakerOf(name), nullptr) << name;  // quiet: the caller reports it
   }
   EXPECT_EQ(capture.Count(engine::LogType::Error, "no shape type named \"line\""), 1u);
   EXPECT_EQ(capture.Count(engine::LogType::Error), 4u);
