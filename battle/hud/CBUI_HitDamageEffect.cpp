@@ -28,6 +28,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -48,6 +49,28 @@ CB_AnimationHelper* HelperOf(CB_UnitView* view) {
   if (!ref || !ref->gameObject()) return nullptr;
   if (auto* helper = ref->gameObject()->GetComponent<CB_AnimationHelper>()) return helper;
   return ref->gameObject()->GetComponentInChildren<CB_AnimationHelper>(true);
+}
+
+// Every number on the objects of the loaded scenes, inactive ones too, in the order a walk of the
+// objects finds them. Each number on screen asks on every frame it is placed: the objects are
+// walked again only after they have changed, and activity is read afresh by the callers.
+const std::vector<CBUI_HitDamageEffect*>& HitEffectKeptNumbers() {
+  static std::vector<CBUI_HitDamageEffect*> found;
+  static uint64_t gatheredAt = ~uint64_t{0};
+  if (gatheredAt != engine::HierarchyChangeCount()) {
+    found = engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>(true);
+    gatheredAt = engine::HierarchyChangeCount();
+  }
+  return found;
+}
+
+// Whether a walk of the active objects reaches the object: it and every object over it active in
+// the hierarchy. While a parent is being switched off its children still read active until their
+// turn comes, and the walk does not go under the parent then.
+bool HitEffectReachedByActiveWalk(const engine::GameObject* go) {
+  for (const engine::Transform* t = go->transform(); t; t = t->parent())
+    if (!t->gameObject()->activeInHierarchy()) return false;
+  return true;
 }
 
 }  // namespace
@@ -558,9 +581,11 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   }
   // What rises over the other units as it stands now, their numbers and buffs' names: a number
   // never lies on another unit's, nor runs on from its words.
-  for (CBUI_HitDamageEffect* other : engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>()) {
+  // A copy, as a fresh walk's list is: what the loop reads may not change under it.
+  const std::vector<CBUI_HitDamageEffect*> others = HitEffectKeptNumbers();
+  for (CBUI_HitDamageEffect* other : others) {
     if (other == this || !other->IsAlive || !other->_placed || other->_unitView.Get() == _unitView.Get() ||
-        !other->gameObject()->activeInHierarchy())
+        !HitEffectReachedByActiveWalk(other->gameObject()))
       continue;
     if (const std::optional<engine::Rect> risen = other->ShownScreenRect()) labels.push_back(spaced(*risen));
   }

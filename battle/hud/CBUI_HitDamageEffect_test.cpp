@@ -326,6 +326,83 @@ TEST_F(HitEffectTest, ANumberKeepsASpaceOffTheEndsOfANeighboursBuffWords) {
   }
 }
 
+// A number rises off a neighbour's number only while that number is there to read: whatever
+// becomes of the neighbour's number between frames (switched off and on, moved under an object
+// that is off and back, sent back to the pool, a new one taken, destroyed), the unit's number
+// follows it at once: the two stand clear of each other while it shows, and the unit's number
+// stands where its unit puts it otherwise.
+TEST_F(HitEffectTest, ANumberFollowsWhatBecomesOfANeighboursNumber) {
+  auto neighbour = Spawn("B", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
+  ASSERT_TRUE(neighbour && ViewOf(neighbour));
+  CB_UnitView* view = ViewOf(unit);
+  CB_UnitView* other = ViewOf(neighbour);
+  ASSERT_TRUE(view->hud() && other->hud());
+  // Only the numbers count: the plates are hidden, the two units stand in one place.
+  view->hud()->Show(false);
+  other->hud()->Show(false);
+  view->transform()->position({0.0f, 0.0f, 0.0f});
+  other->transform()->position({0.0f, 0.0f, 0.0f});
+  Step();
+  auto theirsOnNeighbour = [&]() {
+    CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+    if (effect) {
+      effect->SetUnitFollow(other);
+      effect->SetDamage(Damage(140, EB_DamageType::PHYISCAL_DAMAGE));
+    }
+    return effect;
+  };
+  auto liftOf = [](CBUI_HitDamageEffect* effect) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(effect->transform());
+    return rt ? rt->anchoredPosition().y - effect->yOffset().y : 0.0f;
+  };
+  // Where a number stands with nothing to rise off: the two units share one place.
+  CBUI_HitDamageEffect* theirs = theirsOnNeighbour();
+  ASSERT_TRUE(theirs);
+  StepFrames(2);
+  const float alone = liftOf(theirs);
+  // A number made after it, over the unit: one of the two rises off the other.
+  CBUI_HitDamageEffect* ours = Hit(140);
+  ASSERT_TRUE(ours && ours != theirs);
+  StepFrames(2);
+  EXPECT_TRUE(liftOf(theirs) > alone + 1.0f || liftOf(ours) > alone + 1.0f) << "neither number rose off the other";
+  engine::GameObject* off = engine::GameObject::Create("off");
+  off->SetActive(false);
+  engine::Transform* home = theirs->transform()->parent();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"shown", [] {}, true},
+      {"switched off", [&] { theirs->gameObject()->SetActive(false); }, false},
+      {"switched on again", [&] { theirs->gameObject()->SetActive(true); }, true},
+      {"moved under an object that is off", [&] { theirs->transform()->SetParent(off->transform(), false); }, false},
+      {"moved back", [&] { theirs->transform()->SetParent(home, false); }, true},
+      {"sent back to the pool", [&] { theirs->ReturnToPool(); }, false},
+      {"a new one taken", [&] { theirs = theirsOnNeighbour(); }, true},
+      {"destroyed", [&] { engine::Object::DestroyImmediate(theirs->gameObject()); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.act();
+    StepFrames(2);
+    ASSERT_TRUE(ours->IsAlive && ours->Placed());
+    const std::optional<engine::Rect> shown = ours->ShownScreenRect();
+    ASSERT_TRUE(shown);
+    if (k.shows) {
+      ASSERT_TRUE(theirs && theirs->IsAlive && theirs->gameObject()->activeInHierarchy());
+      const std::optional<engine::Rect> risen = theirs->ShownScreenRect();
+      ASSERT_TRUE(risen);
+      const bool covers = shown->xMax() > risen->xMin() && shown->xMin() < risen->xMax() &&
+                          shown->yMax() > risen->yMin() && shown->yMin() < risen->yMax();
+      EXPECT_FALSE(covers) << "the two numbers lie on each other";
+    } else {
+      EXPECT_NEAR(liftOf(ours), alone, 1.0f) << "the number rose off one no longer shown";
+    }
+  }
+}
+
 // A buff's name rising over its unit reads whole on one line, never broken between its words.
 TEST_F(HitEffectTest, ABuffsNameRisesOnOneLine) {
   CB_UnitView* view = ViewOf(unit);
