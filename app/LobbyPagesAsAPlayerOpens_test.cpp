@@ -765,7 +765,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventPassTitleLeavesItsBannerClearAtItsCo
 
 // An event's map names its event, and the tower and the event pass name themselves: the top menu's centre bar, which
 // the stage select's own pages keep put away, comes in with the title on it.
-TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerAndThePassShowTheirTitleOnTheTopBar) {
+TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerThePassAndExploreShowTheirTitleOnTheTopBar) {
   EnterTheLobby();
   CLobbyManager* lobby = CLobbyManager::Instance();
   struct Map {
@@ -777,7 +777,8 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EventMapsTheTowerAndThePassShowTheirTitleOn
                          Map{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_01"},
                          Map{"Lobby/StageSelect/_Chapter_evLayer01", "_Chapter_evLayer01"},
                          Map{"Lobby/StageSelect/Tower", "", "Lobby.StageSelect.Tower.Title"},
-                         Map{"Lobby/StageSelect/EventPass", "", "Lobby.StageSelect.EventPass.Name"}}) {
+                         Map{"Lobby/StageSelect/EventPass", "", "Lobby.StageSelect.EventPass.Name"},
+                         Map{"Lobby/StageSelect/Main/Explore", "", "Lobby.StageSelect.Explore.Explore"}}) {
     SCOPED_TRACE(map.address);
     std::string title;
     if (*map.chapter) {

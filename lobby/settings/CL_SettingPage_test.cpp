@@ -467,6 +467,37 @@ TEST_F(SettingPageTest, TheGraphicsTabShowsTheQualityPanelWithTheMarkerOverStand
   EXPECT_FALSE(panel->IsGraphicsTabShown());
 }
 
+// Each volume slider reads its position beside it as a percentage, on opening and as it moves.
+TEST_F(SettingPageTest, EachVolumeSliderShowsItsValueBesideItAsItMoves) {
+  ASSERT_NE(Open(), nullptr);
+  CPlayerSetting::AudioSetting::MusicVolume(1.0f);
+  CUI_URL::Go("Lobby/Setting/GameSetting", nullptr);
+  CUI_GameSetting* panel = nullptr;
+  ASSERT_TRUE(Until([&] {
+    panel = page->GameSettingPage ? page->GameSettingPage->GameSetting() : nullptr;
+    return panel && panel->IsShow() && panel->gameObject()->activeInHierarchy();
+  }));
+  StepFrames(2);
+  for (engine::Slider* slider : {panel->musicVolume.Get(), panel->voiceVolume.Get(), panel->sfxVolume.Get()}) {
+    ASSERT_NE(slider, nullptr);
+    SCOPED_TRACE(slider->gameObject()->transform()->parent()->gameObject()->name());
+    engine::Transform* valueAt = slider->transform()->parent()->Find("Value");
+    ASSERT_NE(valueAt, nullptr) << "the row has a value text";
+    auto* value = valueAt->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->gameObject()->activeInHierarchy());
+    if (slider == panel->musicVolume.Get()) EXPECT_EQ(value->text(), "100%") << "the stored volume shows on opening";
+    struct Case {
+      float position;
+      const char* shown;
+    };
+    for (const Case& c : {Case{0.8f, "80%"}, Case{0.0f, "0%"}, Case{0.333f, "33%"}, Case{1.0f, "100%"}}) {
+      slider->value(c.position);
+      EXPECT_EQ(value->text(), c.shown) << c.position;
+    }
+  }
+}
+
 TEST(GameSettingSliderTest, SlidersCoverTheTopTwentyDecibelsAndZeroIsSilentBothWays) {
   struct Case {
     float slider, volume;

@@ -3,6 +3,7 @@
 #include "services/audio/CAudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
@@ -11,6 +12,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "core/device/CPlayerSetting.h"
@@ -50,6 +52,16 @@ void SetVolume(void (CAudioManager::*viaMixer)(float), void (*stored)(float), fl
     (audio->*viaMixer)(volume);
   else
     stored(volume);
+}
+
+// A volume row's "Value" text, beside its slider, reads the slider's position as a percentage.
+void ShowGameSettingSliderValue(engine::Slider* slider) {
+  if (!slider) return;
+  engine::Transform* row = slider->transform()->parent();
+  engine::Transform* value = row ? row->Find("Value") : nullptr;
+  engine::Text* text = value ? value->gameObject()->GetComponent<engine::Text>() : nullptr;
+  if (!text) return;
+  text->text(std::to_string(static_cast<int>(std::lround(Clamp01(slider->normalizedValue()) * 100.0f))) + "%");
 }
 }  // namespace
 
@@ -120,15 +132,21 @@ void CUI_GameSetting::Start() {
     }
   if (musicVolume)
     musicVolume->onValueChanged.Add([self](float) {
-      if (self && self->musicVolume) SetVolume(&CAudioManager::SetMusicVolume, &CPlayerSetting::AudioSetting::MusicVolume, SliderValueToVolume(self->musicVolume->normalizedValue()));
+      if (!self || !self->musicVolume) return;
+      SetVolume(&CAudioManager::SetMusicVolume, &CPlayerSetting::AudioSetting::MusicVolume, SliderValueToVolume(self->musicVolume->normalizedValue()));
+      ShowGameSettingSliderValue(self->musicVolume.Get());
     });
   if (voiceVolume)
     voiceVolume->onValueChanged.Add([self](float) {
-      if (self && self->voiceVolume) SetVolume(&CAudioManager::SetVoiceVolume, &CPlayerSetting::AudioSetting::VoiceVolume, SliderValueToVolume(self->voiceVolume->normalizedValue()));
+      if (!self || !self->voiceVolume) return;
+      SetVolume(&CAudioManager::SetVoiceVolume, &CPlayerSetting::AudioSetting::VoiceVolume, SliderValueToVolume(self->voiceVolume->normalizedValue()));
+      ShowGameSettingSliderValue(self->voiceVolume.Get());
     });
   if (sfxVolume)
     sfxVolume->onValueChanged.Add([self](float) {
-      if (self && self->sfxVolume) SetVolume(&CAudioManager::SetSFXVolume, &CPlayerSetting::AudioSetting::SFXVolume, SliderValueToVolume(self->sfxVolume->normalizedValue()));
+      if (!self || !self->sfxVolume) return;
+      SetVolume(&CAudioManager::SetSFXVolume, &CPlayerSetting::AudioSetting::SFXVolume, SliderValueToVolume(self->sfxVolume->normalizedValue()));
+      ShowGameSettingSliderValue(self->sfxVolume.Get());
     });
   RefreshLanguageUI();
   // The display tab serves desktop windows only.
@@ -153,6 +171,7 @@ void CUI_GameSetting::RefreshSettings() {
   if (voiceVolume) voiceVolume->SetValueWithoutNotify(VolumeToSliderValue(CPlayerSetting::AudioSetting::VoiceVolume()));
   if (musicVolume) musicVolume->SetValueWithoutNotify(VolumeToSliderValue(CPlayerSetting::AudioSetting::MusicVolume()));
   if (sfxVolume) sfxVolume->SetValueWithoutNotify(VolumeToSliderValue(CPlayerSetting::AudioSetting::SFXVolume()));
+  for (engine::Slider* slider : {musicVolume.Get(), voiceVolume.Get(), sfxVolume.Get()}) ShowGameSettingSliderValue(slider);
   if (started_) BindRows();
   RefreshLanguageUI();
 }

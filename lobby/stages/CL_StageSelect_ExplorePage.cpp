@@ -171,7 +171,12 @@ void CL_StageSelect_ExplorePage::Go(const std::string& parent, const std::string
   StartCoroutine(ReenableContent());
   BuildPage(param.BranchId);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(ExploreText("Explore"));
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+      top->SetTitle(ExploreText("Explore"));
+      // The title stands on the centre bar, which the stage select keeps put away on its own
+      // pages: the explore page brings it in so that the player reads where they are.
+      if (!top->IsShowedBar()) top->ShowBar(true, param.Animated);
+    }
 }
 
 engine::IEnumerator CL_StageSelect_ExplorePage::ReenableContent() {
