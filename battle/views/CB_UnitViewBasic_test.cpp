@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "battle/views/CB_AnimationHelper.h"
 
 #include "assets/CAssetLoader.h"
@@ -147,6 +150,46 @@ TEST_F(SingleActionTest, TheModelHoldsTheWeaponsOfTheStatusRecordUnlessTheUnitHi
     EXPECT_EQ(sword->transform()->parent()->gameObject()->name(), "Weapon_R");
     EXPECT_EQ(sword->transform()->parent()->parent()->gameObject()->name(), "Wrist_R") << "the socket under the hand";
     EXPECT_EQ(staff->transform()->parent()->gameObject()->name(), CB_AnimationHelper::WEAPON_ANIMATION_OBJECT);
+  }
+}
+
+// Every unit of the sample holds what its record gives it at its side, at the height of its body:
+// a hand socket turned as another rig's wrist would be tips the weapon onto the ground.
+TEST_F(SingleActionTest, EverySampleUnitHoldsItsWeaponBesideItsBody) {
+  CB_UnitViewBasic* view = dynamic_cast<CB_UnitViewBasic*>(ViewOf(actor));
+  ASSERT_TRUE(view);
+  struct Case {
+    const char* prefab;
+    bool right;
+    const char* weapon;
+  };
+  const Case cases[] = {{"_prefab_Unit_Aria", true, "_wp_Sword"},   {"_prefab_Unit_Bram", false, "_wp_Shield"},
+                        {"_prefab_Unit_Cael", false, "_wp_Bow"},    {"_prefab_Unit_Dara", true, "_wp_Staff"},
+                        {"_prefab_Unit_Eryk", true, "_wp_Spear"},   {"_prefab_Unit_Fenn", true, "_wp_Dagger"},
+                        {"_prefab_Unit_Gwen", true, "_wp_Staff"},   {"_prefab_Unit_Hale", true, "_wp_Sword"},
+                        {"_prefab_Unit_Ilsa", false, "_wp_Bow"},    {"_prefab_Unit_Joss", false, "_wp_Shield"},
+                        {"_prefab_Unit_Kira", true, "_wp_Dagger"},  {"_prefab_Unit_Lorn", true, "_wp_Spear"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefab) + " " + c.weapon);
+    auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(c.prefab);
+    ASSERT_TRUE(prefab);
+    actor->m_status->SetAsset(c.right ? "WeaponR" : "WeaponL", c.weapon);
+    actor->m_status->SetBoolean("ShowWeapon", true);
+    actor->m_status->SetFloat("MeshSize", 1.0f);
+    actor->CleanAllCachedStatus();
+    engine::GameObject* model = view->SpawnUnitPrefab(prefab);
+    ASSERT_TRUE(model);
+    auto* animation = model->GetComponent<CB_AnimationHelper>();
+    ASSERT_TRUE(animation);
+    engine::GameObject* held =
+        animation->GetAttachment(c.right ? CB_HierarchyHelper::Part::Weapon_R : CB_HierarchyHelper::Part::Weapon_L);
+    ASSERT_NE(held, nullptr);
+    engine::Transform* shape = held->transform()->Find("Mesh");
+    ASSERT_NE(shape, nullptr);
+    const engine::Vector3 at = shape->position() - model->transform()->position();
+    EXPECT_GT(at.y, 0.4f) << "above the feet";
+    EXPECT_LT(at.y, 1.8f) << "below the head";
+    EXPECT_LT(std::sqrt(at.x * at.x + at.z * at.z), 0.8f) << "within reach of the body";
   }
 }
 

@@ -39,6 +39,11 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_EQ(Main()->MapEntries().size(), 1u);
   EXPECT_TRUE(Page()->StageListManager->BlockerEnabled());
   EXPECT_FLOAT_EQ(Page()->StageListTopPadding(), 187.0f);
+  // The map's own list focuses no island; one chapter's list brings its island beside the list.
+  EXPECT_EQ(Main()->FocusedChapter(), "");
+  GoAndSettle("Lobby/StageSelect/Main/Chapter", Param({{"Chapter", "_Chapter_1"}}));
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Chapter);
+  EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_1");
 
   // The chapter's open stage and the next one whose prerequisite is open, the later on top.
   GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));

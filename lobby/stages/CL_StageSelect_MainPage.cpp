@@ -147,9 +147,13 @@ void CL_StageSelect_MainPage::Go(const std::string& parent, const std::string& u
     ShowStageListByChapterData(listed, true, [](const CB_ChapterStageData& s) { return s.Available(); }, nullptr);
     // An address that lists one chapter's own stages, not a map's chapters, names that chapter
     // on the title bar: "choose a chapter" would stand over a list of stages.
-    if (listed && _param.Chapter != CHAPTER_MAIN && _param.Chapter != CHAPTER_SIDE_QUEST)
+    // Its island is brought beside the list, as with the chapter's stages, so the list leaves it clear.
+    if (listed && _param.Chapter != CHAPTER_MAIN && _param.Chapter != CHAPTER_SIDE_QUEST) {
       if (CL_StageSelect_StagePanel_TitlePanel* panel = titlePanel.Get())
         panel->SetChapterText(listed->ChapterNumber(), listed->ChapterName());
+      focusedChapter_ = listed->m_param()->GetString("RootChapterId", listed->m_id);
+      FocusMap();
+    }
   } else if (first == "Stage") {
     _currentSubPageUrl = first;
     EnterState(EState::Stage, true, _param.Chapter);
