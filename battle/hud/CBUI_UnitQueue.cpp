@@ -363,8 +363,9 @@ void CBUI_UnitQueue::Draw(const UnitList& qList, int32_t currentId, bool preview
       if (unit) last = std::max(last, GetUnitQueueElement(unit->m_id).x);
     auto* icons = dynamic_cast<engine::RectTransform*>(parentTranfrom.Get());
     auto* look = UnitQueueElementTemplate ? dynamic_cast<engine::RectTransform*>(UnitQueueElementTemplate->transform()) : nullptr;
-    const float iconHalf = (look ? look->sizeDelta().x : 100.0f) * 0.5f * 1.3f;
-    const float rowEnd = (icons ? icons->anchoredPosition().x : 0.0f) + last + iconHalf + 10.0f;
+    // Half an icon, and the clock standing out of its corner by a fifth of it.
+    const float iconHalf = (look ? look->sizeDelta().x : 100.0f) * 0.72f * 1.3f;
+    const float rowEnd = (icons ? icons->anchoredPosition().x : 0.0f) + last + iconHalf + 30.0f;
     const float scale = _decoScale > 0.0f ? _decoScale : 1.0f;
     deco->sizeDelta({std::max(_decoWidth, (rowEnd - deco->anchoredPosition().x) / scale), deco->sizeDelta().y});
     engine::DOScale(deco, _decoScale, kMoveTime);

@@ -146,14 +146,15 @@ TEST_F(UnitQueueLookTest, TheDarkPlateHoldsTheWholeRowOfIcons) {
     ASSERT_TRUE(deco);
     std::array<engine::Vector3, 4> plate{};
     deco->GetWorldCorners(plate);
-    for (const auto& unit : {a, b, c}) {
-      auto* base = dynamic_cast<engine::RectTransform*>(bar->GetUnitQueueIcon(unit->m_id)->transform()->Find("Wrap/Base"));
-      ASSERT_TRUE(base);
-      std::array<engine::Vector3, 4> icon{};
-      base->GetWorldCorners(icon);
-      EXPECT_LE(plate[0].x, icon[0].x + 1e-3f) << unit->m_id;
-      EXPECT_GE(plate[2].x, icon[2].x - 1e-3f) << unit->m_id;
-    }
+    for (const auto& unit : {a, b, c})
+      for (const char* part : {"Wrap/Base", "Wrap/ClockBase"}) {
+        auto* drawn = dynamic_cast<engine::RectTransform*>(bar->GetUnitQueueIcon(unit->m_id)->transform()->Find(part));
+        ASSERT_TRUE(drawn) << part;
+        std::array<engine::Vector3, 4> icon{};
+        drawn->GetWorldCorners(icon);
+        EXPECT_LE(plate[0].x, icon[0].x + 1e-3f) << unit->m_id << " " << part;
+        EXPECT_GE(plate[2].x, icon[2].x - 1e-3f) << unit->m_id << " " << part;
+      }
   }
 }
 
