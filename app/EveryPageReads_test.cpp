@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -192,9 +193,14 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
   options.playerWords.assign(names.begin(), names.end());
   options.asksForPicture = ReadAsksForPicture;
-  // The lottery's carousel pages its cards across under its mask.
+  // The lottery's carousel pages its cards across under its mask: only while its strip slides or
+  // stands off its current card (a drag) do a card's texts pass the mask's sides; at rest every
+  // line of the card shown stands whole inside it.
   options.slidesAcross = [](const engine::GameObject& go) {
-    return const_cast<engine::GameObject&>(go).GetComponent<CL_LotteryList>() != nullptr;
+    const CL_LotteryList* list = const_cast<engine::GameObject&>(go).GetComponent<CL_LotteryList>();
+    if (!list) return false;
+    const float rest = -list->ItemDistance * static_cast<float>(list->getCurrentIndexUnbounded());
+    return list->Sliding() || std::fabs(list->StripX() - rest) > 0.5f;
   };
   // Each fault once, with the first address that showed it.
   std::map<std::string, std::string> faults;
@@ -427,6 +433,9 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
         lottery->MoveCard(1);
         for (int i = 0; i < 15; ++i) Step();
         keep(engine::testing::CheckReadable(options), where + " (turning a card)");
+        // And once the card turned to stands still, held whole inside the carousel's mask.
+        for (int i = 0; i < 120; ++i) Step();
+        keep(engine::testing::CheckReadable(options), where + " (a card turned to)");
       }
   }
   std::string list;

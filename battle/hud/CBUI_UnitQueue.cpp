@@ -355,6 +355,19 @@ void CBUI_UnitQueue::Draw(const UnitList& qList, int32_t currentId, bool preview
   }
   if (auto* deco = dynamic_cast<engine::RectTransform*>(DecoTranfrom.Get())) {
     engine::TweenManager::Kill(deco);
+    // The plate holds the whole row: from its left end to past the last slot's icon, drawn at the
+    // acting icon's raised scale, whatever the plate's own scale is.
+    if (_decoWidth < 0.0f) _decoWidth = deco->sizeDelta().x;
+    float last = 0.0f;
+    for (const auto& unit : qList)
+      if (unit) last = std::max(last, GetUnitQueueElement(unit->m_id).x);
+    auto* icons = dynamic_cast<engine::RectTransform*>(parentTranfrom.Get());
+    auto* look = UnitQueueElementTemplate ? dynamic_cast<engine::RectTransform*>(UnitQueueElementTemplate->transform()) : nullptr;
+    // Half an icon, and the clock standing out of its corner by a fifth of it.
+    const float iconHalf = (look ? look->sizeDelta().x : 100.0f) * 0.72f * 1.3f;
+    const float rowEnd = (icons ? icons->anchoredPosition().x : 0.0f) + last + iconHalf + 30.0f;
+    const float scale = _decoScale > 0.0f ? _decoScale : 1.0f;
+    deco->sizeDelta({std::max(_decoWidth, (rowEnd - deco->anchoredPosition().x) / scale), deco->sizeDelta().y});
     engine::DOScale(deco, _decoScale, kMoveTime);
     engine::DOAnchorPos(deco, {deco->anchoredPosition().x, _decoScale == 1.0f ? -45.0f : 0.0f}, kMoveTime)
         ->SetEase(engine::Ease::OutBack);

@@ -162,6 +162,7 @@ class CBUI_UnitQueue : public CSingleton<CBUI_UnitQueue>, public IBUI_Component 
   bool _shown = false;
   bool _registered = false;
   float _decoScale = 1.0f;
+  float _decoWidth = -1.0f;  // the plate's width in its template, the least it keeps
   bool _bound = false;
   engine::Ref<engine::GameObject> UnitQueueElementTemplate;
   engine::Ref<engine::Transform> parentTranfrom;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "battle/core/CB_Camera.h"
@@ -124,6 +125,37 @@ TEST_F(UnitQueueLookTest, APreviewTakesTheActingIconUnderTheOthersToItsNewSlot) 
   EXPECT_NEAR(IconRect(a->m_id)->anchoredPosition().x, bar->_GetItemPos(1, 1), 1e-2f);
   EXPECT_NEAR(IconRect(a->m_id)->anchoredPosition().y, 0.0f, 1e-2f);
   EXPECT_NEAR(bar->GetUnitQueueIcon(a->m_id)->SPBar()->fillAmount(), 1.0f - 3.0f / 12.0f, 1e-3f);
+}
+
+// The bar's dark plate holds its whole row of icons, the acting unit's raised icon as much as the
+// last in the queue, whether the acting unit stands first or a preview has moved it back.
+TEST_F(UnitQueueLookTest, TheDarkPlateHoldsTheWholeRowOfIcons) {
+  struct Case {
+    const char* what;
+    bool preview;
+  };
+  for (const Case& row : {Case{"the turn's queue", false}, Case{"a preview moving the acting unit back", true}}) {
+    SCOPED_TRACE(row.what);
+    bar->SetTurnQueue(turn);
+    StepFrames(60);
+    if (row.preview) {
+      bar->SetSPUsing(turn, a, 0, 3);
+      StepFrames(60);
+    }
+    auto* deco = dynamic_cast<engine::RectTransform*>(hudtest::Part(hud, "UnitQueue/Deco")->transform());
+    ASSERT_TRUE(deco);
+    std::array<engine::Vector3, 4> plate{};
+    deco->GetWorldCorners(plate);
+    for (const auto& unit : {a, b, c})
+      for (const char* part : {"Wrap/Base", "Wrap/ClockBase"}) {
+        auto* drawn = dynamic_cast<engine::RectTransform*>(bar->GetUnitQueueIcon(unit->m_id)->transform()->Find(part));
+        ASSERT_TRUE(drawn) << part;
+        std::array<engine::Vector3, 4> icon{};
+        drawn->GetWorldCorners(icon);
+        EXPECT_LE(plate[0].x, icon[0].x + 1e-3f) << unit->m_id << " " << part;
+        EXPECT_GE(plate[2].x, icon[2].x - 1e-3f) << unit->m_id << " " << part;
+      }
+  }
 }
 
 TEST_F(UnitQueueLookTest, AUnitLeavingShrinksAwayAndComesBackOnTheSameIcon) {

@@ -432,6 +432,7 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
     const char* id;               // the text's dotted id
     std::vector<Value> values;    // what the page formats into it
     const char* after = "";       // what the page writes after it
+    bool oneLine = false;         // a short name that reads as one: never broken between its words
   };
   const std::vector<CaptionLabel> labels = {
       {"builtin/lobby/Lobby_TeamPage.template.yaml", "Main/RaiseMenu/Label", "Lobby.TeamFormation.Main.RaisePage", {}},
@@ -447,6 +448,9 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
       {"builtin/lobby/Lobby_ArenaPage.template.yaml", "Frame/Switch/Text", "Lobby.ArenaPvE.SwitchTopSolo", {}},
       {"builtin/lobby/_LobbyPrefab_UnitLevelUp.template.yaml", "Wrap/UnitData/Exp/ToNext", "Lobby.TeamFormation.UnitDetail.ExpToNextLv", {Value(12345.0f)}},
       {"builtin/lobby/_LobbyPrefab_UnitLevelUp.template.yaml", "Wrap/UnitData/Exp/ToNext", "Lobby.TeamFormation.UnitDetail.MaxLvAlready", {}},
+      // A team's own name in the home page's player panel: "Team" and its number on one line.
+      {"builtin/lobby/Lobby_Shell.template.yaml", "TeamStamina/TeamName", "Lobby.TeamFormation.TeamFormation.DefaultTeamName", {Value(1)}, "", true},
+      {"builtin/lobby/Lobby_Shell.template.yaml", "TeamStamina/TeamName", "Lobby.TeamFormation.TeamFormation.DefaultTeamName", {Value(10)}, "", true},
   };
   const auto shipped = Shipped();
   std::vector<std::string> broken;
@@ -471,6 +475,20 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
         if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged(lang);
         if (std::string why = BadBreak(text, shown, lang, true); !why.empty())
           broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " " + why);
+        // A break between words is no cut, yet a short name broken in two reads as two things; and
+        // kept on one line, it stays inside its box.
+        if (label.oneLine) {
+          const engine::TextGenerator& layout = text->cachedTextGenerator();
+          auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+          const float width = box ? box->rect().width : 0.0f;
+          if (layout.lines().size() > 1)
+            broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " \"" + shown + "\" takes " +
+                             std::to_string(layout.lines().size()) + " lines");
+          else if (layout.preferredWidth() > width + 0.5f)
+            broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " \"" + shown + "\" is " +
+                             std::to_string(static_cast<int>(layout.preferredWidth())) + " wide in a box of " +
+                             std::to_string(static_cast<int>(width)));
+        }
       }
       EXPECT_GT(found, 0u) << label.file << " has no label " << label.path;
       engine::Object::DestroyImmediate(holder);
