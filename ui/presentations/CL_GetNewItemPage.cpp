@@ -54,6 +54,10 @@ void CL_GetNewItemPage::Play(std::vector<SingleItemInfo> items, std::function<vo
     if (auto* old = subscribed_.Get()) old->OnFinish.Remove(finishHandler_);
     subscribed_ = presentation;
     finishHandler_ = presentation->OnFinish.Add([this] { OnFinish(); });
+    // Callers still waiting on a presentation that went or was replaced hear no finish from this
+    // one: answered now, or each would take a later caller's finish, one behind, and the last
+    // would wait for ever.
+    callbacks_.CallAll();
   }
   callbacks_.Push(std::move(callback));
   presentation->PlayNow(std::move(items));
