@@ -441,9 +441,13 @@ TEST_F(ExploreDispatchTest, TheMapsCollectAllButtonCollectsEveryFinishedWorkAndS
   EXPECT_FALSE(shown()) << "checked again once collected";
   // The rewards' presentation is tapped through to its end: the page lives on, and one left
   // playing would hold back every later presentation of items behind it.
-  EXPECT_TRUE(Until([] {
+  // A list queued behind the last starts a frame later, and the resend's own may come later
+  // still on a busy machine: the page counts as done once it has stayed idle a while.
+  int idle = 0;
+  EXPECT_TRUE(Until([&idle] {
     CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
-    if (!items || !items->GetNewItem || !items->GetNewItem->isRunning) return true;
+    if (!items || !items->GetNewItem || !items->GetNewItem->isRunning) return ++idle >= 120;
+    idle = 0;
     if (items->GetNewItem->clickableBGDarkenAsButton) items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
     return false;
   }));
