@@ -6,22 +6,13 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <mutex>
-
 #include "core/crypto/Base64.h"
+#include "net/RsaContextPool.h"
 
 struct CRsaKeyPair::Impl {
   EVP_PKEY* key = nullptr;
-  // Decryption contexts set up for this key and PKCS #1 version 1.5, each used by one caller at
-  // a time: setting one up looks the algorithm up in the library's shared tables, under their
-  // lock, which costs a busy server more than reusing it.
-  static constexpr size_t kMostIdle = 64;
-  std::mutex mutex;
-  std::vector<EVP_PKEY_CTX*> idle;
-  ~Impl() {
-    for (EVP_PKEY_CTX* ctx : idle) EVP_PKEY_CTX_free(ctx);
-    EVP_PKEY_free(key);
-  }
+  RsaContextPool decryptors{RsaContextPool::Use::Decrypt, 64};
+  ~Impl() { EVP_PKEY_free(key); }
 };
 
 CRsaKeyPair::CRsaKeyPair(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -69,32 +60,12 @@ std::string CRsaKeyPair::PublicKeyBase64() const {
 int32_t CRsaKeyPair::KeyBits() const { return EVP_PKEY_get_bits(impl_->key); }
 
 std::vector<uint8_t> CRsaKeyPair::Decrypt(const uint8_t* data, size_t size) const {
-  EVP_PKEY_CTX* ctx = nullptr;
-  {
-    std::lock_guard lock(impl_->mutex);
-    if (!impl_->idle.empty()) {
-      ctx = impl_->idle.back();
-      impl_->idle.pop_back();
-    }
-  }
-  bool ok = ctx != nullptr;
-  if (!ctx) {
-    ctx = EVP_PKEY_CTX_new(impl_->key, nullptr);
-    ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1;
-  }
+  RsaContextPool::Lease lease = impl_->decryptors.Take(impl_->key);
   size_t outLen = 0;
-  ok = ok && EVP_PKEY_decrypt(ctx, nullptr, &outLen, data, size) == 1;
+  bool ok = lease.ctx && EVP_PKEY_decrypt(lease.ctx, nullptr, &outLen, data, size) == 1;
   std::vector<uint8_t> plain(ok ? outLen : 0);
-  ok = ok && EVP_PKEY_decrypt(ctx, plain.data(), &outLen, data, size) == 1;
-  // Only a context that has just decrypted is used again; one that failed is not trusted further.
-  if (ok) {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->idle.size() < Impl::kMostIdle) {
-      impl_->idle.push_back(ctx);
-      ctx = nullptr;
-    }
-  }
-  EVP_PKEY_CTX_free(ctx);
+  ok = ok && EVP_PKEY_decrypt(lease.ctx, plain.data(), &outLen, data, size) == 1;
+  impl_->decryptors.Give(lease, ok);
   if (!ok) throw KeyError("RSA decryption failed.");
   plain.resize(outLen);
   return plain;

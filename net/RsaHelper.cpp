@@ -4,28 +4,17 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <mutex>
 #include <vector>
 
 #include "core/crypto/Base64.h"
+#include "net/RsaContextPool.h"
 
 struct RsaHelper::Impl {
   EVP_PKEY* key = nullptr;
-  // Encryption contexts set up for the key and PKCS #1 version 1.5, each used by one caller at a
-  // time (setting one up looks the algorithm up in the library's shared tables, under their
-  // lock); dropped whenever the key changes.
-  static constexpr size_t kMostIdle = 16;
-  std::mutex mutex;
-  std::vector<EVP_PKEY_CTX*> idle;
-  uint64_t keyChanges = 0;  // a context set up before a change is not kept
-  void DropIdle() {
-    std::lock_guard lock(mutex);
-    for (EVP_PKEY_CTX* ctx : idle) EVP_PKEY_CTX_free(ctx);
-    idle.clear();
-    ++keyChanges;
-  }
+  // Dropped whenever the key changes.
+  RsaContextPool encryptors{RsaContextPool::Use::Encrypt, 16};
   ~Impl() {
-    DropIdle();
+    encryptors.KeyChanged();
     EVP_PKEY_free(key);
   }
 };
@@ -47,13 +36,13 @@ void RsaHelper::Init(std::string_view base64PublicKey) {
     EVP_PKEY_free(key);
     throw KeyError("The public key is not an RSA key.");
   }
-  impl_->DropIdle();
+  impl_->encryptors.KeyChanged();
   EVP_PKEY_free(impl_->key);
   impl_->key = key;
 }
 
 void RsaHelper::Reset() {
-  impl_->DropIdle();
+  impl_->encryptors.KeyChanged();
   EVP_PKEY_free(impl_->key);
   impl_->key = nullptr;
 }
@@ -64,34 +53,12 @@ int32_t RsaHelper::KeyBits() const { return impl_->key ? EVP_PKEY_get_bits(impl_
 
 std::string RsaHelper::RsaEncrypt(const uint8_t* data, size_t size) const {
   if (!impl_->key) throw KeyError("No server public key is set up.");
-  EVP_PKEY_CTX* ctx = nullptr;
-  uint64_t keyChanges = 0;
-  {
-    std::lock_guard lock(impl_->mutex);
-    keyChanges = impl_->keyChanges;
-    if (!impl_->idle.empty()) {
-      ctx = impl_->idle.back();
-      impl_->idle.pop_back();
-    }
-  }
-  bool ok = ctx != nullptr;
-  if (!ctx) {
-    ctx = EVP_PKEY_CTX_new(impl_->key, nullptr);
-    ok = ctx && EVP_PKEY_encrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1;
-  }
+  RsaContextPool::Lease lease = impl_->encryptors.Take(impl_->key);
   size_t outLen = 0;
-  ok = ok && EVP_PKEY_encrypt(ctx, nullptr, &outLen, data, size) == 1;
-  std::vector<uint8_t> cipher(outLen);
-  ok = ok && EVP_PKEY_encrypt(ctx, cipher.data(), &outLen, data, size) == 1;
-  // Only a context that has just encrypted is used again.
-  if (ok) {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->keyChanges == keyChanges && impl_->idle.size() < Impl::kMostIdle) {
-      impl_->idle.push_back(ctx);
-      ctx = nullptr;
-    }
-  }
-  EVP_PKEY_CTX_free(ctx);
+  bool ok = lease.ctx && EVP_PKEY_encrypt(lease.ctx, nullptr, &outLen, data, size) == 1;
+  std::vector<uint8_t> cipher(ok ? outLen : 0);
+  ok = ok && EVP_PKEY_encrypt(lease.ctx, cipher.data(), &outLen, data, size) == 1;
+  impl_->encryptors.Give(lease, ok);
   if (!ok) throw KeyError("RSA encryption failed.");
   cipher.resize(outLen);
   return base64::Encode(cipher);
