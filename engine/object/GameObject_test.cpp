@@ -530,6 +530,60 @@ TEST_F(ObjectModelTest, KeptObjectsOfTypeFollowEveryChangeOfTheHierarchy) {
   }
 }
 
+// A hook that destroys its own object, or itself, again while it is being destroyed.
+class DestroysAgainOnDestroy : public MonoBehaviour {
+ protected:
+  void OnDestroy() override {
+    countBefore = HierarchyChangeCount();
+    if (whole) Object::DestroyImmediate(gameObject());
+    else Object::DestroyImmediate(this);
+    countAfter = HierarchyChangeCount();
+  }
+
+ public:
+  static inline bool whole = false;
+  static inline uint64_t countBefore = 0;
+  static inline uint64_t countAfter = 0;
+};
+
+// A call that leaves the objects as they are leaves the count of changes too: the finds kept by it
+// are not gathered again on every frame such a call is made.
+TEST_F(ObjectModelTest, TheCountOfChangesStaysWhenACallChangesNothing) {
+  GameObject* kept = GameObject::Create("kept");
+  Object::DontDestroyOnLoad(kept);
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* first = GameObject::Create("first");
+  GameObject* last = GameObject::Create("last");
+  first->transform()->SetParent(parent->transform());
+  last->transform()->SetParent(parent->transform());
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"an object kept across loads kept again", [&] { Object::DontDestroyOnLoad(kept); }},
+      {"a component of one kept again", [&] { Object::DontDestroyOnLoad(kept->transform()); }},
+      {"the same parent set again", [&] { last->transform()->SetParent(parent->transform()); }},
+      {"the last child moved last", [&] { last->transform()->SetAsLastSibling(); }},
+      {"the first child moved first", [&] { first->transform()->SetAsFirstSibling(); }},
+  };
+  for (const Case& k : cases) {
+    const uint64_t before = HierarchyChangeCount();
+    k.act();
+    EXPECT_EQ(HierarchyChangeCount(), before) << k.what;
+  }
+  // Destroyed again from its own destroy hook: the second call finds nothing left to change.
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "the object" : "the component");
+    DestroysAgainOnDestroy::whole = whole;
+    GameObject* go = GameObject::Create("going");
+    auto* hook = go->AddComponent<DestroysAgainOnDestroy>();
+    if (whole) Object::DestroyImmediate(go);
+    else Object::DestroyImmediate(hook);
+    EXPECT_EQ(DestroysAgainOnDestroy::countAfter, DestroysAgainOnDestroy::countBefore);
+  }
+}
+
 TEST_F(ObjectModelTest, KeptObjectsOfTypeGatheredByADestroyHookLoseTheDestroyedObject) {
   GameObject* go = GameObject::Create("going");
   go->AddComponent<Plain>();

@@ -204,8 +204,8 @@ void ObjectRegistry::RemoveRoot(GameObject* go) {
 }
 
 void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
-  TouchHierarchy();
   if (objects_.erase(go) == 0) return;  // already being destroyed
+  TouchHierarchy();
   if (go->activeInHierarchy_) Deactivate(go);
   for (size_t i = 0; i < go->components_.size(); ++i) {
     auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
@@ -239,10 +239,11 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
 }
 
 void ObjectRegistry::DestroyComponent(Component* c) {
-  TouchHierarchy();
   GameObject* go = c->gameObject();
-  if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-    if (mb->destroyed_) return;
+  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  if (mb && mb->destroyed_) return;  // already being destroyed
+  TouchHierarchy();
+  if (mb) {
     mb->destroyed_ = true;
     Ref<GameObject> goAlive(go);
     tasks_.StopAll(mb);
@@ -264,7 +265,6 @@ void ObjectRegistry::DestroyComponent(Component* c) {
 }
 
 void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
-  TouchHierarchy();
   GameObject* go = dynamic_cast<GameObject*>(obj);
   if (!go)
     if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
@@ -273,7 +273,9 @@ void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
     Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     return;
   }
+  // An object that already survives scene loads stays where it is: nothing a walk sees changes.
   if (go->sceneHandle_ == scenes_.dontDestroyHandle()) return;
+  TouchHierarchy();
   RemoveRoot(go);
   SetSceneRecursive(go, scenes_.dontDestroyHandle());
   scenes_.FindScene(scenes_.dontDestroyHandle())->roots.push_back(go);
