@@ -84,6 +84,65 @@ TEST_F(ObjectModelTest, LifecycleHooksRunInEngineOrder) {
   }
 }
 
+// Starts only what it records, and runs an action of the test from its Start.
+class StartRecorder : public MonoBehaviour {
+ public:
+  std::function<void()> onStart;
+
+ protected:
+  void Start() override {
+    g_events.push_back(gameObject()->name() + ".Start");
+    if (onStart) onStart();
+  }
+};
+
+// Behaviours start in the order they were made, each once, on the first frame its object is
+// active: one made by a Start that frame starts in it, one switched on by a Start after the walk
+// passed it starts on the next frame, one destroyed before its frame never starts.
+TEST_F(ObjectModelTest, BehavioursStartOnceInTheOrderTheyWereMade) {
+  std::map<std::string, GameObject*> objects;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) objects[name] = GameObject::Create(name);
+  objects["b"]->SetActive(false);
+  objects["d"]->SetActive(false);
+  objects["a"]->AddComponent<StartRecorder>();
+  objects["b"]->AddComponent<StartRecorder>();
+  auto* c = objects["c"]->AddComponent<StartRecorder>();
+  objects["d"]->AddComponent<StartRecorder>();
+  auto* e = objects["e"]->AddComponent<StartRecorder>();
+  objects["f"]->AddComponent<StartRecorder>();
+  c->onStart = [&] {
+    objects["b"]->SetActive(true);  // before c in the order: its turn has passed this frame
+    GameObject::Create("g")->AddComponent<StartRecorder>();
+  };
+  Object::DestroyImmediate(e);
+  e = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"the first frame", [&] { Step(); }, {"a.Start", "c.Start", "f.Start", "g.Start"}},
+      {"b, switched on by c's Start", [&] { Step(); }, {"b.Start"}},
+      {"nothing started twice", [&] { Step(); }, {}},
+      {"d, switched on, then a new one", [&] {
+         objects["d"]->SetActive(true);
+         GameObject::Create("h")->AddComponent<StartRecorder>();
+         Step();
+       }, {"d.Start", "h.Start"}},
+      {"one destroyed before its frame", [&] {
+         auto* i = GameObject::Create("i")->AddComponent<StartRecorder>();
+         GameObject::Create("j")->AddComponent<StartRecorder>();
+         Object::DestroyImmediate(i->gameObject());
+         Step();
+       }, {"j.Start"}},
+  };
+  for (const Case& k : cases) {
+    k.act();
+    EXPECT_EQ(Take(), k.expected) << k.what;
+  }
+}
+
 TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");

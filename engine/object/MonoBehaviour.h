@@ -54,6 +54,7 @@ class MonoBehaviour : public Behaviour {
   bool updateIsEmpty_ = false;
   bool lateUpdateIsEmpty_ = false;
   size_t slot_ = static_cast<size_t>(-1);
+  size_t startSlot_ = static_cast<size_t>(-1);  // its place among the behaviours not yet started
   std::vector<std::shared_ptr<detail::CoroutineState>> coroutines_;
 };
 

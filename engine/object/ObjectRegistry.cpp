@@ -56,6 +56,10 @@ void ObjectRegistry::CallHook(MonoBehaviour* mb, void (MonoBehaviour::*hook)()) 
 void ObjectRegistry::Register(MonoBehaviour* mb) {
   mb->slot_ = behaviours_.size();
   behaviours_.push_back(mb);
+  if (!mb->started_) {
+    mb->startSlot_ = unstarted_.size();
+    unstarted_.push_back(mb);
+  }
 }
 
 void ObjectRegistry::Unregister(MonoBehaviour* mb) {
@@ -64,6 +68,11 @@ void ObjectRegistry::Unregister(MonoBehaviour* mb) {
     behavioursDirty_ = true;
   }
   mb->slot_ = static_cast<size_t>(-1);
+  if (mb->startSlot_ < unstarted_.size() && unstarted_[mb->startSlot_] == mb) {
+    unstarted_[mb->startSlot_] = nullptr;
+    unstartedDirty_ = true;
+  }
+  mb->startSlot_ = static_cast<size_t>(-1);
 }
 
 void ObjectRegistry::Compact() {
@@ -396,12 +405,29 @@ inline bool RunsFrameHooks(const MonoBehaviour* mb) { return mb->enabled() && mb
 
 void ObjectRegistry::RunStartsAndUpdates() {
   Compact();
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    MonoBehaviour* mb = behaviours_[i];
+  // The behaviours not started yet, in the order of the list of all: the same starts, in the same
+  // order, as a walk of every behaviour. One registered by a Start joins the end and is reached.
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    MonoBehaviour* mb = unstarted_[i];
     if (mb && !mb->started_ && RunsFrameHooks(mb)) {
       mb->started_ = true;
+      unstartedDirty_ = true;
       CallHook(mb, &MonoBehaviour::Start);
     }
+  }
+  if (unstartedDirty_) {
+    size_t out = 0;
+    for (MonoBehaviour* mb : unstarted_) {
+      if (!mb) continue;
+      if (mb->started_) {
+        mb->startSlot_ = static_cast<size_t>(-1);
+        continue;
+      }
+      mb->startSlot_ = out;
+      unstarted_[out++] = mb;
+    }
+    unstarted_.resize(out);
+    unstartedDirty_ = false;
   }
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -451,9 +477,11 @@ void ObjectRegistry::MoveToScene(GameObject* go, int32_t sceneHandle) {
 void ObjectRegistry::Reset() {
   TouchHierarchy();
   for (MonoBehaviour* mb : behaviours_)
-    if (mb) mb->slot_ = static_cast<size_t>(-1);
+    if (mb) mb->slot_ = mb->startSlot_ = static_cast<size_t>(-1);
   behaviours_.clear();
   behavioursDirty_ = false;
+  unstarted_.clear();
+  unstartedDirty_ = false;
   auto objects = std::move(objects_);
   objects_.clear();
   for (GameObject* go : objects)

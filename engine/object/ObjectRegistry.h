@@ -83,6 +83,10 @@ class ObjectRegistry {
   std::unordered_set<GameObject*> objects_;
   std::vector<MonoBehaviour*> behaviours_;
   bool behavioursDirty_ = false;
+  // The registered behaviours not started yet, in the order they were registered (that of
+  // behaviours_): the frame's start pass looks only at these, not at every behaviour.
+  std::vector<MonoBehaviour*> unstarted_;
+  bool unstartedDirty_ = false;
   std::vector<PendingDestroy> destroys_;
   std::vector<PendingDestroy> destroysScratch_;
 };
