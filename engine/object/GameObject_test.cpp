@@ -143,6 +143,61 @@ TEST_F(ObjectModelTest, BehavioursStartOnceInTheOrderTheyWereMade) {
   }
 }
 
+// Records its Update and runs an action of the test from it.
+class UpdateActor : public MonoBehaviour {
+ public:
+  std::function<void()> onUpdate;
+
+ protected:
+  void Update() override {
+    g_events.push_back(gameObject()->name() + ".Update");
+    if (onUpdate) onUpdate();
+  }
+};
+
+// Each frame updates the running behaviours in the order they were made, those with empty
+// updates among them changing nothing: one made by an Update is updated from the next frame, one
+// destroyed by an earlier one's Update is not updated, one switched off is passed by.
+TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDoes) {
+  std::map<std::string, UpdateActor*> actors;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<Plain>();  // no Update of its own
+    actors[name] = go->AddComponent<UpdateActor>();
+    GameObject::Create(std::string(name) + "-late")->AddComponent<Recorder>();
+  }
+  Step();
+  Take();
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"a steady frame", [] {}, {"a.Update", "a-late.Update", "b.Update", "b-late.Update", "c.Update", "c-late.Update",
+                                 "d.Update", "d-late.Update", "a-late.LateUpdate", "b-late.LateUpdate",
+                                 "c-late.LateUpdate", "d-late.LateUpdate"}},
+      {"a makes e and destroys c", [&] {
+         actors["a"]->onUpdate = [&] {
+           actors["a"]->onUpdate = nullptr;
+           actors["e"] = GameObject::Create("e")->AddComponent<UpdateActor>();
+           Object::DestroyImmediate(actors["c"]->gameObject());
+         };
+         for (const char* late : {"a-late", "b-late", "d-late"}) GameObject::Find(late)->SetActive(false);
+       }, {"a.Update", "b.Update", "c-late.Update", "d.Update", "c-late.LateUpdate"}},
+      {"e from the next frame", [] {}, {"a.Update", "b.Update", "c-late.Update", "d.Update", "e.Update", "c-late.LateUpdate"}},
+      {"b switched off", [&] { actors["b"]->enabled(false); }, {"a.Update", "c-late.Update", "d.Update", "e.Update", "c-late.LateUpdate"}},
+  };
+  for (const Case& k : cases) {
+    k.before();
+    Step();
+    Events got = Take();
+    std::erase_if(got, [](const std::string& e) { return e.ends_with(".Start") || e.ends_with(".Awake") || e.ends_with(".OnEnable") ||
+                                                         e.ends_with(".OnDisable") || e.ends_with(".OnDestroy"); });
+    EXPECT_EQ(got, k.expected) << k.what;
+  }
+}
+
 TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");
