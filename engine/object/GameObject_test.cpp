@@ -84,17 +84,28 @@ TEST_F(ObjectModelTest, LifecycleHooksRunInEngineOrder) {
   }
 }
 
-// Starts only what it records, and runs an action of the test from its Start.
-class StartRecorder : public MonoBehaviour {
+// Records its Start and its Update, and runs an action of the test from each.
+class Actor : public MonoBehaviour {
  public:
   std::function<void()> onStart;
+  std::function<void()> onUpdate;
 
  protected:
-  void Start() override {
-    g_events.push_back(gameObject()->name() + ".Start");
-    if (onStart) onStart();
+  void Start() override { Run(".Start", onStart); }
+  void Update() override { Run(".Update", onUpdate); }
+
+ private:
+  void Run(const char* hook, const std::function<void()>& action) {
+    g_events.push_back(gameObject()->name() + hook);
+    if (action) action();
   }
 };
+
+// The events of the hooks of one kind, the others dropped.
+Events Only(const std::string& hook, Events events) {
+  std::erase_if(events, [&](const std::string& e) { return !e.ends_with(hook); });
+  return events;
+}
 
 // Behaviours start in the order they were made, each once, on the first frame its object is
 // active: one made by a Start that frame starts in it, one switched on by a Start after the walk
@@ -104,15 +115,15 @@ TEST_F(ObjectModelTest, BehavioursStartOnceInTheOrderTheyWereMade) {
   for (const char* name : {"a", "b", "c", "d", "e", "f"}) objects[name] = GameObject::Create(name);
   objects["b"]->SetActive(false);
   objects["d"]->SetActive(false);
-  objects["a"]->AddComponent<StartRecorder>();
-  objects["b"]->AddComponent<StartRecorder>();
-  auto* c = objects["c"]->AddComponent<StartRecorder>();
-  objects["d"]->AddComponent<StartRecorder>();
-  auto* e = objects["e"]->AddComponent<StartRecorder>();
-  objects["f"]->AddComponent<StartRecorder>();
+  objects["a"]->AddComponent<Actor>();
+  objects["b"]->AddComponent<Actor>();
+  auto* c = objects["c"]->AddComponent<Actor>();
+  objects["d"]->AddComponent<Actor>();
+  auto* e = objects["e"]->AddComponent<Actor>();
+  objects["f"]->AddComponent<Actor>();
   c->onStart = [&] {
     objects["b"]->SetActive(true);  // before c in the order: its turn has passed this frame
-    GameObject::Create("g")->AddComponent<StartRecorder>();
+    GameObject::Create("g")->AddComponent<Actor>();
   };
   Object::DestroyImmediate(e);
   e = nullptr;
@@ -127,43 +138,31 @@ TEST_F(ObjectModelTest, BehavioursStartOnceInTheOrderTheyWereMade) {
       {"nothing started twice", [&] { Step(); }, {}},
       {"d, switched on, then a new one", [&] {
          objects["d"]->SetActive(true);
-         GameObject::Create("h")->AddComponent<StartRecorder>();
+         GameObject::Create("h")->AddComponent<Actor>();
          Step();
        }, {"d.Start", "h.Start"}},
       {"one destroyed before its frame", [&] {
-         auto* i = GameObject::Create("i")->AddComponent<StartRecorder>();
-         GameObject::Create("j")->AddComponent<StartRecorder>();
+         auto* i = GameObject::Create("i")->AddComponent<Actor>();
+         GameObject::Create("j")->AddComponent<Actor>();
          Object::DestroyImmediate(i->gameObject());
          Step();
        }, {"j.Start"}},
   };
   for (const Case& k : cases) {
     k.act();
-    EXPECT_EQ(Take(), k.expected) << k.what;
+    EXPECT_EQ(Only(".Start", Take()), k.expected) << k.what;
   }
 }
-
-// Records its Update and runs an action of the test from it.
-class UpdateActor : public MonoBehaviour {
- public:
-  std::function<void()> onUpdate;
-
- protected:
-  void Update() override {
-    g_events.push_back(gameObject()->name() + ".Update");
-    if (onUpdate) onUpdate();
-  }
-};
 
 // Each frame updates the running behaviours in the order they were made, those with empty
 // updates among them changing nothing: one made by an Update is updated from the next frame, one
 // destroyed by an earlier one's Update is not updated, one switched off is passed by.
 TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDoes) {
-  std::map<std::string, UpdateActor*> actors;
+  std::map<std::string, Actor*> actors;
   for (const char* name : {"a", "b", "c", "d"}) {
     GameObject* go = GameObject::Create(name);
     go->AddComponent<Plain>();  // no Update of its own
-    actors[name] = go->AddComponent<UpdateActor>();
+    actors[name] = go->AddComponent<Actor>();
     GameObject::Create(std::string(name) + "-late")->AddComponent<Recorder>();
   }
   Step();
@@ -180,7 +179,7 @@ TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDo
       {"a makes e and destroys c", [&] {
          actors["a"]->onUpdate = [&] {
            actors["a"]->onUpdate = nullptr;
-           actors["e"] = GameObject::Create("e")->AddComponent<UpdateActor>();
+           actors["e"] = GameObject::Create("e")->AddComponent<Actor>();
            Object::DestroyImmediate(actors["c"]->gameObject());
          };
          for (const char* late : {"a-late", "b-late", "d-late"}) GameObject::Find(late)->SetActive(false);
@@ -192,8 +191,7 @@ TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDo
     k.before();
     Step();
     Events got = Take();
-    std::erase_if(got, [](const std::string& e) { return e.ends_with(".Start") || e.ends_with(".Awake") || e.ends_with(".OnEnable") ||
-                                                         e.ends_with(".OnDisable") || e.ends_with(".OnDestroy"); });
+    std::erase_if(got, [](const std::string& e) { return !e.ends_with(".Update") && !e.ends_with(".LateUpdate"); });
     EXPECT_EQ(got, k.expected) << k.what;
   }
 }
