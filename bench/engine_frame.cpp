@@ -1,4 +1,5 @@
-// One frame of the engine's loop with 10,000 updating components and 10,000 waiting step tasks;
+// One frame of the engine's loop with 10,000 updating components and 10,000 waiting step tasks,
+// and one of a scene whose behaviours mostly have no per-frame work;
 // the world values of a model's worth of nested objects, read while nothing moves and while the
 // root moves between reads.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,26 @@ void BM_Frame(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Idle : public engine::MonoBehaviour {};
+
+// One frame of a scene's worth of behaviours of which few have per-frame work: 10,000 with no
+// Update or LateUpdate of their own, 1,000 of them on switched-off objects never started, and
+// 500 that update.
+void BM_FrameMostlyIdle(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  for (int i = 0; i < 10000; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("idle");
+    go->AddComponent<Idle>();
+    if (i % 10 == 0) go->SetActive(false);
+    if (i % 20 == 1) go->AddComponent<Ticker>();
+  }
+  engine::Engine::Step(0.016f);  // first frame runs every Start and learns the empty updates
+  for (auto _ : state) engine::Engine::Step(0.016f);
+  benchmark::DoNotOptimize(g_updates);
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_FrameMostlyIdle)->Unit(benchmark::kMicrosecond);
 
 // A root with 40 chains of 12 nested parts, every part turned, scaled and moved a little; each
 // iteration reads every part's world position, rotation and scale. With range(0) the root moves

@@ -109,11 +109,11 @@ void CPrepareManager::Awake() {
   if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kDownloadPageId)) {
     engine::GameObject* made = tpl->Instantiate();
     if (CDownloadPage* page = made ? made->GetComponent<CDownloadPage>() : nullptr) {
-      for (size_t i = 0; i < page->CharIllustrations.size() && i < page->CharIds.size(); ++i) {
-        engine::GameObject* holder = page->CharIllustrations[i].Get();
+      // Each character's picture is read when its card is first turned to.
+      page->PrepareIllustration = [](const std::string& charId, engine::GameObject* holder) {
         engine::Image* image = holder ? holder->GetComponent<engine::Image>() : nullptr;
-        if (!image) continue;
-        const std::string id = std::string("full") + page->CharIds[i];
+        if (!image) return;
+        const std::string id = "full" + charId;
         std::shared_ptr<CSpriteAsset> picture = CAssetLoader::GetAsset<CSpriteAsset>(id);
         if (picture && picture->Image) {
           image->sprite(picture->Image);
@@ -132,7 +132,7 @@ void CPrepareManager::Awake() {
           CLog::Warn("The download page has no picture " + id);
           image->color(engine::Color(1, 1, 1, 0));
         }
-      }
+      };
       DownloadPage = page;
       return;
     }

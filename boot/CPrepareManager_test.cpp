@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "core/app/GlobalTestSupport.h"
@@ -10,12 +11,15 @@
 #include "core/device/CPlayerPrefs.h"
 #include "engine/base/Debug.h"
 #include "engine/base/LogFilter.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
 #include "net/ServerListIns.h"
 #include "boot/CPrepareManager.h"
+#include "ui/views/CDownloadPage.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
@@ -143,6 +147,45 @@ TEST_F(PrepareTest, ABootReachesTheTitleUnlessTheBuildIsTooOld) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Prepare");
     ASSERT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
   }
+}
+
+// The download page of the prepare scene reads a character's picture only when that card is first
+// turned to: the cards not yet shown hold none, and a card turned to gets its own picture, kept
+// in its proportions inside its frame.
+TEST_F(PrepareTest, TheDownloadPageReadsEachCardsPictureWhenTheCardIsFirstShown) {
+  StartServers(R"({"Mess":{"MinAppVersion":310}})", true);
+  engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single);
+  CDownloadPage* page = nullptr;
+  for (int i = 0; i < 60 && !page; ++i) {
+    Step();
+    for (CPrepareManager* prepare : engine::GameObject::FindObjectsOfType<CPrepareManager>())
+      if (CDownloadPage* p = prepare->DownloadPage.Get(); p && !p->CharIllustrations.empty() &&
+                                                         p->CharIllustrations[0] && p->CharIllustrations[0]->activeSelf())
+        page = p;
+  }
+  ASSERT_TRUE(page) << "the download page never showed its first card";
+  ASSERT_EQ(page->CharIllustrations.size(), page->CharIds.size());
+  ASSERT_GE(page->CharIds.size(), 2u);
+  auto pictureOf = [&](size_t card) -> const engine::Sprite* {
+    engine::GameObject* holder = page->CharIllustrations[card].Get();
+    engine::Image* image = holder ? holder->GetComponent<engine::Image>() : nullptr;
+    return image ? image->sprite().get() : nullptr;
+  };
+  ASSERT_TRUE(pictureOf(0));
+  EXPECT_EQ(pictureOf(0)->name, "full" + page->CharIds[0]);
+  for (size_t card = 1; card < page->CharIds.size(); ++card) EXPECT_FALSE(pictureOf(card)) << "card " << card << " was read unseen";
+
+  page->currentCharIndex(1);
+  const engine::Sprite* second = pictureOf(1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->name, "full" + page->CharIds[1]);
+  auto* rect = dynamic_cast<engine::RectTransform*>(page->CharIllustrations[1]->transform());
+  auto* frame = dynamic_cast<engine::RectTransform*>(rect ? rect->parent() : nullptr);
+  ASSERT_TRUE(rect && frame && second->rect.height > 0);
+  const engine::Vector2 size = rect->sizeDelta();
+  EXPECT_NEAR(size.x / size.y, second->rect.width / second->rect.height, 1e-3);
+  EXPECT_TRUE(std::abs(size.x - frame->sizeDelta().x) < 0.5f || std::abs(size.y - frame->sizeDelta().y) < 0.5f);
+  for (size_t card = 2; card < page->CharIds.size(); ++card) EXPECT_FALSE(pictureOf(card)) << "card " << card << " was read unseen";
 }
 
 using PatchVersionTest = client_testing::GlobalManagerFixture;

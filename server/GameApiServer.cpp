@@ -509,8 +509,10 @@ bool GameApiServer::Start(const std::string& host) {
   }
   try {
     state_->database = std::make_unique<GameDatabase>(file);
-    for (const std::string& sql : GameHandlers::Tables())
-      state_->database->Write([&](GameDatabase::Transaction& t) { t.Exec(sql); });
+    // The handlers' tables in one transaction: made whole or not at all, with one commit.
+    state_->database->Write([&](GameDatabase::Transaction& t) {
+      for (const std::string& sql : GameHandlers::Tables()) t.Exec(sql);
+    });
     for (int32_t r = 0; r < 2; ++r) {
       State::RoleKeys& k = state_->keys[r];
       std::lock_guard lock(k.mutex);

@@ -64,7 +64,13 @@ struct ComponentCastMemo {
 template <class T>
 T* ComponentAs(Component* c) {
   if (!c) return nullptr;
-  const auto key = reinterpret_cast<uintptr_t>(&typeid(*c)) | 1u;
+  const std::type_info& type = typeid(*c);
+  // Asked for its own class (the most common question), a component needs no search of its
+  // bases: the cast down is exact. A class whose component base cannot be cast down statically,
+  // or type records that differ in address for one class, take the search below.
+  if constexpr (requires(Component* p) { static_cast<T*>(p); })
+    if (&type == &typeid(T)) return static_cast<T*>(c);
+  const auto key = reinterpret_cast<uintptr_t>(&type) | 1u;
   auto& slot = ComponentCastMemo<T>::notA[ComponentCastMemo<T>::SlotOf(key)];
   if (slot.load(std::memory_order_relaxed) == key) return nullptr;
   T* t = dynamic_cast<T*>(c);

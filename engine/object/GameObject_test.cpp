@@ -84,6 +84,118 @@ TEST_F(ObjectModelTest, LifecycleHooksRunInEngineOrder) {
   }
 }
 
+// Records its Start and its Update, and runs an action of the test from each.
+class Actor : public MonoBehaviour {
+ public:
+  std::function<void()> onStart;
+  std::function<void()> onUpdate;
+
+ protected:
+  void Start() override { Run(".Start", onStart); }
+  void Update() override { Run(".Update", onUpdate); }
+
+ private:
+  void Run(const char* hook, const std::function<void()>& action) {
+    g_events.push_back(gameObject()->name() + hook);
+    if (action) action();
+  }
+};
+
+// The events of the hooks of one kind, the others dropped.
+Events Only(const std::string& hook, Events events) {
+  std::erase_if(events, [&](const std::string& e) { return !e.ends_with(hook); });
+  return events;
+}
+
+// Behaviours start in the order they were made, each once, on the first frame its object is
+// active: one made by a Start that frame starts in it, one switched on by a Start after the walk
+// passed it starts on the next frame, one destroyed before its frame never starts.
+TEST_F(ObjectModelTest, BehavioursStartOnceInTheOrderTheyWereMade) {
+  std::map<std::string, GameObject*> objects;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) objects[name] = GameObject::Create(name);
+  objects["b"]->SetActive(false);
+  objects["d"]->SetActive(false);
+  objects["a"]->AddComponent<Actor>();
+  objects["b"]->AddComponent<Actor>();
+  auto* c = objects["c"]->AddComponent<Actor>();
+  objects["d"]->AddComponent<Actor>();
+  auto* e = objects["e"]->AddComponent<Actor>();
+  objects["f"]->AddComponent<Actor>();
+  c->onStart = [&] {
+    objects["b"]->SetActive(true);  // before c in the order: its turn has passed this frame
+    GameObject::Create("g")->AddComponent<Actor>();
+  };
+  Object::DestroyImmediate(e);
+  e = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"the first frame", [&] { Step(); }, {"a.Start", "c.Start", "f.Start", "g.Start"}},
+      {"b, switched on by c's Start", [&] { Step(); }, {"b.Start"}},
+      {"nothing started twice", [&] { Step(); }, {}},
+      {"d, switched on, then a new one", [&] {
+         objects["d"]->SetActive(true);
+         GameObject::Create("h")->AddComponent<Actor>();
+         Step();
+       }, {"d.Start", "h.Start"}},
+      {"one destroyed before its frame", [&] {
+         auto* i = GameObject::Create("i")->AddComponent<Actor>();
+         GameObject::Create("j")->AddComponent<Actor>();
+         Object::DestroyImmediate(i->gameObject());
+         Step();
+       }, {"j.Start"}},
+  };
+  for (const Case& k : cases) {
+    k.act();
+    EXPECT_EQ(Only(".Start", Take()), k.expected) << k.what;
+  }
+}
+
+// Each frame updates the running behaviours in the order they were made, those with empty
+// updates among them changing nothing: one made by an Update is updated from the next frame, one
+// destroyed by an earlier one's Update is not updated, one switched off is passed by.
+TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDoes) {
+  std::map<std::string, Actor*> actors;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<Plain>();  // no Update of its own
+    actors[name] = go->AddComponent<Actor>();
+    GameObject::Create(std::string(name) + "-late")->AddComponent<Recorder>();
+  }
+  Step();
+  Take();
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"a steady frame", [] {}, {"a.Update", "a-late.Update", "b.Update", "b-late.Update", "c.Update", "c-late.Update",
+                                 "d.Update", "d-late.Update", "a-late.LateUpdate", "b-late.LateUpdate",
+                                 "c-late.LateUpdate", "d-late.LateUpdate"}},
+      {"a makes e and destroys c", [&] {
+         actors["a"]->onUpdate = [&] {
+           actors["a"]->onUpdate = nullptr;
+           actors["e"] = GameObject::Create("e")->AddComponent<Actor>();
+           Object::DestroyImmediate(actors["c"]->gameObject());
+         };
+         for (const char* late : {"a-late", "b-late", "d-late"}) GameObject::Find(late)->SetActive(false);
+       }, {"a.Update", "b.Update", "c-late.Update", "d.Update", "c-late.LateUpdate"}},
+      {"e from the next frame", [] {}, {"a.Update", "b.Update", "c-late.Update", "d.Update", "e.Update", "c-late.LateUpdate"}},
+      {"b switched off", [&] { actors["b"]->enabled(false); }, {"a.Update", "c-late.Update", "d.Update", "e.Update", "c-late.LateUpdate"}},
+  };
+  for (const Case& k : cases) {
+    k.before();
+    Step();
+    Events got = Take();
+    std::erase_if(got, [](const std::string& e) { return !e.ends_with(".Update") && !e.ends_with(".LateUpdate"); });
+    EXPECT_EQ(got, k.expected) << k.what;
+  }
+}
+
 TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");
@@ -527,6 +639,60 @@ TEST_F(ObjectModelTest, KeptObjectsOfTypeFollowEveryChangeOfTheHierarchy) {
     // Code above the engine keeps its own finds by the public count of changes.
     if (GameObject::FindObjectsOfType<Plain>(true) != before)
       EXPECT_NE(HierarchyChangeCount(), countBefore) << k.what << ": the count of changes stood still";
+  }
+}
+
+// A hook that destroys its own object, or itself, again while it is being destroyed.
+class DestroysAgainOnDestroy : public MonoBehaviour {
+ protected:
+  void OnDestroy() override {
+    countBefore = HierarchyChangeCount();
+    if (whole) Object::DestroyImmediate(gameObject());
+    else Object::DestroyImmediate(this);
+    countAfter = HierarchyChangeCount();
+  }
+
+ public:
+  static inline bool whole = false;
+  static inline uint64_t countBefore = 0;
+  static inline uint64_t countAfter = 0;
+};
+
+// A call that leaves the objects as they are leaves the count of changes too: the finds kept by it
+// are not gathered again on every frame such a call is made.
+TEST_F(ObjectModelTest, TheCountOfChangesStaysWhenACallChangesNothing) {
+  GameObject* kept = GameObject::Create("kept");
+  Object::DontDestroyOnLoad(kept);
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* first = GameObject::Create("first");
+  GameObject* last = GameObject::Create("last");
+  first->transform()->SetParent(parent->transform());
+  last->transform()->SetParent(parent->transform());
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"an object kept across loads kept again", [&] { Object::DontDestroyOnLoad(kept); }},
+      {"a component of one kept again", [&] { Object::DontDestroyOnLoad(kept->transform()); }},
+      {"the same parent set again", [&] { last->transform()->SetParent(parent->transform()); }},
+      {"the last child moved last", [&] { last->transform()->SetAsLastSibling(); }},
+      {"the first child moved first", [&] { first->transform()->SetAsFirstSibling(); }},
+  };
+  for (const Case& k : cases) {
+    const uint64_t before = HierarchyChangeCount();
+    k.act();
+    EXPECT_EQ(HierarchyChangeCount(), before) << k.what;
+  }
+  // Destroyed again from its own destroy hook: the second call finds nothing left to change.
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "the object" : "the component");
+    DestroysAgainOnDestroy::whole = whole;
+    GameObject* go = GameObject::Create("going");
+    auto* hook = go->AddComponent<DestroysAgainOnDestroy>();
+    if (whole) Object::DestroyImmediate(go);
+    else Object::DestroyImmediate(hook);
+    EXPECT_EQ(DestroysAgainOnDestroy::countAfter, DestroysAgainOnDestroy::countBefore);
   }
 }
 

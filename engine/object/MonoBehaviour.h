@@ -54,6 +54,11 @@ class MonoBehaviour : public Behaviour {
   bool updateIsEmpty_ = false;
   bool lateUpdateIsEmpty_ = false;
   size_t slot_ = static_cast<size_t>(-1);
+  // Its places in the frame loop's lists: the behaviours not yet started, and those whose Update
+  // and LateUpdate are not known to be empty.
+  size_t startSlot_ = static_cast<size_t>(-1);
+  size_t updateSlot_ = static_cast<size_t>(-1);
+  size_t lateUpdateSlot_ = static_cast<size_t>(-1);
   std::vector<std::shared_ptr<detail::CoroutineState>> coroutines_;
 };
 

@@ -53,9 +53,42 @@ void ObjectRegistry::CallHook(MonoBehaviour* mb, void (MonoBehaviour::*hook)()) 
   Guarded([&] { (mb->*hook)(); });
 }
 
+void ObjectRegistry::ListAdd(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot) {
+  mb->*slot = list.items.size();
+  list.items.push_back(mb);
+}
+
+void ObjectRegistry::ListRemove(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot) {
+  const size_t at = mb->*slot;
+  if (at < list.items.size() && list.items[at] == mb) {
+    list.items[at] = nullptr;
+    list.dirty = true;
+  }
+  mb->*slot = static_cast<size_t>(-1);
+}
+
+void ObjectRegistry::ListCompact(HookList& list, size_t MonoBehaviour::*slot, bool (*keep)(const MonoBehaviour*)) {
+  if (!list.dirty) return;
+  size_t out = 0;
+  for (MonoBehaviour* mb : list.items) {
+    if (!mb) continue;
+    if (!keep(mb)) {
+      mb->*slot = static_cast<size_t>(-1);
+      continue;
+    }
+    mb->*slot = out;
+    list.items[out++] = mb;
+  }
+  list.items.resize(out);
+  list.dirty = false;
+}
+
 void ObjectRegistry::Register(MonoBehaviour* mb) {
   mb->slot_ = behaviours_.size();
   behaviours_.push_back(mb);
+  if (!mb->started_) ListAdd(unstarted_, mb, &MonoBehaviour::startSlot_);
+  if (!mb->updateIsEmpty_) ListAdd(updaters_, mb, &MonoBehaviour::updateSlot_);
+  if (!mb->lateUpdateIsEmpty_) ListAdd(lateUpdaters_, mb, &MonoBehaviour::lateUpdateSlot_);
 }
 
 void ObjectRegistry::Unregister(MonoBehaviour* mb) {
@@ -64,6 +97,9 @@ void ObjectRegistry::Unregister(MonoBehaviour* mb) {
     behavioursDirty_ = true;
   }
   mb->slot_ = static_cast<size_t>(-1);
+  ListRemove(unstarted_, mb, &MonoBehaviour::startSlot_);
+  ListRemove(updaters_, mb, &MonoBehaviour::updateSlot_);
+  ListRemove(lateUpdaters_, mb, &MonoBehaviour::lateUpdateSlot_);
 }
 
 void ObjectRegistry::Compact() {
@@ -204,8 +240,8 @@ void ObjectRegistry::RemoveRoot(GameObject* go) {
 }
 
 void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
-  TouchHierarchy();
   if (objects_.erase(go) == 0) return;  // already being destroyed
+  TouchHierarchy();
   if (go->activeInHierarchy_) Deactivate(go);
   for (size_t i = 0; i < go->components_.size(); ++i) {
     auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
@@ -239,10 +275,11 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
 }
 
 void ObjectRegistry::DestroyComponent(Component* c) {
-  TouchHierarchy();
   GameObject* go = c->gameObject();
-  if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-    if (mb->destroyed_) return;
+  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  if (mb && mb->destroyed_) return;  // already being destroyed
+  TouchHierarchy();
+  if (mb) {
     mb->destroyed_ = true;
     Ref<GameObject> goAlive(go);
     tasks_.StopAll(mb);
@@ -264,7 +301,6 @@ void ObjectRegistry::DestroyComponent(Component* c) {
 }
 
 void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
-  TouchHierarchy();
   GameObject* go = dynamic_cast<GameObject*>(obj);
   if (!go)
     if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
@@ -273,7 +309,9 @@ void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
     Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     return;
   }
+  // An object that already survives scene loads stays where it is: nothing a walk sees changes.
   if (go->sceneHandle_ == scenes_.dontDestroyHandle()) return;
+  TouchHierarchy();
   RemoveRoot(go);
   SetSceneRecursive(go, scenes_.dontDestroyHandle());
   scenes_.FindScene(scenes_.dontDestroyHandle())->roots.push_back(go);
@@ -394,26 +432,40 @@ inline bool RunsFrameHooks(const MonoBehaviour* mb) { return mb->enabled() && mb
 
 void ObjectRegistry::RunStartsAndUpdates() {
   Compact();
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    MonoBehaviour* mb = behaviours_[i];
+  // The behaviours not started yet, in the order of the list of all: the same starts, in the same
+  // order, as a walk of every behaviour. One registered by a Start joins the end and is reached.
+  HookList& unstarted = unstarted_;
+  for (size_t i = 0; i < unstarted.items.size(); ++i) {
+    MonoBehaviour* mb = unstarted.items[i];
     if (mb && !mb->started_ && RunsFrameHooks(mb)) {
       mb->started_ = true;
+      unstarted.dirty = true;
       CallHook(mb, &MonoBehaviour::Start);
     }
   }
-  const size_t n = behaviours_.size();
+  ListCompact(unstarted_, &MonoBehaviour::startSlot_, [](const MonoBehaviour* mb) { return !mb->started_; });
+  // Those whose Update may do something, as far as the list reached when the pass began: one
+  // registered by an Update waits for the next frame, as in a walk of every behaviour.
+  ListCompact(updaters_, &MonoBehaviour::updateSlot_, [](const MonoBehaviour* mb) { return !mb->updateIsEmpty_; });
+  const size_t n = updaters_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && !mb->updateIsEmpty_ && RunsFrameHooks(mb)) CallHook(mb, &MonoBehaviour::Update);
+    MonoBehaviour* mb = updaters_.items[i];
+    if (!mb || !mb->started_ || mb->updateIsEmpty_ || !RunsFrameHooks(mb)) continue;
+    CallHook(mb, &MonoBehaviour::Update);
+    // An empty body notes itself on its first call; a behaviour destroyed by the call left a null.
+    if (updaters_.items[i] == mb && mb->updateIsEmpty_) updaters_.dirty = true;
   }
 }
 
 void ObjectRegistry::RunLateUpdates() {
   Compact();
-  const size_t n = behaviours_.size();
+  ListCompact(lateUpdaters_, &MonoBehaviour::lateUpdateSlot_, [](const MonoBehaviour* mb) { return !mb->lateUpdateIsEmpty_; });
+  const size_t n = lateUpdaters_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    MonoBehaviour* mb = behaviours_[i];
-    if (mb && mb->started_ && !mb->lateUpdateIsEmpty_ && RunsFrameHooks(mb)) CallHook(mb, &MonoBehaviour::LateUpdate);
+    MonoBehaviour* mb = lateUpdaters_.items[i];
+    if (!mb || !mb->started_ || mb->lateUpdateIsEmpty_ || !RunsFrameHooks(mb)) continue;
+    CallHook(mb, &MonoBehaviour::LateUpdate);
+    if (lateUpdaters_.items[i] == mb && mb->lateUpdateIsEmpty_) lateUpdaters_.dirty = true;
   }
 }
 
@@ -449,9 +501,12 @@ void ObjectRegistry::MoveToScene(GameObject* go, int32_t sceneHandle) {
 void ObjectRegistry::Reset() {
   TouchHierarchy();
   for (MonoBehaviour* mb : behaviours_)
-    if (mb) mb->slot_ = static_cast<size_t>(-1);
+    if (mb) mb->slot_ = mb->startSlot_ = mb->updateSlot_ = mb->lateUpdateSlot_ = static_cast<size_t>(-1);
   behaviours_.clear();
   behavioursDirty_ = false;
+  unstarted_ = {};
+  updaters_ = {};
+  lateUpdaters_ = {};
   auto objects = std::move(objects_);
   objects_.clear();
   for (GameObject* go : objects)

@@ -83,6 +83,21 @@ class ObjectRegistry {
   std::unordered_set<GameObject*> objects_;
   std::vector<MonoBehaviour*> behaviours_;
   bool behavioursDirty_ = false;
+  // Parts of behaviours_ in its order (that of registration), each kept for one pass of the frame
+  // loop so that the pass looks only at the behaviours it may call: those not started yet, and
+  // those whose Update or LateUpdate is not known to be empty. A behaviour gone leaves a null
+  // (dirty) until the list is compacted before its pass.
+  struct HookList {
+    std::vector<MonoBehaviour*> items;
+    bool dirty = false;
+  };
+  static void ListAdd(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot);
+  static void ListRemove(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot);
+  // Drops the nulls and the behaviours the pass no longer needs (keep says which stay).
+  static void ListCompact(HookList& list, size_t MonoBehaviour::*slot, bool (*keep)(const MonoBehaviour*));
+  HookList unstarted_;
+  HookList updaters_;
+  HookList lateUpdaters_;
   std::vector<PendingDestroy> destroys_;
   std::vector<PendingDestroy> destroysScratch_;
 };

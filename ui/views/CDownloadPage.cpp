@@ -113,9 +113,17 @@ void CDownloadPage::currentCharIndex(int32_t value) {
     for (const auto* widget : {&Name, &Cv, &Intro, &Line}) SetText(*widget, "");
   }
 
-  if (!CharIllustrations.empty())
-    if (engine::GameObject* now = CharIllustrations[static_cast<size_t>(Wrap(_currentCharIndex, CharIllustrations.size()))].Get())
+  if (!CharIllustrations.empty()) {
+    const auto shown = static_cast<size_t>(Wrap(_currentCharIndex, CharIllustrations.size()));
+    if (engine::GameObject* now = CharIllustrations[shown].Get()) {
+      _illustrationPrepared.resize(CharIllustrations.size(), false);
+      if (PrepareIllustration && shown < CharIds.size() && !_illustrationPrepared[shown]) {
+        _illustrationPrepared[shown] = true;
+        PrepareIllustration(CharIds[shown], now);
+      }
       now->SetActive(true);
+    }
+  }
 
   for (const auto& ref : Outlines)
     if (engine::Outline* outline = ref.Get()) {

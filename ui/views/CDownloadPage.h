@@ -4,6 +4,7 @@
 // player presses left or right. Showing and hiding the panel report the start and the end of the
 // game update to analytics.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -52,6 +53,11 @@ class CDownloadPage : public engine::MonoBehaviour {
   engine::Coroutine SwipePageRoutine;
   float defSwipeTime = 5.0f;
   std::shared_ptr<engine::Tween> showAnim;
+  // Readies a page's illustration (its picture, its frame) the first time that page is turned to,
+  // with the page's character id: a picture is decoded only when a player can see it, and a boot
+  // that ends before the first turn decodes one. Set by whoever builds the page; none leaves the
+  // illustrations as their template made them.
+  std::function<void(const std::string& charId, engine::GameObject* illustration)> PrepareIllustration;
 
   int32_t currentCharIndex() const { return _currentCharIndex; }
   // Turns to a page: any value, wrapped into the pages.
@@ -87,4 +93,5 @@ class CDownloadPage : public engine::MonoBehaviour {
   static void SendAnalytics(bool start);
 
   int32_t _currentCharIndex = 0;
+  std::vector<bool> _illustrationPrepared;  // by illustration, once PrepareIllustration ran for it
 };
