@@ -132,10 +132,9 @@ std::vector<void*>& Chunks() {
   return *chunks;
 }
 
-int ClassOf(size_t size) {
-  for (int c = 0; c < kClassCount; ++c)
-    if (size <= kClasses[c]) return c;
-  return -1;
+inline int ClassOf(size_t size) {
+  static_assert(kClassCount == 3);
+  return size <= kClasses[0] ? 0 : size <= kClasses[1] ? 1 : size <= kClasses[2] ? 2 : -1;
 }
 
 // Chunks are cut from 2 MB regions that the system is asked to back with huge pages: a large
@@ -193,7 +192,7 @@ void Refill(int c) {
   t.current[c] = b;
 }
 
-void* TakeFromDepotOrChunk(int c) {
+__attribute__((noinline)) void* TakeFromDepotOrChunk(int c) {
   // A thread that has ended keeps nothing: one block at a time, through the depot.
   Batch b;
   if (!FromDepot(c, b)) b = CutChunk(c);
@@ -202,6 +201,29 @@ void* TakeFromDepotOrChunk(int c) {
   --b.count;
   if (b.head) ToDepot(c, b);
   return f;
+}
+
+// The first block of the list, which must hold one.
+inline void* TakeFirst(Batch& list, int c) {
+  FreeBlock* b = list.head;
+  FreeBlock* next = b->next;
+  list.head = next;
+  --list.count;
+  // Blocks come back in the order their objects were dropped, long since out of the cache:
+  // ask for the next one now, so that taking it does not wait on memory (its lines: the
+  // classes are at most two lines long).
+  static_assert(kClasses[kClassCount - 1] <= 128);
+  if (next) {
+    const char* at = reinterpret_cast<const char*>(next);
+    __builtin_prefetch(at, 1);
+    if (kClasses[c] > 64) __builtin_prefetch(at + 64, 1);
+  }
+  return b;
+}
+
+__attribute__((noinline)) void* RefillAndTake(int c) {
+  Refill(c);
+  return TakeFirst(t_lists.current[c], c);
 }
 
 }  // namespace
@@ -213,37 +235,26 @@ size_t ReservedBytes() {
   return Chunks().size() * kRegion;
 }
 
+// A decode takes blocks by the hundred thousand: the common case (a block in the thread's own
+// list) is kept to a few instructions and no saved registers, the rest goes out of line.
 void* Allocate(size_t size) {
-  int c = ClassOf(size);
-  if (c < 0) return ::operator new(size);
+  const int c = ClassOf(size);
+  if (__builtin_expect(c < 0, 0)) return ::operator new(size);
   ThreadLists& t = t_lists;
   if (__builtin_expect(t.ended, 0)) return TakeFromDepotOrChunk(c);
-  if (!t.current[c].head) Refill(c);
-  FreeBlock* b = t.current[c].head;
-  t.current[c].head = b->next;
-  --t.current[c].count;
-  // Blocks come back in the order their objects were dropped, long since out of the cache:
-  // ask for the next one now, so that taking it does not wait on memory.
-  if (FreeBlock* next = b->next) {
-    const char* at = reinterpret_cast<const char*>(next);
-    for (size_t off = 0; off < kClasses[c]; off += 64) __builtin_prefetch(at + off, 1);
-  }
-  return b;
+  Batch& list = t.current[c];
+  if (__builtin_expect(!list.head, 0)) return RefillAndTake(c);
+  return TakeFirst(list, c);
 }
 
-void Free(void* p, size_t size) noexcept {
-  int c = ClassOf(size);
-  if (c < 0) {
-    ::operator delete(p);
-    return;
-  }
-  auto* b = static_cast<FreeBlock*>(p);
+// Frees beyond the thread's own list: a thread's first, a full list, a thread that has ended.
+__attribute__((noinline)) void FreeSlow(FreeBlock* b, int c) noexcept {
   ThreadLists& t = t_lists;
-  if (__builtin_expect(t.ended, 0)) {
+  if (t.ended) {
     OneToDepot(c, b);
     return;
   }
-  if (__builtin_expect(!t.registered, 0)) WatchThreadExit();
+  if (!t.registered) WatchThreadExit();
   if (t.current[c].count >= kBatch) {
     ToDepot(c, t.spare[c]);
     t.spare[c] = t.current[c];
@@ -252,6 +263,21 @@ void Free(void* p, size_t size) noexcept {
   b->next = t.current[c].head;
   t.current[c].head = b;
   ++t.current[c].count;
+}
+
+void Free(void* p, size_t size) noexcept {
+  const int c = ClassOf(size);
+  if (__builtin_expect(c < 0, 0)) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  ThreadLists& t = t_lists;
+  Batch& list = t.current[c];
+  if (__builtin_expect(!t.registered || t.ended || list.count >= kBatch, 0)) return FreeSlow(b, c);
+  b->next = list.head;
+  list.head = b;
+  ++list.count;
 }
 #else
 bool OwnBlocks() { return false; }

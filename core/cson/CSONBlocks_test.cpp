@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/cson/CSON.h"
 #include "engine/loop/BackgroundWorker.h"
@@ -111,5 +114,29 @@ TEST(CSONBlocks, ElementListsMovedAcrossThreadsAndDroppedKeepTheBlocksWhole) {
         EXPECT_EQ(fresh[s]->Elements()[static_cast<size_t>(i)]->Int(), -n + i) << "list of " << n << " at " << i;
       }
     }
+  }
+}
+
+// Each size is served from a class at least as large as itself, on either side of every class
+// bound: blocks filled to their full size while many are live (more than one thread's list
+// holds, so that lists are refilled and handed on) keep every byte they were given.
+TEST(CSONBlocks, BlocksOfEverySizeHoldTheirWholeSize) {
+  const size_t sizes[] = {1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 200};
+  constexpr int kPerSize = 2500;
+  std::vector<std::pair<unsigned char*, size_t>> live;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t size : sizes)
+      for (int i = 0; i < kPerSize; ++i) {
+        auto* p = static_cast<unsigned char*>(csonblocks::Allocate(size));
+        std::memset(p, static_cast<int>((live.size() * 7 + size) & 0xFF), size);
+        live.emplace_back(p, size);
+      }
+    for (size_t k = 0; k < live.size(); ++k) {
+      const auto [p, size] = live[k];
+      const auto fill = static_cast<unsigned char>((k * 7 + size) & 0xFF);
+      for (size_t b = 0; b < size; ++b) ASSERT_EQ(p[b], fill) << "block " << k << " of " << size << " bytes, byte " << b;
+    }
+    for (const auto& [p, size] : live) csonblocks::Free(p, size);
+    live.clear();
   }
 }

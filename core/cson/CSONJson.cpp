@@ -837,23 +837,28 @@ void WriteString(Out& out, std::string_view s) { out.Commit(PutString(out.Reserv
 
 // The round-trip text of a number is costly to find, and design data and replies repeat the
 // same few values (rates, radii, offsets) many times: the last texts are remembered per thread,
-// one slot per hash of the value's bits.
+// two slots per hash of the value's bits (in one cache line), the one filled last first. With
+// one slot a hash, a thousand values in turn kept pushing each other out.
 struct FloatTextSlot {
   uint32_t bits;
   uint8_t length;  // 0: empty
   char text[27];
 };
-constexpr unsigned kFloatSlotsLog2 = 11;
+struct alignas(64) FloatTextPair {
+  FloatTextSlot slot[2];
+};
+static_assert(sizeof(FloatTextPair) == 64);
+constexpr unsigned kFloatPairsLog2 = 11;
 
-FloatTextSlot* FloatTexts() {
-  thread_local std::unique_ptr<FloatTextSlot[]> slots(new FloatTextSlot[size_t{1} << kFloatSlotsLog2]());
-  return slots.get();
+FloatTextPair* FloatTexts() {
+  thread_local std::unique_ptr<FloatTextPair[]> pairs(new FloatTextPair[size_t{1} << kFloatPairsLog2]());
+  return pairs.get();
 }
 
 // Room a scalar value needs: a number's round-trip text, or a non-finite number's in quotes.
 constexpr size_t kScalarRoom = 40;
 
-__attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& slot) {
+__attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextPair& pair) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
     // Not a JSON number: written as its number text (NaN, Infinity) in quotes.
@@ -871,7 +876,9 @@ __attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& sl
     p[n++] = '.';
     p[n++] = '0';
   }
-  if (n <= sizeof slot.text) {
+  if (n <= sizeof pair.slot[0].text) {
+    pair.slot[1] = pair.slot[0];
+    FloatTextSlot& slot = pair.slot[0];
     slot.bits = bits;
     slot.length = static_cast<uint8_t>(n);
     std::memcpy(slot.text, p, n);
@@ -879,22 +886,23 @@ __attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& sl
   return p + n;
 }
 
-inline FloatTextSlot& SlotOf(float f, FloatTextSlot* slots) {
+inline FloatTextPair& PairOf(float f, FloatTextPair* pairs) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  return slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+  return pairs[(bits * 0x9E3779B1u) >> (32 - kFloatPairsLog2)];
 }
 
 // A non-finite number never fills a slot, so a match is always a finite one's text.
-__attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
+__attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatTextPair* pairs) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  FloatTextSlot& slot = SlotOf(f, slots);
-  if (slot.length != 0 && slot.bits == bits) {
-    std::memcpy(p, slot.text, sizeof slot.text);
-    return p + slot.length;
-  }
-  return PutFloatSlow(p, f, slot);
+  FloatTextPair& pair = PairOf(f, pairs);
+  for (const FloatTextSlot& slot : pair.slot)
+    if (slot.length != 0 && slot.bits == bits) {
+      std::memcpy(p, slot.text, sizeof slot.text);
+      return p + slot.length;
+    }
+  return PutFloatSlow(p, f, pair);
 }
 
 // A tree's elements, objects and element lists are each cut in the order they were made, from
@@ -1043,7 +1051,7 @@ class JsonWriter {
   char* WriteArray(char* p, const CSON& c);
 
   Out& out_;
-  FloatTextSlot* floats_;
+  FloatTextPair* floats_;
   char* p_ = nullptr;
   char* end_ = nullptr;
 };
@@ -1078,7 +1086,7 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
         }
         // The slots are too many to stay near: the next member's is asked for while this one
         // is written (its element is read already, for its key).
-        if (j < n && els[j] && els[j]->ElementType() == EType::FLOAT) __builtin_prefetch(&SlotOf(els[j]->RawFloat(), floats_));
+        if (j < n && els[j] && els[j]->ElementType() == EType::FLOAT) __builtin_prefetch(&PairOf(els[j]->RawFloat(), floats_));
         if (!inOrder) break;
       }
       if (j == i + 1) {

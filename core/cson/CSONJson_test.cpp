@@ -42,6 +42,7 @@ TEST(CSONJson, ReadingSortsMembersAndWritesBack) {
       {R"({"a":1,"a":2})", R"({"a":2})"},
       {"{\"s\":\"a\xFF\xE5\x89" "b\xEF\xBF\xBD\"}", R"({"s":"a\uFFFD\uFFFD\uFFFDb\uFFFD"})"},
       {"{\"\xC0\":1,\"\xC1\":2}", R"({"\uFFFD":2})"},
+      {R"({"":1,"a":{"":"x","b":[{"":2}]}})", R"({"":1,"a":{"":"x","b":[{"":2}]}})"},
   };
   for (const auto& c : cases) EXPECT_EQ(CSON::FromJSON(c.in)->ToJsonString(), c.out) << c.in;
 }

@@ -162,6 +162,14 @@ struct CSONAccess {
   // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
   // end or is longer.
   static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
+    if (__builtin_expect(p != end && *p < 0x80, 1)) {
+      v = *p++;
+      return true;
+    }
+    return VarintLong(p, end, v);
+  }
+  static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     v = 0;
     for (int i = 0; i < 10; ++i) {
       if (p == end) return false;

@@ -82,7 +82,7 @@ TEST(CSONStored, RoundTripIsByteExactWithUnknownFields) {
 
 TEST(CSONStored, DocumentsRoundTrip) {
   auto doc = CSON::FromJSON(
-      R"({"id":"unit_01","lv":[1,2,null,4],"p":{"atk":1.25,"name":"\u5251\u58eb","on":false,"big":9999999999},"neg":-5})");
+      R"({"id":"unit_01","lv":[1,2,null,4],"p":{"atk":1.25,"name":"\u5251\u58eb","on":false,"big":9999999999,"":3},"neg":-5,"":7})");
   doc->SetGridVector("pos", CGridVector(1.5f, -2.f));
   doc->SetAsset("icon", "ui/icon_01");
   std::string bytes = doc->ToStored();
