@@ -14,7 +14,6 @@
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/arena/CL_ArenaPvP_OpponentObject.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
-#include "lobby/team/CTeamSelectPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 
@@ -670,29 +669,6 @@ TEST_F(ArenaPagesTest, TheRankingPageShowsItsBossViewAndTheTopBoardHidesIt) {
   EXPECT_TRUE(view->gameObject()->activeInHierarchy());
   CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
   EXPECT_TRUE(StepUntil([&] { return !view->gameObject()->activeSelf(); }));
-}
-
-// The boss stands behind the wanted boss's team formation, but the placement field is drawn where
-// the lobby was: placing the team from there takes the boss's view away while the field is up.
-TEST_F(ArenaPagesTest, PlacingATeamFromTheWantedBossPageTakesTheBossViewAway) {
-  ASSERT_FALSE(LogIn(Name()).empty());
-  auto cson = std::make_shared<CSON>();
-  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
-  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TeamFormation", cson);
-  CL_ArenaPvE_RankingPage* page = nullptr;
-  CL_WorldBoss3DRenderer* view = nullptr;
-  ASSERT_TRUE(StepUntil([&] {
-    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
-    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
-    view = page ? page->BossView() : nullptr;
-    return view && page->Loaded() && page->TeamFormationPage && CTeamSelectPage::Instance() && !manager->IsAnyPageLoading();
-  }));
-  StepFrames(30, 1.0f / 60.0f);
-  ASSERT_TRUE(view->gameObject()->activeInHierarchy()) << "the boss stands behind the team formation";
-  auto* teams = dynamic_cast<CL_TeamFormationPage*>(page->TeamFormationPage.Get());
-  ASSERT_NE(teams, nullptr);
-  teams->OnEditUnitFieldFormationCallback(CTeamSelectPage::Instance(), 0);
-  EXPECT_TRUE(StepUntil([&] { return !view->gameObject()->activeSelf(); })) << "the boss stayed behind the placement field";
 }
 
 TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMaster) {

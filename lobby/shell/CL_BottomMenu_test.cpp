@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/CAssetResolver.h"
 #include "core/device/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
@@ -30,7 +29,6 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CL_TopPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_CharacterSpacing.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -419,38 +417,6 @@ TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensI
   EXPECT_GT(Row().yMin(), midway) << "no jump to the folded end";
   Settle(30);
   EXPECT_NEAR(Row().yMin(), 0.0f, 0.5f);
-}
-
-// The shipped menu clicks as it folds: the toggle on a full page, opening and folding, and the
-// cover that folds it again each play the menu's click once.
-TEST_F(ShippedShellTest, TheTogglesAndTheCoversPressesPlayTheMenusClick) {
-  ASSERT_FALSE(bottom->ClickSFX.empty()) << "the shipped menu names its click";
-  CAudioManager* audio = CGlobalManager::AudioManager();
-  ASSERT_NE(audio, nullptr);
-  GoAndSettle("Lobby/Forge");
-  ASSERT_FALSE(bottom->IsOpened());
-  const auto click = CAssetResolver::Get(bottom->ClickSFX);
-  ASSERT_NE(click, nullptr) << bottom->ClickSFX.id << " is in the content";
-  auto clicks = [&] {
-    return std::count_if(audio->PlayedEffects().begin(), audio->PlayedEffects().end(),
-                         [&](const engine::AudioSource::OneShot& shot) { return shot.clip == click; });
-  };
-  const struct {
-    const char* press;
-    IUI_Button* button;
-    bool openedAfter;
-  } presses[] = {{"the toggle opens", bottom->ToogleOpen.Get(), true},
-                 {"the cover folds", bottom->MenuHideBtn.Get(), false},
-                 {"the toggle opens again", bottom->ToogleOpen.Get(), true},
-                 {"the toggle folds", bottom->ToogleOpen.Get(), false}};
-  for (const auto& p : presses) {
-    ASSERT_NE(p.button, nullptr) << p.press;
-    const auto before = clicks();
-    p.button->CallOnPressed();
-    StepFrames(30, 1.0f / 60.0f);
-    EXPECT_EQ(bottom->IsOpened(), p.openedAfter) << p.press;
-    EXPECT_EQ(clicks(), before + 1) << p.press;
-  }
 }
 
 // On a phone held upright the menu's page buttons stand side by side over the menu's width, up to

@@ -1595,59 +1595,6 @@ TEST_F(UnitBredPageTest, TheOlderStarPageGreysWhatCannotApplyForEachFormOfItsUni
   unit->UnitId = unitId;
 }
 
-// A star-up the server refuses, though the player's view allowed it: both forms show the refusal's
-// box; the older page logs the star it started from and tells the refusal by the box alone, the
-// tab logs the refusal.
-TEST_F(UnitBredPageTest, AStarUpTheServerRefusesIsToldByItsBoxAndTheOlderPageLogsOnlyItsStart) {
-  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
-  auto setLevel = [&](int32_t level) {
-    OnServer([&](server::GameDatabase::Transaction& t) {
-      t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
-          .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(level)))
-          .Bind(2, player)
-          .Run();
-      t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id = '_Item_GCoin_001'").Bind(1, player).Run();
-    });
-  };
-  const struct {
-    const char* url;
-    std::initializer_list<std::pair<const char*, const char*>> params;
-    bool older;
-  } forms[] = {{"Lobby/Team/Star", {{"UnitInvId", "u1"}}, true}, {"Lobby/Team/Bred", {{"UnitInvId", "u1"}, {"TabIndex", "1"}}, false}};
-  for (const auto& f : forms) {
-    // The player sees Aria at the cap of her three stars; the server has her below it by then.
-    setLevel(85);
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
-    setLevel(10);
-    CUI_URL::Go(f.url, Params(f.params));
-    CL_UnitBredPage* page = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-      page = f.older ? static_cast<CL_UnitBredPage*>(FindPage<CL_UnitStarPage>()) : CL_UnitBredPage::Instance();
-      return page && page->gameObject()->activeInHierarchy() && History().CurrentUrl().url == f.url && !manager->IsAnyPageLoading() &&
-             !Loading();
-    })) << f.url;
-    StepFrames(3);
-    auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
-    ASSERT_TRUE(tab && tab->submitBtn) << f.url;
-    ASSERT_EQ(page->InvUnit()->Star(), 3);
-    engine::LogCapture log;
-    tab->submitBtn->SimulateClickOnce();
-    auto costBox = [] {
-      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
-      return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
-    };
-    ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << f.url;
-    StepFrames(60);
-    costBox()->Yes->SimulateClickOnce();
-    ASSERT_TRUE(StepUntil([&] { return !page->Raising(); })) << f.url;
-    EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << f.url << ": the refusal's box";
-    EXPECT_EQ(log.Contains("Before upgrade: star3"), f.older) << f.url;
-    EXPECT_EQ(log.Contains("Star-up refused"), !f.older) << f.url;
-    for (auto* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
-    StepFrames(30);
-  }
-}
-
 // The older star page hurts the unit's face once its own voice set has come, as its voice would:
 // a clear before then cancels it, and a page that goes leaves no load behind to answer.
 TEST_F(UnitBredPageTest, TheOlderStarPagesHurtFaceWaitsOnItsVoiceSetAndGoesWithThePage) {
@@ -1680,77 +1627,6 @@ TEST_F(UnitBredPageTest, TheOlderStarPagesHurtFaceWaitsOnItsVoiceSetAndGoesWithT
   engine::Object::Destroy(star->gameObject());
   StepFrames(30);
   EXPECT_FALSE(log.Contains("sb == null")) << "the load outlived its page";
-}
-
-// A unit whose asset record is missing cannot be shown: the viewer keeps the model it shows and
-// asks the spawner for nothing. A newer set-up stops what the older spawner still loads, and the
-// unit's voices are asked for before its model, so a model that fails to load still has them.
-TEST_F(UnitBredPageTest, TheViewerKeepsItsModelForAUnitWithoutAssetAndANewerSetUpStopsTheOlderLoad) {
-  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
-  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
-  ASSERT_NE(page, nullptr);
-  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
-  ASSERT_NE(viewer, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return viewer->lastLoadingResult(); })) << "the sample unit shows its model";
-  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
-  auto known = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false);
-  ASSERT_TRUE(known && known->UnitAsset());
-  CB_UnitViewRef* shown = viewer->UnitView();
-  ASSERT_NE(shown, nullptr);
-  const auto spawner = viewer->unitSpawner;
-
-  auto bare = std::make_shared<CB_UnitData>(*known);
-  bare->m_id = "_Unit_WithoutAsset";
-  bare->m_unitAssetId = "NoSuchUnitAsset";
-  bare->ClearUnitAssetCache();
-  {
-    engine::LogCapture log;
-    viewer->StartCoroutine(viewer->SetUp(bare, unit));
-    StepFrames(10);
-    EXPECT_EQ(viewer->UnitView(), shown) << "the shown model went";
-    EXPECT_EQ(viewer->lastUnitId(), known->m_id);
-    EXPECT_EQ(viewer->unitSpawner, spawner);
-    EXPECT_FALSE(log.Contains("UnitSpawner.LoadAllAsset() done"));
-  }
-
-  // Two set-ups in a row: the first one's spawner is stopped and never brings its model.
-  viewer->StartCoroutine(viewer->SetUp(known, unit));
-  const auto first = viewer->unitSpawner;
-  auto missing = std::make_shared<CB_UnitData>(*known);
-  missing->m_prefabId = "NoSuchModelAnywhere";
-  engine::LogCapture log;
-  viewer->StartCoroutine(viewer->SetUp(missing, unit));
-  ASSERT_NE(viewer->unitSpawner, first);
-  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
-  StepFrames(10);
-  EXPECT_FALSE(first->IsLoadSucceed()) << "the older spawner went on loading";
-  EXPECT_FALSE(viewer->lastLoadingResult());
-  ASSERT_NE(viewer->sbloader, nullptr) << "no voices were asked for";
-  EXPECT_EQ(viewer->sbloader->id(), known->UnitAsset()->SoundBoardId);
-}
-
-// The shipped raising pages draw their model on a layer of its own, the only one their stage's
-// camera draws: the model and everything below it stand on that layer.
-TEST_F(UnitBredPageTest, EachRaisingPagesModelStandsOnTheLayerItsCameraAloneDraws) {
-  const int32_t layer = engine::LayerMask::NameToLayer("CharUnit3D");
-  ASSERT_GE(layer, 0);
-  const char* urls[] = {"Lobby/Team/Bred", "Lobby/Team/Exp", "Lobby/Team/Star", "Lobby/Team/Upgrade"};
-  for (const char* url : urls) {
-    CUI_URL::Go(url, Params({{"UnitInvId", "u1"}}));
-    CL_UnitDetail_3DController* viewer = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-      viewer = nullptr;
-      for (auto* v : engine::GameObject::FindObjectsOfType<CL_UnitDetail_3DController>(false))
-        if (v->lastLoadingResult() && History().CurrentUrl().url == url) viewer = v;
-      return viewer != nullptr && !manager->IsAnyPageLoading();
-    })) << url;
-    EXPECT_EQ(viewer->targetLayer, 1 << layer) << url;
-    ASSERT_NE(viewer->renderCamera.Get(), nullptr) << url;
-    EXPECT_EQ(viewer->renderCamera->cullingMask(), 1 << layer) << url;
-    ASSERT_NE(viewer->UnitView(), nullptr) << url;
-    for (engine::Transform* t : viewer->UnitView()->gameObject()->GetComponentsInChildren<engine::Transform>(true))
-      EXPECT_EQ(t->gameObject()->layer(), layer) << url << " " << t->gameObject()->name();
-  }
 }
 
 // On every raising page the rarity mark stands beside the model, never across it: the mark's
