@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CSaveManager.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "core/device/CPlayerSetting.h"
@@ -168,6 +173,20 @@ class ItemInventoryTemplateTest : public lobby_testing::LobbyShellFixture {
 // The page shows and hides through its clip: backwards to show, forwards (faster) to hide, the
 // page staying on all the while; hidden, it is faded out and takes no presses, shown, it takes them
 // again; without animation it jumps to an end.
+// Opened by its address before this run has read the player's saved items, the page reads them
+// on its way in.
+TEST_F(ItemInventoryTemplateTest, OpenedByItsAddressThePageReadsTheSavedItemsFirst) {
+  auto* saved = CGlobalManager::SaveManager()->GetLoadOperation<CSaveManager::Inventory_SaveFile>();
+  ASSERT_NE(saved, nullptr);
+  saved->DropRecord();
+  ASSERT_FALSE(CGlobalManager::PlayerInfo()->Inventory()->IsLoaded());
+  CUI_URL::Go("Lobby/ItemInventory", nullptr);
+  ASSERT_TRUE(StepUntil([&] {
+    return CLobbyManager::History()->CurrentUrl().url == "Lobby/ItemInventory" && !manager->IsAnyPageLoading();
+  }));
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->IsLoaded());
+}
+
 TEST_F(ItemInventoryTemplateTest, ThePagePlaysItsHideAndStaysOnTakingNoPressesWhileHidden) {
   ASSERT_TRUE(page->Animator) << "the template carries the page's clip";
   auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();

@@ -27,6 +27,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "lobby/units/CL_UnitRaisingPages.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
@@ -58,6 +59,8 @@ void CL_UnitBredPage::Awake() {
 
 void CL_UnitBredPage::OnDestroy() {
   if (BredInstance().Get() == this) BredInstance() = {};
+  // Effects left on the model and a voice set still loading go with the page.
+  ClearVFX();
 }
 
 void CL_UnitBredPage::Bind() {
@@ -343,7 +346,22 @@ void CL_UnitBredPage::UpgradeFailedVFX() {
   ClearVFX();
   // Failure effects stay until the next raise clears them.
   SpawnVFX(UpgradeCharFail_3DVFXList);
-  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->ShowDamagedFace();
+  if (!OlderPage()) {
+    if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->ShowDamagedFace();
+    return;
+  }
+  // The older pages hurt the face once their own voice set has come: the face reaction waits on
+  // the same load as a voice would, and a clear before it arrives cancels it.
+  LoadVoiceSet([](CL_UnitBredPage& page, const std::shared_ptr<CB_UnitSoundboard>&) {
+    CL_UnitDetail_3DController* viewer = page.Unit3DController.Get();
+    if (!viewer || !viewer->spawnParent) {
+      CLog::Error("Unit3DController == null || Unit3DController.spawnParent == null");
+      return;
+    }
+    if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
+      lipSync->StopAllPlayingAnimation();
+    viewer->ShowDamagedFace();
+  });
 }
 
 void CL_UnitBredPage::ClearVFX() {
@@ -360,24 +378,8 @@ void CL_UnitBredPage::PlayRaiseVoice(const std::string& voiceId) {
     if (viewer) viewer->playCVAndReact(voiceId);
     return;
   }
-  if (loader) loader->Unload();
-  loader.reset();
-  std::shared_ptr<CB_UnitData> data =
-      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
-  const auto asset = data ? data->UnitAsset() : nullptr;
-  const std::string boardId = asset ? asset->SoundBoardId : std::string();
-  if (boardId.empty()) {
-    CLog::Error("sb == null || this == null || gameObject == null");
-    return;
-  }
-  engine::Ref<CL_UnitBredPage> self(this);
-  loader = std::make_shared<CLoadHelper<CB_UnitSoundboard>>(boardId, [self, voiceId](std::shared_ptr<CB_UnitSoundboard> board) {
-    CL_UnitBredPage* page = self.Get();
-    if (!board || !page) {
-      CLog::Error("sb == null || this == null || gameObject == null");
-      return;
-    }
-    CL_UnitDetail_3DController* shown = page->Unit3DController.Get();
+  LoadVoiceSet([voiceId](CL_UnitBredPage& page, const std::shared_ptr<CB_UnitSoundboard>& board) {
+    CL_UnitDetail_3DController* shown = page.Unit3DController.Get();
     if (!shown) {
       CLog::Error("Unit3DController == null || Unit3DController.spawnParent == null");
       return;
@@ -385,6 +387,32 @@ void CL_UnitBredPage::PlayRaiseVoice(const std::string& voiceId) {
     auto clip = board->GetRandomClipById(voiceId);
     if (!clip) return;
     shown->playCVAndReact(clip);
+  });
+}
+
+void CL_UnitBredPage::LoadVoiceSet(std::function<void(CL_UnitBredPage&, const std::shared_ptr<CB_UnitSoundboard>&)> arrived) {
+  if (loader) loader->Unload();
+  loader.reset();
+  std::shared_ptr<CB_UnitData> data =
+      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
+  if (!data) {
+    CLog::Error("ud == null");
+    return;
+  }
+  const auto asset = data->UnitAsset();
+  const std::string boardId = asset ? asset->SoundBoardId : std::string();
+  if (boardId.empty()) {
+    CLog::Error("sb == null || this == null || gameObject == null");
+    return;
+  }
+  engine::Ref<CL_UnitBredPage> self(this);
+  loader = std::make_shared<CLoadHelper<CB_UnitSoundboard>>(boardId, [self, arrived](std::shared_ptr<CB_UnitSoundboard> board) {
+    CL_UnitBredPage* page = self.Get();
+    if (!board || !page) {
+      CLog::Error("sb == null || this == null || gameObject == null");
+      return;
+    }
+    arrived(*page, board);
   });
   loader->Load();
 }

@@ -5,6 +5,7 @@
 // one-raise-at-a-time rule. Without a unit it opens the shared unit select as its sub page
 // "SelectUnit"; the choice comes back through the previous history entry's parameters.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   void SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar);
   static bool UnitCanShow(const std::string& unitInvId);
   void UpgradeSucceedVFX();
+  // The failure effects and the unit's hurt face; on the older pages the face waits for their
+  // own voice set, as a voice would.
   void UpgradeFailedVFX();
   void ClearVFX();
   // The unit's reaction to a raise: a random line of the voice id through the 3D viewer. The older
@@ -145,6 +148,9 @@ class CL_UnitBredPage : public CLobbyPageBase {
   // The older pages' loader of the unit's voice set.
   std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> loader;
   void Bind();
+  // Loads the unit's voice set through the older pages' loader (replacing the one before) and
+  // hands it to arrived once it comes, unless the page or the set is gone by then.
+  void LoadVoiceSet(std::function<void(CL_UnitBredPage&, const std::shared_ptr<CB_UnitSoundboard>&)> arrived);
   void OnUnitSlotPressed();
   void URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent);
   engine::IEnumerator ClearSuccessLater();

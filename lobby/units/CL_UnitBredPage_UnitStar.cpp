@@ -165,23 +165,27 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   _InvUnit = info ? info->UnitInventory()->GetUnitByInvId(unitInvId) : nullptr;
   CL_UnitBredPage* page = UnitBredPage.Get();
   bool previewing = page ? page->isPreviewingUnit : true;
-  // The older page turns its toggle to the plain view for a unit at 5 stars and greys it out.
-  const bool olderAtMax = page && page->OlderPage() && _InvUnit && _InvUnit->Star() >= 5;
-  if (page && page->OlderPage()) {
-    StarViews::SetActive(page->ShowBtnDisabled, olderAtMax);
-    if (olderAtMax) page->isPreviewingUnit = previewing = false;
+  const bool older = page && page->OlderPage();
+  std::shared_ptr<CB_UnitData> now =
+      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
+  // The older page turns its toggle to the plain view and greys it out wherever no preview
+  // applies: no unit, a unit the tables do not know, a unit at 5 stars.
+  const bool olderNoPreview = older && (!now || _InvUnit->Star() >= 5);
+  if (older) {
+    StarViews::SetActive(page->ShowBtnDisabled, olderNoPreview);
+    if (olderNoPreview) page->isPreviewingUnit = previewing = false;
   }
   if (page) page->SetUpUnitInfo(_InvUnit, previewing);
   StarViews::SetActive(StatusBoxEmpty, !_InvUnit);
   if (CL_StatusBox* box = StatusBox.Get()) box->gameObject()->SetActive(static_cast<bool>(_InvUnit));
-  std::shared_ptr<CB_UnitData> now =
-      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
   if (!_InvUnit || !now) {
-    if (_InvUnit) CLog::Error("The star tab found no design row for unit " + _InvUnit->UnitId);
+    if (_InvUnit) CLog::Error(older ? std::string("unitdata == null!") : "The star tab found no design row for unit " + _InvUnit->UnitId);
     StarViews::SetText(costNeededText, "0");
     ShowMaterials({});
     StarViews::SetActive(errorGO, false);
-    StarViews::SetActive(submitBtnDisabled, false);
+    // The older page covers its star-up button whenever the star-up cannot go; the tab leaves
+    // an empty tab's button bare.
+    StarViews::SetActive(submitBtnDisabled, older);
     StarViews::SetText(beforeUnitPosition, "");
     StarViews::SetText(afterUnitPosition, "");
     LightStars(beforeStarGOs, 1);
@@ -294,7 +298,7 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   }
   std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, material->Coin}};
   for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
-  CLog::Debug("Before upgrade: star " + std::to_string(unit->Star()));
+  if (page->OlderPage()) CLog::Info("Before upgrade: star" + std::to_string(unit->Star()));
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitStar.Confirmation", lines, answer);
   while (!answer->has_value()) co_yield nullptr;
@@ -313,7 +317,8 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   if (!request || request->isError()) {
     const std::string code = request ? request->err : std::string("ERROR_NETWORK");
     CL_UnitRaisingFlow::ErrorCode(code);
-    CLog::Error("Star-up refused: " + code);
+    // The older page tells the refusal by its box alone.
+    if (!page->OlderPage()) CLog::Error("Star-up refused: " + code);
     page->UpgradeFailedVFX();
     page->EndRaise();
     co_return;

@@ -50,6 +50,8 @@
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "data/CB_UnitAsset.h"
 #include "engine/ui/PointerEventData.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
@@ -1547,6 +1549,84 @@ TEST_F(UnitBredPageTest, TheViewerAsksForACloseUpModelAndStopsWhenItsLoadFails) 
   EXPECT_FALSE(viewer->lastLoadingResult());
   EXPECT_EQ(viewer->UnitView(), nullptr);
   viewer->targetLayer = 0;
+}
+
+// The older star page in each form its unit can take: none, one the tables do not know (logged),
+// one below 5 stars. Wherever no preview applies the toggle is greyed out, and wherever the star-up
+// cannot go its button is covered.
+TEST_F(UnitBredPageTest, TheOlderStarPageGreysWhatCannotApplyForEachFormOfItsUnit) {
+  CUI_URL::Go("Lobby/Team/Star", Params({{"UnitInvId", "u1"}}));
+  CL_UnitStarPage* star = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    star = FindPage<CL_UnitStarPage>();
+    return star && star->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(star->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(star->ShowBtnDisabled && tab->submitBtnDisabled) << "the shipped page has its greyed toggle and its cover";
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  ASSERT_NE(unit, nullptr);
+  ASSERT_LT(unit->Star(), 5);
+  const std::string unitId = unit->UnitId;
+  const struct {
+    const char* form;
+    const char* invId;
+    const char* unitId;
+    bool greyed;
+    bool covered;
+    bool logged;
+  } forms[] = {
+      {"no unit", "no-such-unit", "", true, true, false},
+      {"a unit the tables do not know", "u1", "_Unit_NoSuchRow", true, true, true},
+      // Below its cap level: the star-up waits for the level, the preview applies.
+      {"a unit below 5 stars", "u1", "", false, unit->GetLevel().m_UnitLevel < unit->MaxLevel(), false},
+  };
+  for (const auto& f : forms) {
+    unit->UnitId = *f.unitId ? f.unitId : unitId;
+    star->isPreviewingUnit = true;
+    engine::LogCapture log;
+    star->SetUnit(f.invId, true);
+    star->UpdatePageUI(1);
+    EXPECT_EQ(star->ShowBtnDisabled->activeSelf(), f.greyed) << f.form;
+    EXPECT_EQ(star->isPreviewingUnit, !f.greyed) << f.form;
+    EXPECT_EQ(tab->submitBtnDisabled->activeSelf(), f.covered) << f.form;
+    EXPECT_EQ(log.Contains("unitdata == null!"), f.logged) << f.form;
+  }
+  unit->UnitId = unitId;
+}
+
+// The older star page hurts the unit's face once its own voice set has come, as its voice would:
+// a clear before then cancels it, and a page that goes leaves no load behind to answer.
+TEST_F(UnitBredPageTest, TheOlderStarPagesHurtFaceWaitsOnItsVoiceSetAndGoesWithThePage) {
+  CUI_URL::Go("Lobby/Team/Star", Params({{"UnitInvId", "u1"}}));
+  CL_UnitStarPage* star = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    star = FindPage<CL_UnitStarPage>();
+    return star && star->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(10);
+  CL_UnitDetail_3DController* viewer = star->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  {
+    engine::LogCapture log;
+    // The face, or the line that tells there is no model to show it on.
+    auto hurt = [&] { return viewer->FaceOverride() == "Damaged" || log.Contains("unitViewRef == null"); };
+    star->UpgradeFailedVFX();
+    EXPECT_TRUE(star->HoldsVoiceSetLoader());
+    EXPECT_FALSE(hurt()) << "hurt before the voice set came";
+    ASSERT_TRUE(StepUntil(hurt));
+    ASSERT_TRUE(StepUntil([&] { return viewer->FaceOverride().empty(); }));
+    log.Clear();
+    star->UpgradeFailedVFX();
+    star->ClearVFX();
+    StepFrames(30);
+    EXPECT_FALSE(hurt()) << "a cleared failure still hurt the face";
+  }
+  engine::LogCapture log;
+  star->UpgradeFailedVFX();
+  engine::Object::Destroy(star->gameObject());
+  StepFrames(30);
+  EXPECT_FALSE(log.Contains("sb == null")) << "the load outlived its page";
 }
 
 // On every raising page the rarity mark stands beside the model, never across it: the mark's

@@ -131,6 +131,7 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   };
   if (!unitData) {
     // The empty stage: no model, the camera keeps running.
+    if (unitSpawner) unitSpawner->StopLoadAsset();
     if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
     unitView_ = {};
     head_ = {};
@@ -142,15 +143,28 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
     co_yield engine::WaitForEndOfFrame();
     co_return;
   }
+  // A unit without its asset record cannot be shown: the model on the stage stays.
+  if (!unitData->UnitAsset()) co_return;
   lastUnitId_ = unitData->m_id;
   lastLoadingResult_ = false;
+  // The voices load beside the model; a newer set-up drops the older load.
+  soundboard_.reset();
+  if (sbloader) sbloader->Stop();
+  sbloader.reset();
+  if (const std::string boardId = unitData->UnitAsset()->SoundBoardId; !boardId.empty()) {
+    sbloader = std::make_shared<CPerSceneCacheQueueHelper<CB_UnitSoundboard>>(boardId, [self](std::shared_ptr<CB_UnitSoundboard> board) {
+      if (CL_UnitDetail_3DController* viewer = self.Get()) viewer->soundboard_ = std::move(board);
+    });
+    sbloader->Load();
+  }
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
   unitView_ = {};
   head_ = {};
-  soundboard_.reset();
   unitData_ = std::move(unitData);
   invUnit_ = std::move(invUnit);
   if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
+  // What the older spawner still brings is not kept.
+  if (unitSpawner) unitSpawner->StopLoadAsset();
 
   // The model as close-ups want it: on the viewer's own layer, lit by the viewer's light alone,
   // with the outline fixes and the finest level of detail.
@@ -171,6 +185,7 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   param.ShouldForceHighestQualityLOD = true;
   lastSpawnParam_ = param;
   std::shared_ptr<CB_UnitSpawner> spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+  unitSpawner = spawner;
   co_yield spawner->LoadAllAsset();
   if (!self || generation != setUpGeneration_) co_return;
   const bool loaded = spawner->IsLoadSucceed();
@@ -207,19 +222,12 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   resetStage();
   lateUpdate = false;
   // The model pops in from nothing with a white flash.
-  engine::Vector3 scale = ownScale;
-  if (shouldRescaleByBound) {
-    // Measured in the model's own space, so its height on the stage is the top times its scale.
-    const float top = ModelTop(model);
-    const float factor = BoundRescale(top, ownScale.y, RenderMaxHeight);
-    scale = scale * factor;
-  }
   // A viewer set up while hidden (a carousel card that is not the current one) runs no task of its
   // own: its model stands at its size when the viewer shows.
   if (isActiveAndEnabled()) {
-    StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale, body, weapon));
+    StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), ownScale, body, weapon));
   } else {
-    model->transform()->localScale(scale);
+    model->transform()->localScale(FittedScale(model, ownScale));
     ShowBodyAndWeapon(body, weapon);
     if (CB_UnitViewRef* view = unitView_.Get())
       if (SpringManager* springs = view->springManager.Get()) springs->enabled(true);
@@ -230,14 +238,12 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   unHoldingTimeSinceLastMouseUp = 0.0f;
   lastLoadingResult_ = true;
   engine::Debug::Log("[" + unitData_->m_id + "] 3D Unit Setup done");
+}
 
-  const std::string boardId = unitData_->unitAsset ? unitData_->unitAsset->SoundBoardId : std::string();
-  if (boardId.empty()) co_return;
-  auto board = std::make_shared<std::shared_ptr<CB_UnitSoundboard>>();
-  CPerSceneCacheQueueHelper<CB_UnitSoundboard> request(boardId, [board](std::shared_ptr<CB_UnitSoundboard> b) { *board = b; });
-  request.Load();
-  while (!request.IsLoadEnded()) co_yield nullptr;
-  if (self && generation == setUpGeneration_) soundboard_ = *board;
+engine::Vector3 CL_UnitDetail_3DController::FittedScale(engine::GameObject* model, engine::Vector3 ownScale) const {
+  if (!shouldRescaleByBound) return ownScale;
+  // Measured in the model's own space, so its height on the stage is the top times its scale.
+  return ownScale * BoundRescale(ModelTop(model), ownScale.y, RenderMaxHeight);
 }
 
 void CL_UnitDetail_3DController::ShowBodyAndWeapon(const engine::Ref<engine::Renderer>& body, const engine::Ref<engine::GameObject>& weapon) {
@@ -248,8 +254,11 @@ void CL_UnitDetail_3DController::ShowBodyAndWeapon(const engine::Ref<engine::Ren
 engine::IEnumerator CL_UnitDetail_3DController::PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale,
                                                        engine::Ref<engine::Renderer> body, engine::Ref<engine::GameObject> weapon) {
   if (!model) co_return;
+  // The model's parts settle into their first pose on the frame after the spawn: its height is
+  // measured from there.
   co_yield nullptr;
   if (!model) co_return;
+  scale = FittedScale(model.Get(), scale);
   model->transform()->localScale({0, 0, 0});
   ShowBodyAndWeapon(body, weapon);
   co_yield nullptr;
@@ -376,7 +385,7 @@ void CL_UnitDetail_3DController::OnPointerUp(engine::PointerEventData& eventData
 
 void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
   CB_UnitViewRef* view = unitView_.Get();
-  if (!view || !unitData_) {
+  if (!view || !unitData_ || !view->faceController() || !view->UnitViewAsset) {
     engine::Debug::Log("unit GameObject not found, abort play CV & dialog & face animation");
     return;
   }
@@ -389,7 +398,7 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
 
 void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engine::AudioClip>& clip) {
   CB_UnitViewRef* view = unitView_.Get();
-  if (!view || !unitData_) {
+  if (!view || !unitData_ || !view->faceController() || !view->UnitViewAsset) {
     engine::Debug::Log("unit GameObject not found, abort play CV & dialog & face animation");
     return;
   }
@@ -397,9 +406,15 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
     engine::Debug::Log("Audio clip is null, abort play CV & dialog & face animation");
     return;
   }
+  // The viewer speaks on the game's voice channel, under the player's voice volume.
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  if (!audio) {
+    CLog::Error("playCVAudioSource is null");
+    return;
+  }
   playingClip_ = clip;
   lastPlayedAudioClip_ = clip;
-  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
+  audio->PlayVoice(clip);
   if (engine::Animator* face = view->animator.Get()) face->SetTrigger(kTalkTrigger);
   // The mouth moves while the voice sounds: the scene's lip sync reads the same clip.
   if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
@@ -590,6 +605,8 @@ void CL_UnitDetail_3DController::OnDisable() {
 
 void CL_UnitDetail_3DController::OnDestroy() {
   RestoreQuality();
+  if (unitSpawner) unitSpawner->StopLoadAsset();
+  if (sbloader) sbloader->Stop();
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
   ReleaseViewTarget();
   // The stage was taken out of the page: it goes with the viewer.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
@@ -83,6 +84,9 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   bool shouldRescaleByBound = true;
   bool shouldEnableCharEyeLookAtCamera = true;
   bool lateUpdate = false;
+  // The spawner of the model shown or loading, and the load of its voices.
+  std::shared_ptr<CB_UnitSpawner> unitSpawner;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CB_UnitSoundboard>> sbloader;
 
   static constexpr auto Fields() {
     using C = CL_UnitDetail_3DController;
@@ -161,6 +165,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   void Dithering();
   engine::IEnumerator PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale, engine::Ref<engine::Renderer> body,
                             engine::Ref<engine::GameObject> weapon);
+  // The model's own scale, brought down so its top stays below RenderMaxHeight.
+  engine::Vector3 FittedScale(engine::GameObject* model, engine::Vector3 ownScale) const;
   static void ShowBodyAndWeapon(const engine::Ref<engine::Renderer>& body, const engine::Ref<engine::GameObject>& weapon);
   engine::IEnumerator ResetFaceLater(int32_t generation);
 
