@@ -700,8 +700,9 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     const char* address;
     const char* island;        // an island that is a chapter of its own, open from the start
     const char* chapterId = "";  // the layer the map opens on
+    bool countsDown = false;     // the island's chapter lasts as long as an event with an end
   };
-  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza"},
+  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza", "", true},
                          Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_Ruins"},
                          Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Chapter_evLayer01_Cove", "_Chapter_evLayer01_Shore"}}) {
     SCOPED_TRACE(way.address);
@@ -762,6 +763,26 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
         },
         std::chrono::seconds(10)))
         << history->CurrentUrl().url << " after a tap at (" << at.x << ", " << at.y << ")";
+    // The stage list's banner says how long the festival still runs (the sample's ends 13 days
+    // after the server's start); a chapter of no event with an end shows no countdown at all.
+    CL_StageSelect_StageList_ChapterBanner* banner = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          CL_StageSelect_StageList* list = Shown<CL_StageSelect_StageList>();
+          banner = list && list->IsShow() ? list->ChapterBanner.Get() : nullptr;
+          return banner && banner->gameObject()->activeInHierarchy();
+        },
+        std::chrono::seconds(10)));
+    StepPageFrames(60);
+    ASSERT_TRUE(banner->TimeLeftTrs.Get() && banner->TimeLeft.Get());
+    EXPECT_EQ(banner->TimeLeftTrs->activeInHierarchy(), way.countsDown) << banner->TimeLeft->text();
+    if (way.countsDown) {
+      constexpr int64_t kDay = 24 * 3600;
+      const std::string shown = banner->TimeLeft->text();
+      EXPECT_TRUE(shown == CL_StageSelect_StageList_ChapterBanner::CountdownText(12 * kDay) ||
+                  shown == CL_StageSelect_StageList_ChapterBanner::CountdownText(13 * kDay))
+          << "the festival's countdown reads \"" << shown << "\"";
+    }
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
   }
 }
