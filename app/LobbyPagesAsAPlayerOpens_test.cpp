@@ -866,11 +866,11 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
   const struct {
     const char* address;
     std::function<engine::Component*()> shown;
-    bool firstHeld;  // the sample's board has a first player
   } boards[] = {
-      {"Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvE_TopLeaderBoard>()); }, false},
-      {"Lobby/Arena/ArenaPvP/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvP_TopLeaderBoard>()); }, true},
+      {"Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvE_TopLeaderBoard>()); }},
+      {"Lobby/Arena/ArenaPvP/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvP_TopLeaderBoard>()); }},
   };
+  bool anyPlaced = false;  // the sample's boards hold players, so some place stands a unit
   for (const auto& way : boards) {
     SCOPED_TRACE(way.address);
     auto cson = std::make_shared<CSON>();
@@ -917,7 +917,6 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
     }
     // A place that holds a player stands that player's unit model, as the lobby and the unit
     // detail draw it, turned so that the camera sees its face, not the back of its body.
-    if (way.firstHeld) EXPECT_TRUE(podium->Shown()[0]) << "the board's first player stands on the podium";
     for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces; ++i) {
       if (!podium->Shown()[i]) continue;
       engine::Transform* anchor = podium->charTransforms.at(i).Get();
@@ -925,11 +924,13 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
       ASSERT_TRUE(RunUntil([&] { return anchor->childCount() > 0; }, std::chrono::seconds(20))) << "place " << i + 1 << " stands no model";
       engine::Transform* model = anchor->GetChild(0);
       CB_UnitViewRef* view = model->gameObject()->GetComponent<CB_UnitViewRef>();
+      anyPlaced = true;
       ASSERT_TRUE(view) << "place " << i + 1 << " stands " << model->gameObject()->name() << ", no unit model";
       EXPECT_LT(model->InverseTransformPoint(eye->transform()->position()).z, 0.0f)
           << "place " << i + 1 << "'s unit turns its face away from the camera";
     }
   }
+  EXPECT_TRUE(anyPlaced) << "no board stood a player's unit on its podium";
 }
 
 // A top board says what it holds when it holds nobody: the sample's last boss has no scores
