@@ -49,6 +49,7 @@
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "battle/core/CB_Camera.h"
@@ -73,6 +74,7 @@
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "ui/views/CUI_PvpMedal.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CItemView.h"
 #include "lobby/presentations/Qv_DailyLoginSingleItemRenderer.h"
@@ -387,21 +389,50 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheDefenceFieldLeftByTheBackButtonLeavesNoP
   EXPECT_FALSE(frame && Drawn(frame.Get())) << "the defence page's panel stays without its field";
 }
 
-// The profile's arena medal says its rank in words under the pennant, its tier with its level,
-// not a lone numeral.
-TEST_F(LobbyPagesAsAPlayerOpensTest, TheProfilesMedalNamesItsRank) {
+// The own arena medal, on the profile and on the season's page, says its rank in words right
+// under the pennant, its tier with its level, not a lone numeral apart from it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheOwnMedalNamesItsRankUnderItsPennant) {
   EnterTheLobby();
-  ASSERT_TRUE(Open("Lobby/PlayerInfo", "PlayerInfo"));
-  CL_PlayerInfoPage* page = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_PlayerInfoPage>()) && page->MedalShown(); }, std::chrono::seconds(20)));
-  StepPageFrames(60);
-  CUI_PvpMedal* medal = page->pvpMedal.Get();
-  ASSERT_TRUE(medal && medal->Medal()) << "a new player's profile shows no medal";
-  std::vector<std::string> shown;
-  for (engine::Text* t : medal->gameObject()->GetComponentsInChildren<engine::Text>(false))
-    if (!t->text().empty()) shown.push_back(t->text());
-  ASSERT_EQ(shown, std::vector<std::string>{CUI_PvpMedal::LabelFor(*medal->Medal())});
-  EXPECT_TRUE(engine::testing::readcheck::SaysSomething(shown.front())) << "the medal reads \"" << shown.front() << "\"";
+  struct Way {
+    const char* address;
+    const char* page;
+    std::function<CUI_PvpMedal*()> medal;
+  };
+  const Way ways[] = {
+      {"Lobby/PlayerInfo", "PlayerInfo",
+       [&]() -> CUI_PvpMedal* {
+         CL_PlayerInfoPage* page = Shown<CL_PlayerInfoPage>();
+         return page && page->MedalShown() ? page->pvpMedal.Get() : nullptr;
+       }},
+      {"Lobby/Arena/ArenaPvP", "Arena",
+       [&]() -> CUI_PvpMedal* {
+         CL_ArenaPvP_RankingPage* page = Shown<CL_ArenaPvP_RankingPage>();
+         engine::Transform* view = page ? page->transform()->Find("Frame/MedalView") : nullptr;
+         CUI_PvpMedal* medal = view ? view->gameObject()->GetComponent<CUI_PvpMedal>() : nullptr;
+         return medal && medal->Medal() && medal->Ready() ? medal : nullptr;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.address);
+    ASSERT_TRUE(Open(way.address, way.page));
+    CUI_PvpMedal* medal = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (medal = way.medal()) != nullptr; }, std::chrono::seconds(20)));
+    StepPageFrames(60);
+    medal = way.medal();
+    ASSERT_TRUE(medal && medal->Medal()) << "a new player shows no medal";
+    std::vector<engine::Text*> shown;
+    for (engine::Text* t : medal->gameObject()->GetComponentsInChildren<engine::Text>(false))
+      if (!t->text().empty()) shown.push_back(t);
+    ASSERT_EQ(shown.size(), 1u) << "one line names the medal";
+    EXPECT_EQ(shown.front()->text(), CUI_PvpMedal::LabelFor(*medal->Medal()));
+    EXPECT_TRUE(engine::testing::readcheck::SaysSomething(shown.front()->text())) << "the medal reads \"" << shown.front()->text() << "\"";
+    engine::Transform* flag = medal->transform()->Find("Flag");
+    ASSERT_TRUE(flag);
+    const engine::Rect pennant = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(flag));
+    const engine::Rect name = engine::CanvasLayout::CanvasRectOf(shown.front()->rectTransform());
+    EXPECT_NEAR(name.center().x, pennant.center().x, 1.0f) << "centred under the pennant";
+    EXPECT_NEAR(name.yMax(), pennant.yMin(), 1.0f) << "right under the pennant's point";
+  }
 }
 
 // The day's login book shows each slot's amount on a strip of its own under the slot's icon,
@@ -669,8 +700,9 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     const char* address;
     const char* island;        // an island that is a chapter of its own, open from the start
     const char* chapterId = "";  // the layer the map opens on
+    bool countsDown = false;     // the island's chapter lasts as long as an event with an end
   };
-  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza"},
+  for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza", "", true},
                          Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_Ruins"},
                          Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Chapter_evLayer01_Cove", "_Chapter_evLayer01_Shore"}}) {
     SCOPED_TRACE(way.address);
@@ -731,6 +763,26 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
         },
         std::chrono::seconds(10)))
         << history->CurrentUrl().url << " after a tap at (" << at.x << ", " << at.y << ")";
+    // The stage list's banner says how long the festival still runs (the sample's ends 13 days
+    // after the server's start); a chapter of no event with an end shows no countdown at all.
+    CL_StageSelect_StageList_ChapterBanner* banner = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          CL_StageSelect_StageList* list = Shown<CL_StageSelect_StageList>();
+          banner = list && list->IsShow() ? list->ChapterBanner.Get() : nullptr;
+          return banner && banner->gameObject()->activeInHierarchy();
+        },
+        std::chrono::seconds(10)));
+    StepPageFrames(60);
+    ASSERT_TRUE(banner->TimeLeftTrs.Get() && banner->TimeLeft.Get());
+    EXPECT_EQ(banner->TimeLeftTrs->activeInHierarchy(), way.countsDown) << banner->TimeLeft->text();
+    if (way.countsDown) {
+      constexpr int64_t kDay = 24 * 3600;
+      const std::string shown = banner->TimeLeft->text();
+      EXPECT_TRUE(shown == CL_StageSelect_StageList_ChapterBanner::CountdownText(12 * kDay) ||
+                  shown == CL_StageSelect_StageList_ChapterBanner::CountdownText(13 * kDay))
+          << "the festival's countdown reads \"" << shown << "\"";
+    }
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
   }
 }
@@ -818,6 +870,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
       {"Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvE_TopLeaderBoard>()); }},
       {"Lobby/Arena/ArenaPvP/TopLeaderBoard", [] { return static_cast<engine::Component*>(Shown<CL_ArenaPvP_TopLeaderBoard>()); }},
   };
+  bool anyPlaced = false;  // the sample's boards hold players, so some place stands a unit
   for (const auto& way : boards) {
     SCOPED_TRACE(way.address);
     auto cson = std::make_shared<CSON>();
@@ -862,7 +915,22 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheTopBoardsPodiumStandsBeforeItsBackdrop) 
               ADD_FAILURE() << image->gameObject()->name() << " covers " << name << "'s " << point.what;
       }
     }
+    // A place that holds a player stands that player's unit model, as the lobby and the unit
+    // detail draw it, turned so that the camera sees its face, not the back of its body.
+    for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces; ++i) {
+      if (!podium->Shown()[i]) continue;
+      engine::Transform* anchor = podium->charTransforms.at(i).Get();
+      ASSERT_TRUE(anchor);
+      ASSERT_TRUE(RunUntil([&] { return anchor->childCount() > 0; }, std::chrono::seconds(20))) << "place " << i + 1 << " stands no model";
+      engine::Transform* model = anchor->GetChild(0);
+      CB_UnitViewRef* view = model->gameObject()->GetComponent<CB_UnitViewRef>();
+      anyPlaced = true;
+      ASSERT_TRUE(view) << "place " << i + 1 << " stands " << model->gameObject()->name() << ", no unit model";
+      EXPECT_LT(model->InverseTransformPoint(eye->transform()->position()).z, 0.0f)
+          << "place " << i + 1 << "'s unit turns its face away from the camera";
+    }
   }
+  EXPECT_TRUE(anyPlaced) << "no board stood a player's unit on its podium";
 }
 
 // A top board says what it holds when it holds nobody: the sample's last boss has no scores

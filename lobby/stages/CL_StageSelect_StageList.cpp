@@ -159,7 +159,9 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
     SetText(ChapterDate, period);
   }
   _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);
-  SetActive(TimeLeftTrs, _timeLimitType != ETimeLimitType::NoLimit);
+  // The event a chapter lasts for: the one it opens with, or the one the older banners name.
+  eventId_.value = p->GetString("StageEvent", "");
+  if (eventId_.value.empty()) eventId_.value = p->GetString("Event", "");
   // Without the banner's sprite its own colour stands for it; a dim banner is that colour halved.
   if (engine::Graphic* g = Banner.Get()) {
     engine::TweenManager::Kill(g);
@@ -197,14 +199,23 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
   UpdateTimeLeft();
 }
 
+std::optional<CGameServer::Instant> CL_StageSelect_StageList_ChapterBanner::EventEndOf(const std::string& eventId) {
+  const CGameEventManager* events = CGlobalManager::GameEvent();
+  if (!events || eventId.empty()) return std::nullopt;
+  auto event = events->GameEventCache().Get(eventId);
+  // An event without an end, or with none after its start, never ends.
+  if (!event || event->TimeEnd <= event->TimeStart) return std::nullopt;
+  return event->TimeEnd;
+}
+
 void CL_StageSelect_StageList_ChapterBanner::UpdateTimeLeft() {
-  if (_timeLimitType == ETimeLimitType::NoLimit) return;
   const auto now = CGameServer::ServerNow();
-  // Only the end of the game day is known here; an event's end is not consulted, so it reads zero.
-  const auto end = _timeLimitType == ETimeLimitType::EndOfDay
-                       ? CGameServer::NextGameDayAfter(now, CGameServer::GetServerTimeZone())
-                       : now;
-  SetText(TimeLeft, CountdownText(std::chrono::duration_cast<std::chrono::seconds>(end - now).count()));
+  std::optional<CGameServer::Instant> end;
+  if (_timeLimitType == ETimeLimitType::EndOfDay) end = CGameServer::NextGameDayAfter(now, CGameServer::GetServerTimeZone());
+  else if (_timeLimitType == ETimeLimitType::EndOfEvent) end = EventEndOf(eventId_.value);
+  // A chapter whose event is unknown or never ends shows no countdown rather than a zero one.
+  SetActive(TimeLeftTrs, end.has_value());
+  if (end) SetText(TimeLeft, CountdownText(std::chrono::duration_cast<std::chrono::seconds>(*end - now).count()));
 }
 
 void CL_StageSelect_StageList_ChapterBanner::Update() {

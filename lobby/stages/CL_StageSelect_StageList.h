@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
   bool Dimmed() const { return dimmed_; }
   // The countdown text for a span in whole seconds.
   static std::string CountdownText(int64_t seconds);
+  // When the event of that id ends, as the game-event cache holds it; none for an event the
+  // cache lacks or one that never ends.
+  static std::optional<CGameServer::Instant> EventEndOf(const std::string& eventId);
   // A running event's period, both ends written in the server's time zone.
   static std::string EventPeriodText(CGameServer::Instant start, CGameServer::Instant end, const CGameServer::TimeZone& zone);
 
@@ -98,6 +102,7 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
   };
   NotCopied<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>> bannerLoader;
   NotCopied<std::string> bannerId_;
+  NotCopied<std::string> eventId_;
   bool hasDate_ = false;
   ETimeLimitType _timeLimitType = ETimeLimitType::EndOfDay;
   engine::Color bannerColor_{1, 1, 1, 1};

@@ -27,8 +27,7 @@ int64_t CL_StageSelect_StagePanel_ChapterBanner_Event::SecondsLeft() const {
   CGameServer::Instant end = now;
   if (_timeLimitType == TimeLimitType::EndOfEvent) {
     // An event the cache does not hold counts down to now.
-    if (const CGameEventManager* events = CGlobalManager::GameEvent())
-      if (auto event = events->GameEventCache().Get(_eventId)) end = event->TimeEnd;
+    end = CL_StageSelect_StageList_ChapterBanner::EventEndOf(_eventId).value_or(now);
   } else if (_timeLimitType == TimeLimitType::EndOfToday) {
     end = CGameServer::NextGameDayAfter(now, CGameServer::GetServerTimeZone());
   }

@@ -157,7 +157,7 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
 
   // Each sender's title beside their name: left of the own name, right of another's.
   ASSERT_TRUE(other->TitleBadge() && own->TitleBadge());
-  EXPECT_EQ(other->TitleBadge()->Shown(), "Bronze title");
+  EXPECT_EQ(other->TitleBadge()->Shown(), "Bronze");
   EXPECT_EQ(own->TitleBadge()->TitleId(), "");
   EXPECT_EQ(own->TitleBadge()->Shown(), "Newcomer") << "no title: the default title's name";
   EXPECT_TRUE(other->TitleBadge()->gameObject()->activeSelf());

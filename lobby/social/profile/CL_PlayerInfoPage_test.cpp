@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
 #include "lobby/social/profile/CL_PlayerInfoPage_SetFav.h"
 #include "data/CDatabase.h"
+#include "data/CItemData.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "engine/ui/EventSystem.h"
 #include "server/game/PlayerStore.h"
@@ -449,8 +451,8 @@ TEST_F(PlayerInfoPageTest, EachTitleSitsOnThePlateOfItsKind) {
     const char* plate;
   } cases[] = {
       {"_Item_Title_Hero", "Hero", "UI_PlayerInfo_Bronze"},
-      {"_Item_Title_Silver", "Silver title", "UI_PlayerInfo_Silver"},
-      {"_Item_Title_Gold", "Gold title", "UI_PlayerInfo_Gold"},
+      {"_Item_Title_Silver", "Silver", "UI_PlayerInfo_Silver"},
+      {"_Item_Title_Gold", "Gold", "UI_PlayerInfo_Gold"},
       {"_Item_Title_Champion", "Champion", "UI_PlayerInfo_PVPDiamond"},
   };
   for (const auto& c : cases) {
@@ -475,6 +477,30 @@ TEST_F(PlayerInfoPageTest, EachTitleSitsOnThePlateOfItsKind) {
     own->SetTitle(CPlayerInfo::CTitleData::FromTitleId(id));
     EXPECT_EQ(own->Shown(), "Newcomer") << id;
     EXPECT_EQ(own->PlateSprite(), "UI_PlayerInfo_Bronze") << id;
+  }
+}
+
+// Every page that shows a title shows its bare name, as the home's plate does ("Newcomer", "新人"):
+// no title of the item table carries the word for a title before or after its name, in any language.
+TEST_F(PlayerInfoPageTest, EveryTitleReadsAsItsBareNameInEachLanguage) {
+  const struct {
+    const char* language;
+    const char* word;
+    const char* gold;
+  } languages[] = {{"en", "title", "Gold"}, {"zh-cn", "称号", "黄金"}};
+  for (const auto& l : languages) {
+    CPlayerSetting::Language(l.language);
+    int titles = 0;
+    for (const auto& row : CDatabase::Item().GetAllData()) {
+      if (!row || row->m_type.str() != CItemData::ITEM_TYPE_TITLE) continue;
+      ++titles;
+      std::string name = CPlayerInfo::CTitleData::FromTitleId(row->m_id).TitleName();
+      ASSERT_FALSE(name.empty()) << l.language << " " << row->m_id;
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_EQ(name.find(l.word), std::string::npos) << l.language << " " << row->m_id << " reads \"" << name << "\"";
+    }
+    EXPECT_GT(titles, 0) << "the sample holds titles";
+    EXPECT_EQ(CPlayerInfo::CTitleData::FromTitleId("_Item_Title_Gold").TitleName(), l.gold) << l.language;
   }
 }
 
