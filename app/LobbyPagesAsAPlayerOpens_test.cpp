@@ -88,6 +88,9 @@
 #include "lobby/shell/CL_SubPageList.h"
 #include "lobby/shell/CurveScrollView.h"
 #include "lobby/store/bundle/BundleStore_LevelPass.h"
+#include "lobby/store/CL_StorePage_StorePackItem.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
+#include "lobby/shell/CL_TopBackBtn.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -1245,6 +1248,66 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
 }
 
 }  // namespace
+
+// A news address names its tab once, by the caption it has in one language: a player reading the
+// game in any other language opens the same tab, at the same place, under its own caption.
+class NewsAddressInEveryLanguageTest : public LobbyPagesAsAPlayerOpensTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewsAddressInEveryLanguageTest, OpensTheSameTab) {
+  const std::string language = GetParam();
+  Boot(CPublisher::NoPublisher, language);
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+  ASSERT_TRUE(Open("Lobby/News/Events/0", "News"));
+  CNewsPage* news = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->IsReady() && !news->CurrentPage().empty(); },
+                       std::chrono::seconds(20)));
+  const auto* en = news->Data()->LocalizedData.Find("en");
+  const auto* shown = news->Data()->LocalizedData.Find(language);
+  ASSERT_TRUE(en && shown);
+  ASSERT_GE(en->NewsData.size(), 2u);
+  ASSERT_EQ(en->NewsData[1].Title, "Events");
+  EXPECT_EQ(news->ActiveTab(), 1);
+  EXPECT_EQ(news->CurrentPage(), shown->NewsData[1].Title);
+  ASSERT_TRUE(news->NewsModels() && !news->NewsModels()->empty());
+  EXPECT_EQ(news->NewsModels()->front().ContentText, shown->NewsData[1].Data.front().ContentText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewsAddressInEveryLanguageTest, ::testing::Values("zh-cn", "en"));
+
+// The store's recommended pack fills its band from edge to edge, with no bare part of the band
+// beside it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheRecommendedPackFillsItsBand) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Store", "Store"));
+  CL_StorePage_StorePackItem* pack = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (pack = Shown<CL_StorePage_StorePackItem>()) != nullptr; }, std::chrono::seconds(20)));
+  StepPageFrames(30);
+  engine::Canvas::ForceUpdateCanvases();
+  auto* row = dynamic_cast<engine::RectTransform*>(pack->transform());
+  ASSERT_TRUE(row && row->parent() && row->parent()->parent());
+  auto* band = dynamic_cast<engine::RectTransform*>(row->parent()->parent());
+  ASSERT_TRUE(band);
+  const engine::Rect r = engine::CanvasLayout::CanvasRectOf(row), b = engine::CanvasLayout::CanvasRectOf(band);
+  EXPECT_NEAR(r.xMin(), b.xMin(), 1.0f);
+  EXPECT_NEAR(r.xMax(), b.xMax(), 1.0f) << "the band stands bare right of the pack";
+}
+
+// The title list's panel starts below the top bar: nothing of it shows behind the back button.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheTitleListStartsBelowTheTopBar) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/PlayerInfo/TitleSelect", "PlayerInfo"));
+  CL_PlayerInfoPage_TitleSelect* list = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (list = Shown<CL_PlayerInfoPage_TitleSelect>()) != nullptr; }, std::chrono::seconds(20)));
+  StepPageFrames(30);
+  engine::Canvas::ForceUpdateCanvases();
+  CL_TopBackBtn* back = Shown<CL_TopBackBtn>();
+  ASSERT_TRUE(back);
+  const engine::Rect panel = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(list->transform()));
+  const engine::Rect button = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(back->transform()));
+  EXPECT_LE(panel.yMax(), button.yMin() + 0.5f) << "the panel reaches up behind the back button";
+}
 
 // The news tabs mark the tabs whose news the player has not read yet: each mark is drawn as the
 // badge's picture, not as a plain block, and the tab the player looks at loses its mark.
