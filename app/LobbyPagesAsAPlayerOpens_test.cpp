@@ -140,6 +140,16 @@ class LobbyPagesAsAPlayerOpensTest : public app_testing::LobbyRoadTestFixture {
         },
         std::chrono::seconds(20));
   }
+  // Opens the address and waits until a T is shown on its page, with the page's layout settled.
+  template <typename T>
+  T* OpenAndFind(const std::string& address, const std::string& pageKey) {
+    if (!Open(address, pageKey)) return nullptr;
+    T* shown = nullptr;
+    if (!RunUntil([&] { return (shown = Shown<T>()) != nullptr; }, std::chrono::seconds(20))) return nullptr;
+    StepPageFrames(30);
+    engine::Canvas::ForceUpdateCanvases();
+    return shown;
+  }
   template <typename T>
   static T* Shown() {
     for (T* c : engine::GameObject::FindObjectsOfType<T>(false))
@@ -1261,17 +1271,19 @@ TEST_P(NewsAddressInEveryLanguageTest, OpensTheSameTab) {
   PressThroughTheLoginBook(CLobbyManager::Instance());
   ASSERT_TRUE(Open("Lobby/News/Events/0", "News"));
   CNewsPage* news = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->IsReady() && !news->CurrentPage().empty(); },
-                       std::chrono::seconds(20)));
+  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->Data(); }, std::chrono::seconds(20)));
   const auto* en = news->Data()->LocalizedData.Find("en");
   const auto* shown = news->Data()->LocalizedData.Find(language);
   ASSERT_TRUE(en && shown);
   ASSERT_GE(en->NewsData.size(), 2u);
   ASSERT_EQ(en->NewsData[1].Title, "Events");
+  ASSERT_GE(shown->NewsData.size(), 2u);
+  ASSERT_FALSE(shown->NewsData[1].Data.empty());
+  // The article of the address's tab is the one the player reads.
+  const std::string article = shown->NewsData[1].Data.front().Url;
+  EXPECT_TRUE(RunUntil([&] { return news->WebViewAddress() == article; }, std::chrono::seconds(20)))
+      << "the page shows " << news->WebViewAddress() << " of the tab \"" << news->CurrentPage() << "\"";
   EXPECT_EQ(news->ActiveTab(), 1);
-  EXPECT_EQ(news->CurrentPage(), shown->NewsData[1].Title);
-  ASSERT_TRUE(news->NewsModels() && !news->NewsModels()->empty());
-  EXPECT_EQ(news->NewsModels()->front().ContentText, shown->NewsData[1].Data.front().ContentText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NewsAddressInEveryLanguageTest, ::testing::Values("zh-cn", "en"));
@@ -1280,11 +1292,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, NewsAddressInEveryLanguageTest, ::testing::V
 // beside it.
 TEST_F(LobbyPagesAsAPlayerOpensTest, TheRecommendedPackFillsItsBand) {
   EnterTheLobby();
-  ASSERT_TRUE(Open("Lobby/Store", "Store"));
-  CL_StorePage_StorePackItem* pack = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (pack = Shown<CL_StorePage_StorePackItem>()) != nullptr; }, std::chrono::seconds(20)));
-  StepPageFrames(30);
-  engine::Canvas::ForceUpdateCanvases();
+  CL_StorePage_StorePackItem* pack = OpenAndFind<CL_StorePage_StorePackItem>("Lobby/Store", "Store");
+  ASSERT_TRUE(pack);
   auto* row = dynamic_cast<engine::RectTransform*>(pack->transform());
   ASSERT_TRUE(row && row->parent() && row->parent()->parent());
   auto* band = dynamic_cast<engine::RectTransform*>(row->parent()->parent());
@@ -1297,11 +1306,8 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheRecommendedPackFillsItsBand) {
 // The title list's panel starts below the top bar: nothing of it shows behind the back button.
 TEST_F(LobbyPagesAsAPlayerOpensTest, TheTitleListStartsBelowTheTopBar) {
   EnterTheLobby();
-  ASSERT_TRUE(Open("Lobby/PlayerInfo/TitleSelect", "PlayerInfo"));
-  CL_PlayerInfoPage_TitleSelect* list = nullptr;
-  ASSERT_TRUE(RunUntil([&] { return (list = Shown<CL_PlayerInfoPage_TitleSelect>()) != nullptr; }, std::chrono::seconds(20)));
-  StepPageFrames(30);
-  engine::Canvas::ForceUpdateCanvases();
+  CL_PlayerInfoPage_TitleSelect* list = OpenAndFind<CL_PlayerInfoPage_TitleSelect>("Lobby/PlayerInfo/TitleSelect", "PlayerInfo");
+  ASSERT_TRUE(list);
   CL_TopBackBtn* back = Shown<CL_TopBackBtn>();
   ASSERT_TRUE(back);
   const engine::Rect panel = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(list->transform()));

@@ -139,11 +139,11 @@ TEST_F(MainPageOverlayTest, TheRingIsTheOnlyDifficultyChoiceBesideAChaptersStage
     auto* label = b->gameObject()->GetComponentInChildren<engine::Text>(false);
     ASSERT_NE(label, nullptr) << b->name();
     int drawn = 0;
-    for (engine::Text* t : Main()->gameObject()->GetComponentsInChildren<engine::Text>(false))
+    for (engine::Text* t : engine::GameObject::FindObjectsOfType<engine::Text>(false))
       if (t->gameObject()->activeInHierarchy() && t->text() == label->text()) ++drawn;
     EXPECT_EQ(drawn, 1) << "\"" << label->text() << "\" is offered " << drawn << " times";
   }
-  EXPECT_TRUE(Main()->gameObject()->GetComponentsInChildren<CL_StageSelect_LevelNameSelector>(true).empty());
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CL_StageSelect_LevelNameSelector>(true).empty());
 }
 
 // The sliding row of the three story difficulties, on its own: shown it bounces in and its
