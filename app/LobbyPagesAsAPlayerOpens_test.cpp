@@ -90,6 +90,9 @@
 #include "lobby/shell/CL_SubPageList.h"
 #include "lobby/shell/CurveScrollView.h"
 #include "lobby/store/bundle/BundleStore_LevelPass.h"
+#include "lobby/store/CL_StorePage_StorePackItem.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
+#include "lobby/shell/CL_TopBackBtn.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -138,6 +141,16 @@ class LobbyPagesAsAPlayerOpensTest : public app_testing::LobbyRoadTestFixture {
           return page && !lobby->IsLoading(pageKey) && page->gameObject()->activeInHierarchy();
         },
         std::chrono::seconds(20));
+  }
+  // Opens the address and waits until a T is shown on its page, with the page's layout settled.
+  template <typename T>
+  T* OpenAndFind(const std::string& address, const std::string& pageKey) {
+    if (!Open(address, pageKey)) return nullptr;
+    T* shown = nullptr;
+    if (!RunUntil([&] { return (shown = Shown<T>()) != nullptr; }, std::chrono::seconds(20))) return nullptr;
+    StepPageFrames(30);
+    engine::Canvas::ForceUpdateCanvases();
+    return shown;
   }
   template <typename T>
   static T* Shown() {
@@ -1313,6 +1326,62 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLevelPassRewardsRideTheirCrestJoinedByTh
 }
 
 }  // namespace
+
+// A news address names its tab once, by the caption it has in one language: a player reading the
+// game in any other language opens the same tab, at the same place, under its own caption.
+class NewsAddressInEveryLanguageTest : public LobbyPagesAsAPlayerOpensTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewsAddressInEveryLanguageTest, OpensTheSameTab) {
+  const std::string language = GetParam();
+  Boot(CPublisher::NoPublisher, language);
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+  ASSERT_TRUE(Open("Lobby/News/Events/0", "News"));
+  CNewsPage* news = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->Data(); }, std::chrono::seconds(20)));
+  const auto* en = news->Data()->LocalizedData.Find("en");
+  const auto* shown = news->Data()->LocalizedData.Find(language);
+  ASSERT_TRUE(en && shown);
+  ASSERT_GE(en->NewsData.size(), 2u);
+  ASSERT_EQ(en->NewsData[1].Title, "Events");
+  ASSERT_GE(shown->NewsData.size(), 2u);
+  ASSERT_FALSE(shown->NewsData[1].Data.empty());
+  // The article of the address's tab is the one the player reads.
+  const std::string article = shown->NewsData[1].Data.front().Url;
+  EXPECT_TRUE(RunUntil([&] { return news->WebViewAddress() == article; }, std::chrono::seconds(20)))
+      << "the page shows " << news->WebViewAddress() << " of the tab \"" << news->CurrentPage() << "\"";
+  EXPECT_EQ(news->ActiveTab(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewsAddressInEveryLanguageTest, ::testing::Values("zh-cn", "en"));
+
+// The store's recommended pack fills its band from edge to edge, with no bare part of the band
+// beside it.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheRecommendedPackFillsItsBand) {
+  EnterTheLobby();
+  CL_StorePage_StorePackItem* pack = OpenAndFind<CL_StorePage_StorePackItem>("Lobby/Store", "Store");
+  ASSERT_TRUE(pack);
+  auto* row = dynamic_cast<engine::RectTransform*>(pack->transform());
+  ASSERT_TRUE(row && row->parent() && row->parent()->parent());
+  auto* band = dynamic_cast<engine::RectTransform*>(row->parent()->parent());
+  ASSERT_TRUE(band);
+  const engine::Rect r = engine::CanvasLayout::CanvasRectOf(row), b = engine::CanvasLayout::CanvasRectOf(band);
+  EXPECT_NEAR(r.xMin(), b.xMin(), 1.0f);
+  EXPECT_NEAR(r.xMax(), b.xMax(), 1.0f) << "the band stands bare right of the pack";
+}
+
+// The title list's panel starts below the top bar: nothing of it shows behind the back button.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheTitleListStartsBelowTheTopBar) {
+  EnterTheLobby();
+  CL_PlayerInfoPage_TitleSelect* list = OpenAndFind<CL_PlayerInfoPage_TitleSelect>("Lobby/PlayerInfo/TitleSelect", "PlayerInfo");
+  ASSERT_TRUE(list);
+  CL_TopBackBtn* back = Shown<CL_TopBackBtn>();
+  ASSERT_TRUE(back);
+  const engine::Rect panel = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(list->transform()));
+  const engine::Rect button = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(back->transform()));
+  EXPECT_LE(panel.yMax(), button.yMin() + 0.5f) << "the panel reaches up behind the back button";
+}
 
 // The news tabs mark the tabs whose news the player has not read yet: each mark is drawn as the
 // badge's picture, not as a plain block, and the tab the player looks at loses its mark.

@@ -401,6 +401,20 @@ void CNewsPage::SelectTab(std::string id, int32_t itemIndex) {
         found = true;
         break;
       }
+    // Addresses elsewhere in the game name a tab once, by its title in one language; in another
+    // language the same tab stands at the same place under its own caption, so the address finds
+    // it by its position there.
+    if (!found) {
+      for (const auto& [language, other] : _data->LocalizedData) {
+        if (&other == group) continue;
+        for (size_t i = 0; i < other.NewsData.size() && !found; ++i)
+          if (other.NewsData[i].Title == id && i < group->NewsData.size()) {
+            index = static_cast<int32_t>(i);
+            found = true;
+          }
+        if (found) break;
+      }
+    }
   } else if (!group->NewsData.empty()) {
     found = true;
   }

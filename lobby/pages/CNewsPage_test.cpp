@@ -376,14 +376,18 @@ TEST_F(LobbyContentTest, ATabAskedForAfterALanguageChangeEndsOnTheNewLanguagesTa
   panel->SetData(data);
   panel->SetupTabs("");
   EXPECT_EQ(panel->CurrentPage(), "Notices");
-  // The player switches language, then a banner's link asks for a tab of the old language.
+  // The player switches language, then a banner's link asks for a tab by its caption in the old
+  // language: the same tab opens, under the new language's caption.
   CPlayerSetting::Language("ja-jp");
   panel->SelectTab("Events", 0);
-  EXPECT_EQ(panel->CurrentPage(), "Oshirase");
+  EXPECT_EQ(panel->CurrentPage(), "Ibento");
   EXPECT_EQ(panel->Tabs().at(0).Title, "Oshirase");
   EXPECT_EQ(panel->Tabs().at(1).Title, "Ibento");
-  panel->SelectTab("Ibento", 0);
   EXPECT_EQ(panel->ActiveTab(), 1);
+  // A caption no language has ends on the first tab.
+  panel->SelectTab("Nowhere", 0);
+  EXPECT_EQ(panel->CurrentPage(), "Oshirase");
+  EXPECT_EQ(panel->ActiveTab(), 0);
 }
 
 TEST_F(LobbyContentTest, ANetworkFailureTellsThePlayerAndRetriesWhenTheyCloseTheBox) {

@@ -63,9 +63,6 @@ void CL_StageSelect_MainPage_Overlay::Bind() {
   TemplateViews::BindObject(hardBar, root, "Deco/HardBar");
   TemplateViews::BindObject(lunaticBar, root, "Deco/LunaticBar");
   TemplateViews::BindObject(sideQuestBar, root, "Deco/SideQuestBar");
-  if (!LevelNameSelector)
-    if (engine::Transform* row = root->Find("LevelNames"))
-      LevelNameSelector = engine::Ref<CL_StageSelect_LevelNameSelector>(row->gameObject()->GetComponent<CL_StageSelect_LevelNameSelector>());
   engine::Ref<CL_StageSelect_MainPage_Overlay> self(this);
   auto on = [self](engine::Ref<IUI_Button>& ref, auto level) {
     if (IUI_Button* b = ref.Get())
@@ -78,17 +75,11 @@ void CL_StageSelect_MainPage_Overlay::Bind() {
   on(lunaticBtn, [](const CL_StageSelect_MainPage_Overlay&) { return EStageLevelName::NORMAL; });
   on(SwitchMainState, [](const CL_StageSelect_MainPage_Overlay&) { return EStageLevelName::SIDE_QUEST; });
   on(SwitchSideState, [](const CL_StageSelect_MainPage_Overlay& o) { return o._lastNonSideLevelName; });
-  if (CL_StageSelect_LevelNameSelector* row = LevelNameSelector.Get()) {
-    on(row->NormalBtn, [](const CL_StageSelect_MainPage_Overlay&) { return EStageLevelName::NORMAL; });
-    on(row->HardBtn, [](const CL_StageSelect_MainPage_Overlay&) { return EStageLevelName::HARD; });
-    on(row->LunaticBtn, [](const CL_StageSelect_MainPage_Overlay&) { return EStageLevelName::LUNATIC; });
-  }
 }
 
 void CL_StageSelect_MainPage_Overlay::Show(bool show, bool anim) {
   Bind();
   shown_ = show;
-  if (CL_StageSelect_LevelNameSelector* row = LevelNameSelector.Get()) row->Show(show, anim);
   const engine::Vector3 to{show ? 0.0f : kHiddenX, 0.0f, 0.0f};
   engine::Ref<CL_StageSelect_MainPage_Overlay> self(this);
   for (engine::Transform* t : {rotationRingWrap.Get(), decoWrapTrans.Get()}) {

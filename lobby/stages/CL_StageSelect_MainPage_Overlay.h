@@ -10,7 +10,6 @@
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
-#include "lobby/stages/CL_StageSelect_LevelNameSelector.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -27,9 +26,6 @@ class CL_StageSelect_MainPage_Overlay : public IL_StageSelect_StageListOverlay {
   engine::Ref<engine::GameObject> normalRoll, hardRoll, lunaticRoll, sideQuestRoll;
   engine::Ref<engine::GameObject> normalBar, hardBar, lunaticBar, sideQuestBar;
   engine::Event<EStageLevelName> OnLevelNameChanged;
-  // The row of the three story difficulties beside the ring, each pressed straight to its own:
-  // it comes and goes with the ring.
-  engine::Ref<CL_StageSelect_LevelNameSelector> LevelNameSelector;
 
   // A page's hearing of the ring it names: following another ring lets go of the one before, so
   // a page hears one ring at a time, and once.

@@ -11,6 +11,9 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/testing/EngineFixture.h"
+#include "lobby/stages/CL_StageSelect_LevelNameSelector.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -123,64 +126,57 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
   EXPECT_EQ(ring->decoWrapTrans->localPosition(), engine::Vector3(1000.0f, 0.0f, 0.0f));
 }
 
-// Beside the ring, the row of the three story difficulties: each press picks its own difficulty
-// at once, the page follows; the row bounces in with the ring and, when the ring goes, slides out
-// of its frame and takes no presses.
-TEST_F(MainPageOverlayTest, TheRowBesideTheRingPicksEachDifficultyStraightAndGoesWithTheRing) {
+// With a chapter open the ring is the one way the page offers to choose the difficulty: each
+// story difficulty's name stands once on the page, on the ring, and no second set of buttons
+// stands beside it.
+TEST_F(MainPageOverlayTest, TheRingIsTheOnlyDifficultyChoiceBesideAChaptersStages) {
   GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
   CL_StageSelect_MainPage_Overlay* ring = Ring();
   ASSERT_NE(ring, nullptr);
-  CL_StageSelect_LevelNameSelector* row = ring->LevelNameSelector.Get();
-  ASSERT_NE(row, nullptr) << "the campaign page's template places the row beside the ring";
-  ASSERT_TRUE(row->wrap && row->NormalBtn && row->HardBtn && row->LunaticBtn);
   StepFrames(60, 1.0f / 60.0f);
-  EXPECT_TRUE(row->wrap->gameObject()->activeInHierarchy());
-  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
-  for (IUI_Button* b : {row->NormalBtn.Get(), row->HardBtn.Get(), row->LunaticBtn.Get()}) EXPECT_TRUE(b->IsEnabled()) << b->name();
-  // Each button shows its difficulty's name and stands inside the row's frame.
-  const engine::Rect frame = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(row->transform()));
-  struct Pick {
-    engine::Ref<IUI_Button> CL_StageSelect_LevelNameSelector::*button;
-    Level level;
-    const char* label;
-  } picks[] = {
-      {&CL_StageSelect_LevelNameSelector::LunaticBtn, Level::LUNATIC, "LUNATIC"},
-      {&CL_StageSelect_LevelNameSelector::HardBtn, Level::HARD, "HARD"},
-      {&CL_StageSelect_LevelNameSelector::NormalBtn, Level::NORMAL, "NORMAL"},
-      {&CL_StageSelect_LevelNameSelector::HardBtn, Level::HARD, "HARD"},
-  };
-  for (const Pick& p : picks) {
-    IUI_Button* b = (row->*p.button).Get();
-    auto* label = b->transform()->Find("Label");
-    ASSERT_NE(label, nullptr);
-    auto* text = label->gameObject()->GetComponent<engine::Text>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), p.label);
-    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(b->transform()));
-    EXPECT_TRUE(r.xMin() >= frame.xMin() - 0.5f && r.xMax() <= frame.xMax() + 0.5f && r.yMin() >= frame.yMin() - 0.5f &&
-                r.yMax() <= frame.yMax() + 0.5f)
-        << p.label;
-    b->SimulateClickOnce();
-    Turn();
-    EXPECT_EQ(ring->LevelName(), p.level) << p.label;
-    EXPECT_EQ(ring->RingAngle(), *CL_StageSelect_MainPage_Overlay::Angle(p.level)) << p.label;
-    EXPECT_EQ(Main()->stageLevelName(), p.level) << p.label << ": the page lists the row's difficulty";
+  ASSERT_TRUE(ring->IsShown());
+  for (IUI_Button* b : {ring->normalBtn.Get(), ring->hardBtn.Get(), ring->lunaticBtn.Get()}) {
+    auto* label = b->gameObject()->GetComponentInChildren<engine::Text>(false);
+    ASSERT_NE(label, nullptr) << b->name();
+    int drawn = 0;
+    for (engine::Text* t : engine::GameObject::FindObjectsOfType<engine::Text>(false))
+      if (t->gameObject()->activeInHierarchy() && t->text() == label->text()) ++drawn;
+    EXPECT_EQ(drawn, 1) << "\"" << label->text() << "\" is offered " << drawn << " times";
   }
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CL_StageSelect_LevelNameSelector>(true).empty());
+}
 
-  // On the map itself the row goes with the ring: slid out of its frame, switched off, no presses.
-  GoAndSettle("Lobby/StageSelect/Main", Param({}));
-  StepFrames(60, 1.0f / 60.0f);
-  EXPECT_FALSE(row->IsShown());
-  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(CL_StageSelect_LevelNameSelector::kHiddenX, 0.0f, 0.0f));
-  EXPECT_FALSE(row->wrap->gameObject()->activeInHierarchy());
-  for (IUI_Button* b : {row->NormalBtn.Get(), row->HardBtn.Get(), row->LunaticBtn.Get()}) EXPECT_FALSE(b->IsEnabled()) << b->name();
-  // Back to a chapter's stages it bounces in again.
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
-  StepFrames(60, 1.0f / 60.0f);
-  EXPECT_TRUE(row->IsShown());
-  EXPECT_TRUE(row->wrap->gameObject()->activeInHierarchy());
-  EXPECT_EQ(row->wrap->localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
-  EXPECT_TRUE(row->HardBtn->IsEnabled());
+// The sliding row of the three story difficulties, on its own: shown it bounces in and its
+// buttons take presses; hidden it slides out of its frame, is switched off and takes none.
+class LevelNameSelectorTest : public engine::testing::EngineFixture {};
+
+TEST_F(LevelNameSelectorTest, SlidesInAndOutOfItsFrameAndOnlyTakesPressesShown) {
+  auto* root = engine::GameObject::CreateUI("Row");
+  auto* row = root->AddComponent<CL_StageSelect_LevelNameSelector>();
+  auto* wrap = engine::GameObject::CreateUI("Wrap");
+  wrap->transform()->SetParent(root->transform(), false);
+  row->wrap = engine::Ref<engine::Transform>(wrap->transform());
+  for (engine::Ref<IUI_Button>* slot : {&row->NormalBtn, &row->HardBtn, &row->LunaticBtn}) {
+    auto* b = engine::GameObject::CreateUI("Button");
+    b->transform()->SetParent(wrap->transform(), false);
+    *slot = engine::Ref<IUI_Button>(b->AddComponent<CUI_UGUIButton>());
+  }
+  struct Step {
+    bool show, anim;
+    float x;
+  } steps[] = {{false, false, CL_StageSelect_LevelNameSelector::kHiddenX},
+               {true, true, 0.0f},
+               {false, true, CL_StageSelect_LevelNameSelector::kHiddenX},
+               {true, false, 0.0f}};
+  for (const Step& s : steps) {
+    row->Show(s.show, s.anim);
+    StepFrames(60, 1.0f / 60.0f);
+    SCOPED_TRACE(std::string(s.show ? "shown" : "hidden") + (s.anim ? " with its slide" : " at once"));
+    EXPECT_EQ(row->IsShown(), s.show);
+    EXPECT_EQ(wrap->transform()->localPosition(), engine::Vector3(s.x, 0.0f, 0.0f));
+    EXPECT_EQ(wrap->activeSelf(), s.show);
+    for (IUI_Button* b : {row->NormalBtn.Get(), row->HardBtn.Get(), row->LunaticBtn.Get()}) EXPECT_EQ(b->IsEnabled(), s.show);
+  }
 }
 
 }  // namespace
