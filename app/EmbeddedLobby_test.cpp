@@ -55,6 +55,7 @@
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
 #include "lobby/pages/CNewsPage.h"
+#include "lobby/pages/LobbyWebView.h"
 #include "engine/ui/MouseEvents.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/CL_LobbyBannerController.h"
@@ -1222,6 +1223,45 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
 // chat line, and the toggle's press opens it with a click; the news page's web view lies inside the
 // screen; holding a unit on a team card opens the unit's detail, which plays its hide to the end
 // when the player goes back.
+// The news the login opens over the lobby shows its article whatever address the player goes to
+// next: an address no page of the router answers opens nothing over the news, so its view stays
+// shown with its article (hidden only while a popup stands over it).
+TEST_F(EmbeddedLobbyTest, TheLoginsNewsKeepsShowingItsArticleAtAnAddressNoPageAnswers) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  CNewsPage* news = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        PassPackOffers();
+        news = CNewsPage::Instance();
+        return news && news->gameObject()->activeInHierarchy() && news->WebViewShown();
+      },
+      std::chrono::seconds(30)));
+  const std::string article = news->WebView()->Url();
+  ASSERT_FALSE(article.empty());
+  for (const char* address : {"Lobby/Mail", "Lobby/TeamFormation"}) {
+    SCOPED_TRACE(address);
+    ASSERT_EQ(lobby->UrlConfigMap.count(std::string(address).substr(6)), 0u) << "an address no page answers";
+    CUI_URL::Go(address, nullptr);
+    // The pack offers the first change brings are passed; the view comes back once they are gone.
+    int quiet = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const bool popup = PassPackOffers() || CGlobalManager::UIOverlay()->HasOverlayItem();
+          quiet = popup ? 0 : quiet + 1;
+          return quiet >= 3 * LobbyWebView::kPopupCheckEvery;
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, address);
+    ASSERT_TRUE(news->gameObject()->activeInHierarchy()) << "the news stays open under the address";
+    EXPECT_TRUE(news->WebViewShown());
+    EXPECT_TRUE(news->WebView()->GetVisibility()) << "the news's view is blank";
+    EXPECT_EQ(news->WebView()->Url(), article);
+  }
+}
+
 TEST_F(EmbeddedLobbyTest, TheMenuFoldsOnAFullPageTheNewsViewIsOnScreenAndAHeldCardOpensTheUnitsDetail) {
   Boot();
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();

@@ -428,14 +428,20 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     keep(closable, where);
     // The lottery's carousel read again halfway through a page turn, its cards sliding under its
     // mask as a player sees them every few seconds.
+    // Every card of the carousel is turned to in turn, so each is read sliding and at rest.
     if (key == "Lottery")
       for (CL_LotteryPage* lottery : engine::GameObject::FindObjectsOfType<CL_LotteryPage>(false)) {
-        lottery->MoveCard(1);
-        for (int i = 0; i < 15; ++i) Step();
-        keep(engine::testing::CheckReadable(options), where + " (turning a card)");
-        // And once the card turned to stands still, held whole inside the carousel's mask.
-        for (int i = 0; i < 120; ++i) Step();
-        keep(engine::testing::CheckReadable(options), where + " (a card turned to)");
+        size_t cards = 1;
+        for (CL_LotteryList* list : engine::GameObject::FindObjectsOfType<CL_LotteryList>(false))
+          cards = std::max(cards, list->Cards().size());
+        for (size_t card = 0; card < std::min<size_t>(cards, 8); ++card) {
+          lottery->MoveCard(1);
+          for (int i = 0; i < 15; ++i) Step();
+          keep(engine::testing::CheckReadable(options), where + " (turning a card)");
+          // And once the card turned to stands still, held whole inside the carousel's mask.
+          for (int i = 0; i < 120; ++i) Step();
+          keep(engine::testing::CheckReadable(options), where + " (a card turned to)");
+        }
       }
   }
   std::string list;

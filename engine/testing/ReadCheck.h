@@ -5,7 +5,8 @@
 //   "spills"       a shown text's glyphs leave its own rectangle or the screen (what stands
 //                  wholly off the screen, a panel slid away, is not shown);
 //   "cut"          a shown text is cut by a mask above it, or partly covered by an opaque image
-//                  drawn after it on its canvas (the top strip over a page's title);
+//                  drawn after it on its canvas (the top strip over a page's title), or its box
+//                  is too low for its lines and drops the last ones (a wrapped line lost);
 //   "overlap"      two shown texts' glyphs overlap, neither being the other's ancestor;
 //   "language"     a shown text in another script than the page's language (CJK on a Latin
 //                  page, a Latin word on a CJK one), unless the caller names it allowed;
@@ -19,7 +20,10 @@
 //                  an oval);
 //   "over icon"    a shown text laid over a picture drawn before it that is not its own
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
-//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white);
+//   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white),
+//                  or one drawn on a picture whose pixels under its glyphs (through any veil or
+//                  strip laid between) are too near its own lightness at many points, with no
+//                  outline of a contrasting colour around its glyphs;
 //   "small"        a shown text drawn smaller than a player reads on the screen: its em (the size
 //                  it is laid out at, after best fit, times its canvas's scale and its own) is
 //                  under the options' least readable size in screen pixels;
@@ -43,6 +47,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +56,7 @@
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventInterfaces.h"
@@ -204,6 +211,60 @@ inline const Image* PictureOf(const UIElement& e) {
   auto* image = dynamic_cast<const Image*>(e.graphic);
   if (!image || !image->sprite() || image->sprite()->rect.width <= 0.0f || image->sprite()->rect.height <= 0.0f) return nullptr;
   return image;
+}
+
+// How light a colour is to the eye (0 black .. 1 white), its channels taken out of their
+// display curve first, and how far apart two such figures read (1: the same, 21: black on white).
+inline float Luminance(const Color& c) {
+  const auto lin = [](float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+inline float ContrastRatio(const Color& a, const Color& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+// The least contrast a text keeps to what lies under its glyphs: the ratio asked of large print,
+// which the game's lines are.
+inline constexpr float kLeastTextContrast = 3.0f;
+
+// The texel of a picture at a point of the rectangle it is drawn over, from the bottom left
+// (unit coordinates), or nothing when the image draws no texture there.
+inline std::optional<Color> TexelAt(const UIElement& e, float u, float v) {
+  std::shared_ptr<const Texture2D> texture;
+  Rect source;
+  if (const Image* image = PictureOf(e); image && image->sprite()->texture) {
+    texture = image->sprite()->texture;
+    source = image->sprite()->rect;
+  } else if (const auto* raw = dynamic_cast<const RawImage*>(e.graphic); raw && raw->texture()) {
+    texture = raw->texture();
+    const Rect uv = raw->uvRect();
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    source = Rect{uv.x * w, uv.y * h, uv.width * w, uv.height * h};
+  }
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return std::nullopt;
+  const int32_t x = std::clamp(static_cast<int32_t>(source.x + u * source.width), 0, texture->width() - 1);
+  const int32_t y = std::clamp(static_cast<int32_t>(source.y + v * source.height), 0, texture->height() - 1);
+  return texture->GetPixel(x, y);
+}
+
+// What a text's layout dropped for want of room in its box (the lines a box too low truncates),
+// without the tags and blanks: empty when every character it shows has its place.
+inline std::string DroppedText(Text& text) {
+  const TextGenerator& gen = text.cachedTextGenerator();
+  const std::u16string all = TextLineBreaks::ToUtf16(text.text());
+  if (gen.quads().empty() || gen.quads().size() >= all.size()) return {};
+  std::string out;
+  bool tag = false;
+  for (size_t i = gen.quads().size(); i < all.size(); ++i) {
+    const char16_t u = all[i];
+    if (text.supportRichText() && u == u'<') tag = true;
+    if (!tag && u > u' ' && u != 0xA0 && u != 0x3000) out += u < 0x80 ? static_cast<char>(u) : '?';
+    if (u == u'>') tag = false;
+  }
+  return out;
 }
 
 // A size in pixels as a short text, one decimal.
@@ -395,6 +456,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     if (o.leastReadablePixels > 0.0f && em > 0.0f && em + 0.05f < o.leastReadablePixels)
       fault("small", go, "drawn at " + readcheck::Pixels(em) + " px, under the " + readcheck::Pixels(o.leastReadablePixels) +
                              " px a player reads");
+    if (const std::string dropped = DroppedText(*t.text); !dropped.empty())
+      fault("cut", go, "its box is too low for its lines and drops \"" + dropped.substr(0, 40) + "\"");
     if (!Contains(t.e->rect, t.glyphBox, tx, ty))
       fault("spills", go, "the glyphs leave the text's rectangle");
     else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.drawnBox, 1.0f, 1.0f))
@@ -596,6 +659,88 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const Color ink = t.text->color(), under = plate->e->graphic->color();
     if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f)
       fault("unreadable", t.e->gameObject, "its colour is nearly that of " + PathOf(plate->e->gameObject) + " under it");
+  }
+
+  // Texts drawn on pictures, read against the pixels under their glyphs: each point under a
+  // glyph is what the images drawn before the text leave there, a picture's texel tinted by its
+  // image, a veil or a strip blended over it. Only points where a picture still shows through
+  // count (a plain strip laid over the picture is the plate the rule above reads), and points
+  // nothing opaque covers (the world behind the canvas) are left out.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Shown& t = shown[i];
+    if (!t.text || !inRoots(t.e->gameObject) || t.glyphs.empty()) continue;
+    const Color ink = t.text->color();
+    // An outline of a contrasting colour rings every glyph: it reads on any picture.
+    if (const Outline* outline = t.e->gameObject->GetComponent<Outline>();
+        outline && outline->enabled() && outline->effectColor().a >= 0.5f &&
+        ContrastRatio(outline->effectColor(), ink) >= kLeastTextContrast)
+      continue;
+    const float ts = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+    struct Layer {
+      const Shown* s;
+      Rect at;  // where it is drawn, within its clip, in the text's canvas units
+      Rect drawn;  // where its picture is drawn, in the text's canvas units
+      bool picture;
+    };
+    std::vector<Layer> layers;
+    const Shown* anyPicture = nullptr;
+    for (size_t j = 0; j < i; ++j) {
+      const Shown& q = shown[j];
+      if (q.text || !Drawn(*q.e) || IsUnder(q.e->gameObject, t.e->gameObject)) continue;
+      const float k = (q.canvas->scaleFactor() > 0.0f ? q.canvas->scaleFactor() : 1.0f) / ts;
+      const auto toText = [k](const Rect& r) { return Rect{r.x * k, r.y * k, r.width * k, r.height * k}; };
+      const Rect at = toText(Intersection(q.e->rect, q.e->clip));
+      if (!Intersects(at, t.drawnBox)) continue;
+      const Image* image = dynamic_cast<const Image*>(q.e->graphic);
+      const bool picture = TexelAt(*q.e, 0.5f, 0.5f).has_value();
+      layers.push_back({&q, at, toText(image ? PreserveAspect::DrawnRect(*image, q.e->rect) : q.e->rect), picture});
+      if (picture) anyPicture = &q;
+    }
+    if (!anyPicture) continue;
+    // Two points across each glyph's box at mid height, over at most 32 glyphs spread along it.
+    const size_t step = std::max<size_t>(1, t.glyphs.size() / 32);
+    int32_t points = 0, poor = 0;
+    const Shown* under = nullptr;
+    for (size_t g = 0; g < t.glyphs.size(); g += step) {
+      const Rect& box = t.glyphs[g];
+      for (const float fx : {0.3f, 0.7f}) {
+        const float x = box.x + fx * box.width, y = box.y + 0.5f * box.height;
+        const Rect& clip = t.e->clip;
+        if (x < clip.x || x > clip.x + clip.width || y < clip.y || y > clip.y + clip.height) continue;
+        Color ground{0, 0, 0, 1};
+        float cover = 0.0f, pictureShare = 0.0f;
+        const Shown* top = nullptr;
+        for (const Layer& l : layers) {
+          if (x < l.at.x || x > l.at.x + l.at.width || y < l.at.y || y > l.at.y + l.at.height) continue;
+          Color c = l.s->e->graphic->color();
+          float a = c.a * l.s->e->alpha;
+          if (l.picture) {
+            if (x < l.drawn.x || x > l.drawn.x + l.drawn.width || y < l.drawn.y || y > l.drawn.y + l.drawn.height) continue;
+            const std::optional<Color> texel =
+                TexelAt(*l.s->e, (x - l.drawn.x) / std::max(1e-3f, l.drawn.width), (y - l.drawn.y) / std::max(1e-3f, l.drawn.height));
+            if (!texel) continue;
+            c = Color{c.r * texel->r, c.g * texel->g, c.b * texel->b, 1.0f};
+            a *= texel->a;
+          }
+          if (a <= 0.0f) continue;
+          ground = Color{ground.r * (1 - a) + c.r * a, ground.g * (1 - a) + c.g * a, ground.b * (1 - a) + c.b * a, 1.0f};
+          cover = cover * (1 - a) + a;
+          pictureShare = pictureShare * (1 - a) + (l.picture ? a : 0.0f);
+          if (l.picture && a >= 0.25f) top = l.s;
+        }
+        if (cover < 0.5f || pictureShare < 0.25f) continue;
+        // What the canvas leaves uncovered is taken as black, the camera's clear behind the UI.
+        ++points;
+        if (ContrastRatio(ink, ground) < kLeastTextContrast) {
+          ++poor;
+          under = top ? top : under;
+        }
+      }
+    }
+    if (points >= 4 && poor * 10 > points * 3)
+      fault("unreadable", t.e->gameObject,
+            std::to_string(poor) + " of " + std::to_string(points) + " points under its glyphs on the picture " +
+                PathOf((under ? under : anyPicture)->e->gameObject) + " are too near its lightness");
   }
 
   // Numbers with nothing beside them that says what they count.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/PreserveAspect.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -266,7 +268,12 @@ TEST_F(ReadCheckTest, AScrollViewLetsItsRowsPassItsMaskOnlyTheWayItScrolls) {
     line->color(Color::white());
     testing::ReadCheckOptions o;
     o.slidesAcross = [](const GameObject& go) { return go.name() == "View"; };
-    EXPECT_EQ(Faults(o).count({"cut", "Line"}) == 1, c.cut) << testing::Describe(testing::CheckReadable(o));
+    // The mask's cut, not the lines the line's own low box drops.
+    const auto faults = testing::CheckReadable(o);
+    const bool masked = std::any_of(faults.begin(), faults.end(), [](const testing::ReadFault& f) {
+      return f.rule == "cut" && f.path.ends_with("/Line") && f.detail == "a mask cuts the glyphs";
+    });
+    EXPECT_EQ(masked, c.cut) << testing::Describe(faults);
     Object::DestroyImmediate(view);
   }
 }
@@ -403,6 +410,96 @@ TEST_F(ReadCheckTest, ASmallSquareDrawnAsAFlatBlockWithNothingOnItIsABlankPictur
     if (!panel) left += c.size.x + 20;
   }
   EXPECT_EQ(Faults(), want) << testing::Describe(testing::CheckReadable({}));
+}
+
+// A box too low for the lines its text wraps to drops the last ones: the line a player never
+// reads is a cut, whether the box is a line short, a best fit cannot shrink far enough, or the
+// wrap is broken and the line runs out of its box.
+TEST_F(ReadCheckTest, ALineTheBoxIsTooLowForIsCut) {
+  const char* kSkill = "Raises the defence of every ally in the row behind by a fifth for two turns";
+  struct Case {
+    const char* name;
+    float height;  // of the 300 wide box, lines of size 20
+    bool bestFit = false;
+    bool overflow = false;  // the wrap broken: one line across
+    const char* rule = nullptr;
+  } cases[] = {
+      {"Room", 140},
+      {"LineShort", 50, false, false, "cut"},
+      {"Shrinks", 50, true},
+      {"Unwrapped", 140, false, true, "spills"},
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  float top = 170.0f;
+  for (const Case& c : cases) {
+    GameObject* panel = Node(c.name, nullptr, {320, c.height + 10}, {-200, top - c.height / 2});
+    panel->AddComponent<Image>()->color(Color(0.2f, 0.12f, 0.26f, 1.0f));
+    Text* line = Label("Desc", panel->transform(), {300, c.height}, {0, 0}, kSkill, TextAnchor::UpperLeft);
+    line->color(Color::white());
+    if (c.bestFit) {
+      line->resizeTextForBestFit(true);
+      line->resizeTextMinSize(9);
+      line->resizeTextMaxSize(20);
+    }
+    if (c.overflow) line->horizontalOverflow(HorizontalWrapMode::Overflow);
+    if (c.rule) want.emplace(c.rule, std::string(c.name) + "/Desc");
+    top -= c.height + 20;
+  }
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckReadable({});
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
+// A text drawn on a picture reads against the picture's pixels under its glyphs: white on a pale
+// poster is a fault; a dark ink, a contrasting outline, a strip laid between, a dark tint of the
+// picture or a poster whose picture leaves the text's place bare let it read.
+TEST_F(ReadCheckTest, ATextOnAPictureKeepsItsContrastToThePixelsUnderItsGlyphs) {
+  // A poster: its left half pale, its right half dark, so where the caption stands tells.
+  auto texture = std::make_shared<Texture2D>(16, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 16; ++x) texture->SetPixel(x, y, x < 8 ? Color(0.95f, 0.92f, 0.85f) : Color(0.08f, 0.06f, 0.1f));
+  auto poster = std::make_shared<Sprite>();
+  poster->rect = Rect(0, 0, 16, 8);
+  poster->texture = texture;
+  const Color white = Color::white(), ink{0.12f, 0.1f, 0.1f, 1.0f};
+  struct Case {
+    const char* name;
+    Color text;
+    float captionX;  // the caption's middle across the 400 wide poster
+    bool outline = false;
+    float stripAlpha = 0.0f;  // a black strip laid between the poster and the caption
+    Color tint = Color::white();
+    bool fault = false;
+  } cases[] = {
+      {"WhiteOnPale", white, -100, false, 0.0f, Color::white(), true},
+      {"InkOnPale", ink, -100},
+      {"InkOnDark", ink, 100, false, 0.0f, Color::white(), true},
+      {"WhiteOnDark", white, 100},
+      {"OutlinedOnPale", white, -100, true},
+      {"OnAVeil", white, -100, false, 0.7f},
+      {"OnAStrip", white, -100, false, 1.0f},
+      {"OnADimmedPoster", white, -100, false, 0.0f, Color(0.25f, 0.25f, 0.25f, 1.0f)},
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  float top = 200.0f;
+  for (const Case& c : cases) {
+    GameObject* holder = Node(c.name, nullptr, {400, 50}, {0, top});
+    Image* picture = Node("Poster", holder->transform(), {400, 50}, {0, 0})->AddComponent<Image>();
+    picture->sprite(poster);
+    picture->color(c.tint);
+    if (c.stripAlpha > 0.0f)
+      Node("Strip", holder->transform(), {180, 40}, {c.captionX, 0})->AddComponent<Image>()->color(Color(0, 0, 0, c.stripAlpha));
+    Text* caption = Label("Caption", holder->transform(), {180, 40}, {c.captionX, 0}, "Summer Festival");
+    caption->color(c.text);
+    if (c.outline) caption->gameObject()->AddComponent<Outline>()->effectColor(Color(0, 0, 0, 1));
+    if (c.fault) want.emplace("unreadable", std::string(c.name) + "/Caption");
+    top -= 55.0f;
+  }
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckReadable({});
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
 }
 
 // A notice mark keeps its room from the screen's edges: one the top edge cuts or touches is a

@@ -9,6 +9,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasLayout.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
@@ -99,7 +100,12 @@ bool LobbyWebView::CoveredByAnotherPage(const std::string& pageKey) {
   if (!history || history->Urls.empty()) return false;
   const std::string url = history->CurrentUrl().url;
   const std::string prefix = std::string(CLobbyManager::URL) + "/" + pageKey;
-  return !(url.compare(0, prefix.size(), prefix) == 0 && (url.size() == prefix.size() || url[prefix.size()] == '/'));
+  if (url.compare(0, prefix.size(), prefix) == 0 && (url.size() == prefix.size() || url[prefix.size()] == '/')) return false;
+  // An address the router has no page for opens nothing: the page that was on top still is, and
+  // its view with it.
+  auto [root, rest] = CUI_URL::UrlSeparateFirst(url);
+  auto [key, sub] = CUI_URL::UrlSeparateFirst(rest);
+  return key.empty() || CLobbyManager::Instance()->UrlConfigMap.count(key) > 0;
 }
 
 void LobbyWebView::Tick(engine::GameObject* owner, const std::string& pageKey) {

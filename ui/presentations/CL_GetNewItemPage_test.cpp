@@ -114,4 +114,52 @@ TEST_F(ShippedNewItemPageTest, AWeaponGotShowsItsCardInsteadOfAnItemIcon) {
   EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
 }
 
+// A list asked for after the page's presentation went or was replaced plays on the new one: the
+// callers still waiting on the old one are answered then, and the new list's own caller hears its
+// own finish, not one behind.
+TEST_F(ShippedNewItemPageTest, CallersOfAPresentationThatWentOrWasReplacedAreAnsweredBeforeTheNextList) {
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_GetNewItemPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  CL_GetNewItemPage* page = CL_GetNewItemPage::Instance();
+  ASSERT_NE(page, nullptr);
+  WriteAsset(CAssetPackage::ToDataAsset("icon_raw_iron", engine::AssetKind::Sprite, "rect: [0, 0, 64, 64]\n"));
+  for (const bool went : {false, true}) {
+    SCOPED_TRACE(went ? "the presentation went" : "the presentation was replaced");
+    Qv_GenericGetItemsPrefabMasterController* first = page->GetNewItem.Get();
+    ASSERT_NE(first, nullptr);
+    // Another copy of the presentation, made while it is idle, that takes the first one's place
+    // (the copy's own page is dropped: one page answers the callers).
+    auto* second = engine::Object::Instantiate(first, first->transform()->parent());
+    engine::Object::DestroyImmediate(second->gameObject()->GetComponent<CL_GetNewItemPage>());
+    page->SetAsMainInstance();
+    bool firstCalled = false, secondCalled = false;
+    page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Iron", 3}}, [&] { firstCalled = true; });
+    Run(0.5f);
+    ASSERT_FALSE(firstCalled) << "the first list still plays";
+    page->GetNewItem = second;
+    if (went) {
+      engine::Object::Destroy(first->allRoot.Get());
+      engine::Object::Destroy(first);
+      Run(0.1f);
+    }
+    page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Iron", 2}}, [&] { secondCalled = true; });
+    EXPECT_TRUE(firstCalled) << "the first caller hears no finish from the new presentation";
+    EXPECT_FALSE(secondCalled);
+    ASSERT_GE(RunUntil([&] { return second->itemsSpawnRoot->childCount() == 1; }, 3.0f), 0.0f);
+    // Taps until both lists are closed (the first one's, still shown when it was only replaced,
+    // may take the first tap).
+    for (int tap = 0; tap < 4 && !secondCalled; ++tap) {
+      Run(3.0f);
+      TapScreen();
+      RunUntil([&] { return secondCalled; }, 2.0f);
+    }
+    EXPECT_TRUE(secondCalled) << "the second caller waits for ever";
+    if (!went) {
+      engine::Object::Destroy(first->allRoot.Get());
+      engine::Object::Destroy(first);
+    }
+    Run(0.1f);
+  }
+}
+
 }  // namespace
