@@ -38,6 +38,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "player/PlayerServerTestSupport.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
 
@@ -353,6 +354,10 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
     EXPECT_GT(state.normalizedTime, 0.0f) << panel->gameObject()->name();
     EXPECT_FLOAT_EQ(panel->GetFloat("Speed"), 1.0f) << panel->gameObject()->name();
   }
+  // Nothing is written or pressed on the bottom-left panel, so it draws no blank strip that a
+  // player would take for a button with no label.
+  for (engine::Image* plate : scene->BottomLeftPanel->gameObject()->GetComponentsInChildren<engine::Image>(false))
+    EXPECT_FALSE(plate->enabled()) << plate->gameObject()->name() << " draws a blank strip at the bottom left";
   // The scenery behind the panels blurs once the pose is set, and the level's victory scene and
   // the team's assets were asked for during the set-up.
   EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
