@@ -756,6 +756,20 @@ TEST_P(EveryScreenReadsTest, TheLoadingScreenReadsWhileItWaits) {
   // as a row of zeros that counts nothing.
   if (CUI_UGUITextView* line = loading->DownloadingTextView.Get())
     EXPECT_FALSE(line->gameObject()->activeInHierarchy() && line->m_text() == "(0=0) 0") << "the progress line counts nothing";
+  // A counted line's glyphs stand side by side: glyphs drawn over their neighbours read as
+  // other signs ("1" and "=" as one mark).
+  if (CUI_UGUITextView* line = loading->DownloadingTextView.Get()) {
+    loading->UpdateDownloadingTextView("(1=1) 10");
+    std::vector<engine::Rect> glyphs;
+    for (const auto& digit : line->Digit)
+      if (digit && digit->gameObject()->activeSelf())
+        if (auto* image = digit->gameObject()->GetComponent<engine::Image>())
+          glyphs.push_back(engine::CanvasLayout::CanvasRectOf(image->rectTransform()));
+    EXPECT_EQ(glyphs.size(), 8u) << "every sign of the line has its glyph";
+    std::sort(glyphs.begin(), glyphs.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.x < b.x; });
+    for (size_t i = 1; i < glyphs.size(); ++i)
+      EXPECT_LE(glyphs[i - 1].x + glyphs[i - 1].width, glyphs[i].x + 0.5f) << "glyph " << i << " of the progress line lies on the one before it";
+  }
   ExpectNoFault();
 }
 
