@@ -226,17 +226,11 @@ uint64_t LeadOf(std::string_view key) {
   return lead;
 }
 
-// Every new element starts with the empty key, and a decode makes them by the ten thousand: the
-// key is made at compile time, so that taking it costs no check of a first use, and is never
-// destroyed, since elements may outlive the static objects.
-union EmptyKey {
-  KeyText text;
-  constexpr EmptyKey() : text{std::string(), std::string("\"\":"), 0} {}
-  ~EmptyKey() {}
-};
-constinit const EmptyKey kEmptyKey;
-
-const KeyText* Empty() { return &kEmptyKey.text; }
+// Never destroyed: elements may outlive the static objects.
+const KeyText* Empty() {
+  static const KeyText* empty = new KeyText{std::string(), JsonName("")};
+  return empty;
+}
 
 const KeyText* Intern(std::string_view key, bool& owned) {
   owned = false;
