@@ -556,19 +556,28 @@ TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
   EXPECT_TRUE(HasText(texts, page->Name->text())) << "the character's name is drawn";
   EXPECT_FALSE(page->Name->text().empty());
   ASSERT_EQ(page->CharIllustrations.size(), 5u);
-  int shownPictures = 0;
-  for (const auto& holder : page->CharIllustrations) {
-    ASSERT_TRUE(holder);
-    engine::Image* picture = holder->GetComponent<engine::Image>();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_NE(picture->sprite(), nullptr) << holder->name() << " has its picture";
-    if (holder->activeInHierarchy()) ++shownPictures;
-  }
-  EXPECT_EQ(shownPictures, 1) << "one character at a time";
-  // The right arrow turns the page.
+  // One character at a time, and the one shown has its picture (each is read when first shown).
+  auto shownCharacter = [&]() -> engine::GameObject* {
+    engine::GameObject* shownOne = nullptr;
+    int shownPictures = 0;
+    for (const auto& holder : page->CharIllustrations) {
+      EXPECT_TRUE(holder);
+      if (!holder || !holder->activeInHierarchy()) continue;
+      ++shownPictures;
+      shownOne = holder.Get();
+      engine::Image* picture = holder->GetComponent<engine::Image>();
+      EXPECT_NE(picture, nullptr);
+      if (picture) EXPECT_NE(picture->sprite(), nullptr) << holder->name() << " has its picture";
+    }
+    EXPECT_EQ(shownPictures, 1) << "one character at a time";
+    return shownOne;
+  };
+  engine::GameObject* firstShown = shownCharacter();
+  // The right arrow turns the page, to the next character with its picture.
   const std::string first = page->Name->text();
   page->BtnR->SimulateClickOnce();
   EXPECT_NE(page->Name->text(), first);
+  EXPECT_NE(shownCharacter(), firstShown);
 
   // The title gives way to the lobby behind the full loading screen: its cover, its caption and a tip.
   CLoadingScreen* loading = CGlobalManager::Loading();
