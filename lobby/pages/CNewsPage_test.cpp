@@ -474,10 +474,13 @@ TEST_F(LobbyContentTest, WithoutANewsAddressThePanelAsksForTheServerListAndFalls
   CNewsPage* panel = CNewsPage::Instance();
   EXPECT_EQ(kit->NewsListUrl, g_listedNewsUrl);
   EXPECT_EQ(panel->DefaultUrl(), g_listedNewsUrl);
-  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
-  // The web view was set up with its callbacks, and a finished load asked for the user agent.
+  // The web view was set up with its callbacks, and a finished load asked for the user agent: the
+  // load finishes some frames after the address is set, later on a busy machine.
   auto* view = panel->gameObject()->GetComponentInChildren<engine::WebView>(true);
   ASSERT_NE(view, nullptr);
+  RunUntil([&] {
+    return panel->WebViewAddress() == "https://localhost/news/drops.html" && !view->EvaluatedScripts().empty();
+  });
   EXPECT_TRUE(view->Initialised());
   EXPECT_TRUE(view->GetCallbacks().transparent);
   EXPECT_TRUE(view->GetCallbacks().message && view->GetCallbacks().error && view->GetCallbacks().started);
