@@ -107,6 +107,10 @@
 #include "engine/object/RectTransform.h"
 #include "data/CB_Database_UnitData.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_ForgeNotification.h"
+#include "data/CRecipeData.h"
+#include "net/CGameServer_CForge.h"
+#include "player/CPlayerInfo_CForge.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/CL_StorePage.h"
@@ -1369,6 +1373,47 @@ TEST_F(EmbeddedLobbyTest, TheMenuFoldsOnAFullPageTheNewsViewIsOnScreenAndAHeldCa
 // (a swipe across the row), each card culls the graphics of the face it turned away, so the
 // pointer finds nothing of them; a card turned to its weapons draws and takes presses on that
 // face from the end of its turn, not only once the next clipping update has passed.
+// A forge request finished in one session lights the forge button's badge on the lobby home as
+// soon as the player logs in again, before any forge page has been opened.
+TEST_F(EmbeddedLobbyTest, AForgeRequestFinishedBeforeTheNextLoginLightsTheForgeBadgeAtOnce) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  auto run = [&](engine::IEnumerator routine) {
+    engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
+    return RunUntil([&] { return task.IsDone(); }, std::chrono::seconds(30));
+  };
+  // A new player holds what one forging of the first recipe takes, and the magic bars to finish it.
+  auto recipe = std::make_shared<CRecipeData>();
+  recipe->m_id = "_Recipe_Shot";
+  recipe->m_furnaceLevel = 1;
+  recipe->m_product = "_Action_ShotGuard";
+  recipe->m_coin = 1500;
+  recipe->m_material = {{"_Item_Iron", 5, {}}, {"_Item_Crystal", 1, {}}};
+  CPlayerInfo::CForge* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  auto placed = forge->Forge();
+  ASSERT_TRUE(run(placed->Forge(recipe, 1, CPlayerInfo::CForge::EForgeType::NORMAL)));
+  ASSERT_FALSE(placed->isError()) << placed->ToString();
+  ASSERT_TRUE(placed->Result && placed->Result->requestIds.size() == 1u);
+  const std::string id = placed->Result->requestIds[0];
+  auto boost = CGlobalManager::GameServer()->Forge()->API_Boost();
+  ASSERT_TRUE(run(boost->Request(id, forge->GetForgeRequest(id)->SkipMagicBarCount())));
+  ASSERT_FALSE(boost->isError()) << boost->ToString();
+
+  // The next start of the client over the same installation.
+  engine::BackgroundWorker::StopAndJoinAll();
+  RuntimeServices::Shutdown();
+  pressed_ = false;
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  auto badges = engine::GameObject::FindObjectsOfType<CL_ForgeNotification>(false);
+  ASSERT_EQ(badges.size(), 1u) << "the forge menu button carries the badge";
+  engine::GameObject* bubble = badges.front()->ForgeNotificationBubble.Get();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_TRUE(RunUntil([&] { PassPackOffers(); return bubble->activeSelf(); }, std::chrono::seconds(20)))
+      << "the badge is lit on the lobby home";
+  EXPECT_NE(CGlobalManager::PlayerInfo()->Forge()->GetForgeRequest(id), nullptr);
+}
+
 TEST_F(EmbeddedLobbyTest, TheTeamCardsCullTheFaceTheyTurnedAwayOnceTheListHasMoved) {
   Boot();
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();

@@ -171,4 +171,27 @@ TEST_F(ForgeServerTest, ForgeBoostAndRedeemWithEveryRefusalChangingNothing) {
   EXPECT_EQ(PlayerForge().ForgeLevel(), 2);
 }
 
+// The running requests live in memory only: a client that starts again learns them from the
+// login's whole state, before any forge page asks, so the lobby's forge badge reads them at once.
+TEST_F(ForgeServerTest, TheNextLoginBringsTheRunningRequestsBackWithoutAForgeFetch) {
+  ASSERT_FALSE(LogIn("forge-relogin").empty());
+  auto forge = PlayerForge().Forge();
+  Run(forge->Forge(Shot(), 1, Forge::EForgeType::NORMAL));
+  ASSERT_FALSE(forge->isError()) << forge->ToString();
+  ASSERT_TRUE(forge->Result && forge->Result->requestIds.size() == 1u);
+  const std::string id = forge->Result->requestIds[0];
+  const int32_t exp = PlayerForge().ForgeExp();
+
+  // What a fresh start holds: nothing of the forge but its saved file.
+  PlayerForge().ClearCache();
+  ASSERT_TRUE(PlayerForge().GetAllForgeRequest().empty());
+  ASSERT_FALSE(LogIn("forge-relogin").empty());
+  auto running = PlayerForge().GetForgeRequest(id);
+  ASSERT_TRUE(running) << "the login's state carries the running request";
+  EXPECT_EQ(running->RecipeId, "_Recipe_Shot");
+  EXPECT_EQ(running->TimeNeed, std::chrono::minutes(30));
+  EXPECT_EQ(PlayerForge().GetAllForgeRequest().size(), 1u);
+  EXPECT_EQ(PlayerForge().ForgeExp(), exp);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/ForgeDesign.h"
+#include "server/game/ForgeStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -160,22 +161,23 @@ std::string WithSections(Json reply, const std::vector<std::pair<std::string, st
   return json + "}";
 }
 
+Json WholeForgeSection(GameDatabase::Transaction& t, int64_t playerId) {
+  const ForgeState state = LoadState(t, playerId);
+  Json requests = Json::array(), summaries = Json::array();
+  for (const auto& r : Requests(t, playerId)) requests.push_back(RequestJson(r));
+  for (const auto& s : Summaries(t, playerId)) summaries.push_back(SummaryJson(s));
+  return {{"clear", true},
+          {"request", requests},
+          {"summary", summaries},
+          {"forgeExp", state.exp},
+          {"additionalForgeSlot", BoughtSlots(t, playerId, *ForgeDesign::Get())}};
+}
+
 Reply Fetch(const Request& request) {
   std::string json;
   request.Write([&](GameDatabase::Transaction& t) {
     PlayerStore::Load(t, request.PlayerId(), NowMs());
-    const ForgeState state = LoadState(t, request.PlayerId());
-    Json requests = Json::array(), summaries = Json::array();
-    for (const auto& r : Requests(t, request.PlayerId())) requests.push_back(RequestJson(r));
-    for (const auto& s : Summaries(t, request.PlayerId())) summaries.push_back(SummaryJson(s));
-    json = Json{{"mess", Json::object()},
-                {"_forge",
-                 {{"clear", true},
-                  {"request", requests},
-                  {"summary", summaries},
-                  {"forgeExp", state.exp},
-                  {"additionalForgeSlot", BoughtSlots(t, request.PlayerId(), *ForgeDesign::Get())}}}}
-               .dump();
+    json = Json{{"mess", Json::object()}, {"_forge", WholeForgeSection(t, request.PlayerId())}}.dump();
   });
   return Reply::Ok(json);
 }
@@ -393,6 +395,10 @@ Reply Boost(const Request& request) {
 }
 
 }  // namespace
+
+std::string ForgeStore::WholeSection(GameDatabase::Transaction& t, int64_t playerId) {
+  return WholeForgeSection(t, playerId).dump();
+}
 
 SERVER_GAME_HANDLER("UserForge/API_fetch", Fetch);
 SERVER_GAME_HANDLER("UserForge/API_forge", StartForge);

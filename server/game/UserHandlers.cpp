@@ -18,6 +18,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
 #include "server/game/ChatStore.h"
+#include "server/game/ForgeStore.h"
 #include "server/game/MailStore.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
@@ -68,7 +69,8 @@ std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
                                        PlayerStore::MagicBars(t, account.playerId, false),
                                        PlayerStore::MagicBars(t, account.playerId, true), true) +
          UnitSections(t, account.playerId) + R"(,"_friendList":)" + FriendSection(t, account.playerId) +
-         R"(,"_branch":)" + BranchStore::WholeSection(t, account.playerId, NowMs());
+         R"(,"_branch":)" + BranchStore::WholeSection(t, account.playerId, NowMs()) + R"(,"_forge":)" +
+         ForgeStore::WholeSection(t, account.playerId);
 }
 
 // The regular flag that counts the game days on which the player logged in (the profile's
