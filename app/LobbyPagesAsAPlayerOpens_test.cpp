@@ -88,6 +88,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_NewFunctionFocus_MenuBtnAnimation.h"
 #include "lobby/shell/CurveScrollView.h"
 #include "lobby/store/bundle/BundleStore_LevelPass.h"
 #include "lobby/store/CL_StorePage_StorePackItem.h"
@@ -1138,6 +1139,39 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheSocialHubsButtonsStandInItsColumn) {
     EXPECT_NEAR(r.xMax(), area.xMax(), 0.5f);
     EXPECT_GT(r.height, 100.0f);
     above = r.yMin();
+  }
+}
+
+// Every button of the feature hubs carries its new-function highlight, so a highlight the hub
+// configures for one of its functions has a place to shine; each starts hidden, ready to animate.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EveryHubButtonCarriesItsNewFunctionHighlight) {
+  EnterTheLobby();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  struct Hub {
+    const char* address;
+    const char* pageKey;
+    size_t buttons;
+  };
+  for (const Hub& hub : {Hub{"Lobby/Friend", "Friend", 3}, Hub{"Lobby/Shop", "Shop", 3}, Hub{"Lobby/Arena", "Arena", 2},
+                         Hub{"Lobby/Forge", "Forge", 2}, Hub{"Lobby/Team", "Team", 3}}) {
+    SCOPED_TRACE(hub.address);
+    ASSERT_TRUE(Open(hub.address, hub.pageKey));
+    StepPageFrames(10);
+    const auto buttons = lobby->getPage(hub.pageKey)->gameObject()->GetComponentsInChildren<CL_SubPageList_SubPageButton>(true);
+    EXPECT_EQ(buttons.size(), hub.buttons);
+    for (CL_SubPageList_SubPageButton* button : buttons) {
+      SCOPED_TRACE(button->gameObject()->name());
+      ASSERT_EQ(button->Focus.size(), 1u);
+      CL_NewFunctionFocus* focus = button->Focus.front().Get();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_TRUE(focus->transform()->IsChildOf(button->transform())) << "the highlight lies on its own button";
+      engine::GameObject* shine = focus->AnimationElementGO.Get();
+      ASSERT_NE(shine, nullptr);
+      auto* animation = shine->GetComponent<CL_NewFunctionFocus_MenuBtnAnimation>();
+      ASSERT_NE(animation, nullptr) << "the highlight shines through its animation";
+      EXPECT_FALSE(focus->IsShown());
+      EXPECT_FALSE(animation->IsShow());
+    }
   }
 }
 

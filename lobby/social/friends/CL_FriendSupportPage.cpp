@@ -357,7 +357,8 @@ engine::IEnumerator CL_FriendSupportPage::Load3D(engine::Ref<CL_FriendSupportPag
   } else {
     viewer->stopCVAndReact();
   }
-  auto setUp = viewer->SetUp(std::move(data), std::move(invUnit));
+  // An empty slot empties the stage.
+  auto setUp = data ? viewer->SetUp(std::move(data), std::move(invUnit)) : viewer->SetUp();
   co_yield std::move(setUp);
   if (CL_FriendSupportPage* p = self.Get()) {
     // The empty stage shows once the model has gone, unless the page was hidden meanwhile.
