@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -124,6 +125,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
 
   // The older stand-alone pages (experience, star) are this page with one tab of their own.
   virtual bool OlderPage() const { return false; }
+  // The level-up popup's template when the page holds it already; none means it is loaded when needed.
+  virtual std::shared_ptr<engine::ObjectTemplate> LevelUpPopupTemplate() const { return nullptr; }
 
   int32_t CurrentTab() const { return tab_; }
   const std::string& CurrentInvId() const { return _currentInvId; }

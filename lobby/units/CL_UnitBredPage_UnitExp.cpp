@@ -471,41 +471,53 @@ float CL_UnitBredPage_UnitExp::PreviewStepSeconds(int32_t start, int32_t target,
   return 0.5f / static_cast<float>(fromUnit > 0 ? fromUnit : distance);
 }
 
-void CL_UnitBredPage_UnitExp::DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel) {
+void CL_UnitBredPage_UnitExp::DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel, float barSeconds) {
   CL_StatusBox* box = StatusBox.Get();
   if (!box || !unit) return;
-  const int32_t level = unit->GetLevel().m_UnitLevel;
   CUnitLevel at = unit->GetLevel();
   at.m_UnitLevel = std::clamp(previewLevel, 1, unit->MaxLevel());
-  (void)level;
-  // The preview bar moves over half a second while the choice changes.
   box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), *unit,
                              CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), &at, false),
-                             previewLevel, _lastExpDifference, 0, 0.5f);
+                             previewLevel, _lastExpDifference, 0, barSeconds);
   _previewedLevel = at.m_UnitLevel;
 }
 
 engine::IEnumerator CL_UnitBredPage_UnitExp::LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing) {
+  engine::Ref<CL_UnitBredPage_UnitExp> self(this);
   const int32_t maxLevel = unit->MaxLevel();
   const int32_t level = unit->GetLevel().m_UnitLevel;
   const int32_t start = std::min(ExpLevelOf(unit->TotalExp() + _lastExpDifference), maxLevel);
   const int32_t target = std::min(ExpLevelOf(unit->TotalExp() + gain), maxLevel);
   const float step = PreviewStepSeconds(start, target, level);
+  auto comparisonBar = [this]() -> CUI_ProgressBar* {
+    CL_StatusBox* box = StatusBox.Get();
+    return box ? box->ExpBarComparison.Get() : nullptr;
+  };
+  // A first preview grows out of the progress the unit already has in its level.
+  if (start == level && _lastExpDifference == 0) {
+    CL_StatusBox* box = StatusBox.Get();
+    CUI_ProgressBar* main = box ? box->ExpBar.Get() : nullptr;
+    if (CUI_ProgressBar* bar = comparisonBar(); bar && main) bar->UpdateProgress(main->Progress());
+  }
   _lastExpDifference = gain;
   if (!previewing) {
     if (CL_StatusBox* box = StatusBox.Get())
       box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), *unit);
     co_return;
   }
-  // The preview moves one level at a time from where the last one stood.
+  // The preview moves one level at a time from where the last one stood: rising, the bar fills
+  // before each new level and starts it empty; falling, it empties and starts the level below full.
   int32_t shown = start;
-  DrawPreview(unit, shown);
   while (shown != target) {
+    const bool rising = shown < target;
+    if (CUI_ProgressBar* bar = comparisonBar()) bar->UpdateProgressSmooth(rising ? 1.0f : 0.0f, rising ? 0.085f : 0.015f);
     co_yield engine::WaitForSeconds(step);
-    shown += shown < target ? 1 : -1;
-    DrawPreview(unit, shown);
+    if (!self) co_return;
+    shown += rising ? 1 : -1;
+    DrawPreview(unit, shown, rising ? 0.5f : 0.0f);
+    if (CUI_ProgressBar* bar = comparisonBar()) bar->UpdateProgress(rising ? 0.0f : 1.0f);
   }
-  DrawPreview(unit, ExpLevelOf(unit->TotalExp() + gain));
+  DrawPreview(unit, ExpLevelOf(unit->TotalExp() + gain), 0.5f);
 }
 
 engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {
@@ -568,9 +580,15 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, in
   };
   co_yield engine::WaitForSeconds(1.0f);
   if (CL_UnitBredPage* page = UnitBredPage.Get()) page->ClearVFX();
+  // The older page holds the popup already; the raising page loads it now.
+  std::shared_ptr<engine::ObjectTemplate> popup;
+  if (CL_UnitBredPage* holder = UnitBredPage.Get()) popup = holder->LevelUpPopupTemplate();
   CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
-  co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
-  if (!loader.obj) {
+  if (!popup) {
+    co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
+    popup = loader.obj;
+  }
+  if (!popup) {
     dismiss();
     CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded");
     co_return;
@@ -578,7 +596,7 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, in
   CL_UnitBredPage* page = UnitBredPage.Get();
   // The popup shows over the page's other canvases; its own loading box takes over from this one.
   dismiss();
-  auto shown = CL_UnitLevelUp::PlayOnce(*loader.obj, std::move(unitId), before, after,
+  auto shown = CL_UnitLevelUp::PlayOnce(*popup, std::move(unitId), before, after,
                                         page ? page->transform()->parent() : nullptr, 1);
   co_yield shown;
   if ((page = UnitBredPage.Get()))

@@ -91,7 +91,7 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::IEnumerator LevelUpPopup(std::string unitId, int32_t before, int32_t after);
   using Unit = CPlayerInfo::CUnitInventory::Unit;
   engine::IEnumerator LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing);
-  void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel);
+  void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel, float barSeconds);
   void BindScrollView();
   void ShowPanelCells();
 

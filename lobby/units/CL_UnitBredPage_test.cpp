@@ -713,6 +713,10 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(tab->itemSelectPanel.Get(), nullptr);
+    // The older page holds its level-up popup from the start; the raising page loads it when needed.
+    const auto popup = page->LevelUpPopupTemplate();
+    EXPECT_EQ(popup != nullptr, std::string(url) == "Lobby/Team/Exp");
+    if (popup) EXPECT_EQ(popup->name(), CL_UnitLevelUp::kTemplateId);
     QvTutorialRefCollector* refs = QvTutorialRefCollector::Instance();
     ASSERT_NE(refs, nullptr);
     EXPECT_FALSE(tab->ItemSelectPanelShown());
@@ -961,17 +965,28 @@ TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsE
   const int32_t cost = unit->CoinNeededForLevelUp(tab->Chosen());
   const int32_t gain = unit->ExpFromItem(tab->Chosen());
   EXPECT_EQ(gain, 5 * 5000 + 20 * 1000);
-  // The previewed level moves up one level at a time to the level the items reach.
+  // The previewed level moves up one level at a time to the level the items reach; the preview
+  // bar fills before each level and starts the next one empty, filling again.
   const int32_t target = std::min(CPlayerInfo::GetUnitLevelFromTotalExp(unit->TotalExp() + gain), unit->MaxLevel());
   ASSERT_GT(target, unit->GetLevel().m_UnitLevel + 2);
   EXPECT_LT(tab->PreviewedLevel(), target);
+  CUI_ProgressBar* previewBar = tab->StatusBox ? tab->StatusBox->ExpBarComparison.Get() : nullptr;
+  ASSERT_TRUE(previewBar && previewBar->ProgressTransform && previewBar->MaxWidth > 0.0f);
+  auto previewWidth = [&] { return previewBar->ProgressTransform->sizeDelta().x / previewBar->MaxWidth; };
   int32_t seen = tab->PreviewedLevel(), steps = 0;
+  float fullest = 0.0f;
   ASSERT_TRUE(StepUntil([&] {
     if (tab->PreviewedLevel() != seen) {
       EXPECT_EQ(tab->PreviewedLevel(), seen + 1) << "one level per step";
       seen = tab->PreviewedLevel();
       ++steps;
+      if (seen < target) {
+        EXPECT_LT(previewWidth(), 0.5f) << "level " << seen << " starts the bar empty";
+      }
+      EXPECT_GT(fullest, 0.5f) << "the bar filled quickly during level " << seen - 1;
+      fullest = 0.0f;
     }
+    fullest = std::max(fullest, previewWidth());
     return seen == target;
   }));
   EXPECT_GT(steps, 1);
@@ -1549,6 +1564,45 @@ TEST_F(UnitBredPageTest, TheViewerAsksForACloseUpModelAndStopsWhenItsLoadFails) 
   EXPECT_FALSE(viewer->lastLoadingResult());
   EXPECT_EQ(viewer->UnitView(), nullptr);
   viewer->targetLayer = 0;
+}
+
+// A set-up with nothing to show (no unit data, or a unit without its asset record) leaves the
+// model on the stage; only the empty set-up takes it away, and the stage keeps running.
+TEST_F(UnitBredPageTest, OnlyTheEmptySetUpTakesTheViewersModelAway) {
+  engine::LogCapture log;
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  // The page's own set-up of its unit has run to its end, whatever its model's load brought.
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
+  StepFrames(10);
+  ASSERT_FALSE(viewer->lastUnitId().empty());
+  CB_UnitViewRef* shown = viewer->UnitView();
+  const std::string unitId = viewer->lastUnitId();
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  auto known = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false);
+  ASSERT_NE(known, nullptr);
+  auto assetless = std::make_shared<CB_UnitData>(*known);
+  assetless->m_unitAssetId.clear();
+  assetless->m_id = "_Unit_Assetless";
+  const struct {
+    const char* form;
+    std::shared_ptr<CB_UnitData> data;
+  } nothing[] = {{"no unit data", nullptr}, {"a unit without its asset record", assetless}};
+  for (const auto& n : nothing) {
+    SCOPED_TRACE(n.form);
+    engine::Coroutine task = viewer->StartCoroutine(viewer->SetUp(n.data, unit));
+    EXPECT_TRUE(task.IsDone()) << "it ends at once";
+    StepFrames(5);
+    EXPECT_EQ(viewer->UnitView(), shown) << "the model stays";
+    EXPECT_EQ(viewer->lastUnitId(), unitId);
+  }
+  viewer->StartCoroutine(viewer->SetUp());
+  StepFrames(5);
+  EXPECT_EQ(viewer->UnitView(), nullptr);
+  EXPECT_TRUE(viewer->lastUnitId().empty());
 }
 
 // The older star page in each form its unit can take: none, one the tables do not know (logged),

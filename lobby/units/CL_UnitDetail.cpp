@@ -584,7 +584,7 @@ void CL_UnitDetail::Clear() {
     setUpStarted_ = false;
   }
   if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && viewer->gameObject()->activeInHierarchy())
-    viewer->StartCoroutine(viewer->SetUp(nullptr, nullptr));
+    viewer->StartCoroutine(viewer->SetUp());
 }
 
 bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host) {

@@ -118,33 +118,35 @@ void CL_UnitDetail_3DController::SetAllToWorldSpaceCenter() {
   }
 }
 
+void CL_UnitDetail_3DController::ResetStage() {
+  if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
+  if (engine::Camera* camera = renderCamera.Get(); camera && targetLayer != 0) camera->cullingMask(targetLayer);
+  extraRot = 0.0f;
+  unHoldingTimeSinceLastMouseUp = std::numeric_limits<float>::infinity();
+  rotateTimeSum = 0.0f;
+}
+
+engine::IEnumerator CL_UnitDetail_3DController::SetUp() {
+  // A set-up still loading is dropped with the model it would bring.
+  ++setUpGeneration_;
+  if (unitSpawner) unitSpawner->StopLoadAsset();
+  if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
+  unitView_ = {};
+  head_ = {};
+  unitData_.reset();
+  invUnit_.reset();
+  lastUnitId_.clear();
+  ResetStage();
+  lateUpdate = true;
+  co_yield engine::WaitForEndOfFrame();
+}
+
 engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitData> unitData,
                                                       std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit) {
+  // Without a unit to show (or its asset record) the model on the stage stays.
+  if (!unitData || !unitData->UnitAsset()) co_return;
   engine::Ref<CL_UnitDetail_3DController> self(this);
   const int32_t generation = ++setUpGeneration_;
-  auto resetStage = [this] {
-    if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
-    if (engine::Camera* camera = renderCamera.Get(); camera && targetLayer != 0) camera->cullingMask(targetLayer);
-    extraRot = 0.0f;
-    unHoldingTimeSinceLastMouseUp = std::numeric_limits<float>::infinity();
-    rotateTimeSum = 0.0f;
-  };
-  if (!unitData) {
-    // The empty stage: no model, the camera keeps running.
-    if (unitSpawner) unitSpawner->StopLoadAsset();
-    if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
-    unitView_ = {};
-    head_ = {};
-    unitData_.reset();
-    invUnit_ = std::move(invUnit);
-    lastUnitId_.clear();
-    resetStage();
-    lateUpdate = true;
-    co_yield engine::WaitForEndOfFrame();
-    co_return;
-  }
-  // A unit without its asset record cannot be shown: the model on the stage stays.
-  if (!unitData->UnitAsset()) co_return;
   lastUnitId_ = unitData->m_id;
   lastLoadingResult_ = false;
   // The voices load beside the model; a newer set-up drops the older load.
@@ -219,7 +221,7 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
     model->layer(layer);
     for (engine::Transform* t : model->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(layer);
   }
-  resetStage();
+  ResetStage();
   lateUpdate = false;
   // The model pops in from nothing with a white flash.
   // A viewer set up while hidden (a carousel card that is not the current one) runs no task of its

@@ -101,8 +101,11 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   }
 
   // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound
-  // board; without a unit the model goes and the empty stage keeps running.
+  // board; without unit data, or a unit without its asset record, it ends at once and the model
+  // on the stage stays.
   engine::IEnumerator SetUp(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit);
+  // The empty stage: the model goes, the camera keeps running.
+  engine::IEnumerator SetUp();
   // A random clip of the id (not the last one played when another exists) with its subtitle,
   // the talking face and the eyes on the camera; only a log line when something is missing.
   void playCVAndReact(const std::string& voiceId);
@@ -169,6 +172,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   engine::Vector3 FittedScale(engine::GameObject* model, engine::Vector3 ownScale) const;
   static void ShowBodyAndWeapon(const engine::Ref<engine::Renderer>& body, const engine::Ref<engine::GameObject>& weapon);
   engine::IEnumerator ResetFaceLater(int32_t generation);
+  // The stage at rest: world origin, the camera on the viewer's layer, no turn, no idle time yet.
+  void ResetStage();
 
   std::shared_ptr<CB_UnitData> unitData_;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/units/CL_UnitBredPage.h"
 
 class CL_UnitExpPage : public CL_UnitBredPage {
@@ -12,6 +14,11 @@ class CL_UnitExpPage : public CL_UnitBredPage {
   static constexpr const char* URL = "Exp";
   CL_UnitExpPage() { fixedTab_ = 0; }
   bool OlderPage() const override { return true; }
+  // The level-up popup, named by the page's template so that it comes with the page and is made
+  // at once when a level-up succeeds.
+  engine::AssetRef<engine::ObjectTemplate> unitLevelUpPrefab{CL_UnitLevelUp::kTemplateId};
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_UnitExpPage, unitLevelUpPrefab)}; }
+  std::shared_ptr<engine::ObjectTemplate> LevelUpPopupTemplate() const override;
   static bool UnitBelowCap(const std::string& unitInvId);
 
  protected:

@@ -126,7 +126,7 @@ void CL_UnitRaisingPages::ShowUnitModel(const ModelViews& views, engine::Corouti
                                         const std::shared_ptr<CPlayerInfo::CUnitInventory::Unit>& unit) {
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (lobby && setUp) lobby->StopCoroutine(setUp);
-  if (views.viewer && lobby) setUp = lobby->StartCoroutine(views.viewer->SetUp(data, unit));
+  if (views.viewer && lobby) setUp = lobby->StartCoroutine(data ? views.viewer->SetUp(data, unit) : views.viewer->SetUp());
   if (views.questionMark) CL_UnitRaisingViews::SetActive(*views.questionMark, !unit);
   if (views.selectHint) CL_UnitRaisingViews::SetActive(*views.selectHint, !unit);
   if (views.placeHolder) CL_UnitRaisingViews::SetActive(*views.placeHolder, true);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 
 CLIENT_REGISTER_COMPONENT(CUI_ProgressBar);
@@ -14,13 +15,19 @@ float CUI_ProgressBar::Clamp01(float v) {
 
 void CUI_ProgressBar::UpdateProgress(float progress) {
   CurrentProgress = Clamp01(progress);
-  if (engine::RectTransform* rt = ProgressTransform.Get()) rt->sizeDelta({CurrentProgress * MaxWidth, rt->sizeDelta().y});
+  // The newest progress wins: a fill still running from an earlier one would draw over it.
+  if (engine::RectTransform* rt = ProgressTransform.Get()) {
+    engine::TweenManager::Kill(rt);
+    rt->sizeDelta({CurrentProgress * MaxWidth, rt->sizeDelta().y});
+  }
 }
 
 void CUI_ProgressBar::UpdateProgressSmooth(float progress, float time) {
   CurrentProgress = Clamp01(progress);
-  if (engine::RectTransform* rt = ProgressTransform.Get())
+  if (engine::RectTransform* rt = ProgressTransform.Get()) {
+    engine::TweenManager::Kill(rt);
     engine::DOSizeDelta(rt, {CurrentProgress * MaxWidth, rt->sizeDelta().y}, time);
+  }
 }
 
 void CUI_ProgressBar::UpdateMaxWidth() {
