@@ -85,10 +85,7 @@ struct ScreenKnownFault {
   const char* path;
   const char* why;
 };
-const std::vector<ScreenKnownFault> kScreenKnownFaults = {
-    {"cut", "UnitDetailBox/Detail/InfoView/Info/Skills/Active/ActionDescription/TargetActionDistanceValue",
-     "the weapon's reach wraps to a second line its box drops; its row has no room to widen it at a size a player reads"},
-};
+const std::vector<ScreenKnownFault> kScreenKnownFaults = {};
 
 // A shown text as the screen draws it: its glyphs' box and the size of its em, in screen pixels.
 struct ArenaShownText {

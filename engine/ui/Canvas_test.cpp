@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/ui/SortingOverride.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/render/RenderPipeline.h"
@@ -943,6 +945,49 @@ children:
   detail->overrideSorting(true);
   detail->enabled(false);
   EXPECT_EQ(order(), (std::vector<std::string>{"Detail", "Card", "Shared"})) << "a disabled canvas raises nothing";
+}
+
+// An image's outline frames it in the outline's colour, its distance out on every side, under the
+// image itself (an empty slot's edge); a faded image fades its outline with it.
+TEST_F(UiFrameTest, AnImagesOutlineFramesItUnderTheImage) {
+  Screen::SetResolution(200, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("slot", R"(
+name: Root
+rect: {sizeDelta: [200, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Slot
+    rect: {anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5], sizeDelta: [60, 40]}
+    components:
+      - {type: Image, fields: {color: [1, 1, 1, 1], raycastTarget: false}}
+      - {type: Outline, fields: {effectColor: [1, 0, 0, 1], effectDistance: [4, -4]}}
+)",
+                                   "slot.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* root = tpl->Instantiate();
+  Image* slot = root->transform()->Find("Slot")->gameObject()->GetComponent<Image>();
+  for (const float alpha : {1.0f, 0.5f}) {
+    slot->color(Color(1, 1, 1, alpha));
+    Step();
+    PixelBuffer px(200, 100);
+    UIPainter::PaintCanvases(px);
+    const std::string what = alpha < 1.0f ? "a half faded image" : "an opaque image";
+    // Over the black screen: the image's white over its outline at the slot's middle.
+    EXPECT_NEAR(px.Get(100, 50).g, 255.0f * alpha, 1.0f) << what << ": the image lies over its outline";
+    // The slot covers x 70..130, y 30..70; its frame reaches 4 pixels further out, two of the
+    // four moved copies over an edge's middle, one over a corner.
+    struct Point {
+      int32_t x, y, copies;
+    };
+    for (const Point p : {Point{67, 50, 2}, Point{132, 50, 2}, Point{100, 27, 2}, Point{100, 72, 2}, Point{67, 27, 1}, Point{132, 72, 1}}) {
+      const Color32 got = px.Get(p.x, p.y);
+      EXPECT_NEAR(got.r, 255.0f * (1.0f - std::pow(1.0f - alpha, static_cast<float>(p.copies))), 2.0f) << what << " at " << p.x << "," << p.y;
+      EXPECT_EQ(got.g, 0) << what << " at " << p.x << "," << p.y;
+    }
+    EXPECT_EQ(px.Get(64, 50).r, 0) << what << ": no further than its distance";
+    EXPECT_EQ(px.Get(100, 75).r, 0) << what << ": no further than its distance";
+  }
 }
 
 }  // namespace

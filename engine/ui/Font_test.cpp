@@ -18,6 +18,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontFace.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
 #include "engine/ui/UIPainter.h"
@@ -315,6 +316,81 @@ children:
       EXPECT_NEAR((box[0] + box[1]) / 2.0f, 400.0f, 6.0f) << what;
       EXPECT_NEAR((box[2] + box[3]) / 2.0f, 200.0f, 8.0f) << what;
     }
+  }
+}
+
+// An outline rings a text's glyphs in its own colour, drawn under them at its distance (in the
+// text's units, so at the canvas's scale too): a light caption with a dark edge reads on any
+// picture. A disabled outline draws nothing.
+TEST_F(FontTest, AnOutlineDrawsItsColourAroundTheGlyphsUnderThem) {
+  Screen::SetResolution(400, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("outlined", R"(
+name: Root
+rect: {sizeDelta: [400, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Caption
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    components:
+      - {type: Text, fields: {text: "HI", fontSize: 60, alignment: MiddleCenter, color: [1, 1, 1, 1]}}
+      - {type: Outline, fields: {effectColor: [1, 0, 0, 1], effectDistance: [3, -3]}}
+)",
+                                   "outlined.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* root = tpl->Instantiate();
+  GameObject* caption = root->transform()->Find("Caption")->gameObject();
+  auto* outline = caption->GetComponent<Outline>();
+  ASSERT_TRUE(outline);
+  struct Case {
+    const char* what;
+    bool faces;
+    bool enabled;
+    float canvasScale;
+  };
+  const Case cases[] = {
+      {"a face's glyphs", true, true, 1.0f},
+      {"the bitmap font", false, true, 1.0f},
+      {"a face's glyphs on a reduced canvas", true, true, 0.5f},
+      {"a disabled outline", true, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    caption->GetComponent<Text>()->font(c.faces ? Make({"DejaVuSans.ttf"}) : nullptr);
+    outline->enabled(c.enabled);
+    root->GetComponent<Canvas>()->scaleFactor(c.canvasScale);
+    Step();
+    PixelBuffer px(400, 100);
+    UIPainter::PaintCanvases(px);
+    // Pure white is the text's own ink, pure red the outline's; the ink's bounds and each colour's.
+    int32_t white = 0, red = 0, l = 1000, r = -1, redL = 1000, redR = -1;
+    int32_t redTouchingWhite = 0;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 400; ++x) {
+        const Color32 p = px.Get(x, y);
+        if (p.r == 255 && p.g == 255 && p.b == 255) {
+          ++white;
+          l = std::min(l, x), r = std::max(r, x);
+        } else if (p.r > 200 && p.g < 40 && p.b < 40) {
+          ++red;
+          redL = std::min(redL, x), redR = std::max(redR, x);
+          for (int32_t n = -4; n <= 4 && x + n >= 0 && x + n < 400; ++n)
+            if (px.Get(x + n, y).g == 255) {
+              ++redTouchingWhite;
+              break;
+            }
+        }
+      }
+    ASSERT_GT(white, 50) << c.what << ": the glyphs are drawn over their outline";
+    if (!c.enabled) {
+      EXPECT_EQ(red, 0) << c.what;
+      continue;
+    }
+    EXPECT_GT(red, white / 4) << c.what;
+    EXPECT_GT(redTouchingWhite, red / 2) << c.what << ": the outline lies along the glyphs";
+    // It reaches past the ink by its distance on each side, no further.
+    const float reach = 3.0f * c.canvasScale;
+    EXPECT_NEAR(static_cast<float>(l - redL), reach, 1.5f) << c.what;
+    EXPECT_NEAR(static_cast<float>(redR - r), reach, 1.5f) << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UIPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PreserveAspect.h"
 #include "engine/ui/MeshEffect.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
@@ -379,6 +381,24 @@ void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t 
 // parent up to the canvas (the smaller side of an uneven one, so the text stays inside its box).
 float PainterTextScale(const UIElement& e) { return std::min(std::abs(e.scale.x), std::abs(e.scale.y)); }
 
+// The outlines an element's object draws under it: each enabled, visible one's colour and its four
+// moves, its distance to each diagonal in the element's own units (so it grows with the element),
+// `pixels` picture pixels per unit.
+struct PainterOutline {
+  Color color;
+  std::array<Vector2, 4> shifts;
+};
+std::vector<PainterOutline> PainterOutlinesOf(const GameObject* go, float pixels) {
+  std::vector<PainterOutline> out;
+  if (!go) return out;
+  for (const Outline* outline : go->GetComponents<Outline>()) {
+    if (!outline->enabled() || outline->effectColor().a <= 0.0f) continue;
+    const float dx = outline->effectDistance().x * pixels, dy = outline->effectDistance().y * pixels;
+    out.push_back({outline->effectColor(), {Vector2{dx, dy}, Vector2{dx, -dy}, Vector2{-dx, dy}, Vector2{-dx, -dy}}});
+  }
+  return out;
+}
+
 void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const Rect& clip) {
   RectTransform* rt = text.rectTransform();
   if (!rt) return;
@@ -430,54 +450,62 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
     }
   }
   Color base = Tint(text.color(), e.alpha);
-  for (size_t i = 0; i < quads.size() && i < chars.size() && i < units.size(); ++i) {
-    const GlyphQuad& q = quads[i];
-    float w = q[1].x - q[0].x;
-    float h = q[0].y - q[3].y;
-    if (w <= 0.0f || h <= 0.0f) continue;
-    Color c = i < gen.hasColor().size() && gen.hasColor()[i] ? Tint(gen.colors()[i], e.alpha * text.color().a) : base;
-    if (i * 6 + 6 <= mesh.size()) {
-      float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-      for (size_t k = 0; k < 6; ++k) {
-        const Color32& vc = mesh[i * 6 + k].color;
-        r += vc.r, g += vc.g, b += vc.b, a += vc.a;
+  // Every glyph moved by `shift` pixels; with `ink` in that colour, its alpha times the glyph's.
+  const auto drawGlyphs = [&](Vector2 shift, const Color* ink) {
+    for (size_t i = 0; i < quads.size() && i < chars.size() && i < units.size(); ++i) {
+      const GlyphQuad& q = quads[i];
+      float w = q[1].x - q[0].x;
+      float h = q[0].y - q[3].y;
+      if (w <= 0.0f || h <= 0.0f) continue;
+      Color c = i < gen.hasColor().size() && gen.hasColor()[i] ? Tint(gen.colors()[i], e.alpha * text.color().a) : base;
+      if (i * 6 + 6 <= mesh.size()) {
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (size_t k = 0; k < 6; ++k) {
+          const Color32& vc = mesh[i * 6 + k].color;
+          r += vc.r, g += vc.g, b += vc.b, a += vc.a;
+        }
+        if (r + g + b + a < 6.0f * 4.0f * 255.0f) c = Color{c.r * r / 1530.0f, c.g * g / 1530.0f, c.b * b / 1530.0f, c.a * a / 1530.0f};
       }
-      if (r + g + b + a < 6.0f * 4.0f * 255.0f) c = Color{c.r * r / 1530.0f, c.g * g / 1530.0f, c.b * b / 1530.0f, c.a * a / 1530.0f};
+      if (ink) c = Color{ink->r, ink->g, ink->b, ink->a * c.a};
+      float left = pivotPx.x + q[0].x + shift.x, top = pivotPx.y + q[0].y + shift.y;
+      if (const Font* font = gen.font()) {
+        // The glyph's anti-aliased coverage, its pen at the quad's left on the line's baseline.
+        uint32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(units[i + 1]) - 0xDC00);
+        const Font::Source src = font->Find(cp);
+        if (!src.face) continue;
+        const FontFace::Glyph& glyph = src.face->GlyphAt(src.glyph, gen.pixelSize(), true);
+        const int32_t penX = static_cast<int32_t>(std::lround(left));
+        const int32_t baseY = static_cast<int32_t>(std::lround(top - gen.baseline()));
+        // Pixel rows are counted upwards: the bitmap's top row is `top` rows above the baseline.
+        DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, clip, c);
+        continue;
+      }
+      uint16_t bits = 0;
+      float cell = h / 7.0f;  // five rows and a margin above and below
+      float gx = left + (w - cell * BitmapFont::kColumns) / 2.0f;
+      float gy = top - cell;
+      if (BitmapFont::Glyph(units[i], bits)) {
+        for (int32_t r = 0; r < BitmapFont::kRows; ++r)
+          for (int32_t k = 0; k < BitmapFont::kColumns; ++k)
+            if (bits & (1u << (r * BitmapFont::kColumns + k)))
+              Fill(px, gx + k * cell, gy - (r + 1) * cell, gx + (k + 1) * cell, gy - r * cell, clip, c);
+      } else {
+        // A character the font lacks: a hollow box over its advance.
+        float x0 = left + w * 0.1f, x1 = left + w * 0.9f, y1 = top - h * 0.1f, y0 = top - h * 0.9f;
+        float t = std::max(1.0f, cell * 0.5f);
+        Fill(px, x0, y0, x1, y0 + t, clip, c);
+        Fill(px, x0, y1 - t, x1, y1, clip, c);
+        Fill(px, x0, y0, x0 + t, y1, clip, c);
+        Fill(px, x1 - t, y0, x1, y1, clip, c);
+      }
     }
-    float left = pivotPx.x + q[0].x, top = pivotPx.y + q[0].y;
-    if (const Font* font = gen.font()) {
-      // The glyph's anti-aliased coverage, its pen at the quad's left on the line's baseline.
-      uint32_t cp = units[i];
-      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(units[i + 1]) - 0xDC00);
-      const Font::Source src = font->Find(cp);
-      if (!src.face) continue;
-      const FontFace::Glyph& glyph = src.face->GlyphAt(src.glyph, gen.pixelSize(), true);
-      const int32_t penX = static_cast<int32_t>(std::lround(left));
-      const int32_t baseY = static_cast<int32_t>(std::lround(top - gen.baseline()));
-      // Pixel rows are counted upwards: the bitmap's top row is `top` rows above the baseline.
-      DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, clip, c);
-      continue;
-    }
-    uint16_t bits = 0;
-    float cell = h / 7.0f;  // five rows and a margin above and below
-    float gx = left + (w - cell * BitmapFont::kColumns) / 2.0f;
-    float gy = top - cell;
-    if (BitmapFont::Glyph(units[i], bits)) {
-      for (int32_t r = 0; r < BitmapFont::kRows; ++r)
-        for (int32_t k = 0; k < BitmapFont::kColumns; ++k)
-          if (bits & (1u << (r * BitmapFont::kColumns + k)))
-            Fill(px, gx + k * cell, gy - (r + 1) * cell, gx + (k + 1) * cell, gy - r * cell, clip, c);
-    } else {
-      // A character the font lacks: a hollow box over its advance.
-      float x0 = left + w * 0.1f, x1 = left + w * 0.9f, y1 = top - h * 0.1f, y0 = top - h * 0.9f;
-      float t = std::max(1.0f, cell * 0.5f);
-      Fill(px, x0, y0, x1, y0 + t, clip, c);
-      Fill(px, x0, y1 - t, x1, y1, clip, c);
-      Fill(px, x0, y0, x0 + t, y1, clip, c);
-      Fill(px, x1 - t, y0, x1, y1, clip, c);
-    }
-  }
+  };
+  // An outline is the glyphs in its colour four times under them.
+  for (const PainterOutline& outline : PainterOutlinesOf(text.gameObject(), s * k))
+    for (const Vector2 shift : outline.shifts) drawGlyphs(shift, &outline.color);
+  drawGlyphs(Vector2{0.0f, 0.0f}, nullptr);
 }
 
 }  // namespace
@@ -607,6 +635,27 @@ void PainterPaintPolyline(PixelBuffer& px, const UILineRenderer& line, const UIE
   }
 }
 
+// The outline of an image: its picture (or its flat rectangle) in the outline's colour, its alpha
+// times the image's, four times under it, moved by the outline's distance to each diagonal.
+void PainterPaintImageOutlines(PixelBuffer& px, const Image& image, const UIElement& e, float s, const Rect& clip) {
+  const Rect whole(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
+  const Sprite* sprite = image.sprite() && image.sprite()->texture ? image.sprite().get() : nullptr;
+  const Rect at = sprite ? PreserveAspect::DrawnRect(image, whole) : whole;
+  for (const PainterOutline& outline : PainterOutlinesOf(image.gameObject(), s * PainterTextScale(e))) {
+    const Color& c = outline.color;
+    const Color ink = Tint(Color(c.r, c.g, c.b, c.a * image.color().a), e.alpha);
+    for (const Vector2 shift : outline.shifts) {
+      const Rect moved(at.x + shift.x, at.y + shift.y, at.width, at.height);
+      if (sprite) {
+        const PixelBuffer& tex = sprite->texture->buffer();
+        PainterPaintTexture(px, tex, PainterMirroredUv(PainterSpriteUv(*sprite, tex), e), moved, clip, ink);
+      } else {
+        Fill(px, moved.xMin(), moved.yMin(), moved.xMax(), moved.yMax(), clip, ink);
+      }
+    }
+  }
+}
+
 // Draws the canvas's elements at `s` pixels per canvas unit, shifted by `shift` canvas units (a
 // canvas drawn in its camera's space; none for a screen canvas).
 void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, Vector2 shift) {
@@ -641,6 +690,8 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       }
       float fill = 1.0f;
       if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
+      if (auto* image = dynamic_cast<Image*>(g); image && fill >= 1.0f && PainterTurnDegrees(e) == 0.0f)
+        PainterPaintImageOutlines(px, *image, e, s, clip);
       const Color tint = Tint(g->color(), e.alpha);
       const Rect whole(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
       const std::optional<PainterCorners> corners = PainterCornersOf(*g, whole);
