@@ -207,6 +207,9 @@ struct StageRunTestDrawnBody {
   bool drawn = false;
   engine::GameObject* body = nullptr;
 };
+// The share of a body's screen rectangle a nearer unit's may cover at most.
+constexpr float kStageRunTestMostCovered = 0.3f;
+
 StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera* eye) {
   StageRunTestDrawnBody out;
   if (!view || !eye) return out;
@@ -230,8 +233,9 @@ StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera
 }
 
 // On the first stage played as a new player plays it, no two units stand inside each other, as
-// the battle places them and as they are drawn, none stands in a rock of the field, one hidden
-// behind another shows through it, and every unit stands where the battle's camera shows it:
+// the battle places them and as they are drawn, none stands in a rock of the field, a nearer
+// body covers at most a small share of another's on the screen, one hidden behind another shows
+// through it, and every unit stands where the battle's camera shows it:
 // after the placement and after each move. The player tries no card of another unit's
 // class, which the battle refuses with its error line.
 TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnAimTheFieldRefuses) {
@@ -332,6 +336,14 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
             if (!ra.drawn || !rb.drawn || ra.depth >= rb.depth) continue;
             const float w = std::min(ra.x1, rb.x1) - std::max(ra.x0, rb.x0), h = std::min(ra.y1, rb.y1) - std::max(ra.y0, rb.y0);
             const float covered = w > 0.0f && h > 0.0f ? w * h / ((rb.x1 - rb.x0) * (rb.y1 - rb.y0)) : 0.0f;
+            // Bodies a cell apart are drawn apart: the nearer one hides at most a small share
+            // of the one behind, so neither reads as standing inside the other.
+            if (covered > kStageRunTestMostCovered) {
+              char line[240];
+              std::snprintf(line, sizeof line, "%s covers %.0f%% of %s on the screen (%.0fx%.0f px)", name(a).c_str(),
+                            covered * 100.0f, name(b).c_str(), w, h);
+              faults.insert(line);
+            }
             if (covered < 0.5f || showsThrough(rb.body)) continue;
             char line[240];
             std::snprintf(line, sizeof line, "%s stands %.0f%% hidden behind %s and does not show through it", name(b).c_str(),
