@@ -43,6 +43,7 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "lobby/lottery/scene/QvCharacterLotteryAspectControl.h"
 #include "lobby/lottery/scene/QvCharacterLotteryExtraSkipButtonPos.h"
@@ -65,6 +66,7 @@
 #include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
 #include "lobby/lottery/scene/QvWeaponLottery_WheelRotator.h"
 #include "engine/app/Screen.h"
+#include "graphics/settings/QvScreenResolution.h"
 #include "data/CB_ActionData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -593,6 +595,41 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
     if (root) engine::Object::DestroyImmediate(root.Get());
     Step();
   }
+}
+
+// On a phone held upright, once the extra skip shows over a new unit's page, a tap on it reaches
+// it (not the page under it), and the plain skip stands on the same place, so the page fading out
+// over the machine never shows two Skip buttons.
+TEST_F(LotterySceneTest, TheExtraSkipStandsInFrontOfTheNewUnitsPageOnThePlainSkipsPlace) {
+  tapThroughReveal_ = false;
+  const int32_t w0 = engine::Screen::width(), h0 = engine::Screen::height();
+  engine::Screen::SetResolution(720, 1280);
+  QvScreenResolution::ResetForTests();
+  SingleUnitDraw();
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Hale", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.Reveal);
+  Reveal* reveal = scene->Character.Reveal.Get();
+  ASSERT_TRUE(reveal->skipButton && reveal->extraSkipButtonWhenPlayingGetCharAnimation);
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 600));
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  engine::GameObject* extra = reveal->extraSkipButtonWhenPlayingGetCharAnimation->gameObject();
+  ASSERT_TRUE(StepUntil([&] { return extra->activeInHierarchy(); }, 600));
+  Step();
+  auto* page = Qv_GetNewCharPrefabMasterController::Instance();
+  ASSERT_TRUE(page && page->isRunning && page->gameObject()->activeInHierarchy());
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Raycast(engine::EventSystem::CenterOf(extra), hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject.Get(), extra) << hits.front().gameObject->name();
+  const engine::Vector2 plain = engine::EventSystem::CenterOf(reveal->skipButton->gameObject());
+  const engine::Vector2 front = engine::EventSystem::CenterOf(extra);
+  EXPECT_NEAR(plain.x, front.x, 0.5f);
+  EXPECT_NEAR(plain.y, front.y, 0.5f);
+  engine::Screen::SetResolution(w0, h0);
+  QvScreenResolution::ResetForTests();
 }
 
 // The scene's manager is reached through a weak handle: once the engine is torn down under a draw

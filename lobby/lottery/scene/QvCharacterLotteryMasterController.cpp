@@ -124,6 +124,8 @@ void QvCharacterLotteryMasterController::BindViews() {
   TemplateViews::Bind(fullScreenClickReceiver, root, "ClickReceiver");
   TemplateViews::Bind(skipButton, root, "SkipBtn");
   TemplateViews::Bind(extraSkipButtonWhenPlayingGetCharAnimation, root, "ExtraSkipBtn");
+  // The extra skip stands on a canvas of its own beside the reveal's, in front of the new unit's page.
+  TemplateViews::Bind(extraSkipButtonWhenPlayingGetCharAnimation, root->root(), "RevealFront/ExtraSkipBtn");
   TemplateViews::BindObject(CVGO3Star, root, "Machine/Sheets/Sheet3");
   TemplateViews::BindObject(CVGO4Star, root, "Machine/Sheets/Sheet4");
   TemplateViews::BindObject(CVGO5Star, root, "Machine/Sheets/Sheet5");
