@@ -58,11 +58,14 @@ function(client_add_tests dir lib)
     set(lib client_test_lib)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock ${libs})
-  # As in the client, every object of the game library goes in: components and records register
-  # themselves by name from source files nothing else references.
+  # As in the client, every object of the game library (or of the engine, for the engine's own
+  # tests) goes in: components and records register themselves by name from source files nothing
+  # else references.
   if(lib STREQUAL "game")
     target_link_options(${exe} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:game>" "$<TARGET_FILE:engine>"
                         "LINKER:--no-whole-archive")
+  elseif(lib STREQUAL "engine")
+    target_link_options(${exe} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:engine>" "LINKER:--no-whole-archive")
   endif()
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   client_register_tests(${exe} ${dir})
