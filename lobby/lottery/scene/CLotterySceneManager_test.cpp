@@ -597,29 +597,47 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
   }
 }
 
-// On a phone held upright, once the extra skip shows over a new unit's page, a tap on it reaches
-// it (not the page under it), and the plain skip stands on the same place, so the page fading out
-// over the machine never shows two Skip buttons.
-TEST_F(LotterySceneTest, TheExtraSkipStandsInFrontOfTheNewUnitsPageOnThePlainSkipsPlace) {
+// The extra skip shows a while after a new unit's page comes up (four seconds for a 5-star unit);
+// a page that ends before then takes the button's timer with it, so the button never shows over the
+// machine with no page left for it to end. (Here the page ends at once: the fixture has no model.)
+// On a phone held upright, the button stands in front of the page, where a tap reaches it, on the
+// plain skip's place, so the page fading out over the machine never shows two Skip buttons.
+TEST_F(LotterySceneTest, TheExtraSkipShowsOnlyOverTheNewUnitsPageInFrontOfItOnThePlainSkipsPlace) {
   tapThroughReveal_ = false;
   const int32_t w0 = engine::Screen::width(), h0 = engine::Screen::height();
   engine::Screen::SetResolution(720, 1280);
   QvScreenResolution::ResetForTests();
+  struct Restore {
+    int32_t w, h;
+    ~Restore() {
+      engine::Screen::SetResolution(w, h);
+      QvScreenResolution::ResetForTests();
+    }
+  } restore{w0, h0};
   SingleUnitDraw();
   CGlobalManager::Lottery()->param.Units = {{"_Unit_Hale", true, 0, 0, 0}};
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene && scene->Character.Reveal);
   Reveal* reveal = scene->Character.Reveal.Get();
   ASSERT_TRUE(reveal->skipButton && reveal->extraSkipButtonWhenPlayingGetCharAnimation);
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
-  reveal->fullScreenClickReceiver->CallOnPressed();
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 600));
-  reveal->fullScreenClickReceiver->CallOnPressed();
   engine::GameObject* extra = reveal->extraSkipButtonWhenPlayingGetCharAnimation->gameObject();
-  ASSERT_TRUE(StepUntil([&] { return extra->activeInHierarchy(); }, 600));
+  bool pageShown = false, extraWithoutPage = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    if (reveal->isWaitingForUserClick) reveal->fullScreenClickReceiver->CallOnPressed();
+    Step();
+    auto* shown = reveal->GetNewCharPrefabMasterController.Get();
+    const bool up = shown && shown->gameObject()->activeInHierarchy();
+    pageShown = pageShown || up;
+    extraWithoutPage = extraWithoutPage || (extra->activeInHierarchy() && !up);
+  }
+  auto* page = reveal->GetNewCharPrefabMasterController.Get();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(pageShown) << "the new unit's page came up";
+  EXPECT_FALSE(extraWithoutPage) << "the extra skip showed with no page to end";
+
+  page->gameObject()->SetActive(true);
+  extra->SetActive(true);
   Step();
-  auto* page = Qv_GetNewCharPrefabMasterController::Instance();
-  ASSERT_TRUE(page && page->isRunning && page->gameObject()->activeInHierarchy());
   std::vector<engine::RaycastResult> hits;
   engine::EventSystem::Raycast(engine::EventSystem::CenterOf(extra), hits);
   ASSERT_FALSE(hits.empty());
@@ -628,8 +646,6 @@ TEST_F(LotterySceneTest, TheExtraSkipStandsInFrontOfTheNewUnitsPageOnThePlainSki
   const engine::Vector2 front = engine::EventSystem::CenterOf(extra);
   EXPECT_NEAR(plain.x, front.x, 0.5f);
   EXPECT_NEAR(plain.y, front.y, 0.5f);
-  engine::Screen::SetResolution(w0, h0);
-  QvScreenResolution::ResetForTests();
 }
 
 // The scene's manager is reached through a weak handle: once the engine is torn down under a draw

@@ -336,6 +336,9 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleLotteryAnimation(S
     presentation->OnFinish.Clear();
     presentation->gameObject()->SetActive(false);
   }
+  // A presentation ended before the extra skip's timer ran out: the timer would show the button
+  // over the machine, with no presentation left for it to end.
+  if (extraSkipTask_) StopCoroutine(extraSkipTask_);
   ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, false);
   isAllowExitClick = true;
 }
