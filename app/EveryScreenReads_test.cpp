@@ -852,8 +852,12 @@ void DrawDetailCaptionsKeepAGap(const engine::GameObject* root) {
     const ArenaShownText* caption = shownNamed(p.caption);
     const ArenaShownText* value = shownNamed(p.value);
     ASSERT_TRUE(caption && value) << p.caption.front() << ": the caption or its value is not shown";
-    EXPECT_GE(value->glyphs.xMin() - caption->glyphs.xMax(), 2.0f)
-        << "\"" << caption->text->text() << "\" runs into its value \"" << value->text->text() << "\"";
+    // A value stands after its caption on the same line, or on a line of its own under it.
+    const float shared = std::min(value->glyphs.yMax(), caption->glyphs.yMax()) - std::max(value->glyphs.yMin(), caption->glyphs.yMin());
+    const bool ownLine = shared < 0.25f * std::min(value->glyphs.height, caption->glyphs.height);
+    if (!ownLine)
+      EXPECT_GE(value->glyphs.xMin() - caption->glyphs.xMax(), 2.0f)
+          << "\"" << caption->text->text() << "\" runs into its value \"" << value->text->text() << "\"";
   }
 }
 

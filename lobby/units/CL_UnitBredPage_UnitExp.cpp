@@ -508,6 +508,7 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelChangeAnim(std::shared_ptr<Uni
   // The preview moves one level at a time from where the last one stood: rising, the bar fills
   // before each new level and starts it empty; falling, it empties and starts the level below full.
   int32_t shown = start;
+  _previewedLevel = shown;
   while (shown != target) {
     const bool rising = shown < target;
     if (CUI_ProgressBar* bar = comparisonBar()) bar->UpdateProgressSmooth(rising ? 1.0f : 0.0f, rising ? 0.085f : 0.015f);
