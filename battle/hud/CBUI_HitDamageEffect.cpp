@@ -28,7 +28,6 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/HierarchyChanges.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -51,16 +50,60 @@ CB_AnimationHelper* HelperOf(CB_UnitView* view) {
   return ref->gameObject()->GetComponentInChildren<CB_AnimationHelper>(true);
 }
 
-// Every number on the objects of the loaded scenes, inactive ones too, in the order a walk of the
-// objects finds them. Each number on screen asks on every frame it is placed: the objects are
-// walked again only after they have changed, and activity is read afresh by the callers.
-const std::vector<CBUI_HitDamageEffect*>& HitEffectKeptNumbers() {
-  static std::vector<CBUI_HitDamageEffect*> found;
-  static uint64_t gatheredAt = ~uint64_t{0};
-  if (gatheredAt != engine::HierarchyChangeCount()) {
-    found = engine::GameObject::FindObjectsOfType<CBUI_HitDamageEffect>(true);
-    gatheredAt = engine::HierarchyChangeCount();
+// The numbers that have woken or been placed, until they are destroyed: every number the overlap
+// test can take in is among them (it must stand active, so it has woken, and placed). Never
+// freed, so a number destroyed while the program ends still takes itself off a list that is there.
+std::vector<CBUI_HitDamageEffect*>& HitEffectListedNumbers() {
+  static auto* listed = new std::vector<CBUI_HitDamageEffect*>;
+  return *listed;
+}
+
+void HitEffectList(CBUI_HitDamageEffect* number) {
+  auto& listed = HitEffectListedNumbers();
+  if (std::find(listed.begin(), listed.end(), number) == listed.end()) listed.push_back(number);
+}
+
+// Where a walk of the loaded scenes' objects meets the number, as a key that sorts in the walk's
+// order: its root's place among the roots, one more than its sibling index at each level down,
+// then 0 and its place among its object's components (an object's components come before its
+// children's). Empty when no walk reaches it (outside the loaded scenes, or already taken off its
+// object or its parent).
+std::vector<size_t> HitEffectWalkPlace(const CBUI_HitDamageEffect* number, const std::vector<engine::GameObject*>& roots) {
+  std::vector<size_t> place;
+  const engine::GameObject* go = number->gameObject();
+  if (!go) return place;
+  const auto& components = go->components();
+  const auto own = std::find_if(components.begin(), components.end(), [&](const auto& c) { return c.get() == number; });
+  if (own == components.end()) return place;
+  place.push_back(static_cast<size_t>(own - components.begin()));
+  place.push_back(0);
+  const engine::Transform* t = go->transform();
+  for (; t->parent(); t = t->parent()) {
+    const engine::Transform* parent = t->parent();
+    const int at = t->GetSiblingIndex();
+    if (at < 0 || at >= parent->childCount() || parent->GetChild(at) != t) return {};
+    place.push_back(static_cast<size_t>(at) + 1);
   }
+  const auto root = std::find(roots.begin(), roots.end(), t->gameObject());
+  if (root == roots.end()) return {};
+  place.push_back(static_cast<size_t>(root - roots.begin()));
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+// The listed numbers on the objects of the loaded scenes, inactive ones too, in the order a walk of
+// the objects finds them. Each number on screen asks on every frame it is placed: a walk of the
+// whole battle for the few numbers there are cost more than the rest of the battle's frames, so the
+// listed numbers are put in the walk's order instead. Activity is read afresh by the callers.
+std::vector<CBUI_HitDamageEffect*> HitEffectKeptNumbers() {
+  const std::vector<engine::GameObject*> roots = engine::GameObject::AllRootGameObjects();
+  std::vector<std::pair<std::vector<size_t>, CBUI_HitDamageEffect*>> placed;
+  for (CBUI_HitDamageEffect* number : HitEffectListedNumbers())
+    if (std::vector<size_t> place = HitEffectWalkPlace(number, roots); !place.empty()) placed.emplace_back(std::move(place), number);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<CBUI_HitDamageEffect*> found;
+  found.reserve(placed.size());
+  for (auto& [place, number] : placed) found.push_back(number);
   return found;
 }
 
@@ -112,7 +155,15 @@ float CBUI_HitDamageEffect::StackFade(float laterSize) {
   return 1.0f - w * w;
 }
 
-void CBUI_HitDamageEffect::Awake() { BindParts(); }
+CBUI_HitDamageEffect::~CBUI_HitDamageEffect() {
+  auto& listed = HitEffectListedNumbers();
+  listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
+}
+
+void CBUI_HitDamageEffect::Awake() {
+  HitEffectList(this);
+  BindParts();
+}
 
 void CBUI_HitDamageEffect::BindParts() {
   engine::GameObject* go = gameObject();
@@ -667,6 +718,7 @@ void CBUI_HitDamageEffect::_SetPos(float s) {
     if (transform()->parent() != manager->transform()) transform()->SetParent(manager->transform(), false);
   ApplyPosition(anchor);
   _placed = true;
+  HitEffectList(this);
   _alpha = 1.0f;
 }
 

@@ -38,6 +38,11 @@ struct CB_DamageInfo;
 
 class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreloader::Preloader {
  public:
+  CBUI_HitDamageEffect() = default;
+  CBUI_HitDamageEffect(const CBUI_HitDamageEffect&) = default;
+  CBUI_HitDamageEffect& operator=(const CBUI_HitDamageEffect&) = default;
+  ~CBUI_HitDamageEffect() override;
+
   enum class EHitEffectType : int32_t {
     NONE = 0,
     REAL_DAMAGE = 1,

@@ -381,6 +381,11 @@ TEST_F(HitEffectTest, ANumberFollowsWhatBecomesOfANeighboursNumber) {
       {"moved back", [&] { theirs->transform()->SetParent(home, false); }, true},
       {"sent back to the pool", [&] { theirs->ReturnToPool(); }, false},
       {"a new one taken", [&] { theirs = theirsOnNeighbour(); }, true},
+      {"copied in its place", [&] {
+         CBUI_HitDamageEffect* copy = engine::Object::Instantiate(theirs, home);
+         engine::Object::DestroyImmediate(theirs->gameObject());
+         theirs = copy;
+       }, true},
       {"destroyed", [&] { engine::Object::DestroyImmediate(theirs->gameObject()); }, false},
   };
   for (const Case& k : cases) {
