@@ -69,6 +69,8 @@
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "lobby/events/CL_EventPage.h"
+#include "lobby/events/EventButtonList.h"
 #include "lobby/presentations/Qv_DailyLoginCharAndDialogManager.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
@@ -992,6 +994,28 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AnEventThatNeverEndsShowsNoCountdown) {
   StepPageFrames(60);
   ASSERT_TRUE(duties->_countDownText.Get());
   EXPECT_EQ(duties->_countDownText.Get()->text(), "");
+}
+
+// Every tab of the event hub wears its event's banner: each event the sample runs names a picture
+// the sample ships.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EveryEventHubTabShowsItsBanner) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Event", "Event"));
+  CL_EventPage* hub = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (hub = Shown<CL_EventPage>()) != nullptr && !hub->ViewData().empty(); }, std::chrono::seconds(20)));
+  StepPageFrames(60);
+  ASSERT_TRUE(hub->_eventButtonList.Get());
+  for (size_t i = 0; i < hub->ViewData().size(); ++i) {
+    const std::string id = hub->ViewData()[i]->Id;
+    EXPECT_FALSE(hub->ViewData()[i]->SpriteId.empty()) << "the event " << id << " names no banner";
+    EventButtonListItem* item = hub->_eventButtonList->TryGetViewItem(static_cast<int32_t>(i));
+    ASSERT_NE(item, nullptr) << id;
+    ASSERT_FALSE(item->_spriteAssigners.empty()) << id;
+    engine::Image* banner = item->_spriteAssigners[0]->Target();
+    ASSERT_NE(banner, nullptr) << id;
+    EXPECT_NE(banner->sprite(), nullptr) << "the tab of " << id << " shows no banner";
+    EXPECT_EQ(banner->color().a, 1.0f) << "the tab of " << id << " shows no banner";
+  }
 }
 
 // A wanted-boss address whose id is a boss stage (the sample's own) opens that stage's running

@@ -458,6 +458,60 @@ children:
   EXPECT_EQ(low, (Color32{0, 0, 255, 255})) << "a sprite without pixels: the flat colour";
 }
 
+// A sprite packed against its neighbour in an atlas draws only its own texels, at its edges too,
+// wherever its rectangle lands on the screen's pixels: the edge rows never blend in the row of
+// the sprite above it.
+TEST_F(UiFrameTest, AnAtlasSpriteNeverBlendsInItsNeighboursTexels) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("atlas", R"(
+name: Atlas
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Picture
+    rect: {sizeDelta: [40, 40]}
+    components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "atlas.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  auto* rect = dynamic_cast<RectTransform*>(go->transform()->Find("Picture"));
+  Image* image = rect ? rect->gameObject()->GetComponent<Image>() : nullptr;
+  ASSERT_TRUE(image);
+  // A 6 x 4 atlas: the sprite is its bottom left 4 x 2, red and green columns; a blue sprite above it
+  // and a white one to its right share its edges.
+  auto texture = std::make_shared<Texture2D>(6, 4, TextureFormat::RGBA32, false);
+  for (int32_t x = 0; x < 6; ++x)
+    for (int32_t y = 0; y < 4; ++y)
+      texture->SetPixel(x, y, x >= 4 ? Color(1, 1, 1, 1) : y >= 2 ? Color(0, 0, 1, 1) : x < 2 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 4, 2);
+  sprite->texture = texture;
+  image->sprite(sprite);
+  const struct {
+    Vector2 at;
+    Vector2 size;
+  } cases[] = {{{0, 0}, {40, 40}}, {{0.4f, 0.45f}, {40, 40}}, {{-0.3f, 0.7f}, {37.5f, 19.2f}}, {{0.2f, -0.45f}, {8.6f, 6.6f}}};
+  for (const auto& c : cases) {
+    rect->anchoredPosition(c.at);
+    rect->sizeDelta(c.size);
+    Step();
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 100; ++x) {
+        const Color32 p = px.Get(x, y);
+        if (p.a == 0) continue;
+        ++drawn;
+        ASSERT_EQ(p.b, 0) << "a neighbour's texel at (" << x << ", " << y << ") of an image at " << c.at.x << ", " << c.at.y
+                          << " sized " << c.size.x << " x " << c.size.y;
+      }
+    EXPECT_GT(drawn, 0) << "the picture is drawn";
+  }
+}
+
 // A raw image whose material cross-fades shows its picture blending into the incoming one by the
 // progress, or, with a map, turning where the map's value is below the progress; without either
 // pass on, the picture alone.

@@ -105,6 +105,30 @@ Rect PainterIntersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The texel centres at the edges of a uv rectangle: a picture's edge pixels blend only its own
+// texels, never the neighbour's row or column of an atlas packed without gaps. A rectangle that
+// reaches past the texture (a stretched raw image) keeps its own coordinates.
+struct PainterUvBounds {
+  float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;
+  bool clampU = false, clampV = false;
+  static PainterUvBounds Of(const Rect& uv, const PixelBuffer& tex) {
+    PainterUvBounds b;
+    b.clampU = Inset(uv.xMin(), uv.xMax(), static_cast<float>(tex.width()), b.u0, b.u1);
+    b.clampV = Inset(uv.yMin(), uv.yMax(), static_cast<float>(tex.height()), b.v0, b.v1);
+    return b;
+  }
+  // The span [a, b] (either way round) inside the texture, half a texel in at each end.
+  static bool Inset(float a, float b, float texels, float& lo, float& hi) {
+    const float from = std::min(a, b), to = std::max(a, b);
+    if (texels <= 0.0f || from < 0.0f || to > 1.0f || (to - from) * texels < 1.0f) return false;
+    lo = from + 0.5f / texels;
+    hi = to - 0.5f / texels;
+    return true;
+  }
+  float U(float u) const { return clampU ? std::clamp(u, u0, u1) : u; }
+  float V(float v) const { return clampV ? std::clamp(v, v0, v1) : v; }
+};
+
 // A texture stretched over the rectangle (its uv rectangle of the texture), tinted, within the clip.
 void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, const Rect& clip, const Color& tint,
                          const PainterCorners* corners = nullptr) {
@@ -112,10 +136,11 @@ void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv
   const Rect box = PainterIntersect(r, clip);
   const PainterPixelBox pixels = PainterPixelsOf(box, px);
   const int32_t x0 = pixels.x0, y0 = pixels.y0, x1 = pixels.x1, y1 = pixels.y1;
+  const PainterUvBounds inside = PainterUvBounds::Of(uv, tex);
   for (int32_t y = y0; y < y1; ++y) {
-    const float v = uv.y + uv.height * ((static_cast<float>(y) + 0.5f - r.y) / r.height);
+    const float v = inside.V(uv.y + uv.height * ((static_cast<float>(y) + 0.5f - r.y) / r.height));
     for (int32_t x = x0; x < x1; ++x) {
-      const float u = uv.x + uv.width * ((static_cast<float>(x) + 0.5f - r.x) / r.width);
+      const float u = inside.U(uv.x + uv.width * ((static_cast<float>(x) + 0.5f - r.x) / r.width));
       const Color c = Graphics::Sample(tex, u, v);
       const Color k = corners ? PainterCorners::Times(tint, corners->At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) : tint;
       Blend(px, x, y, Color(c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a));

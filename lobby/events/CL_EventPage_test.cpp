@@ -512,7 +512,7 @@ TEST_F(EventHubTest, EachButtonFadesInItsEventsBanner) {
     EXPECT_EQ(banner->sprite()->name, item->Data()->SpriteId);
     EXPECT_EQ(banner->color().a, 1.0f);
   }
-  // An event without a sprite id keeps its banner transparent.
+  // An event whose banner does not load keeps it transparent.
   EventButtonListItem* spring = hub->_eventButtonList->TryGetViewItem(3);
   ASSERT_NE(spring, nullptr);
   EXPECT_EQ(spring->Data()->Id, "spring");

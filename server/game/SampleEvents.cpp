@@ -80,6 +80,7 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                       {"eventPage",
                        {{"id", "spring"},
                         {"prefabId", "EventPage_Spring"},
+                        {"spriteId", "EventButton_Spring"},
                         {"start", nowMs - 2 * kDayMs},
                         {"end", nowMs + 12 * kDayMs},
                         {"durationType", "FixedDate"},
