@@ -436,6 +436,14 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   int32_t dials = 0;
   ScreenCostPointersLeaveTheNumberClear(dials);
   EXPECT_GT(dials, 0) << "the player's turn shows no card's cost dial";
+  // The battle goes on while the test waits on the server below; it is won where a battle ends,
+  // in a unit's turn, not while the clock shows time passing between turns (a battle never ends
+  // there, so the clock would stand over the result).
+  auto clockShown = [] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::Transform* wrap = ui ? ui->transform()->Find("TimeMovingPanel/Wrap") : nullptr;
+    return wrap && wrap->gameObject()->activeInHierarchy();
+  };
   if (CB_Manager* battle = CB_Manager::Instance()) {
     // The report of this stage's battle as a new player's team fought it, so the server takes
     // the win and the result goes on to its reward page.
@@ -445,6 +453,8 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
       ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
       ASSERT_FALSE(summary->isError()) << summary->ToString();
     }
+    for (int i = 0; i < 1200 && clockShown(); ++i) Step();
+    ASSERT_FALSE(clockShown()) << "the clock never left between turns";
     battle->Win();
   }
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
