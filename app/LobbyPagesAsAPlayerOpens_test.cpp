@@ -114,6 +114,10 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
+#include "lobby/team/CL_FieldFormationPage.h"
+#include "battle/hud/CBUI_Formation.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
@@ -1129,6 +1133,74 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheWantedBossStandsInAnOpenPartOfItsPageInI
     const bool overlaps = r.xMin() < right - 1.0f && r.xMax() > left + 1.0f && r.yMin() < top - 1.0f && r.yMax() > bottom + 1.0f;
     EXPECT_FALSE(overlaps) << engine::testing::readcheck::PathOf(image->gameObject()) << " lies over the boss";
   }
+}
+
+// The wanted boss's challenge opens the page's own team formation with the boss still behind it;
+// placing the team from there puts the field on the screen alone: the boss's view steps aside
+// while the field is up.
+TEST_F(LobbyPagesAsAPlayerOpensTest, PlacingATeamFromTheWantedBossPageHidesTheBossBehindTheField) {
+  EnterTheLobby();
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("BossId", "_Stage_WantedBoss_01");
+  ASSERT_TRUE(Open("Lobby/Arena/ArenaPvE/RankingPage", "Arena", cson));
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  auto bossShown = [&] {
+    CL_WorldBoss3DRenderer* view = page ? page->BossView() : nullptr;
+    return view && view->gameObject()->activeInHierarchy();
+  };
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_ArenaPvE_RankingPage>()) != nullptr && bossShown(); }, std::chrono::seconds(30)));
+  StepPageFrames(60);
+  engine::Transform* challenge = page->transform()->Find("Frame/Challenge");
+  ASSERT_TRUE(challenge && challenge->gameObject()->activeInHierarchy()) << "the running boss can be challenged";
+  auto* press = challenge->gameObject()->GetComponent<IUI_Button>();
+  ASSERT_NE(press, nullptr);
+  press->CallOnPressed();
+
+  IUI_Button* place = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        PassPackOffers();
+        CTeamSelectPage* view = CTeamSelectPage::Instance();
+        engine::Transform* button = view && view->gameObject()->activeInHierarchy() ? view->transform()->Find("Buttons/EditFormation") : nullptr;
+        place = button && button->gameObject()->activeInHierarchy() ? button->gameObject()->GetComponent<IUI_Button>() : nullptr;
+        return place != nullptr;
+      },
+      std::chrono::seconds(30)))
+      << CLobbyManager::History()->CurrentUrl().url;
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url.find("RankingPage/TeamFormation"), std::string::npos)
+      << CLobbyManager::History()->CurrentUrl().url;
+  EXPECT_TRUE(bossShown()) << "the boss stands behind the team formation";
+
+  StepPageFrames(90);  // the team view has come in
+  place->CallOnPressed();
+  ASSERT_TRUE(RunUntil([&] { return CL_FieldFormationPage::IsInstanceExist() && CL_FieldFormationPage::Instance()->CanExit(); },
+                       std::chrono::seconds(60)))
+      << "the field is up";
+  StepPageFrames(30);
+  EXPECT_FALSE(bossShown()) << "the boss's view stands behind the field";
+
+  // The placement shows the battle's chat line; its back button stands clear of it.
+  CBUI_Formation* formation = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (formation = Shown<CBUI_Formation>()) && formation->IsShown() && formation->ReturnButton(); },
+                       std::chrono::seconds(30)));
+  StepPageFrames(30);
+  engine::Canvas::ForceUpdateCanvases();
+  auto* backRect = dynamic_cast<engine::RectTransform*>(formation->ReturnButton()->transform());
+  ASSERT_NE(backRect, nullptr);
+  ASSERT_TRUE(Drawn(backRect->gameObject()));
+  const engine::Rect back = engine::CanvasLayout::ScreenRectOf(backRect);
+  int lines = 0;
+  for (CL_ChatWidget* chat : engine::GameObject::FindObjectsOfType<CL_ChatWidget>(false)) {
+    bool drawn = chat->Shown() && chat->gameObject()->activeInHierarchy();
+    for (engine::Transform* t = chat->transform(); drawn && t; t = t->parent())
+      if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>(); canvas && !canvas->enabled()) drawn = false;
+    if (!drawn) continue;
+    ++lines;
+    const engine::Rect line = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(chat->transform()));
+    EXPECT_FALSE(line.xMin() < back.xMax() && line.xMax() > back.xMin() && line.yMin() < back.yMax() && line.yMax() > back.yMin())
+        << engine::testing::readcheck::PathOf(chat->gameObject()) << " covers the placement's back button";
+  }
+  EXPECT_EQ(lines, 1) << "the battle's chat line alone shows over the field";
 }
 
 // The social hub's three buttons stand in the column its list's group makes, at the spacing the

@@ -33,6 +33,8 @@
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+#include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
@@ -298,6 +300,9 @@ class ShippedShellTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::SetUp();
     WriteAllPageTemplates();
     lobby_testing::WriteContentTemplate(resources_.path(), CLobbySceneBuilder::kShellTemplateId);
+    // The menu's click comes in the sound bundle, which this fixture serves no bundle of: the
+    // shipped clip stands among the built-in assets, where the loader falls back to.
+    stage_testing::WriteBundleAsset(resources_.path(), "audio_sfx", kClickSound, engine::AssetKind::AudioClip, ".audio.yaml");
     manager = EnterLobby();
     bottom = manager->BottomMenu.Get();
     ASSERT_TRUE(bottom);
@@ -307,6 +312,8 @@ class ShippedShellTest : public lobby_testing::LobbyShellFixture {
   }
   // The row's rectangle on the screen, in pixels from the bottom.
   engine::Rect Row() const { return engine::CanvasLayout::ScreenRectOf(buttons); }
+
+  static constexpr const char* kClickSound = "sfx_lobby_menu_click";
 
   CLobbyManager* manager = nullptr;
   CL_BottomMenu* bottom = nullptr;
@@ -422,6 +429,36 @@ TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensI
 // On a phone held upright the menu's page buttons stand side by side over the menu's width, up to
 // the fold's toggle at its right end; the player panel over the home reaches wholly above the
 // screen once a page slides it away.
+// Each of the menu's own buttons, the fold's toggle and the cover over a page, clicks with the
+// sound the shipped menu names, as the player presses it.
+TEST_F(ShippedShellTest, TheMenusToggleAndCoverClickWithTheShippedSound) {
+  ASSERT_EQ(bottom->ClickSFX.id, kClickSound) << "the shell's template names the menu's click";
+  GoAndSettle("Lobby/Forge");
+  ASSERT_FALSE(bottom->IsOpened());
+  const struct {
+    const char* name;
+    IUI_Button* button;
+    bool opensMenu;
+  } presses[] = {
+      {"the toggle opens the menu", bottom->ToogleOpen.Get(), true},
+      {"the cover over the page folds it", bottom->MenuHideBtn.Get(), false},
+      {"the toggle opens it again", bottom->ToogleOpen.Get(), true},
+      {"and folds it", bottom->ToogleOpen.Get(), false},
+  };
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.name);
+    ASSERT_NE(press.button, nullptr);
+    const auto& played = CGlobalManager::AudioManager()->PlayedEffects();
+    const size_t before = played.size();
+    press.button->CallOnPressed();
+    Settle(30);
+    EXPECT_EQ(bottom->IsOpened(), press.opensMenu);
+    ASSERT_EQ(played.size(), before + 1) << "one click per press";
+    ASSERT_TRUE(played.back().clip);
+    EXPECT_EQ(played.back().clip->name, kClickSound);
+  }
+}
+
 TEST_F(ShippedShellTest, TheMenusButtonsSpreadOverTheScreenAndThePanelSlidesWhollyAway) {
   Settle(5);
   const float width = static_cast<float>(engine::Screen::width());

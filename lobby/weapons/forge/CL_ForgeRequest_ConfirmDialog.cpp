@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/WeaponPageRows.h"
+#include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -48,8 +49,8 @@ int64_t CL_ForgeRequest_ConfirmDialog::ForgeSeconds(std::chrono::milliseconds re
 }
 
 std::string CL_ForgeRequest_ConfirmDialog::TimeText(int64_t seconds) {
-  seconds = std::max<int64_t>(seconds, 0);
-  return CompositeFormat::Format("{0:00}:{1:00}:{2:00}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  // The running slot's time left reads the same way.
+  return CL_ForgeRequest::RemainingText(std::chrono::seconds(seconds));
 }
 
 int32_t CL_ForgeRequest_ConfirmDialog::MaxCount(const CPlayerInfo::CForge& forge, const CRecipeData& recipe) {
@@ -182,7 +183,8 @@ void CL_ForgeRequest_ConfirmDialog::SetForgeCount(int32_t count) {
   }
   for (; slot < kMaterialSlots; ++slot) WeaponPageRows::SetActive(root, "Panel/Material" + std::to_string(slot), false);
   const auto time = RecipeTime::Parse(recipe.m_time.str());
-  WeaponPageRows::SetText(root, "Panel/Normal/Time", recipe.m_time.str());
+  // The recipe may write its time short ("0:30"); every duration the forge shows reads as the slot's.
+  WeaponPageRows::SetText(root, "Panel/Normal/Time", time ? TimeText(ForgeSeconds(*time, EForgeType::NORMAL)) : "--:--:--");
   WeaponPageRows::SetText(root, "Panel/Premium/Time", time ? TimeText(ForgeSeconds(*time, EForgeType::PREMIUM)) : "--:--:--");
   WeaponPageRows::SetText(root, "Panel/Top/Time", time ? TimeText(ForgeSeconds(*time, EForgeType::TOP)) : "--:--:--");
   const int64_t coins = int64_t{recipe.m_coin} * _forgeCount;

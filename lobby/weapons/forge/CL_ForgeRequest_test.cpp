@@ -52,6 +52,10 @@
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/testing/ReadCheck.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
@@ -762,7 +766,49 @@ TEST_F(ForgePagesTest, TheMakeButtonOpensTheConfirmDialogWithTheCountsTheSlotsAl
   ASSERT_FALSE(recipe->m_material.empty());
   EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Material0/Amount"), std::to_string(recipe->m_material.begin()->Quantity * 2));
   EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Coin"), std::to_string(recipe->m_coin * 2));
-  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Normal/Time"), recipe->m_time.str());
+  // The normal forge's time reads as the premium and top ones and as a running slot's, whatever
+  // short form the recipe writes it in.
+  ASSERT_EQ(recipe->m_time.str(), "0:30") << "the sample's first recipe writes its time short";
+  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Normal/Time"), "00:30:00");
+  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Premium/Time"), "00:24:00");
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(std::chrono::minutes(30)), "00:30:00");
+  // Each shown held amount, white, or red when short, reads on what lies under it: the dialog's
+  // panel is cream.
+  engine::Image* panel = root->transform()->Find("Panel")->gameObject()->GetComponent<engine::Image>();
+  ASSERT_NE(panel, nullptr);
+  auto heldAmountsRead = [&](const char* holding, engine::Color ink) {
+    dialog->SetForgeCount(2);
+    engine::Canvas::ForceUpdateCanvases();
+    for (int i = 0; i < 3; ++i) {
+      engine::Transform* row = root->transform()->Find("Panel/Material" + std::to_string(i));
+      if (!row || !row->gameObject()->activeInHierarchy()) continue;
+      auto* owned = row->Find("Owned")->gameObject()->GetComponent<engine::Text>();
+      ASSERT_NE(owned, nullptr);
+      EXPECT_EQ(owned->color(), ink) << holding << ": material " << i; 
+      const engine::Rect at = engine::CanvasLayout::ScreenRectOf(owned->rectTransform());
+      const float x = at.x + at.width / 2, y = at.y + at.height / 2;
+      engine::Color under = panel->color();
+      for (int c = 0; c < row->childCount() && row->GetChild(c) != owned->transform(); ++c) {
+        auto* plate = row->GetChild(c)->gameObject()->GetComponent<engine::Image>();
+        if (!plate || !plate->enabled() || !plate->gameObject()->activeInHierarchy() || plate->color().a < 0.9f) continue;
+        const engine::Rect r = engine::CanvasLayout::ScreenRectOf(plate->rectTransform());
+        if (x >= r.xMin() && x <= r.xMax() && y >= r.yMin() && y <= r.yMax()) under = plate->color();
+      }
+      EXPECT_GE(engine::testing::readcheck::ContrastRatio(owned->color(), under), engine::testing::readcheck::kLeastTextContrast)
+          << holding << ": the held amount of material " << i;
+    }
+  };
+  heldAmountsRead("none held", engine::Color{1, 0, 0, 1});
+  for (const auto& m : recipe->m_material) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = "inv-" + m.Item.str();
+    item.ItemId = m.Item.str();
+    item.Quantity = m.Quantity * 2;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::item,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  heldAmountsRead("enough held", engine::Color{1, 1, 1, 1});
+  dialog->SetForgeCount(2);
   dialog->SetForgeCount(0);
   EXPECT_EQ(dialog->ForgeCount(), 1) << "0 and below read as one";
   // Hiding the detail hides the dialog with it.
