@@ -138,6 +138,23 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     return page;
   }
 
+  // The raising page's viewer on u1, the models of the first two units loadable through an asset
+  // cache as the lobby scene holds one, once the page's own set-up of its model has ended.
+  CL_UnitDetail_3DController* ViewerOnTheFirstUnit() {
+    for (const char* id : {"_prefab_Unit_Aria", "_prefab_Unit_Bram", "_wp_Sword", "_wp_Bow", "_wp_Shield", "_acc_Cape",
+                           "_acc_Ring_Ruby", "_acc_Feather"})
+      lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    engine::LogCapture log;
+    CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+    CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+    CL_UnitDetail_3DController* viewer = page ? page->Unit3DController.Get() : nullptr;
+    if (!viewer) return nullptr;
+    EXPECT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
+    StepFrames(10);
+    return viewer;
+  }
+
   engine::TempDir resources_;
   CLobbyManager* manager = nullptr;
 };
@@ -1569,19 +1586,8 @@ TEST_F(UnitBredPageTest, TheViewerAsksForACloseUpModelAndStopsWhenItsLoadFails) 
 // A set-up with nothing to show (no unit data, or a unit without its asset record) leaves the
 // model on the stage; only the empty set-up takes it away, and the stage keeps running.
 TEST_F(UnitBredPageTest, OnlyTheEmptySetUpTakesTheViewersModelAway) {
-  for (const char* id : {"_prefab_Unit_Aria", "_wp_Sword", "_acc_Cape", "_acc_Ring_Ruby"})
-    lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
-  // The lobby scene's asset cache, through which the models load.
-  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
-  engine::LogCapture log;
-  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
-  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
-  ASSERT_NE(page, nullptr);
-  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  CL_UnitDetail_3DController* viewer = ViewerOnTheFirstUnit();
   ASSERT_NE(viewer, nullptr);
-  // The page's own set-up of its unit has run to its end, whatever its model's load brought.
-  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
-  StepFrames(10);
   ASSERT_FALSE(viewer->lastUnitId().empty());
   CB_UnitViewRef* shown = viewer->UnitView();
   ASSERT_NE(shown, nullptr) << "the page's unit has no model to keep";
@@ -1613,18 +1619,8 @@ TEST_F(UnitBredPageTest, OnlyTheEmptySetUpTakesTheViewersModelAway) {
 // A newer set-up replaces an older one still loading: the older spawner's load is stopped, so
 // it brings no model, and only the newer unit stands on the stage.
 TEST_F(UnitBredPageTest, ANewerSetUpStopsTheOlderLoadAndOnlyItsUnitStands) {
-  for (const char* id : {"_prefab_Unit_Aria", "_prefab_Unit_Bram", "_wp_Sword", "_wp_Bow", "_wp_Shield", "_acc_Cape", "_acc_Ring_Ruby", "_acc_Feather"})
-    lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
-  // The lobby scene's asset cache, through which the models load.
-  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
-  engine::LogCapture log;
-  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
-  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
-  ASSERT_NE(page, nullptr);
-  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  CL_UnitDetail_3DController* viewer = ViewerOnTheFirstUnit();
   ASSERT_NE(viewer, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
-  StepFrames(10);
   auto dataOf = [](const char* invId) {
     auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(invId);
     return std::pair{unit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false) : nullptr, unit};
