@@ -12,6 +12,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_Dialog.h"
+#include "lobby/shell/CUI_DialogRenderer.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
@@ -53,13 +54,23 @@ class FirstPurchaseSelfInitTest : public announcetest::AnnouncementFixture {
     auto* dialog = bubble->AddComponent<CUI_Dialog>();
     dialog->Name = engine::Ref<engine::Text>(GameObject::CreateUI("Name", bubble->transform())->AddComponent<engine::Text>());
     dialog->Message = engine::Ref<engine::Text>(GameObject::CreateUI("Message", bubble->transform())->AddComponent<engine::Text>());
-    viewer->dialog = engine::Ref<CUI_Dialog>(dialog);
+    // The greeting's bubble is the viewer's own copy, made through a renderer as the piece's
+    // template places one.
+    GameObject* maker = GameObject::CreateUI("BubbleRenderer", piece->transform());
+    maker->SetActive(false);
+    auto* renderer = maker->AddComponent<CUI_DialogRenderer>();
+    renderer->dialogParent = engine::Ref<engine::Transform>(piece->transform());
+    renderer->dialogPrefabRootScriptRef = engine::Ref<CUI_Dialog>(dialog);
+    viewer->dialogRendererPrefab = engine::Ref<CUI_DialogRenderer>(renderer);
+    viewer->allowPlayCV = true;
+    bubbleTemplate = dialog;
   }
   static const engine::AudioSource& Voice() { return CGlobalManager::AudioManager()->audioSource_Voice; }
 
   GameObject* piece = nullptr;
   QvFirstTimeIAPReward3DSelfInit* init = nullptr;
   CL_UnitDetail_3DController* viewer = nullptr;
+  CUI_Dialog* bubbleTemplate = nullptr;
 };
 
 TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGreets) {
@@ -72,17 +83,26 @@ TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGree
   EXPECT_EQ(viewer->PlayingClip()->name, "aria_welcome") << "the greeting, not another line of the board";
   ASSERT_NE(Voice().LastOneShot(), nullptr);
   EXPECT_EQ(Voice().LastOneShot()->name, "aria_welcome");
-  EXPECT_TRUE(viewer->dialog->gameObject()->activeSelf());
-  EXPECT_EQ(viewer->dialog->Name->text(), "Aria");
+  CUI_Dialog* bubble = viewer->Bubble();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_NE(bubble, bubbleTemplate) << "the greeting shows in a copy, the template stays as it is";
+  EXPECT_FALSE(bubbleTemplate->gameObject()->activeSelf());
+  EXPECT_TRUE(bubble->gameObject()->activeSelf());
+  EXPECT_EQ(bubble->Name->text(), "Aria");
 
-  // Shown again, the model is replaced, not added.
+  // Shown again, the model is replaced, not added, and the greeting keeps its one bubble.
   piece->SetActive(false);
+  EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "a hidden viewer's bubble goes with its line";
   piece->SetActive(true);
   Run(0.5f);
-  int models = 0;
-  for (int i = 0; i < piece->transform()->childCount(); ++i)
+  int models = 0, bubbles = 0;
+  for (int i = 0; i < piece->transform()->childCount(); ++i) {
     if (piece->transform()->GetChild(i)->gameObject()->GetComponent<CB_UnitViewRef>()) ++models;
+    if (piece->transform()->GetChild(i)->gameObject()->GetComponent<CUI_Dialog>()) ++bubbles;
+  }
   EXPECT_EQ(models, 1);
+  EXPECT_EQ(bubbles, 2) << "the template and the viewer's one copy";
+  EXPECT_EQ(viewer->Bubble(), bubble);
 }
 
 TEST_F(FirstPurchaseSelfInitTest, HiddenBeforeTheModelCameTheUnitStaysSilentAndAMissingUnitOnlyLogs) {

@@ -138,6 +138,23 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     return page;
   }
 
+  // The raising page's viewer on u1, the models of the first two units loadable through an asset
+  // cache as the lobby scene holds one, once the page's own set-up of its model has ended.
+  CL_UnitDetail_3DController* ViewerOnTheFirstUnit() {
+    for (const char* id : {"_prefab_Unit_Aria", "_prefab_Unit_Bram", "_wp_Sword", "_wp_Bow", "_wp_Shield", "_acc_Cape",
+                           "_acc_Ring_Ruby", "_acc_Feather"})
+      lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    engine::LogCapture log;
+    CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+    CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+    CL_UnitDetail_3DController* viewer = page ? page->Unit3DController.Get() : nullptr;
+    if (!viewer) return nullptr;
+    EXPECT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
+    StepFrames(10);
+    return viewer;
+  }
+
   engine::TempDir resources_;
   CLobbyManager* manager = nullptr;
 };
@@ -1570,17 +1587,11 @@ TEST_F(UnitBredPageTest, TheViewerAsksForACloseUpModelAndStopsWhenItsLoadFails) 
 // A set-up with nothing to show (no unit data, or a unit without its asset record) leaves the
 // model on the stage; only the empty set-up takes it away, and the stage keeps running.
 TEST_F(UnitBredPageTest, OnlyTheEmptySetUpTakesTheViewersModelAway) {
-  engine::LogCapture log;
-  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
-  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
-  ASSERT_NE(page, nullptr);
-  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  CL_UnitDetail_3DController* viewer = ViewerOnTheFirstUnit();
   ASSERT_NE(viewer, nullptr);
-  // The page's own set-up of its unit has run to its end, whatever its model's load brought.
-  ASSERT_TRUE(StepUntil([&] { return log.Contains("UnitSpawner.LoadAllAsset() done"); }));
-  StepFrames(10);
   ASSERT_FALSE(viewer->lastUnitId().empty());
   CB_UnitViewRef* shown = viewer->UnitView();
+  ASSERT_NE(shown, nullptr) << "the page's unit has no model to keep";
   const std::string unitId = viewer->lastUnitId();
   auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
   auto known = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false);
@@ -1604,6 +1615,45 @@ TEST_F(UnitBredPageTest, OnlyTheEmptySetUpTakesTheViewersModelAway) {
   StepFrames(5);
   EXPECT_EQ(viewer->UnitView(), nullptr);
   EXPECT_TRUE(viewer->lastUnitId().empty());
+}
+
+// A newer set-up replaces an older one still loading: the older spawner's load is stopped, so
+// it brings no model, and only the newer unit stands on the stage.
+TEST_F(UnitBredPageTest, ANewerSetUpStopsTheOlderLoadAndOnlyItsUnitStands) {
+  CL_UnitDetail_3DController* viewer = ViewerOnTheFirstUnit();
+  ASSERT_NE(viewer, nullptr);
+  auto dataOf = [](const char* invId) {
+    auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(invId);
+    return std::pair{unit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false) : nullptr, unit};
+  };
+  // The page showed u1, whose model is in the cache now; u2's model has to be loaded.
+  auto [olderData, olderUnit] = dataOf("u2");
+  auto [newerData, newerUnit] = dataOf("u1");
+  ASSERT_TRUE(olderData && newerData);
+  ASSERT_NE(olderData->m_prefabId, newerData->m_prefabId) << "the two units need models of their own";
+
+  // Every loading slot is taken for a moment, so the older unit's loads wait in the queue.
+  CPerSceneCache* cache = CPerSceneCache::Current();
+  ASSERT_NE(cache, nullptr);
+  const int32_t running = cache->LoadingCount();
+  cache->LoadingCount(cache->MaxLoadingCount + 1);
+  viewer->StartCoroutine(viewer->SetUp(olderData, olderUnit));
+  const std::shared_ptr<CB_UnitSpawner> older = viewer->unitSpawner;
+  ASSERT_NE(older, nullptr);
+  StepFrames(2);
+  ASSERT_FALSE(older->IsLoadAllOver()) << "the older load has to be in flight for the newer set-up to stop it";
+  viewer->StartCoroutine(viewer->SetUp(newerData, newerUnit));
+  ASSERT_NE(viewer->unitSpawner, older);
+  cache->LoadingCount(running);
+  ASSERT_TRUE(StepUntil([&] { return viewer->lastLoadingResult() && viewer->UnitView() != nullptr; }));
+  StepFrames(30);
+  EXPECT_FALSE(older->IsLoadSucceed()) << "the older spawner went on loading its model";
+  EXPECT_EQ(viewer->lastUnitId(), newerData->m_id);
+  std::vector<CB_UnitViewRef*> standing;
+  for (CB_UnitViewRef* view : viewer->SpawnParent()->gameObject()->GetComponentsInChildren<CB_UnitViewRef>(true))
+    if (!view->gameObject()->IsPendingDestroy()) standing.push_back(view);
+  ASSERT_EQ(standing.size(), 1u);
+  EXPECT_EQ(standing.front(), viewer->UnitView());
 }
 
 // The older star page in each form its unit can take: none, one the tables do not know (logged),

@@ -52,6 +52,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "ui/widgets/CUI_Dialog.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/shell/CUI_DialogRenderer.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"
@@ -700,6 +702,60 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   size_t active = 0;
   for (const auto& ref : panel->voiceButtons) active += ref->gameObject()->activeSelf() ? 1 : 0;
   EXPECT_EQ(active, 10u) << "one turn start, the joining line and the eight fixed voices";
+}
+
+// The model speaks in the viewer's own bubble: a copy the viewer makes once through the panel's
+// bubble maker, standing where the 2D art's bubble stands. The art keeps its own bubble, and a
+// line of one mode ends when the other mode shows.
+TEST_F(UnitDetailPageTest, TheModelSpeaksInTheViewersOwnBubbleAndTheArtKeepsItsOwn) {
+  for (const char* id : {"_prefab_Unit_Aria", "_prefab_Unit_Bram", "_wp_Sword", "_wp_Bow", "_wp_Shield", "_acc_Cape", "_acc_Ring_Ruby", "_acc_Feather"})
+    lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+  // The lobby scene's asset cache, through which the models load.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->show2D(false);
+  CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get();
+  ASSERT_TRUE(viewer && viewer->dialogRendererPrefab) << "the shipped panel gives its viewer no bubble maker";
+  ASSERT_TRUE(viewer->allowPlayCV);
+  ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr && viewer->lastLoadingResult() && viewer->UnitView() != nullptr; }));
+  CUI_Dialog* bubble = viewer->Bubble();
+  ASSERT_NE(bubble, nullptr) << "a viewer that may speak makes its bubble on its set-up";
+  CUI_Dialog* art = panel->Dialog.Get();
+  ASSERT_NE(art, nullptr);
+  EXPECT_NE(bubble, art);
+  EXPECT_EQ(viewer->dialogRendererPrefab->DialogPrefabRootScript(), nullptr) << "the template's maker made a bubble itself";
+  EXPECT_EQ(bubble->transform()->parent(), art->transform()->parent());
+  const engine::Rect at = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(bubble->transform()));
+  const engine::Rect artAt = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(art->transform()));
+  EXPECT_TRUE(at == artAt) << at.x << "," << at.y << " " << at.width << "x" << at.height << " against " << artAt.x << ","
+                           << artAt.y << " " << artAt.width << "x" << artAt.height;
+  EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "no line yet";
+
+  panel->voiceButtons[1]->Press();
+  ASSERT_TRUE(bubble->gameObject()->activeSelf());
+  bubble->CompleteAllShowTweenNow();
+  EXPECT_EQ(bubble->Name->text(), "Aria");
+  EXPECT_EQ(bubble->Message->text(), "Stay behind me.");
+  EXPECT_FALSE(art->gameObject()->activeSelf()) << "the model's line showed in the art's bubble";
+
+  panel->show2D(true);
+  EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "showing the art ends the model's line";
+  panel->voiceButtons[1]->Press();
+  EXPECT_TRUE(art->gameObject()->activeSelf());
+  EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "the art's line showed in the model's bubble";
+
+  // The next unit's set-up keeps the one bubble.
+  panel->show2D(false);
+  ASSERT_TRUE(panel->SetUpUnit("_Unit_Bram", CUnitLevel(1), manager));
+  ASSERT_TRUE(StepUntil([&] { return viewer->lastUnitId() == "_Unit_Bram" && viewer->lastLoadingResult(); }));
+  EXPECT_EQ(viewer->Bubble(), bubble);
+  size_t bubbles = 0;
+  for (CUI_Dialog* d : art->transform()->parent()->gameObject()->GetComponentsInChildren<CUI_Dialog>(true)) bubbles += d != nullptr;
+  EXPECT_EQ(bubbles, 2u) << "the art's and the model's";
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {

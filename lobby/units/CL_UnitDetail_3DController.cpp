@@ -36,6 +36,7 @@
 #include "graphics/characters/Qv_CharAnimationSequenceManager.h"
 #include "graphics/characters/SpringManager.h"
 #include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/shell/CUI_DialogRenderer.h"
 #include "ui/presentations/QvCharStarLevelUpPrefab.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "data/CLocalizationManager.h"
@@ -149,6 +150,13 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   const int32_t generation = ++setUpGeneration_;
   lastUnitId_ = unitData->m_id;
   lastLoadingResult_ = false;
+  // A viewer that may speak makes its own bubble once, from the page's renderer template.
+  if (allowPlayCV && !spawnedDialogRenderer)
+    if (CUI_DialogRenderer* prefab = dialogRendererPrefab.Get())
+      if (CUI_DialogRenderer* made = engine::Object::Instantiate(prefab, prefab->transform()->parent())) {
+        made->Init();
+        spawnedDialogRenderer = engine::Ref<CUI_DialogRenderer>(made);
+      }
   // The voices load beside the model; a newer set-up drops the older load.
   soundboard_.reset();
   if (sbloader) sbloader->Stop();
@@ -427,7 +435,8 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
                                                                    view->UnitViewAsset->talkingMouth.openMouths);
       lipSync->StartPlayDummyCVToUpdateMouthAnimation(clip, face, std::move(mouths));
     }
-  if (CUI_Dialog* bubble = dialog.Get()) {
+  if (CUI_DialogRenderer* renderer = spawnedDialogRenderer.Get()) renderer->gameObject()->SetActive(true);
+  if (CUI_Dialog* bubble = Bubble()) {
     bubble->gameObject()->SetActive(true);
     bubble->Show(CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Name"}),
                  CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Subtitles", clip->name}),
@@ -442,7 +451,7 @@ void CL_UnitDetail_3DController::stopCVAndReact() {
     if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
       lipSync->StopAllPlayingAnimation();
   playingClip_.reset();
-  if (CUI_Dialog* bubble = dialog.Get()) bubble->gameObject()->SetActive(false);
+  if (CUI_DialogRenderer* renderer = spawnedDialogRenderer.Get()) renderer->Stop();
 }
 
 void CL_UnitDetail_3DController::ShowDamagedFace() {
@@ -473,6 +482,11 @@ engine::IEnumerator CL_UnitDetail_3DController::ResetFaceLater(int32_t generatio
 }
 
 CB_UnitViewRef* CL_UnitDetail_3DController::UnitView() const { return unitView_.Get(); }
+
+CUI_Dialog* CL_UnitDetail_3DController::Bubble() const {
+  CUI_DialogRenderer* renderer = spawnedDialogRenderer.Get();
+  return renderer ? renderer->DialogPrefabRootScript() : nullptr;
+}
 
 void CL_UnitDetail_3DController::ForceQuality() {
   if (qualityForced_) return;
@@ -610,6 +624,9 @@ void CL_UnitDetail_3DController::OnDestroy() {
   if (unitSpawner) unitSpawner->StopLoadAsset();
   if (sbloader) sbloader->Stop();
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
+  // The bubble and its renderer were made for this viewer: they go with it.
+  if (CUI_Dialog* bubble = Bubble()) engine::Object::Destroy(bubble->gameObject());
+  if (CUI_DialogRenderer* renderer = spawnedDialogRenderer.Get()) engine::Object::Destroy(renderer->gameObject());
   ReleaseViewTarget();
   // The stage was taken out of the page: it goes with the viewer.
   if (engine::Transform* world = worldRoot.Get(); world && worldPlaced_) engine::Object::Destroy(world->gameObject());

@@ -30,6 +30,7 @@ class CB_UnitData;
 class CB_UnitSoundboard;
 class CB_UnitViewRef;
 class CUI_Dialog;
+class CUI_DialogRenderer;
 namespace engine {
 class Camera;
 class GameObject;
@@ -59,8 +60,11 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
 
   // Raised on a tap of the model.
   engine::Event<> OnClicked;
-  // The bubble of the line's subtitle; none shows no bubble.
-  engine::Ref<CUI_Dialog> dialog;
+  // The speech bubble's renderer as the page template holds it. The first set-up that may play
+  // voices (allowPlayCV) makes the viewer's own copy of it, whose bubble shows the subtitle of each
+  // line; without the template, or while voices are off, lines play without a bubble.
+  engine::Ref<CUI_DialogRenderer> dialogRendererPrefab;
+  engine::Ref<CUI_DialogRenderer> spawnedDialogRenderer;
   // The parent of the model (this object when unset): its rotation turns the model.
   engine::Ref<engine::Transform> spawnParent;
   engine::Ref<engine::Transform> cameraFocusPos;
@@ -97,7 +101,7 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
                              CLIENT_FIELD(C, cameraLookDownAngle),
                              CLIENT_FIELD(C, cameraDistanceToFocusPoint),
                              CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond),
-                             CLIENT_FIELD(C, dialog),             CLIENT_FIELD(C, allowPlayCV)};
+                             CLIENT_FIELD(C, dialogRendererPrefab), CLIENT_FIELD(C, allowPlayCV)};
   }
 
   // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound
@@ -124,6 +128,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   bool AutoEyeBlink() const { return faceOverride_.empty(); }
 
   CB_UnitViewRef* UnitView() const;
+  // The bubble of the viewer's renderer copy; none before that copy is made.
+  CUI_Dialog* Bubble() const;
   const std::shared_ptr<const engine::AudioClip>& PlayingClip() const { return playingClip_; }
   const std::string& lastUnitId() const { return lastUnitId_; }
   bool lastLoadingResult() const { return lastLoadingResult_; }
