@@ -39,7 +39,9 @@
 //                  and a pager's page number tell what they are by where they stand.
 //   "edge"         a shown notice mark (a small image named a bubble, a badge or a dot) that
 //                  comes nearer the screen's edge than the options' margin or leaves the screen:
-//                  a red dot the screen's top edge cuts.
+//                  a red dot the screen's top edge cuts; or a shown text whose glyphs come
+//                  nearer the screen's top edge than the options' text margin (a title pressed
+//                  against the top of the screen).
 // Texts inside a scroll view are not held to their mask the way it scrolls (rows scroll out of
 // view), but are across it, nor are those of a carousel's cards across its mask as it pages; nor
 // are texts that overflow their box on purpose inside a mask (a running ticker).
@@ -106,6 +108,9 @@ struct ReadCheckOptions {
   float leastReadablePixels = 9.0f;
   // The least room, in screen pixels, a notice mark keeps from the screen's edges (0: none).
   float noticeMarkMargin = 6.0f;
+  // The least room, in screen pixels, a shown text keeps from the screen's top edge, where a
+  // phone's clock and notch stand (0: none).
+  float textTopMargin = 0.0f;
 };
 
 namespace readcheck {
@@ -478,6 +483,11 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
                              " px a player reads");
     if (const std::string dropped = DroppedText(*t.text); !dropped.empty())
       fault("cut", go, "its box is too low for its lines and drops \"" + dropped.substr(0, 40) + "\"");
+    // Rows are counted upwards: the screen's top edge is at its height.
+    if (const float room = screenH - (t.drawnBox.y + t.drawnBox.height) * s;
+        o.textTopMargin > 0.0f && t.drawnBox.height > 0.0f && room < o.textTopMargin)
+      fault("edge", go, "its glyphs stand " + readcheck::Pixels(room) + " px from the screen's top edge, within the " +
+                            readcheck::Pixels(o.textTopMargin) + " px kept clear");
     if (!Contains(t.e->rect, t.glyphBox, tx, ty))
       fault("spills", go, "the glyphs leave the text's rectangle");
     else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.drawnBox, 1.0f, 1.0f))

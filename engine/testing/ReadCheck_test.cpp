@@ -555,6 +555,27 @@ TEST_F(ReadCheckTest, OnlyAnOutlineThatIsDrawnAndStandsOutFromTheGroundLetsAText
   EXPECT_EQ(got, want) << testing::Describe(faults);
 }
 
+// A title keeps its room from the screen's top edge when the caller asks for it: one pressed
+// against the edge is a fault, one standing clear below it is not.
+TEST_F(ReadCheckTest, ATextKeepsTheRoomAskedForFromTheScreensTopEdge) {
+  struct Case {
+    const char* name;
+    float gap;  // between the screen's top edge and the top of the text's box
+    bool fault;
+  } cases[] = {{"Pressed", 0.0f, true}, {"Near", 2.0f, true}, {"Clear", 20.0f, false}};
+  float x = -300.0f;
+  std::set<std::pair<std::string, std::string>> want;
+  for (const Case& c : cases) {
+    Label(c.name, nullptr, {200, 24}, {x, 250.0f - 12.0f - c.gap}, "Units");
+    if (c.fault) want.emplace("edge", c.name);
+    x += 300.0f;
+  }
+  testing::ReadCheckOptions asked;
+  asked.textTopMargin = 6.0f;
+  EXPECT_EQ(Faults(asked), want) << testing::Describe(testing::CheckReadable(asked));
+  EXPECT_TRUE(Faults().empty()) << "no room is asked by default";
+}
+
 // A notice mark keeps its room from the screen's edges: one the top edge cuts or touches is a
 // fault, one standing a little inside is not, and a large bubble (a speech bubble) is no mark.
 TEST_F(ReadCheckTest, ANoticeMarkStaysInsideTheScreenClearOfItsEdges) {
