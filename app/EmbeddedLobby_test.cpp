@@ -389,9 +389,10 @@ TEST_F(EmbeddedLobbyTest, TheFirstPurchaseOffersContentPieceStandsItsUnitWhoGree
   EXPECT_EQ(init->UnitID, CL_FirstTimeIAPPage::BuildInfo().allRewardCharIDs.at(0).rewardCharID) << "the unit the offer gives";
   ASSERT_NE(viewer->UnitView(), nullptr);
   EXPECT_EQ(viewer->PlayingClip()->name, "voice_unit_lorn_welcome");
-  ASSERT_TRUE(viewer->dialog && viewer->dialog->Name && viewer->dialog->Message);
-  EXPECT_TRUE(viewer->dialog->gameObject()->activeInHierarchy());
-  EXPECT_FALSE(viewer->dialog->Name->text().empty());
+  CUI_Dialog* bubble = viewer->Bubble();
+  ASSERT_TRUE(bubble && bubble->Name && bubble->Message);
+  EXPECT_TRUE(bubble->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(bubble->Name->text().empty());
 }
 
 // Every page the lobby's router knows opens from the content the client carries: its template,

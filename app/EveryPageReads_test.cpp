@@ -193,6 +193,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
   options.playerWords.assign(names.begin(), names.end());
   options.asksForPicture = ReadAsksForPicture;
+  // A page's title and texts stand below the phone's clock and notch, as its notice marks do.
+  options.textTopMargin = options.noticeMarkMargin;
   // The lottery's carousel pages its cards across under its mask: only while its strip slides or
   // stands off its current card (a drag) do a card's texts pass the mask's sides; at rest every
   // line of the card shown stands whole inside it.

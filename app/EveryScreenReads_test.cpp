@@ -357,6 +357,7 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     options.ownName = [](const engine::Text& t) { return t.text() == server::PvpStore::kSampleRivalName; };
     options.playerWords = {server::PvpStore::kSampleRivalName};
     options.leastReadablePixels = least;
+    options.textTopMargin = textTopMargin_;
     for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
       bool known = false;
       for (const ScreenKnownFault& k : kScreenKnownFaults)
@@ -390,6 +391,8 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
   }
 
   std::map<std::string, std::string> faults_;
+  // The room the screens read keep between their texts and the screen's top edge (0: none).
+  float textTopMargin_ = 0.0f;
 };
 
 TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
@@ -839,8 +842,9 @@ void DrawMachineIsDrawn(QvCharacterLotteryMasterController& reveal) {
 // A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
 // its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
 // each read while the draw waits on it.
-// The action facts on a unit's detail: each caption stands apart from its value, so "AREA" and
-// "Single" read as two words and not as one.
+// The action facts on a unit's detail: each caption stands apart from its value, before it on its
+// row or over it (the reach's caption over a range of two grades), so "AREA" and "Single" read as
+// two words and not as one.
 void DrawDetailCaptionsKeepAGap(const engine::GameObject* root) {
   const std::vector<ArenaShownText> texts = ArenaShownTexts(root);
   auto shownNamed = [&](const std::vector<std::string>& names) -> const ArenaShownText* {
@@ -862,16 +866,17 @@ void DrawDetailCaptionsKeepAGap(const engine::GameObject* root) {
     const ArenaShownText* caption = shownNamed(p.caption);
     const ArenaShownText* value = shownNamed(p.value);
     ASSERT_TRUE(caption && value) << p.caption.front() << ": the caption or its value is not shown";
-    // A value stands after its caption on the same line, or on a line of its own under it.
-    const float shared = std::min(value->glyphs.yMax(), caption->glyphs.yMax()) - std::max(value->glyphs.yMin(), caption->glyphs.yMin());
-    const bool ownLine = shared < 0.25f * std::min(value->glyphs.height, caption->glyphs.height);
-    if (!ownLine)
-      EXPECT_GE(value->glyphs.xMin() - caption->glyphs.xMax(), 2.0f)
-          << "\"" << caption->text->text() << "\" runs into its value \"" << value->text->text() << "\"";
+    // Rows are counted upwards: a caption over its value stands above the value's top.
+    const float beside = value->glyphs.xMin() - caption->glyphs.xMax(), over = caption->glyphs.yMin() - value->glyphs.yMax();
+    EXPECT_TRUE(beside >= 2.0f || over >= 2.0f)
+        << "\"" << caption->text->text() << "\" runs into its value \"" << value->text->text() << "\" (" << beside
+        << " px beside it, " << over << " px over it)";
   }
 }
 
 TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
+  // The detail's title bar keeps its title below the phone's clock and notch, as the lobby's does.
+  textTopMargin_ = engine::testing::ReadCheckOptions{}.noticeMarkMargin;
   DrawRun::Options options{"gpUnit"};
   options.resultFrames = 300;
   options.detailFrames = 150;

@@ -211,6 +211,30 @@ TEST_F(SampleContentTest, EveryNumberedChapterHasANameBesidesItsNumber) {
   }
 }
 
+// The battle's banner shows the name of the action a unit performs: a name that is a shared
+// stand-in with a running number ("Enemy Attack 5", "Enemy Attack 6") names no action.
+TEST_F(SampleContentTest, EveryActionsNameIsItsOwnNotANumberedStandIn) {
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  for (const char* language : {"en", "zh-cn"}) {
+    // The actions whose names end in a number, by what the name says before the number.
+    std::map<std::string, std::vector<std::string>> numbered;
+    std::map<std::string, std::string> owner;  // each name, by the first action that bears it
+    for (const auto& action : CDatabase::Action().GetAllData()) {
+      const std::string name = CLocalizationManager::GetStringWithLanguage({"Card", action->RowId(), "Name"}, language);
+      if (name.empty()) continue;
+      if (auto [at, fresh] = owner.emplace(name, action->RowId()); !fresh)
+        ADD_FAILURE() << language << ": " << action->RowId() << " and " << at->second << " are both \"" << name << "\"";
+      const size_t digits = name.find_last_not_of("0123456789");
+      if (digits != std::string::npos && digits + 1 < name.size())
+        numbered[name.substr(0, name.find_last_not_of(' ', digits) + 1)].push_back(action->RowId());
+    }
+    for (const auto& [stem, ids] : numbered)
+      EXPECT_LT(ids.size(), 2u) << language << ": \"" << stem << " N\" names " << ids.size() << " actions, " << ids.front()
+                                << " the first";
+  }
+}
+
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   LoadAll();
   int players = 0;

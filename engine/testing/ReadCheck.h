@@ -22,8 +22,10 @@
 //                  ancestor (an amount over the icon it counts, rather than beside or under it);
 //   "unreadable"   a shown text in nearly the colour of the flat plate under it (white on white),
 //                  or one drawn on a picture whose pixels under its glyphs (through any veil or
-//                  strip laid between) are too near its own lightness at many points, with no
-//                  outline of a contrasting colour around its glyphs;
+//                  strip laid between) are too near its own lightness at many points, unless
+//                  an outline is drawn around its glyphs in a colour that stands out from its
+//                  ink or from what lies under it (a disabled, faint or unmoved outline draws
+//                  nothing a player sees);
 //   "small"        a shown text drawn smaller than a player reads on the screen: its em (the size
 //                  it is laid out at, after best fit, times its canvas's scale and its own) is
 //                  under the options' least readable size in screen pixels;
@@ -37,7 +39,9 @@
 //                  and a pager's page number tell what they are by where they stand.
 //   "edge"         a shown notice mark (a small image named a bubble, a badge or a dot) that
 //                  comes nearer the screen's edge than the options' margin or leaves the screen:
-//                  a red dot the screen's top edge cuts.
+//                  a red dot the screen's top edge cuts; or a shown text whose glyphs come
+//                  nearer the screen's top edge than the options' text margin (a title pressed
+//                  against the top of the screen).
 // Texts inside a scroll view are not held to their mask the way it scrolls (rows scroll out of
 // view), but are across it, nor are those of a carousel's cards across its mask as it pages; nor
 // are texts that overflow their box on purpose inside a mask (a running ticker).
@@ -104,6 +108,9 @@ struct ReadCheckOptions {
   float leastReadablePixels = 9.0f;
   // The least room, in screen pixels, a notice mark keeps from the screen's edges (0: none).
   float noticeMarkMargin = 6.0f;
+  // The least room, in screen pixels, a shown text keeps from the screen's top edge, where a
+  // phone's clock and notch stand (0: none).
+  float textTopMargin = 0.0f;
 };
 
 namespace readcheck {
@@ -229,6 +236,24 @@ inline float ContrastRatio(const Color& a, const Color& b) {
 // The least contrast a text keeps to what lies under its glyphs: the ratio asked of large print,
 // which the game's lines are.
 inline constexpr float kLeastTextContrast = 3.0f;
+
+// Whether an outline the painter draws around a text's glyphs shows against a ground: one that
+// is enabled, drawn at least half opaque (its alpha times the text's and its element's, as the
+// painter tints it) and moved off the glyphs by half a screen pixel or more, whose colour laid
+// over the ground at that alpha keeps the least text contrast to it. `s` is the canvas's scale.
+inline bool OutlineShowsOn(const Text& text, const UIElement& e, float s, const Color& ground) {
+  const float k = s * std::min(std::fabs(e.scale.x), std::fabs(e.scale.y));
+  for (const Outline* outline : text.gameObject()->GetComponents<Outline>()) {
+    if (!outline->enabled()) continue;
+    const Color c = outline->effectColor();
+    const float a = std::clamp(c.a * text.color().a * e.alpha, 0.0f, 1.0f);
+    const Vector2 d = outline->effectDistance();
+    if (a < 0.5f || std::max(std::fabs(d.x), std::fabs(d.y)) * k < 0.5f) continue;
+    const Color seen{c.r * a + ground.r * (1 - a), c.g * a + ground.g * (1 - a), c.b * a + ground.b * (1 - a), 1.0f};
+    if (ContrastRatio(seen, ground) >= kLeastTextContrast) return true;
+  }
+  return false;
+}
 
 // The texel of a picture at a point of the rectangle it is drawn over, from the bottom left
 // (unit coordinates), or nothing when the image draws no texture there.
@@ -458,6 +483,11 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
                              " px a player reads");
     if (const std::string dropped = DroppedText(*t.text); !dropped.empty())
       fault("cut", go, "its box is too low for its lines and drops \"" + dropped.substr(0, 40) + "\"");
+    // Rows are counted upwards: the screen's top edge is at its height.
+    if (const float room = screenH - (t.drawnBox.y + t.drawnBox.height) * s;
+        o.textTopMargin > 0.0f && t.drawnBox.height > 0.0f && room < o.textTopMargin)
+      fault("edge", go, "its glyphs stand " + readcheck::Pixels(room) + " px from the screen's top edge, within the " +
+                            readcheck::Pixels(o.textTopMargin) + " px kept clear");
     if (!Contains(t.e->rect, t.glyphBox, tx, ty))
       fault("spills", go, "the glyphs leave the text's rectangle");
     else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.drawnBox, 1.0f, 1.0f))
@@ -653,11 +683,12 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       }
       if (!hidden) fault("over icon", t.e->gameObject, "laid over the picture " + PathOf(p.e->gameObject));
     }
-    if (!plate || PictureOf(*plate->e) || dynamic_cast<const RawImage*>(plate->e->graphic) ||
-        t.e->gameObject->GetComponent<Outline>())
-      continue;
+    if (!plate || PictureOf(*plate->e) || dynamic_cast<const RawImage*>(plate->e->graphic)) continue;
     const Color ink = t.text->color(), under = plate->e->graphic->color();
-    if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f)
+    // An outline lets a text in its plate's colour read only where it is drawn and stands out
+    // from the plate.
+    const float ts = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+    if (std::fabs(Lightness(ink) - Lightness(under)) < 0.2f && !OutlineShowsOn(*t.text, *t.e, ts, under))
       fault("unreadable", t.e->gameObject, "its colour is nearly that of " + PathOf(plate->e->gameObject) + " under it");
   }
 
@@ -670,12 +701,10 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const Shown& t = shown[i];
     if (!t.text || !inRoots(t.e->gameObject) || t.glyphs.empty()) continue;
     const Color ink = t.text->color();
-    // An outline of a contrasting colour rings every glyph: it reads on any picture.
-    if (const Outline* outline = t.e->gameObject->GetComponent<Outline>();
-        outline && outline->enabled() && outline->effectColor().a >= 0.5f &&
-        ContrastRatio(outline->effectColor(), ink) >= kLeastTextContrast)
-      continue;
     const float ts = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+    // A drawn outline of a colour that stands out from the ink rings every glyph: it reads on any
+    // picture.
+    if (OutlineShowsOn(*t.text, *t.e, ts, ink)) continue;
     struct Layer {
       const Shown* s;
       Rect at;  // where it is drawn, within its clip, in the text's canvas units
@@ -731,7 +760,9 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
         if (cover < 0.5f || pictureShare < 0.25f) continue;
         // What the canvas leaves uncovered is taken as black, the camera's clear behind the UI.
         ++points;
-        if (ContrastRatio(ink, ground) < kLeastTextContrast) {
+        // Where the ink is near the ground, an outline that stands out from it still draws the
+        // glyph's shape.
+        if (ContrastRatio(ink, ground) < kLeastTextContrast && !OutlineShowsOn(*t.text, *t.e, ts, ground)) {
           ++poor;
           under = top ? top : under;
         }

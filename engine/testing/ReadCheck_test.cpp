@@ -502,6 +502,80 @@ TEST_F(ReadCheckTest, ATextOnAPictureKeepsItsContrastToThePixelsUnderItsGlyphs) 
   EXPECT_EQ(got, want) << testing::Describe(faults);
 }
 
+// An outline lets a text read on a ground its ink is lost on only as the painter draws it: an
+// enabled ring, opaque enough, moved off the glyphs, in a colour that stands out from the flat
+// plate or from the picture's pixels under the text.
+TEST_F(ReadCheckTest, OnlyAnOutlineThatIsDrawnAndStandsOutFromTheGroundLetsATextInItsColourRead) {
+  auto pale = std::make_shared<Texture2D>(8, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) pale->SetPixel(x, y, Color(0.95f, 0.92f, 0.85f));
+  auto poster = std::make_shared<Sprite>();
+  poster->rect = Rect(0, 0, 8, 8);
+  poster->texture = pale;
+  const Color black{0, 0, 0, 1}, grey{0.85f, 0.85f, 0.85f, 1}, none{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    Color outline;  // none: no outline
+    bool enabled = true;
+    Vector2 distance{1.0f, -1.0f};
+    bool reads = false;
+  } cases[] = {
+      {"Bare", none},
+      {"Dark", black, true, {1.0f, -1.0f}, true},
+      {"DarkOffToOneSide", black, true, {2.0f, 0.0f}, true},
+      {"Disabled", black, false},
+      {"PaleAsTheGround", grey},
+      {"Faint", Color(0, 0, 0, 0.3f)},
+      {"OnTheGlyphs", black, true, {0.0f, 0.0f}},
+  };
+  std::set<std::pair<std::string, std::string>> want;
+  float top = 210.0f;
+  for (const bool picture : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(picture ? "Poster" : "Plate") + c.name;
+      GameObject* holder = Node(name.c_str(), nullptr, {300, 26}, {picture ? 250.0f : -250.0f, top});
+      Image* ground = Node("Ground", holder->transform(), {300, 26}, {0, 0})->AddComponent<Image>();
+      if (picture) ground->sprite(poster);
+      Text* caption = Label("Caption", holder->transform(), {280, 24}, {0, 0}, "Summer Festival");
+      caption->color(Color::white());
+      if (c.outline.a > 0.0f) {
+        auto* ring = caption->gameObject()->AddComponent<Outline>();
+        ring->effectColor(c.outline);
+        ring->effectDistance(c.distance);
+        ring->enabled(c.enabled);
+      }
+      if (!c.reads) want.emplace("unreadable", name + "/Caption");
+      top -= 30.0f;
+    }
+    top = 210.0f;
+  }
+  std::set<std::pair<std::string, std::string>> got;
+  const auto faults = testing::CheckReadable({});
+  for (const testing::ReadFault& f : faults) got.emplace(f.rule, f.path.substr(f.path.find('/') + 1));
+  EXPECT_EQ(got, want) << testing::Describe(faults);
+}
+
+// A title keeps its room from the screen's top edge when the caller asks for it: one pressed
+// against the edge is a fault, one standing clear below it is not.
+TEST_F(ReadCheckTest, ATextKeepsTheRoomAskedForFromTheScreensTopEdge) {
+  struct Case {
+    const char* name;
+    float gap;  // between the screen's top edge and the top of the text's box
+    bool fault;
+  } cases[] = {{"Pressed", 0.0f, true}, {"Near", 2.0f, true}, {"Clear", 20.0f, false}};
+  float x = -300.0f;
+  std::set<std::pair<std::string, std::string>> want;
+  for (const Case& c : cases) {
+    Label(c.name, nullptr, {200, 24}, {x, 250.0f - 12.0f - c.gap}, "Units");
+    if (c.fault) want.emplace("edge", c.name);
+    x += 300.0f;
+  }
+  testing::ReadCheckOptions asked;
+  asked.textTopMargin = 6.0f;
+  EXPECT_EQ(Faults(asked), want) << testing::Describe(testing::CheckReadable(asked));
+  EXPECT_TRUE(Faults().empty()) << "no room is asked by default";
+}
+
 // A notice mark keeps its room from the screen's edges: one the top edge cuts or touches is a
 // fault, one standing a little inside is not, and a large bubble (a speech bubble) is no mark.
 TEST_F(ReadCheckTest, ANoticeMarkStaysInsideTheScreenClearOfItsEdges) {
