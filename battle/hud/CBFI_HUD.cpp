@@ -534,10 +534,9 @@ namespace {
 // the circle and the marks at the feet stay with the unit.
 constexpr size_t kPlateParts[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase, kLevelWarning,
                                   kHpBar, kHpPreviewBar, kSkillBar, kHpPreviewDead};
-// What a unit's plate is kept off: the plate with its bars, over the unit's head.
-constexpr size_t kPlateCover[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase, kLevelWarning};
-// The room between a unit's head and its plate, in the look's units.
-constexpr float kPlateOverHeadGap = 8.0f;
+// What a unit's plate is kept off: the plate with its bars, and the circle at the unit's feet just
+// over it, which shows where the unit stands.
+constexpr size_t kPlateCover[] = {kHpNumBack, kHpNum, kHpBarBase, kSkillBarBase, kLevelWarning, kCircle};
 
 // The rectangle a part of the look covers, in the look's own units from its pivot, from the
 // anchors, sizes and places the template gives (the template is never laid out: it is not drawn).
@@ -585,46 +584,8 @@ std::optional<engine::Rect> CBFI_HUD::PlateRect() const {
   const auto* rt = HudPieceRect(look->transform());
   const engine::Vector2 pivot = rt ? rt->pivot() : engine::Vector2(0.5f, 0.0f);
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
-  const float px = at->x + at->width * pivot.x, py = at->y + at->height * pivot.y + PlateOverHead();
+  const float px = at->x + at->width * pivot.x, py = at->y + at->height * pivot.y;
   return engine::Rect(px + plate->x * reduce, py + plate->y * reduce, plate->width * reduce, plate->height * reduce);
-}
-
-std::optional<engine::Vector3> CBFI_HUD::HeadTop() const {
-  engine::Transform* top = UnitTop.Get();
-  if (!top) return std::nullopt;
-  // The top anchor, or the top of what the model draws when that stands higher (a rig whose head
-  // bone keeps its place at the feet would put a mark on the unit's face).
-  engine::Vector3 over = top->position();
-  if (CB_UnitViewRef* ref = m_view ? m_view->reference() : nullptr)
-    for (engine::Renderer* body : ref->gameObject()->GetComponentsInChildren<engine::Renderer>())
-      if (std::optional<engine::Bounds> box = body && body->enabled() ? engine::RendererWorldBounds(*body) : std::nullopt)
-        over.y = std::max(over.y, box->max().y);
-  return over;
-}
-
-float CBFI_HUD::PlateOverHead() const {
-  // The plate stands over the unit's head, clear of its body and of the numbers that rise from
-  // its middle; the circle and the marks at the feet stay where the unit stands.
-  CBUI_Manager* manager = CBUI_Manager::Instance();
-  engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
-  const std::optional<engine::Vector3> head = HeadTop();
-  if (!look || !head) return 0.0f;
-  const std::optional<engine::Vector2> feetAt = CBUI_Utility::WorldToScreenPixels(transform()->position());
-  const std::optional<engine::Vector2> headAt = CBUI_Utility::WorldToScreenPixels(*head);
-  if (!feetAt || !headAt) return 0.0f;
-  float bottom = 0.0f;
-  bool any = false;
-  for (size_t part : kPlateCover) {
-    const engine::Transform* t = look->transform()->Find(kHudPiecePaths[part]);
-    if (const std::optional<engine::Rect> r = t ? HudLookLocalRect(look->transform(), t) : std::nullopt) {
-      bottom = any ? std::min(bottom, r->yMin()) : r->yMin();
-      any = true;
-    }
-  }
-  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
-  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
-  return std::max(headAt->y - feetAt->y, 0.0f) / scale + (kPlateOverHeadGap - bottom) * reduce;
 }
 
 void CBFI_HUD::PlacePlate(float lift) {
@@ -632,8 +593,6 @@ void CBFI_HUD::PlacePlate(float lift) {
   engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
   if (!look) return;
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
-  m_plateLift = lift;
-  const float rise = PlateOverHead();
   for (size_t part : kPlateParts) {
     engine::GameObject* shown = PiecePart(part);
     const engine::Transform* home = look->transform()->Find(kHudPiecePaths[part]);
@@ -641,7 +600,7 @@ void CBFI_HUD::PlacePlate(float lift) {
     const auto* homeRt = HudPieceRect(home);
     if (!rt || !homeRt) continue;
     const engine::Vector2 at = homeRt->anchoredPosition();
-    HudMoveTo(rt, engine::Vector2(at.x, at.y + (lift + rise) / reduce));
+    HudMoveTo(rt, engine::Vector2(at.x, at.y + lift / reduce));
   }
 }
 
@@ -766,8 +725,14 @@ void CBFI_HUD::PlaceLocator(const engine::Rect& at) {
   auto* rt = dynamic_cast<engine::RectTransform*>(mark->transform());
   engine::GameObject* piece = m_piece.Get();
   auto* pieceRt = piece ? dynamic_cast<engine::RectTransform*>(piece->transform()) : nullptr;
-  const std::optional<engine::Vector3> over = HeadTop();
-  const std::optional<engine::Vector2> head = over ? CBUI_Utility::WorldToScreenPixels(*over) : std::nullopt;
+  // The top anchor, or the top of what the model draws when that stands higher (a rig whose head
+  // bone keeps its place at the feet would put the mark on the unit's face).
+  engine::Vector3 over = top->position();
+  if (CB_UnitViewRef* ref = m_view ? m_view->reference() : nullptr)
+    for (engine::Renderer* body : ref->gameObject()->GetComponentsInChildren<engine::Renderer>())
+      if (std::optional<engine::Bounds> box = body && body->enabled() ? engine::RendererWorldBounds(*body) : std::nullopt)
+        over.y = std::max(over.y, box->max().y);
+  const std::optional<engine::Vector2> head = CBUI_Utility::WorldToScreenPixels(over);
   if (!rt || !pieceRt || !head) return;
   const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
@@ -778,12 +743,7 @@ void CBFI_HUD::PlaceLocator(const engine::Rect& at) {
   const float anchorY = pieceRt->sizeDelta().y * (rt->anchorMin().y - pivot.y);
   const float anchorX = pieceRt->sizeDelta().x * (rt->anchorMin().x - pivot.x);
   constexpr float kGap = 6.0f;
-  // Over the hit-point plate when that shows over the head.
-  float overPlate = 0.0f;
-  if (const std::optional<engine::Rect> plate = PlateRect())
-    overPlate = std::max(plate->yMax() + m_plateLift - head->y / scale, 0.0f) / reduce;
-  rt->anchoredPosition(engine::Vector2((head->x / scale - pivotX) / reduce - anchorX,
-                                       (head->y / scale - pivotY) / reduce - anchorY + kGap + overPlate));
+  rt->anchoredPosition(engine::Vector2((head->x / scale - pivotX) / reduce - anchorX, (head->y / scale - pivotY) / reduce - anchorY + kGap));
 }
 
 void CBFI_HUD::ShowAllGraphics(bool show) {

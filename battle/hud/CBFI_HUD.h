@@ -85,9 +85,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Where the HUD's piece stands this frame over its unit, in the field layer's units, and its
   // size there; nothing while the HUD is not drawn.
   std::optional<engine::Rect> ScreenRect() const;
-  // Where the hit-point plate (the number on its plate, the bars and the marks beside them, over
-  // the unit's head) stands this frame, before the plate is moved off other units', in the field
-  // layer's units; nothing while it is not drawn.
+  // Where the hit-point plate (the number on its plate, the bars and the marks beside them, in
+  // front of the unit's feet) stands this frame with the circle at the feet over it, before the
+  // plate is moved off other units', in the field layer's units; nothing while it is not drawn.
   std::optional<engine::Rect> PlateRect() const;
   // Puts the look and its plate where they stand this frame, before the HUD draws the rest of it:
   // what is placed over the units measures the plates there, whichever runs first in the frame.
@@ -266,13 +266,6 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void PlaceLocator(const engine::Rect& at);
   // The plate's parts at their places in the look, raised by `lift` (field layer units).
   void PlacePlate(float lift);
-  // The top of what the unit's model draws (its top anchor when that stands higher).
-  std::optional<engine::Vector3> HeadTop() const;
-  // How far the plate rises from its place in the look, under the feet, to stand over the head
-  // (field layer units).
-  float PlateOverHead() const;
-  // The layout's rise of the plate off other units' plates this frame.
-  float m_plateLift = 0.0f;
   void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();
