@@ -1591,16 +1591,17 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   EXPECT_EQ(voice.LastOneShot(), line) << "the voice channel sounds it";
   ASSERT_NE(face->mouthDefines, nullptr);
   EXPECT_GE(face->mouthDefines->allOpenMouths.size(), 2u) << "she talks with her own mouth shapes";
-  // The panel's bubble shows her name and the line's subtitle.
-  ASSERT_TRUE(detail->Dialog);
-  EXPECT_TRUE(detail->Dialog->gameObject()->activeInHierarchy());
-  detail->Dialog->CompleteAllShowTweenNow();
+  // The viewer's own bubble (made from its renderer template) shows her name and the line's subtitle.
+  CUI_Dialog* bubble = viewer->Bubble();
+  ASSERT_TRUE(bubble && bubble->Name && bubble->Message);
+  EXPECT_TRUE(bubble->gameObject()->activeInHierarchy());
+  bubble->CompleteAllShowTweenNow();
   // (The sample edition speaks Chinese: the texts of the player's language.)
   const std::string name = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Name"});
   const std::string subtitle = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Subtitles", line->name});
   EXPECT_FALSE(subtitle.empty());
-  EXPECT_EQ(detail->Dialog->Name->text(), name);
-  EXPECT_EQ(detail->Dialog->Message->text(), subtitle);
+  EXPECT_EQ(bubble->Name->text(), name);
+  EXPECT_EQ(bubble->Message->text(), subtitle);
 
   // Through the line and after it: the mouth talks through the syllables while the lip sync's
   // source sounds the line, its material showing the mouth shapes (the viewer's camera sees the
