@@ -266,7 +266,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Store?MenuIndex=1", "Store?MenuIndex=2", "Store?MenuIndex=3", "Store?MenuIndex=4",
                           "Store?MenuIndex=5",
                           // the event hub's pages past its first
-                          "Event/evPhoto01",
+                          "Event/evPhoto01", "Event/spring",
                           // pages the others open with a press: a guild's join list, the item inventory
                           "Friend/Guild/GuildJoin", "Warehouse/ItemInventory",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",

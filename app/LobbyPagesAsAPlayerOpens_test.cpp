@@ -1022,6 +1022,81 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, EveryEventHubTabShowsItsBanner) {
   }
 }
 
+// Every tab of the event hub opens its event's page: pressed in turn, each tab's page is loaded
+// from the shipped content, set up and shown on its own, and none is missing from the content.
+TEST_F(LobbyPagesAsAPlayerOpensTest, EveryEventHubTabOpensItsEventsPage) {
+  EnterTheLobby();
+  engine::LogCapture log(false);
+  ASSERT_TRUE(Open("Lobby/Event", "Event"));
+  CL_EventPage* hub = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        hub = Shown<CL_EventPage>();
+        return hub && !hub->ViewData().empty() && hub->SelectedPage() && !hub->IsSettingUp();
+      },
+      std::chrono::seconds(20)))
+      << "the hub shows its first tab's page";
+  ASSERT_TRUE(hub->_eventButtonList.Get());
+  std::vector<std::string> ids;
+  for (const auto& model : hub->ViewData()) ids.push_back(model->Id);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    EventButtonListItem* item = hub->_eventButtonList->TryGetViewItem(static_cast<int32_t>(i));
+    ASSERT_TRUE(item && item->_button.Get());
+    item->_button->SimulateClickOnce();
+    EventPageView* view = nullptr;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          view = hub->ViewOf(ids[i]);
+          return view && view->IsShown() && !hub->IsSettingUp();
+        },
+        std::chrono::seconds(20)))
+        << "the tab of " << ids[i] << " opens no page";
+    if (!view) continue;
+    StepPageFrames(30);
+    EXPECT_EQ(hub->SelectedPage(), view);
+    EXPECT_TRUE(Drawn(view->gameObject())) << "the page of " << ids[i] << " is not drawn";
+    for (const std::string& other : ids)
+      if (EventPageView* v = hub->ViewOf(other); v && other != ids[i]) EXPECT_FALSE(v->IsShown()) << other << " is shown beside it";
+  }
+  EXPECT_FALSE(Logged(log, "Failed to load page")) << "a tab names a page the content lacks";
+}
+
+// The spring festival's tab opens the festival's own page: its duties (and no other category's),
+// the countdown to its end, its title plate, and the line that says what the festival gives.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheSpringFestivalsPageListsItsDutiesAndCountsDownToItsEnd) {
+  EnterTheLobby();
+  ASSERT_TRUE(Open("Lobby/Event/spring", "Event"));
+  CL_EventPage* hub = nullptr;
+  EventDuties* page = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        hub = Shown<CL_EventPage>();
+        page = hub ? dynamic_cast<EventDuties*>(hub->ViewOf("spring")) : nullptr;
+        return page && page->IsShown() && page->_missionList && !page->_missionList->CurrentMissions().empty();
+      },
+      std::chrono::seconds(20)))
+      << "the festival's page lists its duties";
+  StepPageFrames(60);
+  EXPECT_EQ(hub->SelectedPage(), page);
+  EXPECT_EQ(page->Category(), "SPRING");
+  std::vector<std::string> listed;
+  for (const auto& mission : page->_missionList->CurrentMissions()) listed.push_back(mission->Id());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Mission_Spring_Greeting", "_Mission_Spring_Stages"}));
+  ASSERT_TRUE(page->_countDownText.Get());
+  EXPECT_FALSE(page->_countDownText->text().empty()) << "the festival has an end, and the page counts down to it";
+  engine::Image* title = page->TitleImage();
+  ASSERT_TRUE(title);
+  EXPECT_NE(title->sprite(), nullptr) << "the festival's title plate is drawn";
+  EXPECT_EQ(title->color().a, 1.0f);
+  engine::Transform* bonus = page->transform()->Find("Bonus/Text");
+  ASSERT_TRUE(bonus);
+  auto* line = bonus->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->text().empty()) << "the page says what the festival gives";
+}
+
 // A wanted-boss address whose id is a boss stage (the sample's own) opens that stage's running
 // event, as the list's button would; an id that is neither an event number nor a held event's
 // stage says so in the log and on the page, and the page stays where the player asked to go.

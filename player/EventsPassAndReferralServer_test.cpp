@@ -110,7 +110,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   EXPECT_FLOAT_EQ(spring->Param.StageStaminaBonus.Bonus, 0.5f);
   EXPECT_EQ(spring->Param.ProductCategory, "Shop");
   ASSERT_TRUE(spring->Param.EventPage.param);
-  EXPECT_EQ(spring->Param.EventPage.param->GetString("banner", ""), "spring_banner");
+  EXPECT_EQ(spring->Param.EventPage.param->GetString("MissionCategory", ""), "SPRING");
   auto referral = manager->GetGameEventActive("ev_referral");
   ASSERT_TRUE(referral);
   EXPECT_EQ(referral->Param.Referral.Milestones.size(), 2u);

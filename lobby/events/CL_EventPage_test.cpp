@@ -380,6 +380,9 @@ TEST_F(EventHubTest, TheCodeEntryAsksOnceAndSendsOnlyATypedCode) {
 }
 
 TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
+  // Content that lacks the spring festival's page, for the hub's way with a page it cannot load.
+  std::filesystem::remove(resources_.path() + "/EventPage_Spring.asset");
+  engine::Resources::ClearCache();
   GoAndSettle("Lobby/Event");
   CL_EventPage* hub = Hub();
   ASSERT_NE(hub, nullptr);

@@ -280,12 +280,14 @@ class MissionManagerTest : public playertest::LocalServerFixture {
 TEST_F(MissionManagerTest, TheListIsKeptForTheGameDayOrUntilCleared) {
   auto first = All();
   ASSERT_TRUE(first);
-  ASSERT_EQ(first->size(), 15u) << "the sample's missions, in their order";
+  ASSERT_EQ(first->size(), 17u) << "the sample's missions, in their order";
   EXPECT_EQ((*first)[0]->Id(), "_Mission_Welcome");
   EXPECT_EQ((*first)[1]->Id(), "_Mission_Daily_Login");
   EXPECT_EQ((*first)[7]->Id(), "_Mission_Achievement_Stages");
   EXPECT_EQ((*first)[13]->Id(), "_Item_Book_Legends") << "a book's reward";
   EXPECT_EQ((*first)[14]->Id(), "_Mission_evRelic01_Chest") << "an event map's chest";
+  EXPECT_EQ((*first)[15]->Id(), "_Mission_Spring_Greeting") << "the spring festival's duties";
+  EXPECT_EQ((*first)[16]->Category(), "SPRING");
   EXPECT_EQ((*first)[1]->Category(), "DAILY");
   EXPECT_EQ(All(), first) << "the same list within the day";
   EXPECT_EQ(Find("_Mission_Daily_Login"), (*first)[1]);

@@ -85,7 +85,11 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"end", nowMs + 12 * kDayMs},
                         {"durationType", "FixedDate"},
                         {"priority", 0},
-                        {"param", {{"banner", "spring_banner"}}}}}}}});
+                        // The festival's page lists its own duties under its title plate.
+                        {"param",
+                         {{"MissionCategory", "SPRING"},
+                          {"BackgroundUnitId", "_Unit_Dara"},
+                          {"TitleSpriteId", "_Title_EventSpring_{0}"}}}}}}}});
   // The winter festival, whose chapter opens on the stage select's one-layer event map while it
   // runs.
   events.push_back({{"eventId", "_Event_Winter"},

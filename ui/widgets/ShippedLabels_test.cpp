@@ -373,6 +373,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
       {"builtin/lobby/Lobby_WarehousePage.template.yaml", "BookDetail/Pages/Row/Name", {"BookPage"}},
       {"builtin/lobby/Lobby_MissionPage.template.yaml", "List/Content/Row/Name", {"Mission"}},
       {"builtin/lobby/EventPage_Duties.template.yaml", "MissionList/List/Content/Row/Name", {"Mission"}},
+      {"builtin/lobby/EventPage_Spring.template.yaml", "MissionList/List/Content/Row/Name", {"Mission"}},
   };
   const auto shipped = Shipped();
   const auto table = CB_Database_Localization::Get();
