@@ -112,7 +112,12 @@ engine::IEnumerator CB_Manager::GameLoop() {
   // Every wait has an end: a pass that cannot hand out a turn still lets time pass, and a battle
   // whose queue is empty has nobody to act.
   while (true) {
-    if (gamePhase() == EGamePhase::ENDED) co_return;
+    // A battle that ended while time was passing (a tick's effect, or an end from outside) has no
+    // turn coming to put the clock away: it goes now, so it never stands over the result.
+    if (gamePhase() == EGamePhase::ENDED) {
+      if (BattleUI) BattleUI->HideTimePanel();
+      co_return;
+    }
     while (IsPause()) co_yield nullptr;
 
     UnitPtr currentUnit;
@@ -152,7 +157,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
 
       CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
       // The tick animation only shows time passing; a headless battle has nothing to show.
-      if (BattleUI)
+      if (BattleUI && gamePhase() != EGamePhase::ENDED)
         CB_Coroutine_Utility::Next(WaitTickAnimation(currentUnit->m_delay.m_delay(), _trueWorldData->TimeTick()));
       CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
 
