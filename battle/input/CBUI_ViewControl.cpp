@@ -126,10 +126,11 @@ void CBUI_ViewControl::LateUpdate() {
   if (!overlay && !mouseDown) CameraActions(camera);
   if (overlay || !PrimaryHeld()) SoftBound(camera);
   if (engine::Transform* target = followTrs.Get()) {
-    // A followed unit that walks past the camera's area is watched from its edge.
+    // A followed unit is watched from the nearest place that keeps the other units in view too,
+    // within the camera's area.
     engine::Transform* rig = camera->transform();
     const engine::Vector3 from = rig->position();
-    const engine::Vector3 to = CB_CameraPerSceneSetting::KeepInsideSceneBound(target->position());
+    const engine::Vector3 to = camera->FrameAround(target->position());
     rig->position(from + (to - from) * ScaledFactor());
   }
   pressBeganThisFrame = false;
