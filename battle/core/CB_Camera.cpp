@@ -7,6 +7,7 @@
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/device/CPlayerSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
@@ -53,64 +54,6 @@ std::vector<engine::Vector3> FieldBodyCorners() {
     }
   }
   return corners;
-}
-
-// A convex polygon on the floor (x, z) cut by half-planes a.x * x + a.y * z <= b.
-using FloorPolygon = std::vector<engine::Vector2>;
-void CutPolygon(FloorPolygon& polygon, engine::Vector2 a, float b) {
-  FloorPolygon out;
-  const size_t n = polygon.size();
-  for (size_t i = 0; i < n; ++i) {
-    const engine::Vector2 p = polygon[i], q = polygon[(i + 1) % n];
-    const float sp = a.x * p.x + a.y * p.y - b, sq = a.x * q.x + a.y * q.y - b;
-    if (sp <= 0.0f) out.push_back(p);
-    if ((sp < 0.0f && sq > 0.0f) || (sp > 0.0f && sq < 0.0f)) {
-      const float t = sp / (sp - sq);
-      out.emplace_back(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
-    }
-  }
-  polygon = std::move(out);
-}
-
-// The point of the polygon nearest to p.
-engine::Vector2 NearestInPolygon(const FloorPolygon& polygon, engine::Vector2 p) {
-  if (polygon.size() == 1) return polygon[0];
-  bool inside = polygon.size() >= 3;
-  float sign = 0.0f;
-  for (size_t i = 0; i < polygon.size() && inside; ++i) {
-    const engine::Vector2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-    if (cross == 0.0f) continue;
-    if (sign == 0.0f) sign = cross;
-    else if ((cross > 0.0f) != (sign > 0.0f)) inside = false;
-  }
-  if (inside) return p;
-  engine::Vector2 best = polygon[0];
-  float bestDistance = 1e30f;
-  for (size_t i = 0; i < polygon.size(); ++i) {
-    const engine::Vector2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-    const engine::Vector2 e(b.x - a.x, b.y - a.y);
-    const float length = e.x * e.x + e.y * e.y;
-    const float t = length > 0.0f ? std::clamp(((p.x - a.x) * e.x + (p.y - a.y) * e.y) / length, 0.0f, 1.0f) : 0.0f;
-    const engine::Vector2 c(a.x + e.x * t, a.y + e.y * t);
-    const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
-    if (d < bestDistance) bestDistance = d, best = c;
-  }
-  return best;
-}
-
-// The floor area the rig may stand on: the scene's camera bound, 1 unit inside its edges as the
-// view control's soft pull keeps it (its middle line when it is narrower than that).
-FloorPolygon RigArea(engine::Vector3 around) {
-  const CB_CameraPerSceneSetting* setting = CB_CameraPerSceneSetting::IsInstanceExist() ? CB_CameraPerSceneSetting::Instance() : nullptr;
-  if (!setting) {
-    constexpr float kFar = 1000.0f;
-    return {{around.x - kFar, around.z - kFar}, {around.x + kFar, around.z - kFar}, {around.x + kFar, around.z + kFar},
-            {around.x - kFar, around.z + kFar}};
-  }
-  const engine::Rect b = setting->CameraBound;
-  const float halfW = std::max(b.width / 2.0f - 1.0f, 0.0f), halfH = std::max(b.height / 2.0f - 1.0f, 0.0f);
-  return {{b.x - halfW, b.y - halfH}, {b.x + halfW, b.y - halfH}, {b.x + halfW, b.y + halfH}, {b.x - halfW, b.y + halfH}};
 }
 
 }  // namespace
@@ -185,138 +128,110 @@ void CB_Camera::Update() {
   KeepUnitsFramed();
 }
 
-std::optional<engine::Vector3> CB_Camera::FrameAtZoom(float zoom, engine::Vector3 wish,
-                                                      const std::vector<engine::Vector3>& corners) {
+bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<engine::Vector3>& corners) {
   engine::Camera* eye = mainCamera.Get();
   engine::Transform* arm = m_cameraTransfrom.Get();
-  engine::Transform* at = eye ? eye->transform() : nullptr;
-  if (!eye || !arm || !at) return std::nullopt;
-  // The camera as it stands on the arm at that zoom, the rig where it is now.
-  const engine::Vector3 armWas = arm->localPosition();
+  if (!eye || !arm) return true;
+  // The camera as it would stand: the rig at centre, the arm at that zoom, looking at its target.
+  engine::Transform* rig = Rig();
+  const engine::Vector3 rigWas = rig->position(), armWas = arm->localPosition();
   const engine::Quaternion turnWas = arm->rotation();
+  rig->position(centre);
   arm->localPosition(ArmPosition(zoom));
   if (engine::Transform* target = m_cameraTarget.Get()) {
     const engine::Vector3 forward = target->position() - arm->position();
     if (forward.magnitude() > 1e-6f) arm->rotation(engine::Quaternion::LookRotation(forward));
   }
-  const engine::Vector3 eyeAt = at->position();
-  const engine::Quaternion turn = at->rotation();
-  const engine::Vector3 right = turn * engine::Vector3(1, 0, 0), up = turn * engine::Vector3(0, 1, 0),
-                        forward = turn * engine::Vector3(0, 0, 1);
-  // The area's edges as slopes of the camera's rays (across and up over ahead).
-  auto slope = [&](float vx, float vy) {
-    const engine::Vector3 w = eye->ViewportToWorldPoint(engine::Vector3(vx, vy, 1.0f)) - eyeAt;
-    const float ahead = engine::Vector3::Dot(w, forward);
-    return engine::Vector2(engine::Vector3::Dot(w, right) / ahead, engine::Vector3::Dot(w, up) / ahead);
-  };
   const engine::Rect area = m_framingArea;
-  const float left = slope(area.xMin(), 0.5f).x, rightEdge = slope(area.xMax(), 0.5f).x;
-  const float bottom = slope(0.5f, area.yMin()).y, top = slope(0.5f, area.yMax()).y;
+  bool fits = true;
+  for (const engine::Vector3& c : corners) {
+    const engine::Vector3 v = eye->WorldToViewportPoint(c);
+    if (v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax()) {
+      fits = false;
+      break;
+    }
+  }
+  rig->position(rigWas);
   arm->localPosition(armWas);
   arm->rotation(turnWas);
-  // Each edge is a plane through the camera: a corner p stands on its inner side when n . (p - c)
-  // >= 0, and moving the rig by d moves the camera by d, so over the rig's floor place r that is
-  // n.x r.x + n.z r.z <= n . (p - c) + n.x r0.x + n.z r0.z.
-  const engine::Vector3 edges[] = {right - forward * left, forward * rightEdge - right, up - forward * bottom,
-                                   forward * top - up};
-  const engine::Vector3 r0 = Rig()->position();
-  FloorPolygon polygon = RigArea(wish);
-  for (const engine::Vector3& p : corners)
-    for (const engine::Vector3& n : edges) {
-      CutPolygon(polygon, engine::Vector2(n.x, n.z), engine::Vector3::Dot(n, p - eyeAt) + n.x * r0.x + n.z * r0.z);
-      if (polygon.empty()) return std::nullopt;
-    }
-  const engine::Vector2 best = NearestInPolygon(polygon, engine::Vector2(wish.x, wish.z));
-  return engine::Vector3(best.x, r0.y, best.y);
+  return fits;
 }
 
-CB_Camera::CFraming CB_Camera::FramedCenterPoint(engine::Vector3 wish) {
-  CFraming out;
-  const float player = Clamp11(m_cameraZoomLevel);
-  out.zoom = player;
-  out.position = CB_CameraPerSceneSetting::KeepInsideSceneBound(wish);
-  const std::vector<engine::Vector3> corners = FieldBodyCorners();
-  if (corners.empty()) return out;
-  // Nearest first; when the player asked to see more, the player's zoom level and farther ones.
+std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners) {
+  if (corners.empty()) return std::nullopt;
+  // The zoom levels nearest first. Drawing the camera back along its line of sight only widens
+  // what it sees, so the levels that fit are the far end of that order.
   std::vector<float> zooms;
-  if (WishesFarther()) zooms.push_back(player);
-  for (int step = -20; step <= 20; ++step) {
-    const float z = static_cast<float>(step) / 20.0f;
-    if (!WishesFarther() || ArmLength(z) > ArmLength(player)) zooms.push_back(z);
+  for (int step = -40; step <= 40; ++step) zooms.push_back(static_cast<float>(step) / 40.0f);
+  std::stable_sort(zooms.begin(), zooms.end(), [this](float a, float b) { return ArmLength(a) < ArmLength(b); });
+  size_t lo = 0, hi = zooms.size() - 1;
+  if (!FitsAt(centre, zooms[hi], corners)) return zooms[hi];
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (FitsAt(centre, zooms[mid], corners)) hi = mid;
+    else lo = mid + 1;
   }
-  std::stable_sort(zooms.begin() + (WishesFarther() ? 1 : 0), zooms.end(),
-                   [this](float a, float b) { return ArmLength(a) < ArmLength(b); });
-  for (float z : zooms)
-    if (std::optional<engine::Vector3> at = FrameAtZoom(z, wish, corners)) {
-      out.position = *at;
-      out.zoom = z;
-      return out;
-    }
-  // Too far apart for any zoom: the middle of the bodies, as far out as the camera goes.
-  engine::Vector3 lo = corners[0], hi = corners[0];
-  for (const engine::Vector3& c : corners) {
-    lo = engine::Vector3(std::min(lo.x, c.x), 0.0f, std::min(lo.z, c.z));
-    hi = engine::Vector3(std::max(hi.x, c.x), 0.0f, std::max(hi.z, c.z));
-  }
-  out.zoom = zooms.back();
-  out.position = CB_CameraPerSceneSetting::KeepInsideSceneBound(
-      engine::Vector3((lo.x + hi.x) / 2.0f, Rig()->position().y, (lo.z + hi.z) / 2.0f));
-  out.everyUnitInside = false;
-  return out;
+  return zooms[lo];
 }
 
-void CB_Camera::TakeFramingZoom(float zoom) {
-  // With no unit on a field the player's zoom level alone stands.
-  if (FieldBodyCorners().empty()) _framingZoom.reset();
-  else _framingZoom = zoom;
+std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre) { return FramingZoom(centre, FieldBodyCorners()); }
+
+bool CB_Camera::PlayerPlacesCamera() const {
+  if (engine::Time::frameCount() - _heldFrame <= 1) return true;
+  if (IsFocusing()) return false;
+  if (CPlayerSetting::GameSetting::AutoCameraInPlayerTurn()) return false;
+  CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  const CB_Manager::UnitPtr unit = battle ? battle->m_currentUnit() : nullptr;
+  return unit && unit->IsPlayerControlable();
 }
 
-engine::Vector3 CB_Camera::FrameAround(engine::Vector3 wish) {
-  const CFraming framing = FramedCenterPoint(wish);
-  // While the rig moves the camera only draws back: coming closer on the way could leave a unit
-  // out of the picture between the two places; it comes closer once the rig rests.
-  if (!_framingZoom || ArmLength(framing.zoom) > ArmLength(*_framingZoom)) TakeFramingZoom(framing.zoom);
-  return framing.position;
+void CB_Camera::TakeFramingZoom(std::optional<float> zoom) {
+  _framingZoom = zoom;
+  _framingWait = 0;
 }
 
 void CB_Camera::KeepUnitsFramed() {
-  if (IsFocusing()) return;
-  engine::Camera* eye = mainCamera.Get();
-  if (!eye) return;
+  // A focus move that has just landed frames the units around its point at once, closer too: the
+  // player's choice that follows it (a move, an aim) holds the camera where it is.
+  const bool landed = _wasFocusing && !IsFocusing();
+  _wasFocusing = IsFocusing();
+  if (!landed && PlayerPlacesCamera()) return;
   const std::vector<engine::Vector3> corners = FieldBodyCorners();
-  if (corners.empty()) return;
-  // A little slack round the area, so a unit stepping to its edge does not move the camera.
-  constexpr float kSlack = 0.02f;
-  const engine::Rect area = m_framingArea;
-  bool outside = false, offPicture = false;
-  for (const engine::Vector3& c : corners) {
-    const engine::Vector3 v = eye->WorldToViewportPoint(c);
-    if (v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) offPicture = true;
-    if (v.z <= 0.0f || v.x < area.xMin() - kSlack || v.x > area.xMax() + kSlack || v.y < area.yMin() - kSlack ||
-        v.y > area.yMax() + kSlack)
-      outside = true;
-  }
-  // The player holds the camera while a drag, a pan or an aim stops its moves frame by frame; it
-  // is taken back only for a unit off the picture.
-  const bool held = engine::Time::frameCount() - _heldFrame <= 1;
-  if (!offPicture && (held || _damping_timer < _damping_time)) return;
-  // Every unit in view: now and then the camera comes closer when the units have drawn together.
-  constexpr int32_t kFramesBetweenLooks = 30;
-  if (!outside && ++_framingWait < kFramesBetweenLooks) return;
-  _framingWait = 0;
-  const CFraming framing = FramedCenterPoint(Rig()->position());
-  if (!outside && !(ArmLength(framing.zoom) < ArmLength(FramedZoomLevel()) * 0.95f)) return;
-  TakeFramingZoom(framing.zoom);
-  m_dampingCameraPosition = framing.position;
-  if (offPicture) {
-    // A unit off the picture (the battle's first frame, a unit set down far away) is shown at once.
-    Rig()->position(framing.position);
-    _cameraZoomLevelBuff = FramedZoomLevel();
-    ApplyZoomAndYaw(0.0f);
+  // With no unit on a field the player's zoom level alone stands.
+  if (corners.empty()) return TakeFramingZoom(std::nullopt);
+  std::optional<float> need = FramingZoom(Rig()->position(), corners);
+  if (landed) return TakeFramingZoom(need);
+  // A focus move fits all the way at the farther of its two ends' zoom levels: each body's edge
+  // of the framing area bounds the rig's place and the arm's length linearly, so no place on the
+  // straight way between the ends needs the camera farther out than both do.
+  if (IsFocusing())
+    if (const std::optional<float> there = FramingZoom(_focus_pos1, corners); ArmLength(*there) > ArmLength(*need))
+      need = there;
+  const bool moving = IsFocusing() || _damping_timer < _damping_time;
+  if (!_framingZoom || ArmLength(*need) > ArmLength(*_framingZoom)) {
+    TakeFramingZoom(need);
+    // A body off the picture (the battle's first frame, a unit set down far away) is shown at once.
+    engine::Camera* eye = mainCamera.Get();
+    bool offPicture = false;
+    for (const engine::Vector3& c : corners) {
+      const engine::Vector3 v = eye ? eye->WorldToViewportPoint(c) : engine::Vector3(0.5f, 0.5f, 1.0f);
+      offPicture = offPicture || v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f;
+    }
+    if (offPicture && ArmLength(FramedZoomLevel()) > ArmLength(_cameraZoomLevelBuff)) {
+      _cameraZoomLevelBuff = FramedZoomLevel();
+      ApplyZoomAndYaw(0.0f);
+    }
     return;
   }
-  _damping_time = 0.5f;
-  _damping_timer = 0.0f;
+  // Closer only while the rig rests, and not at every step of a unit.
+  constexpr int32_t kFramesBetweenLooks = 30;
+  if (moving) {
+    _framingWait = 0;
+    return;
+  }
+  if (++_framingWait < kFramesBetweenLooks) return;
+  _framingWait = 0;
+  if (ArmLength(*need) < ArmLength(*_framingZoom) * 0.95f) TakeFramingZoom(need);
 }
 
 void CB_Camera::LateUpdate() {
@@ -338,12 +253,9 @@ engine::Vector3 CB_CameraPerSceneSetting::KeepInsideSceneBound(engine::Vector3 p
 void CB_Camera::FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime) {
   engine::Transform* rig = Rig();
   _focus_pos0 = rig->position();
-  // A point of interest near the field's edge, or one from which another unit would stand off
-  // the picture, is shown from the nearest place that keeps every unit in view; the rig never
-  // leaves the floor the scene lets it over.
-  const CFraming framing = FramedCenterPoint(position);
-  if (!_framingZoom || ArmLength(framing.zoom) > ArmLength(*_framingZoom)) TakeFramingZoom(framing.zoom);
-  _focus_pos1 = framing.position;
+  // A point of interest near the field's edge is shown from the edge of the camera's area: the
+  // rig never leaves the floor the scene lets it over.
+  _focus_pos1 = CB_CameraPerSceneSetting::KeepInsideSceneBound(position);
   const float distance = (_focus_pos1 - _focus_pos0).magnitude();
   _focus_time = Min(distance / timeFactor + minTime, 5.0f);
   _focus_timer = 0.0f;
@@ -358,9 +270,7 @@ engine::IEnumerator CB_Camera::FocusCenterPointCoroutine(engine::Vector3 positio
 }
 
 void CB_Camera::MoveCenterPoint(engine::Vector3 position) {
-  const CFraming framing = FramedCenterPoint(position);
-  TakeFramingZoom(framing.zoom);
-  Rig()->position(framing.position);
+  Rig()->position(CB_CameraPerSceneSetting::KeepInsideSceneBound(position));
   for (ICameraModifier* m : std::vector<ICameraModifier*>(cameraModifiers))
     m->OnCameraUpdate(mainCamera.Get(), m_cameraTransfrom.Get());
 }

@@ -63,26 +63,15 @@ class CB_Camera : public CSingleton<CB_Camera> {
   void LateUpdate() override;
 
   // A focus move from the rig's position to position over min(distance / timeFactor + minTime, 5)
-  // seconds. Like every move of the rig that battle code asks for (a jump, the view control's
-  // following), it ends at the framed point nearest to position (FramedCenterPoint), and the
-  // camera comes as close as that framing allows.
+  // seconds; the rig keeps to the scene's camera bound. The camera stands as far out as keeps the
+  // body of every unit on the field inside the framing area, from the start of the move to its end.
   void FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime);
-  // The rig position nearest to wish, within the scene's camera bound, from which the body of every
-  // unit on the battle's field stands inside the framing area, and the closest zoom at which one
-  // exists; a player's zoom level farther than the start level (a zoom out, an aimed card) is a
-  // wish to see more, and the camera then stands at least that far. Outside a battle, or when no
-  // unit stands on the field, wish kept inside the bound at the player's zoom level. When the
-  // units stand too far apart for even the farthest zoom, the middle of their bodies from there.
-  struct CFraming {
-    engine::Vector3 position;
-    float zoom = 0.0f;
-    bool everyUnitInside = true;
-  };
-  CFraming FramedCenterPoint(engine::Vector3 wish);
-  // The framed point nearest to wish, the camera easing to that framing's zoom (a followed unit).
-  engine::Vector3 FrameAround(engine::Vector3 wish);
+  // The closest zoom level from which, the rig standing at centre, the body of every live unit on
+  // the battle's field stands inside the framing area; the farthest zoom level when none does.
+  // Empty outside a battle or when no unit stands on the field.
+  std::optional<float> FramingZoom(engine::Vector3 centre);
   // The zoom level the camera eases toward: the framing's, or the player's when that is a wish to
-  // see more than the framing shows.
+  // see more than the framing shows (a zoom out, an aimed card).
   float FramedZoomLevel() const;
   // The zoom level the battle starts at.
   static constexpr float kStartZoomLevel = 0.3f;
@@ -127,13 +116,17 @@ class CB_Camera : public CSingleton<CB_Camera> {
   void ApplyZoomAndYaw(float frame);
   void UpdatePosition(float frame);
   engine::Transform* Rig() const { return trs ? trs : transform(); }
-  // The rig position nearest to wish at zoom from which every body stands inside the area, if any.
-  std::optional<engine::Vector3> FrameAtZoom(float zoom, engine::Vector3 wish,
-                                             const std::vector<engine::Vector3>& corners);
-  // Each frame, unless a move runs or the player holds the camera: when a unit's body has left the
-  // framing area, the camera frames the field again (at once when the body is off the picture).
+  // Whether, the rig at centre and the camera at zoom, every corner stands inside the framing area.
+  bool FitsAt(engine::Vector3 centre, float zoom, const std::vector<engine::Vector3>& corners);
+  std::optional<float> FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners);
+  // Each frame the camera draws back as far as keeps every unit's body inside the framing area
+  // where the rig stands (and where a focus move takes it), and comes closer again once it rests.
+  // The rig's place is never its to choose.
   void KeepUnitsFramed();
-  void TakeFramingZoom(float zoom);
+  // The player placed the camera: a drag, a pan or an aim holds it, or at the turn of a unit the
+  // player steers the player's setting keeps the camera off the turns.
+  bool PlayerPlacesCamera() const;
+  void TakeFramingZoom(std::optional<float> zoom);
   // The player's zoom level is farther than the start level.
   bool WishesFarther() const;
   float ArmLength(float zoom) const { return ArmPosition(zoom).magnitude(); }
@@ -151,6 +144,7 @@ class CB_Camera : public CSingleton<CB_Camera> {
   // The last frame the player held the camera (a drag, a pan, an aim): no framing meanwhile.
   int64_t _heldFrame = -2;
   int32_t _framingWait = 0;
+  bool _wasFocusing = false;
 };
 
 // One battle scene's start position and rotation of the rig, and the floor rectangle (centre x,

@@ -126,11 +126,10 @@ void CBUI_ViewControl::LateUpdate() {
   if (!overlay && !mouseDown) CameraActions(camera);
   if (overlay || !PrimaryHeld()) SoftBound(camera);
   if (engine::Transform* target = followTrs.Get()) {
-    // A followed unit is watched from the nearest place that keeps the other units in view too,
-    // within the camera's area.
+    // A followed unit that walks past the camera's area is watched from its edge.
     engine::Transform* rig = camera->transform();
     const engine::Vector3 from = rig->position();
-    const engine::Vector3 to = camera->FrameAround(target->position());
+    const engine::Vector3 to = CB_CameraPerSceneSetting::KeepInsideSceneBound(target->position());
     rig->position(from + (to - from) * ScaledFactor());
   }
   pressBeganThisFrame = false;
