@@ -209,6 +209,10 @@ struct StageRunTestDrawnBody {
 };
 // The share of a body's screen rectangle a nearer unit's may cover at most.
 constexpr float kStageRunTestMostCovered = 0.3f;
+// At the player's turn, once the camera has come to rest on the acting unit, the units' bodies
+// come this close (a share of the framing area's width or height) to one of its edges at least:
+// the camera stands no farther out than keeps them all inside it.
+constexpr float kStageRunTestMostClearance = 0.15f;
 
 StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera* eye) {
   StageRunTestDrawnBody out;
@@ -235,8 +239,9 @@ StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera
 // On the first stage played as a new player plays it, no two units stand inside each other, as
 // the battle places them and as they are drawn, none stands in a rock of the field, a nearer
 // body covers at most a small share of another's on the screen, one hidden behind another shows
-// through it, and every unit stands where the battle's camera shows it:
-// after the placement and after each move. The player tries no card of another unit's
+// through it, and every unit stands where the battle's camera shows it, its whole body on the
+// screen, the camera close enough at the player's turns that a body comes near an edge of its
+// framing area: after the placement and after each move. The player tries no card of another unit's
 // class, which the battle refuses with its error line.
 TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesAnAimTheFieldRefuses) {
   // The hand-played battle takes more frames in a slow build: its bound is the battle's, not a pace.
@@ -244,6 +249,9 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   std::set<std::string> faults;
   std::string lastPlaces, lastLook, lastRockCheck, lastSettled;
   std::set<std::string> offScreen;
+  // Per player turn, the least clearance the units' bodies leave to the framing area's edges
+  // while the camera rests.
+  std::map<std::string, float> clearances;
   const float toWorld = CB_Setting::GAME_TO_WORLD_UNIT();
   auto name = [](const std::shared_ptr<CB_UnitObject>& u) {
     return (u->unitData ? u->unitData->m_id : std::string("?")) + "#" + std::to_string(u->m_id);
@@ -377,11 +385,44 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
         }
       }
     }
+    // The whole of every body as drawn, its head too, stands on the screen; and at the player's
+    // turn the bodies come near an edge of the camera's framing area.
+    const float width = static_cast<float>(eye->pixelWidth()), height = static_cast<float>(eye->pixelHeight());
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& a : units) {
+      if (!a || a->m_radius.unit <= 0.0f) continue;
+      const StageRunTestDrawnBody r = StageRunTestBodyOnScreen(CB_UnitView::OfUnit(a->m_id), eye);
+      if (!r.drawn) continue;
+      x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0), x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
+      const std::string key = name(a) + "'s body in UI state " + std::to_string(static_cast<int32_t>(state));
+      if ((r.x0 < 0.0f || r.x1 > width || r.y0 < 0.0f || r.y1 > height) && offScreen.emplace(key).second) {
+        char line[240];
+        std::snprintf(line, sizeof line, "%s reaches off the screen: (%.0f, %.0f) to (%.0f, %.0f) of %.0fx%.0f%s", key.c_str(),
+                      r.x0, r.y0, r.x1, r.y1, width, height, camera->IsMoving() ? ", the camera moving" : "");
+        faults.insert(line);
+      }
+    }
+    if (state == S::PlayerTurn && !camera->IsMoving() && x1 > x0) {
+      const engine::Rect area = camera->m_framingArea;
+      const float across = area.width * width, along = area.height * height;
+      const float clear = std::min({(x0 - area.xMin() * width) / across, (area.xMax() * width - x1) / across,
+                                    (y0 - area.yMin() * height) / along, (area.yMax() * height - y1) / along});
+      const auto [it, fresh] = clearances.emplace(lastLook, clear);
+      if (!fresh) it->second = std::min(it->second, clear);
+    }
   };
   ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
                        std::chrono::seconds(600)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
   EXPECT_FALSE(lastLook.empty()) << "the player never came to act";
+  EXPECT_FALSE(clearances.empty()) << "the camera never came to rest at a player's turn";
+  for (const auto& [look, clear] : clearances) {
+    if (clear <= kStageRunTestMostClearance) continue;
+    char line[240];
+    std::snprintf(line, sizeof line, "at a player's turn the camera stands so far out that the units leave %.0f%% of its framing area clear on every side",
+                  clear * 100.0f);
+    faults.insert(line);
+  }
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << list;

@@ -1,9 +1,18 @@
 #include "battle/core/CB_Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/core/IB_UnitView.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/device/CPlayerSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/RendererBounds.h"
+#include "graphics/geo/CGeo2D_Cricle.h"
 #include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 
 CLIENT_REGISTER_COMPONENT(CB_Camera);
@@ -17,11 +26,41 @@ float Clamp11(float v) { return std::clamp(v, -1.0f, 1.0f); }
 float Min(float a, float b) { return a < b ? a : b; }
 float SmoothStep(float u) { return Clamp01(3.0f * u * u - 2.0f * u * u * u); }
 
+// The corners of the bodies of the live units standing on the battle's field: every unit with a
+// place on the field whose view is there, the boxes its model draws (body, weapon, overlays).
+std::vector<engine::Vector3> FieldBodyCorners() {
+  std::vector<engine::Vector3> corners;
+  CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  CB_WorldData_True* world = battle ? battle->TrueWorldData() : nullptr;
+  if (!world) return corners;
+  CB_WorldData::UnitList units;
+  world->GetHealthyTargetableUnits(units);
+  for (const auto& unit : units) {
+    if (!unit || !(unit->m_radius.unit > 0.0f)) continue;
+    const auto view = battle->UnitView(unit->m_id);
+    engine::GameObject* shown = view ? view->ViewObject() : nullptr;
+    if (!shown || !shown->activeInHierarchy()) continue;
+    for (engine::Renderer* body : shown->GetComponentsInChildren<engine::Renderer>()) {
+      // The rings the unit's field HUD draws on the floor (its circle, its bars, the reach of a
+      // held card) are no part of its body.
+      if (!body || body->gameObject()->GetComponent<CGeo2D_Cricle>()) continue;
+      // A unit about to be shown (one set down by a new wave) is framed before it shows.
+      const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*body);
+      // A fallen unit sinks under the floor, out of sight.
+      if (!box || box->max().y <= 0.0f) continue;
+      const engine::Vector3 lo = box->min(), hi = box->max();
+      for (int i = 0; i < 8; ++i)
+        corners.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    }
+  }
+  return corners;
+}
+
 }  // namespace
 
 void CB_Camera::Start() {
   trs = transform();
-  m_cameraZoomLevel = 0.3f;
+  m_cameraZoomLevel = kStartZoomLevel;
   m_cameraRotOffset = 0.0f;
   _rotOriginY = trs->localEulerAngles().y;
   m_dampingCameraPosition = trs->position();
@@ -35,10 +74,18 @@ engine::Vector3 CB_Camera::ArmPosition(float z) const {
                          curve(m_cameraPos0.z, m_cameraPosUp.z, m_cameraPosDown.z));
 }
 
+bool CB_Camera::WishesFarther() const { return Clamp11(m_cameraZoomLevel) > kStartZoomLevel; }
+
+float CB_Camera::FramedZoomLevel() const {
+  const float wish = Clamp11(m_cameraZoomLevel);
+  if (!_framingZoom || (WishesFarther() && ArmLength(*_framingZoom) <= ArmLength(wish))) return wish;
+  return *_framingZoom;
+}
+
 void CB_Camera::ApplyZoomAndYaw(float frame) {
   const float k = Clamp01(frame * 10.0f);
   m_cameraZoomLevel = Clamp11(m_cameraZoomLevel);
-  _cameraZoomLevelBuff += (m_cameraZoomLevel - _cameraZoomLevelBuff) * k;
+  _cameraZoomLevelBuff += (FramedZoomLevel() - _cameraZoomLevelBuff) * k;
   m_cameraRotOffset = Clamp11(m_cameraRotOffset);
   _cameraRotOffsetBuff += (m_cameraRotOffset - _cameraRotOffsetBuff) * k;
   engine::Transform* rig = Rig();
@@ -78,6 +125,113 @@ void CB_Camera::Update() {
   const float frame = engine::Time::unscaledDeltaTime();
   ApplyZoomAndYaw(frame);
   UpdatePosition(frame);
+  KeepUnitsFramed();
+}
+
+bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<engine::Vector3>& corners) {
+  engine::Camera* eye = mainCamera.Get();
+  engine::Transform* arm = m_cameraTransfrom.Get();
+  if (!eye || !arm) return true;
+  // The camera as it would stand: the rig at centre, the arm at that zoom, looking at its target.
+  engine::Transform* rig = Rig();
+  const engine::Vector3 rigWas = rig->position(), armWas = arm->localPosition();
+  const engine::Quaternion turnWas = arm->rotation();
+  rig->position(centre);
+  arm->localPosition(ArmPosition(zoom));
+  if (engine::Transform* target = m_cameraTarget.Get()) {
+    const engine::Vector3 forward = target->position() - arm->position();
+    if (forward.magnitude() > 1e-6f) arm->rotation(engine::Quaternion::LookRotation(forward));
+  }
+  const engine::Rect area = m_framingArea;
+  bool fits = true;
+  for (const engine::Vector3& c : corners) {
+    const engine::Vector3 v = eye->WorldToViewportPoint(c);
+    if (v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax()) {
+      fits = false;
+      break;
+    }
+  }
+  rig->position(rigWas);
+  arm->localPosition(armWas);
+  arm->rotation(turnWas);
+  return fits;
+}
+
+std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners) {
+  if (corners.empty()) return std::nullopt;
+  // The zoom levels nearest first. Drawing the camera back along its line of sight only widens
+  // what it sees, so the levels that fit are the far end of that order.
+  std::vector<float> zooms;
+  for (int step = -40; step <= 40; ++step) zooms.push_back(static_cast<float>(step) / 40.0f);
+  std::stable_sort(zooms.begin(), zooms.end(), [this](float a, float b) { return ArmLength(a) < ArmLength(b); });
+  size_t lo = 0, hi = zooms.size() - 1;
+  if (!FitsAt(centre, zooms[hi], corners)) return zooms[hi];
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (FitsAt(centre, zooms[mid], corners)) hi = mid;
+    else lo = mid + 1;
+  }
+  return zooms[lo];
+}
+
+std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre) { return FramingZoom(centre, FieldBodyCorners()); }
+
+bool CB_Camera::PlayerPlacesCamera() const {
+  if (engine::Time::frameCount() - _heldFrame <= 1) return true;
+  if (IsFocusing()) return false;
+  if (CPlayerSetting::GameSetting::AutoCameraInPlayerTurn()) return false;
+  CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  const CB_Manager::UnitPtr unit = battle ? battle->m_currentUnit() : nullptr;
+  return unit && unit->IsPlayerControlable();
+}
+
+void CB_Camera::TakeFramingZoom(std::optional<float> zoom) {
+  _framingZoom = zoom;
+  _framingWait = 0;
+}
+
+void CB_Camera::KeepUnitsFramed() {
+  // A focus move that has just landed frames the units around its point at once, closer too: the
+  // player's choice that follows it (a move, an aim) holds the camera where it is.
+  const bool landed = _wasFocusing && !IsFocusing();
+  _wasFocusing = IsFocusing();
+  if (!landed && PlayerPlacesCamera()) return;
+  const std::vector<engine::Vector3> corners = FieldBodyCorners();
+  // With no unit on a field the player's zoom level alone stands.
+  if (corners.empty()) return TakeFramingZoom(std::nullopt);
+  std::optional<float> need = FramingZoom(Rig()->position(), corners);
+  if (landed) return TakeFramingZoom(need);
+  // A focus move fits all the way at the farther of its two ends' zoom levels: each body's edge
+  // of the framing area bounds the rig's place and the arm's length linearly, so no place on the
+  // straight way between the ends needs the camera farther out than both do.
+  if (IsFocusing())
+    if (const std::optional<float> there = FramingZoom(_focus_pos1, corners); ArmLength(*there) > ArmLength(*need))
+      need = there;
+  const bool moving = IsFocusing() || _damping_timer < _damping_time;
+  if (!_framingZoom || ArmLength(*need) > ArmLength(*_framingZoom)) {
+    TakeFramingZoom(need);
+    // A body off the picture (the battle's first frame, a unit set down far away) is shown at once.
+    engine::Camera* eye = mainCamera.Get();
+    bool offPicture = false;
+    for (const engine::Vector3& c : corners) {
+      const engine::Vector3 v = eye ? eye->WorldToViewportPoint(c) : engine::Vector3(0.5f, 0.5f, 1.0f);
+      offPicture = offPicture || v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f;
+    }
+    if (offPicture && ArmLength(FramedZoomLevel()) > ArmLength(_cameraZoomLevelBuff)) {
+      _cameraZoomLevelBuff = FramedZoomLevel();
+      ApplyZoomAndYaw(0.0f);
+    }
+    return;
+  }
+  // Closer only while the rig rests, and not at every step of a unit.
+  constexpr int32_t kFramesBetweenLooks = 30;
+  if (moving) {
+    _framingWait = 0;
+    return;
+  }
+  if (++_framingWait < kFramesBetweenLooks) return;
+  _framingWait = 0;
+  if (ArmLength(*need) < ArmLength(*_framingZoom) * 0.95f) TakeFramingZoom(need);
 }
 
 void CB_Camera::LateUpdate() {
@@ -127,7 +281,12 @@ void CB_Camera::DampingCameraPosition(engine::Vector3 position) {
   _damping_timer = 0.0f;
 }
 
+bool CB_Camera::IsMoving() const {
+  return IsFocusing() || _damping_timer < _damping_time || std::fabs(FramedZoomLevel() - _cameraZoomLevelBuff) > 0.01f;
+}
+
 void CB_Camera::_uStopCameraMovment() {
+  _heldFrame = engine::Time::frameCount();
   _focus_timer = _focus_time;
   _damping_timer = _damping_time;
 }

@@ -4,6 +4,7 @@
 // yaw offset and the rig's position; battle code moves the rig to a point in a smooth, capped
 // focus move or lets it glide to a target. Camera modifiers run every frame after the rig moved.
 // All timing is unscaled, so the camera keeps its speed when the battle runs faster or pauses.
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -53,15 +54,27 @@ class CB_Camera : public CSingleton<CB_Camera> {
   bool shouldUpdate = true;
   engine::Ref<engine::Transform> UIReduceWrap;
   engine::Vector3 UIReduceWrapPos;
+  // The part of the picture (fractions of the viewport: x, y, width, height) in which the battle
+  // keeps the body of every unit on the field, clear of the HUD's bars at the top and the bottom.
+  engine::Rect m_framingArea = engine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
 
   void Start() override;
   void Update() override;
   void LateUpdate() override;
 
   // A focus move from the rig's position to position over min(distance / timeFactor + minTime, 5)
-  // seconds. Like every move of the rig that battle code asks for (the damping target, a jump, the
-  // view control's following), it ends at the nearest point within the scene's camera bound.
+  // seconds; the rig keeps to the scene's camera bound. The camera stands as far out as keeps the
+  // body of every unit on the field inside the framing area, from the start of the move to its end.
   void FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime);
+  // The closest zoom level from which, the rig standing at centre, the body of every live unit on
+  // the battle's field stands inside the framing area; the farthest zoom level when none does.
+  // Empty outside a battle or when no unit stands on the field.
+  std::optional<float> FramingZoom(engine::Vector3 centre);
+  // The zoom level the camera eases toward: the framing's, or the player's when that is a wish to
+  // see more than the framing shows (a zoom out, an aimed card).
+  float FramedZoomLevel() const;
+  // The zoom level the battle starts at.
+  static constexpr float kStartZoomLevel = 0.3f;
   // Waits for a running focus move, starts this one and waits until it has ended.
   engine::IEnumerator FocusCenterPointCoroutine(engine::Vector3 position, float timeFactor, float minTime);
   // Puts the rig there at once.
@@ -72,6 +85,8 @@ class CB_Camera : public CSingleton<CB_Camera> {
   // Ends any focus move and damping; the rig stays.
   void _uStopCameraMovment();
   bool IsFocusing() const { return _focus_timer < _focus_time; }
+  // A focus move or a damping runs, or the zoom still eases toward its level.
+  bool IsMoving() const;
 
   // Where the ray through the screen position meets the floor y = 0.
   engine::Vector3 ToFloorPosition(engine::Vector2 screenPosition) const;
@@ -93,13 +108,28 @@ class CB_Camera : public CSingleton<CB_Camera> {
                       CLIENT_FIELD(CB_Camera, m_cameraTarget),  CLIENT_FIELD(CB_Camera, m_offsetTransfrom),
                       CLIENT_FIELD(CB_Camera, m_cameraRotLimit), CLIENT_FIELD(CB_Camera, m_cameraPos0),
                       CLIENT_FIELD(CB_Camera, m_cameraPosUp),   CLIENT_FIELD(CB_Camera, m_cameraPosDown),
-                      CLIENT_FIELD(CB_Camera, UIReduceWrap),    CLIENT_FIELD(CB_Camera, UIReduceWrapPos)};
+                      CLIENT_FIELD(CB_Camera, UIReduceWrap),    CLIENT_FIELD(CB_Camera, UIReduceWrapPos),
+                      CLIENT_FIELD(CB_Camera, m_framingArea)};
   }
 
  private:
   void ApplyZoomAndYaw(float frame);
   void UpdatePosition(float frame);
   engine::Transform* Rig() const { return trs ? trs : transform(); }
+  // Whether, the rig at centre and the camera at zoom, every corner stands inside the framing area.
+  bool FitsAt(engine::Vector3 centre, float zoom, const std::vector<engine::Vector3>& corners);
+  std::optional<float> FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners);
+  // Each frame the camera draws back as far as keeps every unit's body inside the framing area
+  // where the rig stands (and where a focus move takes it), and comes closer again once it rests.
+  // The rig's place is never its to choose.
+  void KeepUnitsFramed();
+  // The player placed the camera: a drag, a pan or an aim holds it, or at the turn of a unit the
+  // player steers the player's setting keeps the camera off the turns.
+  bool PlayerPlacesCamera() const;
+  void TakeFramingZoom(std::optional<float> zoom);
+  // The player's zoom level is farther than the start level.
+  bool WishesFarther() const;
+  float ArmLength(float zoom) const { return ArmPosition(zoom).magnitude(); }
 
   engine::Vector3 m_dampingCameraPosition;
   float _cameraZoomLevelBuff = 0.0f, _cameraRotOffsetBuff = 0.0f;
@@ -109,6 +139,12 @@ class CB_Camera : public CSingleton<CB_Camera> {
   float _focus_timer = 1.0f, _focus_time = 1.0f;
   float _damping_timer = 1.0f, _damping_time = 1.0f;
   std::vector<ICameraModifier*> cameraModifiers;
+  // The zoom the last framing came to.
+  std::optional<float> _framingZoom;
+  // The last frame the player held the camera (a drag, a pan, an aim): no framing meanwhile.
+  int64_t _heldFrame = -2;
+  int32_t _framingWait = 0;
+  bool _wasFocusing = false;
 };
 
 // One battle scene's start position and rotation of the rig, and the floor rectangle (centre x,

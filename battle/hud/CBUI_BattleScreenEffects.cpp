@@ -74,8 +74,11 @@ engine::IEnumerator CB_VictoryCameraShack::Shake(float strength) {
       co_return;
     }
     const float n = t / duration;
+    // Across and up only: the battle camera's depth on its arm is its zoom, and a camera put at
+    // depth 0 would stand over the rig and leave the nearest units below the picture.
     trs->localPosition(engine::Vector3{originalLocalPos.x + cameraDisplacementX_OverTime.Evaluate(n) * strength,
-                                       originalLocalPos.y + cameraDisplacementY_OverTime.Evaluate(n) * strength, 0.0f});
+                                       originalLocalPos.y + cameraDisplacementY_OverTime.Evaluate(n) * strength,
+                                       originalLocalPos.z});
     co_yield nullptr;
     t += engine::Time::deltaTime();
   }

@@ -174,7 +174,8 @@ TEST_F(WaveBannersTest, ACameraShakeRestartedMidwayPutsTheCameraBackFirst) {
   shake->VfxStartNow();
   StepFrames(3, 0.1f);
   EXPECT_TRUE(shake->shacking);
-  EXPECT_FLOAT_EQ(cam->transform()->localPosition().z, 0.0f) << "the depth is 0 while it shakes";
+  EXPECT_FLOAT_EQ(cam->transform()->localPosition().z, 3.0f) << "the camera keeps its depth on the arm while it shakes";
+  EXPECT_NE(cam->transform()->localPosition(), (engine::Vector3{1.0f, 2.0f, 3.0f})) << "it shakes";
   shake->VfxStartNow();
   Step(0.1f);
   EXPECT_EQ(shake->originalLocalPos, (engine::Vector3{1.0f, 2.0f, 3.0f}));

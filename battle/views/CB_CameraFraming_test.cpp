@@ -1,0 +1,163 @@
+// The battle camera over real unit views: a focus lands on the point it was sent to, and the
+// camera stands as far out as keeps every unit's body inside its framing area and no farther,
+// unless the player placed it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "battle/core/CB_Camera.h"
+#include "battle/views/ViewTestSupport.h"
+#include "core/device/CPlayerSetting.h"
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Mesh.h"
+#include "graphics/geo/CGeo2D_Cricle.h"
+
+namespace viewtest {
+namespace {
+
+using engine::Vector3;
+
+// How the drawn bodies stand in the camera's framing area: whether every vertex is inside, and
+// the least clearance to its edges (a share of its width or height).
+struct Framed {
+  bool inside = true;
+  float clearance = 1e9f;
+};
+
+class CameraFramingTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    engine::Screen::SetResolution(720, 1280);
+    engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+    engine::GameObject* offset = engine::GameObject::Create("Offset");
+    offset->transform()->SetParent(rigGo->transform(), false);
+    engine::GameObject* arm = engine::GameObject::Create("Camera");
+    arm->transform()->SetParent(offset->transform(), false);
+    engine::GameObject* target = engine::GameObject::Create("Target");
+    target->transform()->SetParent(offset->transform(), false);
+    rig = rigGo->AddComponent<CB_Camera>();
+    rig->mainCamera = engine::Ref<engine::Camera>(arm->AddComponent<engine::Camera>());
+    rig->m_cameraTransfrom = engine::Ref<engine::Transform>(arm->transform());
+    rig->m_cameraTarget = engine::Ref<engine::Transform>(target->transform());
+    rig->m_offsetTransfrom = engine::Ref<engine::Transform>(offset->transform());
+    // Steeply down at every zoom, as the shipped rig looks.
+    rig->m_cameraPos0 = Vector3(0, 4.83f, -1.29f);
+    rig->m_cameraPosUp = Vector3(0, 27.05f, -7.25f);
+    rig->m_cameraPosDown = Vector3(0, 3.86f, -1.03f);
+    rig->m_framingArea = engine::Rect(0.06f, 0.07f, 0.88f, 0.75f);
+    autoCameraBefore = CPlayerSetting::GameSetting::AutoCameraInPlayerTurn();
+  }
+  void TearDown() override {
+    CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(autoCameraBefore);
+    ViewFixture::TearDown();
+  }
+  // The unit stands at the floor point, its view too.
+  void Place(const CB_UnitObject::UnitPtr& unit, float x, float z) {
+    unit->m_position = CGridVector(x, z);
+    ViewOf(unit)->transform()->position(unit->m_position.ToVector3());
+  }
+  // Every vertex of every model mesh of the units' views (not the rings on the floor) as the
+  // camera draws it now.
+  Framed Measure(const std::vector<CB_UnitObject::UnitPtr>& units) const {
+    Framed out;
+    engine::Camera* eye = rig->mainCamera.Get();
+    const engine::Rect area = rig->m_framingArea;
+    for (const auto& unit : units)
+      for (engine::MeshFilter* f : ViewOf(unit)->gameObject()->GetComponentsInChildren<engine::MeshFilter>(false)) {
+        if (!f->sharedMesh() || f->gameObject()->GetComponent<CGeo2D_Cricle>()) continue;
+        for (const Vector3& v : f->sharedMesh()->vertices()) {
+          const Vector3 p = eye->WorldToViewportPoint(f->transform()->TransformPoint(v));
+          if (p.z <= 0 || p.x < area.xMin() || p.x > area.xMax() || p.y < area.yMin() || p.y > area.yMax()) out.inside = false;
+          out.clearance = std::min({out.clearance, (p.x - area.xMin()) / area.width, (area.xMax() - p.x) / area.width,
+                                    (p.y - area.yMin()) / area.height, (area.yMax() - p.y) / area.height});
+        }
+      }
+    return out;
+  }
+  float ArmLength() const { return rig->m_cameraTransfrom.Get()->localPosition().magnitude(); }
+  Vector3 RigAt() const { return rig->transform()->position(); }
+  CB_Camera* rig = nullptr;
+  bool autoCameraBefore = true;
+};
+
+// Sent to one unit while another stands away on the field, the camera centres on the unit and
+// draws back until both bodies stand inside the framing area; sent there when the two stand
+// together it lands closer, though the player holds the camera from then on; when they stand too
+// far apart for any zoom, it keeps the centre and stands as far out as it goes.
+TEST_F(CameraFramingTest, AFocusLandsOnItsPointAndTheZoomKeepsEveryBodyInTheFramingArea) {
+  auto acting = Spawn("Aria", EB_Team::Player1);
+  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
+  struct Case {
+    const char* what;
+    Vector3 actingAt, otherAt;
+    bool fits;
+  } cases[] = {
+      {"the other ahead", {1, 0, 1}, {3, 0, 7}, true},
+      {"the other behind, to the side", {2, 0, 6}, {-3, 0, 0}, true},
+      {"side by side", {0, 0, 0}, {1.5f, 0, 0}, true},
+      {"beyond any zoom", {0, 0, 0}, {0, 0, 400}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Place(acting, c.actingAt.x, c.actingAt.z);
+    Place(other, c.otherAt.x, c.otherAt.z);
+    rig->FocusCenterPoint(acting->m_position.ToVector3(), 6, 0.1f);
+    // Once it has landed the player's choice (a move, an aim) holds the camera frame by frame.
+    for (int frame = 0; frame < 300; ++frame) {
+      Step(0.02f);
+      if (!rig->IsFocusing()) rig->_uStopCameraMovment();
+    }
+    const Vector3 to = acting->m_position.ToVector3();
+    EXPECT_NEAR(RigAt().x, to.x, 1e-3f) << "the focus lands on its unit";
+    EXPECT_NEAR(RigAt().z, to.z, 1e-3f);
+    const Framed framed = Measure({acting, other});
+    if (!c.fits) {
+      EXPECT_NEAR(ArmLength(), rig->ArmPosition(1).magnitude(), 1e-2f) << "as far out as the camera goes";
+      continue;
+    }
+    EXPECT_TRUE(framed.inside);
+    EXPECT_LT(framed.clearance, 0.15f) << "no farther out than keeps them inside";
+  }
+}
+
+// The camera draws back for a unit that walks away while it rests, and comes closer once they
+// stand together again; at the turn of a unit the player steers with the camera left to the
+// player, it stays as the player placed it.
+TEST_F(CameraFramingTest, TheZoomFollowsTheUnitsUnlessThePlayerPlacesTheCamera) {
+  auto acting = Spawn("Aria", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
+  manager->TrueWorldData()->m_currentUnitId = acting->m_id;
+  for (const bool autoCamera : {true, false}) {
+    SCOPED_TRACE(autoCamera ? "the camera follows the turns" : "the player places the camera");
+    CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(true);
+    Place(acting, 0, 0);
+    Place(other, 1.5f, 1);
+    rig->MoveCenterPoint(Vector3());
+    StepFrames(120, 0.02f);
+    const float near = ArmLength();
+    ASSERT_TRUE(Measure({acting, other}).inside);
+
+    CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(autoCamera);
+    Place(other, 2, 8);
+    StepFrames(120, 0.02f);
+    EXPECT_EQ(RigAt(), Vector3()) << "the camera's place is not the framing's to choose";
+    if (!autoCamera) {
+      EXPECT_NEAR(ArmLength(), near, 1e-4f);
+      continue;
+    }
+    EXPECT_GT(ArmLength(), near * 1.2f);
+    EXPECT_TRUE(Measure({acting, other}).inside);
+    Place(other, 1.5f, 1);
+    StepFrames(120, 0.02f);
+    EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "closer again";
+    EXPECT_TRUE(Measure({acting, other}).inside);
+  }
+}
+
+}  // namespace
+}  // namespace viewtest
