@@ -463,7 +463,14 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
                              std::chrono::seconds(120)));
   ASSERT_EQ(run.Step(), StageRun::EStep::Result);
-  for (int i = 0; i < 120; ++i) Step();
+  // The result is read once the victory has played out over it: its stamp gone and the battle's
+  // clock put away. Both wait on real time, which a loaded machine spends in fewer frames.
+  auto victoryShown = [] {
+    engine::GameObject* stamp = engine::GameObject::Find("_BattleSystemUI_VictoryStamp");
+    return stamp && stamp->activeInHierarchy();
+  };
+  for (int i = 0; i < 120 || ((victoryShown() || clockShown()) && i < 3000); ++i) Step();
+  ASSERT_FALSE(clockShown()) << "the battle's clock stands over the result";
   ScreenRead("result", {}, kBattleLeastEm);
   // Each unit's experience figures, the gain and what the next level still needs, stand after a
   // caption on their row that says what they count (read once the page shows them).
