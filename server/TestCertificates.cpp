@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "server/PrivateFiles.h"
+#include "server/ServerTls.h"
 
 namespace server {
 
@@ -89,21 +90,13 @@ void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
   Check(ok, "write PEM");
 }
 
-// Reads one file's first certificate or its private key; null when it cannot.
+// Reads one file's first certificate; null when it cannot.
 std::unique_ptr<X509, Deleter> ReadCert(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   std::unique_ptr<X509, Deleter> cert(PEM_read_X509(f, nullptr, nullptr, nullptr));
   std::fclose(f);
   return cert;
-}
-
-std::unique_ptr<EVP_PKEY, Deleter> ReadKey(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
-  std::unique_ptr<EVP_PKEY, Deleter> key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
-  std::fclose(f);
-  return key;
 }
 
 // Why the files cannot serve again, or empty when they can. The same checks the client makes of
@@ -114,10 +107,11 @@ std::string WhyNotKept(const TlsFiles& files) {
     // Each stays its owner's alone, and none is a link to somewhere else.
     if (!std::filesystem::is_regular_file(*path) || !MakePrivateFile(*path)) return *path + " is not a private file";
   auto ca = ReadCert(files.caCert);
-  auto cert = ReadCert(files.serverCert);
-  auto key = ReadKey(files.serverKey);
-  if (!ca || !cert || !key) return "a file holds no certificate or key";
-  if (X509_check_private_key(cert.get(), key.get()) != 1) return "the key is not the certificate's";
+  if (!ca) return files.caCert + " holds no certificate";
+  // Decoded as the servers' contexts take them, which then find them decoded.
+  std::string why;
+  std::unique_ptr<X509, Deleter> cert(ServerTlsCertificate(files.serverCert, files.serverKey, &why));
+  if (!cert) return why;
   std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), &X509_STORE_free);
   std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> verify(X509_STORE_CTX_new(), &X509_STORE_CTX_free);
   if (!store || !verify || X509_STORE_add_cert(store.get(), ca.get()) != 1 ||
