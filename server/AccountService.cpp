@@ -369,8 +369,9 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     // tables of another shape are refused with the cause, not found out request by request.
     StoredSchemaCheck check;
     check.schema.push_back(kSchema);
+    bool marked = false;
     if (file && std::filesystem::exists(path, ec)) {
-      if (std::optional<std::string> fault = StoredSchemaFault(path, check)) {
+      if (std::optional<std::string> fault = StoredSchemaFault(path, check, &marked)) {
         std::fprintf(stderr, "the account service refuses its database %s: it %s\n", path.c_str(), fault->c_str());
         return false;
       }
@@ -387,7 +388,7 @@ bool AccountService::Start(int32_t port, const std::string& host) {
       return false;
     }
     // The next start's check need not compare the tables again while they stay as they are now.
-    if (file) MarkStoredSchema(path, check);
+    if (file && !marked) MarkStoredSchema(path, check);
   }
   HttpLimits limits;
   limits.bodyBytes = kMaxRequestBody;

@@ -500,8 +500,9 @@ bool GameApiServer::Start(const std::string& host) {
   check.schema.push_back(GameDatabase::BaseSchema());
   for (const std::string& sql : GameHandlers::Tables()) check.schema.push_back(sql);
   check.mustHoldTables = !folderIsNew;
+  bool marked = false;
   if (fileExists) {
-    if (std::optional<std::string> fault = StoredSchemaFault(file, check)) {
+    if (std::optional<std::string> fault = StoredSchemaFault(file, check, &marked)) {
       std::fprintf(stderr, "the game server refuses its database %s: it %s (move the file away to start a new one)\n",
                    file.c_str(), fault->c_str());
       return false;
@@ -514,7 +515,9 @@ bool GameApiServer::Start(const std::string& host) {
       for (const std::string& sql : GameHandlers::Tables()) t.Exec(sql);
     });
     // The next start's check need not compare the tables again while they stay as they are now.
-    MarkStoredSchema(file, check);
+    // A file that carried a current mark still does: it was marked after these very statements
+    // ran on it, so they found every table there and changed nothing.
+    if (!marked) MarkStoredSchema(file, check);
     for (int32_t r = 0; r < 2; ++r) {
       State::RoleKeys& k = state_->keys[r];
       std::lock_guard lock(k.mutex);

@@ -125,7 +125,8 @@ std::map<std::string, Column> Columns(sqlite3* db, const std::string& table, std
 
 }  // namespace
 
-std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check) {
+std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check, bool* marked) {
+  if (marked) *marked = false;
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   Db stored(raw);
@@ -140,7 +141,10 @@ std::optional<std::string> StoredSchemaFault(const std::string& path, const Stor
   if (check.mustHoldTables && present.empty()) return std::string("is empty: it holds no tables");
   // Read errors of the mark only send the check the long way.
   std::string markError;
-  if (MarkIsCurrent(stored.get(), StatementsDigest(check), markError)) return std::nullopt;
+  if (MarkIsCurrent(stored.get(), StatementsDigest(check), markError)) {
+    if (marked) *marked = true;
+    return std::nullopt;
+  }
 
   // The shape the server's own statements make, in a database of their own.
   sqlite3* fresh = nullptr;

@@ -22,7 +22,8 @@ struct StoredSchemaCheck {
 // the server never fills. Tables the schema makes that are missing are not a fault. A file that
 // carries the mark MarkStoredSchema writes, for the same statements and with its tables unchanged
 // since, is not compared table by table again: the comparison would find what it found then.
-std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check);
+// `marked`, when given, tells whether it carried such a mark.
+std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check, bool* marked = nullptr);
 
 // Writes into the file the mark that its tables, as they stand, fit the statements of check
 // (nothing when the mark is already there and current). SQLite counts every change of a file's
