@@ -69,8 +69,9 @@ bool EmbeddedServer::StartServers() {
       return false;
     }
   }
-  // A fresh authority per run: nothing signed by it outlives the process.
-  impl_->tls = server::TestCertificates::Generate((root / "tls").string());
+  // The install keeps its authority and server certificate from start to start (making them anew
+  // is a good part of a start's work); a set that would fail a connection is made anew.
+  impl_->tls = server::TestCertificates::Keep((root / "tls").string());
   impl_->content = std::make_unique<server::ContentServer>(impl_->tls);
   impl_->game = std::make_unique<server::GameApiServer>((root / "game").string(), impl_->tls);
   impl_->game->SetKeyFolder(impl_->keyFolder);

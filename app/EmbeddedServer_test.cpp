@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "lobby/pages/CNewsPage.h"
 #include "boot/CPrepareManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "server/TestCertificates.h"
 
 extern char** environ;
 
@@ -173,6 +175,87 @@ TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
   EXPECT_EQ(engine::WebRequest::PendingOutsideCount(), 1u) << "a stopped server is this process's no longer";
   after->Abort();
   engine::WebRequest::SetTrustedCaFile("");
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The whole set as bytes, to tell a kept set from a new one.
+std::string TlsBytes(const std::string& tlsDir) {
+  return ReadAll(tlsDir + "/ca.pem") + '\0' + ReadAll(tlsDir + "/server.pem") + '\0' + ReadAll(tlsDir + "/server.key");
+}
+
+// Fetches a document of the content network trusting the servers' authority alone, as the
+// client does; the error when the connection or the request fails.
+std::string FetchFromContentNetwork(const embedded::EmbeddedServer& servers) {
+  engine::WebRequest::SetTrustedCaFile(servers.CaFile(), true);
+  auto r = engine::WebRequest::Get(servers.ContentUrl() + embedded::kVersionDocument);
+  r->SendWebRequest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!r->isDone() && std::chrono::steady_clock::now() < until) {
+    engine::WebRequest::Update();
+    engine::WebRequest::Poll(std::chrono::milliseconds(5));
+  }
+  // Each start is a new set of servers: no connection or session carries over to the next.
+  engine::WebRequest::CloseConnections();
+  engine::WebRequest::SetTrustedCaFile("");
+  if (!r->isDone()) return "no answer";
+  return r->result() == engine::WebRequest::Result::Success ? "" : r->error() + " ";
+}
+
+// A second start of an install finds the certificates the first one wrote and uses them again,
+// when they would pass every check a new set passes; any that would not is made anew, and the
+// client's strict check of its servers passes either way.
+TEST(EmbeddedServerCertificates, AStartKeepsTheInstallsCertificatesWhileTheyServeAndMakesThemAnewOtherwise) {
+  engine::TempDir dir;
+  const std::string tlsDir = dir.path() + "/tls";
+  const std::string other = dir.path() + "/other";
+  const auto start = [&](const char* what) {
+    SCOPED_TRACE(what);
+    embedded::EmbeddedServer servers(dir.path(), CLIENT_CONTENT_NETWORK_DIR);
+    EXPECT_TRUE(servers.Start());
+    EXPECT_EQ(FetchFromContentNetwork(servers), "");
+    servers.Stop();
+  };
+  const auto copy = [&](const char* name) {
+    std::filesystem::copy_file(other + "/" + name, tlsDir + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  };
+  const auto write = [&](const char* name, const std::string& text) { std::ofstream(tlsDir + "/" + name, std::ios::binary) << text; };
+  start("the first start");
+  const std::string first = TlsBytes(tlsDir);
+  ASSERT_FALSE(ReadAll(tlsDir + "/server.key").empty());
+  start("a start that finds them");
+  EXPECT_EQ(TlsBytes(tlsDir), first) << "the kept set is used as it stands";
+
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"out of its dates", [&] { server::TestCertificates::Generate(tlsDir, -60); }},
+      {"ending within the least time left",
+       [&] { server::TestCertificates::Generate(tlsDir, server::TestCertificates::kLeastTimeLeftSeconds - 3600); }},
+      {"the key of another set", [&] { server::TestCertificates::Generate(other); copy("server.key"); }},
+      {"the authority of another set", [&] { server::TestCertificates::Generate(other); copy("ca.pem"); }},
+      {"the certificate missing", [&] { std::filesystem::remove(tlsDir + "/server.pem"); }},
+      {"the authority missing", [&] { std::filesystem::remove(tlsDir + "/ca.pem"); }},
+      {"the key cut short", [&] { const std::string key = ReadAll(tlsDir + "/server.key"); write("server.key", key.substr(0, key.size() / 2)); }},
+      {"the certificate not a certificate", [&] { write("server.pem", "-----BEGIN CERTIFICATE-----\nnot base64\n-----END CERTIFICATE-----\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    const std::string spoiled = TlsBytes(tlsDir);
+    start(c.name);
+    EXPECT_NE(TlsBytes(tlsDir), spoiled) << "the set is made anew";
+    const std::string made = TlsBytes(tlsDir);
+    start("the start after");
+    EXPECT_EQ(TlsBytes(tlsDir), made) << "the new set is kept in its turn";
+  }
 }
 
 }  // namespace

@@ -367,10 +367,11 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     std::error_code ec;
     // Accounts kept before this start are checked before anything is written: a damaged file or
     // tables of another shape are refused with the cause, not found out request by request.
+    StoredSchemaCheck check;
+    check.schema.push_back(kSchema);
+    bool marked = false;
     if (file && std::filesystem::exists(path, ec)) {
-      StoredSchemaCheck check;
-      check.schema.push_back(kSchema);
-      if (std::optional<std::string> fault = StoredSchemaFault(path, check)) {
+      if (std::optional<std::string> fault = StoredSchemaFault(path, check, &marked)) {
         std::fprintf(stderr, "the account service refuses its database %s: it %s\n", path.c_str(), fault->c_str());
         return false;
       }
@@ -386,6 +387,8 @@ bool AccountService::Start(int32_t port, const std::string& host) {
       st.db = nullptr;
       return false;
     }
+    // The next start's check need not compare the tables again while they stay as they are now.
+    if (file && !marked) MarkStoredSchema(path, check);
   }
   HttpLimits limits;
   limits.bodyBytes = kMaxRequestBody;

@@ -496,12 +496,13 @@ bool GameApiServer::Start(const std::string& host) {
   // A file that was there before this start holds players' progress: one that is empty, damaged
   // or of another shape is refused rather than silently started over or failed request by
   // request. A data folder made by this start has no such file to lose.
+  StoredSchemaCheck check;
+  check.schema.push_back(GameDatabase::BaseSchema());
+  for (const std::string& sql : GameHandlers::Tables()) check.schema.push_back(sql);
+  check.mustHoldTables = !folderIsNew;
+  bool marked = false;
   if (fileExists) {
-    StoredSchemaCheck check;
-    check.schema.push_back(GameDatabase::BaseSchema());
-    for (const std::string& sql : GameHandlers::Tables()) check.schema.push_back(sql);
-    check.mustHoldTables = !folderIsNew;
-    if (std::optional<std::string> fault = StoredSchemaFault(file, check)) {
+    if (std::optional<std::string> fault = StoredSchemaFault(file, check, &marked)) {
       std::fprintf(stderr, "the game server refuses its database %s: it %s (move the file away to start a new one)\n",
                    file.c_str(), fault->c_str());
       return false;
@@ -513,6 +514,10 @@ bool GameApiServer::Start(const std::string& host) {
     state_->database->Write([&](GameDatabase::Transaction& t) {
       for (const std::string& sql : GameHandlers::Tables()) t.Exec(sql);
     });
+    // The next start's check need not compare the tables again while they stay as they are now.
+    // A file that carried a current mark still does: it was marked after these very statements
+    // ran on it, so they found every table there and changed nothing.
+    if (!marked) MarkStoredSchema(file, check);
     for (int32_t r = 0; r < 2; ++r) {
       State::RoleKeys& k = state_->keys[r];
       std::lock_guard lock(k.mutex);

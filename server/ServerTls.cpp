@@ -79,6 +79,21 @@ std::shared_ptr<const Identity> IdentityOf(const std::string& certPem, const std
 
 }  // namespace
 
+X509* ServerTlsCertificate(const std::string& certPath, const std::string& keyPath, std::string* why) {
+  std::string certPem, keyPem, reason;
+  if (!ReadWhole(certPath, certPem) || !ReadWhole(keyPath, keyPem)) reason = "cannot read " + certPath + " or " + keyPath;
+  const std::shared_ptr<const Identity> id = reason.empty() ? IdentityOf(certPem, keyPem, reason) : nullptr;
+  if (id && X509_check_private_key(id->leaf, id->key) != 1) {
+    ERR_clear_error();
+    reason = "the private key is not the certificate's";
+  } else if (id) {
+    X509_up_ref(id->leaf);
+    return id->leaf;
+  }
+  if (why) *why = reason;
+  return nullptr;
+}
+
 bool UseServerTlsFiles(SSL_CTX* ctx, const std::string& certPath, const std::string& keyPath, std::string* why) {
   std::string reason;
   const auto fail = [&](const std::string& what) {

@@ -7,6 +7,7 @@
 #include <string>
 
 typedef struct ssl_ctx_st SSL_CTX;
+typedef struct x509_st X509;
 
 namespace server {
 
@@ -14,5 +15,10 @@ namespace server {
 // `why`, when a file cannot be read or decoded or the key is not the certificate's; the context
 // is left without a certificate then.
 bool UseServerTlsFiles(SSL_CTX* ctx, const std::string& certPath, const std::string& keyPath, std::string* why = nullptr);
+
+// The first certificate of those files, decoded and kept as UseServerTlsFiles decodes it (so the
+// contexts made from them afterwards decode nothing again), when both decode and the key is the
+// certificate's; null otherwise, with the reason in `why`. The caller frees the certificate.
+X509* ServerTlsCertificate(const std::string& certPath, const std::string& keyPath, std::string* why = nullptr);
 
 }  // namespace server

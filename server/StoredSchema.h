@@ -19,7 +19,17 @@ struct StoredSchemaCheck {
 // Opens the file read-only and returns why it cannot serve, or none when it fits: it cannot be
 // read as a database, its integrity check fails, it holds no table (when asked), or a table the
 // schema makes is there with a column missing, of another type or key, or with a required column
-// the server never fills. Tables the schema makes that are missing are not a fault.
-std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check);
+// the server never fills. Tables the schema makes that are missing are not a fault. A file that
+// carries the mark MarkStoredSchema writes, for the same statements and with its tables unchanged
+// since, is not compared table by table again: the comparison would find what it found then.
+// `marked`, when given, tells whether it carried such a mark.
+std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check, bool* marked = nullptr);
+
+// Writes into the file the mark that its tables, as they stand, fit the statements of check
+// (nothing when the mark is already there and current). SQLite counts every change of a file's
+// tables, and the mark holds that count, so any later change of a table, by whoever, makes the
+// next check compare again. Call it once the file passed the check (or was new) and the server's
+// own statements ran on it. False when the file cannot be written.
+bool MarkStoredSchema(const std::string& path, const StoredSchemaCheck& check);
 
 }  // namespace server
