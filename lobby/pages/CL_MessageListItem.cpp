@@ -42,8 +42,10 @@ void CL_MessageListItem::BindViews() {
   TemplateViews::Bind(ItemView, root, "ItemView");
   TemplateViews::Bind(UnitThumbView, root, "UnitThumb");
   TemplateViews::Bind(ChestView, root, "Chest");
-  if (CChestView* chest = ChestView.Get(); chest && !chest->_button)
-    chest->_button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(chest->transform(), "."));
+  if (CChestView* chest = ChestView.Get()) {
+    if (!chest->_button) chest->_button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(chest->transform(), "."));
+    TemplateViews::Bind(chest->_tooltipHolder, chest->transform(), ".");
+  }
   if (IUI_Button* b = TakeButton.Get()) takeSubscription_ = b->OnPressed.Add([this](IUI_Button*) { OnTake(); });
 }
 

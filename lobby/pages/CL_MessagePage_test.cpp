@@ -19,9 +19,11 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Mailbox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "data/CDatabase.h"
 #include "data/CLocalizationManager.h"
 #include "player/PlayerServerTestSupport.h"
 #include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/CUI_Tooltip.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ class MessagePageTest : public playertest::LocalServerFixture {
     StepFrames(2);
   }
   void TearDown() override {
+    CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LocalServerFixture::TearDown();
     engine::Resources::ClearCache();
@@ -155,6 +158,40 @@ TEST_F(MessagePageTest, ShowsTheServersMailAndTakingAllMovesItToTheSecondTab) {
   EXPECT_FALSE(row->ExpiredIndicator->activeSelf());
   EXPECT_FALSE(row->MessageRemainTime->gameObject()->activeSelf());
   EXPECT_FALSE(row->TakeButton->IsEnabled());
+}
+
+// A press on the welcome mail's chest, once the page shows, tells what the mail holds before it
+// is taken.
+TEST_F(MessagePageTest, ThePressedChestListsWhatTheMailHolds) {
+  // The sample's tables name what the mail holds.
+  lobby_testing::UseSampleTables(resources_.path());
+  auto tables = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+  ASSERT_TRUE(StepUntil([&] { return tables.IsDone(); }));
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return page->gameObject()->activeInHierarchy(); }));
+  StepFrames(2);
+  CL_MessageListItem* row = Row("mail_welcome");
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->ChestView->gameObject()->activeSelf()) << "two items: the chest";
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  if (!ui->Tooltip) {
+    auto setUp = ui->StartCoroutine(ui->Setup());
+    ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  }
+  ASSERT_TRUE(row->ChestView->_button);
+  row->ChestView->_button->CallOnPressed();
+  CUI_Tooltip* tip = ui->Tooltip.Get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->gameObject()->activeInHierarchy()) << "the chest opens the shared tooltip";
+  ASSERT_TRUE(tip->Name && tip->Desc);
+  EXPECT_EQ(tip->Name->text(), CLocalizationManager::GetString("Lobby.MailBox.Item"));
+  auto coin = CDatabase::Item().GetData("_Item_GCoin_001");
+  auto potion = CDatabase::Item().GetData("_Item_StaminaPotion_001");
+  ASSERT_TRUE(coin && potion);
+  ASSERT_FALSE(coin->m_name().empty());
+  EXPECT_EQ(tip->Desc->text(), coin->m_name() + " x500\n" + potion->m_name() + " x1") << "one line per attachment";
+
 }
 
 TEST_F(MessagePageTest, TabsRowsAndAttachmentsFollowTheMailbox) {
