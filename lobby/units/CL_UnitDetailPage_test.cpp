@@ -722,6 +722,7 @@ TEST_F(UnitDetailPageTest, TheModelSpeaksInTheViewersOwnBubbleAndTheArtKeepsItsO
   CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get();
   ASSERT_TRUE(viewer && viewer->dialogRendererPrefab) << "the shipped panel gives its viewer no bubble maker";
   ASSERT_TRUE(viewer->allowPlayCV);
+  EXPECT_FLOAT_EQ(viewer->tex2DBiasValue, -0.5f) << "the shipped page's close-up takes its texture bias from the template";
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr && viewer->lastLoadingResult() && viewer->UnitView() != nullptr; }));
   CUI_Dialog* bubble = viewer->Bubble();
   ASSERT_NE(bubble, nullptr) << "a viewer that may speak makes its bubble on its set-up";
