@@ -39,6 +39,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/testing/ReadCheck.h"
 #include "engine/ui/Canvas.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -721,6 +722,7 @@ TEST_F(UnitDetailPageTest, TheModelSpeaksInTheViewersOwnBubbleAndTheArtKeepsItsO
   CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get();
   ASSERT_TRUE(viewer && viewer->dialogRendererPrefab) << "the shipped panel gives its viewer no bubble maker";
   ASSERT_TRUE(viewer->allowPlayCV);
+  EXPECT_FLOAT_EQ(viewer->tex2DBiasValue, -0.5f) << "the shipped page's close-up takes its texture bias from the template";
   ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr && viewer->lastLoadingResult() && viewer->UnitView() != nullptr; }));
   CUI_Dialog* bubble = viewer->Bubble();
   ASSERT_NE(bubble, nullptr) << "a viewer that may speak makes its bubble on its set-up";
@@ -756,6 +758,71 @@ TEST_F(UnitDetailPageTest, TheModelSpeaksInTheViewersOwnBubbleAndTheArtKeepsItsO
   size_t bubbles = 0;
   for (CUI_Dialog* d : art->transform()->parent()->gameObject()->GetComponentsInChildren<CUI_Dialog>(true)) bubbles += d != nullptr;
   EXPECT_EQ(bubbles, 2u) << "the art's and the model's";
+}
+
+// A player taps the model where it is drawn, through the screen's event system, and reads the
+// line: the tap reaches the viewer anywhere on the drawn figure, and the bubble's name and line
+// are drawn on the screen, not only switched on.
+TEST_F(UnitDetailPageTest, ATapWhereTheModelIsDrawnShowsItsLineOnTheScreen) {
+  for (const char* id : {"_prefab_Unit_Aria", "_wp_Sword", "_wp_Shield", "_acc_Cape", "_acc_Ring_Ruby", "_acc_Feather"})
+    lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  engine::GameObject* events = engine::GameObject::Create("EventSystem");
+  engine::EventSystem* ui = events->AddComponent<engine::EventSystem>();
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->show2D(false);
+  CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get();
+  ASSERT_TRUE(viewer && viewer->ViewImage);
+  ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr && viewer->lastLoadingResult() && viewer->UnitView() != nullptr; }));
+  engine::Canvas::ForceUpdateCanvases();
+  // The camera frames the model in the middle of the view: its body at the middle, its head above
+  // it, its legs below.
+  const engine::Rect view = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(viewer->ViewImage->transform()));
+  ASSERT_GT(view.width, 0.0f);
+  const struct {
+    const char* part;
+    float up;  // share of the view's height above its middle
+  } points[] = {{"body", 0.0f}, {"head", 0.2f}, {"legs", -0.2f}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.part);
+    const engine::Vector2 at{view.x + view.width / 2, view.y + view.height * (0.5f + p.up)};
+    viewer->stopCVAndReact();
+    // The viewer takes no tap in its first moments: a tap that brought nothing is made again a
+    // little later.
+    ASSERT_TRUE(StepUntil([&] {
+      ui->PointerDown(engine::EventSystem::kMouseLeft, at);
+      StepFrames(1);
+      ui->PointerUp(engine::EventSystem::kMouseLeft, at);
+      if (viewer->PlayingClip()) return true;
+      StepFrames(10);
+      return false;
+    })) << "a tap at " << at.x << "," << at.y << " on the drawn model did not reach the viewer";
+  }
+  CUI_Dialog* bubble = viewer->Bubble();
+  ASSERT_TRUE(bubble && bubble->Name && bubble->Message);
+  bubble->CompleteAllShowTweenNow();
+  StepFrames(2);
+  engine::Canvas::ForceUpdateCanvases();
+  const std::string line = bubble->Message->text();
+  EXPECT_FALSE(line.empty());
+  // What the screen draws: the bubble's plate, the name and the line, inside the screen.
+  const float screenW = static_cast<float>(engine::Screen::width()), screenH = static_cast<float>(engine::Screen::height());
+  std::map<const engine::GameObject*, std::string> drawn;
+  engine::testing::readcheck::ForEachLiveElement([&](engine::Canvas&, float s, const engine::UIElement& e, size_t) {
+    if (!engine::testing::readcheck::Drawn(e)) return;
+    const engine::Rect r{e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s};
+    const bool onScreen = r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screenW + 0.5f && r.y + r.height <= screenH + 0.5f;
+    if (!onScreen) return;
+    const auto* text = dynamic_cast<const engine::Text*>(e.graphic);
+    drawn[e.gameObject] = text ? text->text() : std::string("(picture)");
+  });
+  EXPECT_EQ(drawn.count(bubble->Background ? bubble->Background->gameObject() : nullptr), 1u) << "the bubble's plate is not drawn";
+  EXPECT_EQ(drawn[bubble->Name->gameObject()], "Aria") << "the unit's name is not drawn";
+  EXPECT_EQ(drawn[bubble->Message->gameObject()], line) << "the line is not drawn";
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {

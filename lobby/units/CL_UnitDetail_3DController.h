@@ -101,7 +101,10 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
                              CLIENT_FIELD(C, cameraLookDownAngle),
                              CLIENT_FIELD(C, cameraDistanceToFocusPoint),
                              CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond),
-                             CLIENT_FIELD(C, dialogRendererPrefab), CLIENT_FIELD(C, allowPlayCV)};
+                             CLIENT_FIELD(C, dialogRendererPrefab), CLIENT_FIELD(C, allowPlayCV),
+                             CLIENT_FIELD(C, tex2DBiasValue),     CLIENT_FIELD(C, allowFrameBufferMSAA),
+                             CLIENT_FIELD(C, RenderMaxHeight),    CLIENT_FIELD(C, weaponBlackFaceDitherRadiusMultiplier),
+                             CLIENT_FIELD(C, shouldRescaleByBound), CLIENT_FIELD(C, shouldEnableCharEyeLookAtCamera)};
   }
 
   // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound

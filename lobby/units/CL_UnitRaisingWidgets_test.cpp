@@ -3,6 +3,7 @@
 // the star announcement's lines.
 #include <gtest/gtest.h>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 
 #include "engine/render/Mesh.h"
@@ -174,6 +175,40 @@ TEST(UnitRaisingWidgetsTest, TheViewerTellsTapsFromDragsAndScalesTallModelsDown)
   // The eyes keep to the camera right after a line, then wander with the head's turn.
   EXPECT_FLOAT_EQ(Viewer::EyeShare(1.0f, 1.0f, 0.0f), 1.0f);
   EXPECT_FLOAT_EQ(Viewer::EyeShare(0.25f, 1.0f, 0.0f), 0.0f);
+}
+
+// Each of the viewer's look settings is the template's to set: a page template that names them
+// gets them, read through the template reader the pages are made with.
+TEST(UnitRaisingWidgetsTest, APageTemplateSetsEachOfTheViewersLookSettings) {
+  using Viewer = CL_UnitDetail_3DController;
+  std::string error;
+  const auto made = engine::ObjectTemplate::Parse("Viewer", R"(name: Viewer
+active: false
+components:
+  - type: CL_UnitDetail_3DController
+    fields: {tex2DBiasValue: -0.5, RenderMaxHeight: 1.25, weaponBlackFaceDitherRadiusMultiplier: 2.5,
+             allowFrameBufferMSAA: false, shouldRescaleByBound: false, shouldEnableCharEyeLookAtCamera: false}
+)", "viewer.template.yaml", error);
+  ASSERT_TRUE(made) << error;
+  engine::GameObject* go = made->Instantiate();
+  ASSERT_NE(go, nullptr);
+  Viewer* viewer = go->GetComponent<Viewer>();
+  ASSERT_NE(viewer, nullptr);
+  const struct {
+    const char* field;
+    float read, defaultValue, set;
+  } numbers[] = {{"tex2DBiasValue", viewer->tex2DBiasValue, 0.0f, -0.5f},
+                 {"RenderMaxHeight", viewer->RenderMaxHeight, 0.85f, 1.25f},
+                 {"weaponBlackFaceDitherRadiusMultiplier", viewer->weaponBlackFaceDitherRadiusMultiplier, 1.0f, 2.5f}};
+  for (const auto& n : numbers) EXPECT_FLOAT_EQ(n.read, n.set) << n.field << " (default " << n.defaultValue << ")";
+  const struct {
+    const char* field;
+    bool read;
+  } switches[] = {{"allowFrameBufferMSAA", viewer->allowFrameBufferMSAA},
+                  {"shouldRescaleByBound", viewer->shouldRescaleByBound},
+                  {"shouldEnableCharEyeLookAtCamera", viewer->shouldEnableCharEyeLookAtCamera}};
+  for (const auto& b : switches) EXPECT_FALSE(b.read) << b.field << " is on by default and the template turned it off";
+  engine::Object::DestroyImmediate(go);
 }
 
 TEST(UnitRaisingWidgetsTest, TheViewerMeasuresAModelsTopFromItsRenderersBoxes) {
