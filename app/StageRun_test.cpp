@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/loop/Time.h"
 #include "engine/app/Screen.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -236,6 +238,29 @@ StageRunTestDrawnBody StageRunTestBodyOnScreen(CB_UnitView* view, engine::Camera
   return out;
 }
 
+// The screen rectangle a unit's hit-point plate covers as it is drawn this frame: its number on
+// its backing and its two bars; nothing while the plate does not show.
+std::optional<engine::Rect> StageRunTestPlateOnScreen(CB_UnitView* view) {
+  CBFI_HUD* hud = view ? view->hud() : nullptr;
+  engine::GameObject* piece = hud ? hud->ScreenPiece() : nullptr;
+  if (!piece || !piece->activeInHierarchy()) return std::nullopt;
+  std::optional<engine::Rect> plate;
+  for (const char* path : {"HpNumBack", "Hud/HpBarBase", "Hud/SkillBarBase"}) {
+    engine::Transform* part = piece->transform()->Find(path);
+    auto* rt = part ? dynamic_cast<engine::RectTransform*>(part) : nullptr;
+    if (!rt || !part->gameObject()->activeInHierarchy()) continue;
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+    if (!(r.width > 0.0f) || !(r.height > 0.0f)) continue;
+    if (!plate) {
+      plate = r;
+      continue;
+    }
+    const float x0 = std::min(plate->xMin(), r.xMin()), y0 = std::min(plate->yMin(), r.yMin());
+    plate = engine::Rect(x0, y0, std::max(plate->xMax(), r.xMax()) - x0, std::max(plate->yMax(), r.yMax()) - y0);
+  }
+  return plate;
+}
+
 // On the first stage played as a new player plays it, no two units stand inside each other, as
 // the battle places them and as they are drawn, none stands in a rock of the field, a nearer
 // body covers at most a small share of another's on the screen, one hidden behind another shows
@@ -248,7 +273,7 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   StageRun run({"", 60000, 30000});
   std::set<std::string> faults;
   std::string lastPlaces, lastLook, lastRockCheck, lastSettled;
-  std::set<std::string> offScreen;
+  std::set<std::string> offScreen, platesMet;
   // Per player turn, the least clearance the units' bodies leave to the framing area's edges
   // while the camera rests.
   std::map<std::string, float> clearances;
@@ -356,6 +381,35 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
             char line[240];
             std::snprintf(line, sizeof line, "%s stands %.0f%% hidden behind %s and does not show through it", name(b).c_str(),
                           covered * 100.0f, name(a).c_str());
+            faults.insert(line);
+          }
+      }
+    }
+    // No unit's hit-point plate lies on another's, in any frame of the placement and the turns:
+    // plates of units standing close together are laid apart, whichever way the camera moves.
+    {
+      const IB_BattleUI::EUIState now = ui->UIState();
+      using S = IB_BattleUI::EUIState;
+      if (now == S::Formation || now == S::PlayerTurn || now == S::PlayerTurn_CardControl || now == S::NoUnitTurn ||
+          now == S::EnemyTurn) {
+        std::vector<std::pair<std::string, engine::Rect>> plates;
+        for (const auto& u : units)
+          if (u)
+            if (const std::optional<engine::Rect> r = StageRunTestPlateOnScreen(CB_UnitView::OfUnit(u->m_id)))
+              plates.emplace_back(name(u), *r);
+        for (size_t i = 0; i < plates.size(); ++i)
+          for (size_t j = i + 1; j < plates.size(); ++j) {
+            const engine::Rect& a = plates[i].second;
+            const engine::Rect& b = plates[j].second;
+            const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+            const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+            // A pixel's touch is a shared edge; more is one plate drawn on the other.
+            if (w <= 1.0f || h <= 1.0f) continue;
+            const std::string pair = plates[i].first + " and " + plates[j].first;
+            if (!platesMet.emplace(pair).second) continue;
+            char line[240];
+            std::snprintf(line, sizeof line, "the hit-point plates of %s lie on each other (%.0fx%.0f px) at frame %d in UI state %d",
+                          pair.c_str(), w, h, engine::Time::frameCount(), static_cast<int32_t>(now));
             faults.insert(line);
           }
       }
