@@ -281,6 +281,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "StageSelect/Tower/StageDetail?ChapterStageId=_Stage_Tower01", "StageSelect/_Chapter_evLayer01/Map",
                           "Arena/ArenaPvE/RankingPage?BossId=2", "Arena/ArenaPvE/RankingPage?BossId=_Stage_WantedBoss_01",
                           "Arena/ArenaPvP/TopLeaderBoard",
+                          // the season's battle pass, opened from the arena's ranking page
+                          "Arena/ArenaPvP/RankingPage press:BattlePassBtn",
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
                           "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",

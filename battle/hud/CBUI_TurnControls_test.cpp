@@ -21,6 +21,7 @@
 #include "engine/app/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "engine/testing/ReadCheck.h"
 #include "engine/testing/TempDir.h"
 #include "core/cson/CSON.h"
 #include "services/audio/CAudioManager.h"
@@ -233,6 +234,12 @@ TEST_F(TurnControlsLookTest, TheSkillBarAndCardFollowTheFirstSkillsCharge) {
     EXPECT_EQ(Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillPreviewBtn")->activeSelf(), !c.ready) << label;
     // The raise takes 0.3 s; a lowered card drops at once.
     StepFrames(30);
+    // The charge and its caption read over the bar at every fill, the full yellow one too.
+    engine::testing::ReadCheckOptions bar;
+    bar.roots = {Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"),
+                 Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCaption")};
+    const auto faults = engine::testing::CheckReadable(bar);
+    EXPECT_TRUE(faults.empty()) << label << "\n" << engine::testing::Describe(faults);
     const char* holder = c.ready ? "PlayerTurnPanel/SkillCardOn" : "PlayerTurnPanel/SkillCardOff";
     EXPECT_EQ(card->transform()->parent(), Part(hud, holder)->transform()) << label;
     EXPECT_NEAR(card->transform()->localPosition().y, c.ready ? 0.0f : -150.0f, 1e-3f) << label;

@@ -10,8 +10,10 @@
 //   "overlap"      two shown texts' glyphs overlap, neither being the other's ancestor;
 //   "language"     a shown text in another script than the page's language (CJK on a Latin
 //                  page, a Latin word on a CJK one), unless the caller names it allowed;
-//   "label"        a button's label (the one shown text filling it) leaves the button or stands
-//                  off its middle (the default alignment) or its own box's (a centred one);
+//   "label"        a button's label (its one shown text, or a text of the button's own object
+//                  spanning its width) leaves the button or stands off its middle (a label
+//                  filling it at the default alignment) or its own box's (any other, unless its
+//                  template sets it to one side);
 //   "covered"      a drawn image of another element of its canvas lies over part of a pressable button, so
 //                  the press at the button's middle goes to that element (a button as large as
 //                  half the screen is the backdrop of what lies over it);
@@ -606,23 +608,51 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
           if (other.pressable && other.e->gameObject == p->gameObject() && other.e->gameObject != go) nested = true;
       if (!nested) texts.push_back(&t);
     }
-    if (texts.size() == 1 && texts[0]->e->rect.width >= 0.6f * r.width && texts[0]->e->rect.height >= 0.5f * r.height) {
-      const Shown& label = *texts[0];
+    // Its labels: its one text filling it wherever that stands; else, where every text of the
+    // button is its own object's, its one text (a tab's name beside its icon) or two lines that
+    // each span it, one over the other (a caption with the price under it). A card or a row that
+    // is pressed as a whole holds more, or holds them deeper, laid out as its view places them.
+    const bool fillsAlone = texts.size() == 1 && texts[0]->e->rect.width >= 0.6f * r.width &&
+                            texts[0]->e->rect.height >= 0.5f * r.height;
+    bool own = !texts.empty() && texts.size() <= 2;
+    for (const Shown* t : texts) {
+      const Rect& tr = t->e->rect;
+      if (t->e->gameObject->transform()->parent() != go->transform()) own = false;
+      // One text spans most of its button's height (a heading strip atop a pressable panel is
+      // the panel's); two are single lines (a body of text is laid out as it reads).
+      if (texts.size() == 1 && tr.height < 0.5f * r.height) own = false;
+      if (texts.size() == 2 && (tr.width < 0.9f * r.width || tr.height > 2.0f * static_cast<float>(t->text->fontSize())))
+        own = false;
+    }
+    if (own && texts.size() == 2) {
+      const Rect& a = texts[0]->e->rect;
+      const Rect& b = texts[1]->e->rect;
+      own = std::min(a.y + a.height, b.y + b.height) <= std::max(a.y, b.y) + 0.1f * r.height;
+    }
+    std::vector<const Shown*> labels;
+    if (fillsAlone || own) labels = texts;
+    for (const Shown* l : labels) {
+      const Shown& label = *l;
       const TextAnchor a = label.text->alignment();
-      const bool centred = a == TextAnchor::UpperLeft || a == TextAnchor::MiddleCenter || a == TextAnchor::UpperCenter ||
-                           a == TextAnchor::LowerCenter;
+      // A label its template sets to one side (a name before the icon at a tab's end) stays there.
+      const bool sided = a == TextAnchor::MiddleLeft || a == TextAnchor::MiddleRight || a == TextAnchor::UpperRight ||
+                         a == TextAnchor::LowerLeft || a == TextAnchor::LowerRight;
+      const bool fills = texts.size() == 1 && label.e->rect.width >= 0.6f * r.width && label.e->rect.height >= 0.5f * r.height;
       const float size = label.text->cachedTextGenerator().fontSizeUsedForBestFit();
       const Rect& g = label.glyphBox;
       if (!Contains(r, g, 2.0f + 0.05f * size, 2.0f + 0.3f * size)) {
-        fault("label", label.e->gameObject, "the label leaves its button " + PathOf(go));
-      } else if (centred) {
-        // A label left at the default place is held to the button's middle; one its template
-        // centres, to the middle of its own box (which may leave room for an icon beside it).
-        const Rect& box = a == TextAnchor::UpperLeft ? r : label.e->rect;
+        // A name set under or beside a small button (a book's title under its cover) is its
+        // caption, not a label it holds.
+        if (fills) fault("label", label.e->gameObject, "the label leaves its button " + PathOf(go));
+      } else if (!sided) {
+        // A label filling the button at the default place is held to the button's middle; any
+        // other, to the middle of its own box (which may leave room for an icon beside it).
+        const Rect& box = a == TextAnchor::UpperLeft && fills ? r : label.e->rect;
+        const Rect& within = fills ? r : box;
         const float dx = std::fabs(g.x + g.width * 0.5f - (box.x + box.width * 0.5f));
         const float dy = std::fabs(g.y + g.height * 0.5f - (box.y + box.height * 0.5f));
         const bool vertical = a == TextAnchor::MiddleCenter || a == TextAnchor::UpperLeft;
-        if (dx > std::max(6.0f, 0.08f * r.width) || (vertical && dy > std::max(6.0f, 0.2f * r.height)))
+        if (dx > std::max(6.0f, 0.08f * within.width) || (vertical && dy > std::max(6.0f, 0.2f * within.height)))
           fault("label", label.e->gameObject, "the label stands off the middle of its button " + PathOf(go));
       }
     }

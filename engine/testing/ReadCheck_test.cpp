@@ -202,6 +202,36 @@ TEST_F(ReadCheckTest, AnImageTheGameAsksAPictureForIsAPlainBlockWithoutIt) {
       << testing::Describe(testing::CheckReadable(asks));
 }
 
+// A button's labels that do not fill it are held to the middle of their own boxes too: a price
+// under the button's caption, a tab's name in the room left of its icon.
+TEST_F(ReadCheckTest, AButtonsLabelsThatDoNotFillItAreHeldToTheMiddleOfTheirOwnBoxes) {
+  struct Case {
+    const char* what;
+    bool caption;     // a caption above it in the button's upper part, the label its second text
+    Vector2 size;     // the label's box, in a 360 x 150 button
+    Vector2 at;
+    TextAnchor anchor;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"a price under the caption at the default place", true, {360, 40}, {0, -30}, TextAnchor::UpperLeft, true},
+      {"a price under the caption, centred", true, {360, 40}, {0, -30}, TextAnchor::MiddleCenter, false},
+      {"a tab's name left of its icon at the default place", false, {200, 110}, {-55, 0}, TextAnchor::UpperLeft, true},
+      {"a tab's name centred in the room left of its icon", false, {200, 110}, {-55, 0}, TextAnchor::MiddleCenter, false},
+      {"a name its template sets to the left", false, {200, 110}, {-55, 0}, TextAnchor::MiddleLeft, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* tab = ButtonAt("Tab", {360, 150}, {0, 0});
+    if (c.caption) Label("Caption", tab->transform(), {360, 40}, {0, 30}, "BUY");
+    Label("Name", tab->transform(), c.size, c.at, "Daily", c.anchor);
+    const auto faults = Faults();
+    EXPECT_EQ(faults.count({"label", "Name"}) == 1, c.fault) << testing::Describe(testing::CheckReadable({}));
+    EXPECT_EQ(faults.count({"label", "Caption"}), 0u);
+    Object::DestroyImmediate(tab);
+  }
+}
+
 TEST_F(ReadCheckTest, ATagsTextAtTheDefaultPlaceIsHeldToThePlateUnderItBeItItsParentOrItsSibling) {
   struct Case {
     const char* what;

@@ -181,10 +181,12 @@ CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
   auto* box = BoxRoot<CUI_MessageBox>("CUI_MessageBox", parent, "MessageBox", 0.3f, 0.3f, &kDim);
   GameObject* root = box->gameObject();
 
-  GameObject* panel = Node("Panel", root->transform(), {800.0f, 460.0f}, {0.0f, 0.0f});
+  // Narrower than the narrowest screen, so the box keeps a margin on a portrait one too; its
+  // message stands in the middle above the buttons, shrinking to fit a long one.
+  GameObject* panel = Node("Panel", root->transform(), {660.0f, 460.0f}, {0.0f, 0.0f});
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
-  box->Message = Label(Node("Message", panel->transform(), {720.0f, 180.0f}, {0.0f, 90.0f}), "", 36.0f, ink);
+  box->Message = FitCaption(Label(Node("Message", panel->transform(), {600.0f, 180.0f}, {0.0f, 90.0f}), "", 36.0f, ink), 36.0f);
   box->TimerMessage = Label(Node("TimerMessage", panel->transform(), {200.0f, 40.0f}, {0.0f, -40.0f}), "", 32.0f, ink);
 
   GameObject* bar = Node("ItemConsumeBar", panel->transform(), {325.0f, 50.0f}, {0.0f, -40.0f});

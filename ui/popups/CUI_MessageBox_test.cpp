@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -194,7 +195,7 @@ TEST_F(MessageBoxTest, ScreenshotShowsTheBoxItsTextAndItsButtons) {
     return true;
   };
   // The panel (its colour over the dimmed screen), the YES and NO buttons.
-  EXPECT_TRUE(near(at(640 - 380, 360), {237, 232, 217})) << at(260, 360)[0];
+  EXPECT_TRUE(near(at(640 - 300, 360), {237, 232, 217})) << at(340, 360)[0];
   EXPECT_TRUE(near(at(640 - 160 - 100, 360 - 160), {51, 153, 77}));
   EXPECT_TRUE(near(at(640 + 160 + 100, 360 - 160), {204, 77, 64}));
   // Ink of the message's glyphs inside the text box, and of a button's caption.
@@ -205,8 +206,53 @@ TEST_F(MessageBoxTest, ScreenshotShowsTheBoxItsTextAndItsButtons) {
         if (near(at(x, y), ink)) ++n;
     return n;
   };
-  EXPECT_GT(inked(280, 360 + 90 - 90, 1000, 360 + 90 + 90, {38, 38, 51}), 200);
+  EXPECT_GT(inked(340, 360 + 90 - 90, 940, 360 + 90 + 90, {38, 38, 51}), 200);
   EXPECT_GT(inked(640 - 160 - 100, 200 - 24, 640 - 160 + 100, 200 + 24, {255, 255, 255}), 50);
+}
+
+// On a portrait screen the box keeps a margin at both sides, and its message stands in the middle
+// of it, as its buttons do, not at the screen's left edge.
+TEST_F(MessageBoxTest, OnAPortraitScreenTheMessageStandsInTheMiddleInsideTheScreen) {
+  engine::Screen::SetResolution(720, 1280);
+  RunSetup();
+  ui->MessageBox("Set up your defence team first.", Type::OK, nullptr);
+  StepFrames(25);
+  engine::ScreenCapture::CaptureScreenshot("portrait.png");
+  Step();
+  engine::DecodedPng png = engine::ReadPngFile(engine::Application::persistentDataPath() + "/portrait.png");
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.width, 720u);
+  auto dark = [&](unsigned x, unsigned y) {
+    const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+    return p[0] < 90 && p[1] < 90 && p[2] < 110;
+  };
+  auto panel = [&](unsigned x, unsigned y) {
+    const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+    return std::abs(p[0] - 237) <= 3 && std::abs(p[1] - 232) <= 3 && std::abs(p[2] - 217) <= 3;
+  };
+  // The panel's extent, then the message's ink inside it.
+  int panelLeft = static_cast<int>(png.width), panelRight = -1, top = static_cast<int>(png.height), bottom = -1;
+  for (unsigned y = 0; y < png.height; ++y)
+    for (unsigned x = 0; x < png.width; ++x)
+      if (panel(x, y)) {
+        panelLeft = std::min(panelLeft, static_cast<int>(x));
+        panelRight = std::max(panelRight, static_cast<int>(x));
+        top = std::min(top, static_cast<int>(y));
+        bottom = std::max(bottom, static_cast<int>(y));
+      }
+  ASSERT_GE(panelRight, 0) << "no panel drawn";
+  int left = static_cast<int>(png.width), right = -1;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = panelLeft; x <= panelRight; ++x)
+      if (dark(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "no message drawn on the panel";
+  EXPECT_GE(panelLeft, 10) << "the panel meets the screen's edge";
+  EXPECT_LE(panelRight, static_cast<int>(png.width) - 10) << "the panel meets the screen's edge";
+  EXPECT_GE(left, panelLeft + 10) << "the message touches the panel's edge";
+  EXPECT_LE(std::abs((left + right) / 2 - static_cast<int>(png.width) / 2), 12) << left << ".." << right;
 }
 
 TEST_F(MessageBoxTest, ABoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
