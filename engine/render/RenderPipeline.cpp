@@ -414,13 +414,7 @@ void RenderPipeline::RenderFrame() {
     ++g_pipelinePixelFrames;
     Canvas::ForceUpdateCanvases();
   }
-  const std::vector<Camera*> cameras = ActiveCameras();
-  // A drawn frame with no camera over the screen shows nothing of the world: the screen is black,
-  // never the picture the last cameras left in it (a scene that took its cameras away would
-  // otherwise go on showing under whatever the interface draws next).
-  if (g_pipelineDrawing && std::none_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->targetTexture(); }))
-    ScreenBuffer::Clear(Color(0, 0, 0, 1));
-  for (Camera* c : cameras) {
+  for (Camera* c : ActiveCameras()) {
     Ref<Camera> alive(c);
     if (alive.Get()) RenderCamera(*c);
   }

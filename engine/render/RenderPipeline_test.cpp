@@ -300,26 +300,6 @@ TEST_F(RenderPipelineTest, ACameraWithATargetTextureDrawsIntoIt) {
   RenderTexture::ReleaseTemporary(rt);
 }
 
-// Once the last camera over the screen is gone, a drawn frame shows black, not the picture that
-// camera drew before: a scene that leaves with its cameras leaves nothing on the screen. A camera
-// that draws into a texture only does not count as one over the screen.
-TEST_F(RenderPipelineTest, AScreenNoCameraDrawsIsBlackNotThePictureTheLastCamerasLeft) {
-  Camera* eye = MakeCamera("Eye", 0, Color(1, 0, 0, 1));
-  ASSERT_EQ(Draw().Get(10, 10), (Color32{255, 0, 0, 255}));
-  Camera* other = MakeCamera("Other", 0, Color(0, 1, 0, 1));
-  RenderTexture* rt = RenderTexture::GetTemporary(20, 10);
-  other->targetTexture(rt);
-  eye->enabled(false);
-  EXPECT_EQ(Draw().Get(10, 10), (Color32{0, 0, 0, 255})) << "a disabled camera's picture stays on the screen";
-  EXPECT_EQ(rt->buffer().Get(5, 5), (Color32{0, 255, 0, 255})) << "the texture's camera still draws";
-  eye->enabled(true);
-  EXPECT_EQ(Draw().Get(10, 10), (Color32{255, 0, 0, 255}));
-  Object::DestroyImmediate(eye->gameObject());
-  EXPECT_EQ(Draw().Get(10, 10), (Color32{0, 0, 0, 255})) << "a destroyed camera's picture stays on the screen";
-  other->targetTexture(nullptr);
-  RenderTexture::ReleaseTemporary(rt);
-}
-
 TEST_F(RenderPipelineTest, AFrameNobodyReadsRunsTheCamerasButFillsNoPixels) {
   MakeCamera("Eye", 0, Color(1, 1, 1, 1));
   int preCull = 0, postRender = 0;
