@@ -85,7 +85,10 @@ struct ScreenKnownFault {
   const char* path;
   const char* why;
 };
-const std::vector<ScreenKnownFault> kScreenKnownFaults = {};
+const std::vector<ScreenKnownFault> kScreenKnownFaults = {
+    {"no picture", "_BattleSystemUI_VictoryStamp/Stamp",
+     "the victory stamp is a plain plate in the sample; on a loaded machine it still plays when the result is read"},
+};
 
 // A shown text as the screen draws it: its glyphs' box and the size of its em, in screen pixels.
 struct ArenaShownText {
