@@ -11,6 +11,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/CameraPointProjection.h"
 #include "engine/render/RendererBounds.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
 #include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
@@ -144,8 +145,9 @@ bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<eng
   }
   const engine::Rect area = m_framingArea;
   bool fits = true;
+  const engine::CameraPointProjection view(*eye);
   for (const engine::Vector3& c : corners) {
-    const engine::Vector3 v = eye->WorldToViewportPoint(c);
+    const engine::Vector3 v = view.WorldToViewportPoint(c);
     if (v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax()) {
       fits = false;
       break;
