@@ -1618,8 +1618,15 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   const std::shared_ptr<const engine::AudioClip> line = viewer->PlayingClip();
   EXPECT_EQ(line->name.rfind("voice_unit_aria_detail", 0), 0u) << line->name;
   ASSERT_TRUE(engine::SoundOf(*line)) << "the line carries its sound";
-  const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
-  EXPECT_EQ(voice.LastOneShot(), line) << "the voice channel sounds it";
+  // The viewer's own channel sounds it, in the voice group that the player's voice volume sets;
+  // the game's shared voice channel stays free for other lines.
+  ASSERT_TRUE(viewer->playCVAudioSource) << "the shipped detail gives its viewer a voice channel";
+  const engine::AudioSource& voice = *viewer->playCVAudioSource.Get();
+  EXPECT_EQ(voice.clip(), line);
+  EXPECT_TRUE(voice.isPlaying());
+  ASSERT_TRUE(voice.outputAudioMixerGroup);
+  EXPECT_EQ(voice.outputAudioMixerGroup->name(), CAudioManager::kVoiceGroup);
+  EXPECT_NE(CGlobalManager::AudioManager()->audioSource_Voice.LastOneShot(), line);
   ASSERT_NE(face->mouthDefines, nullptr);
   EXPECT_GE(face->mouthDefines->allOpenMouths.size(), 2u) << "she talks with her own mouth shapes";
   // The viewer's own bubble (made from its renderer template) shows her name and the line's subtitle.
