@@ -62,6 +62,7 @@
 #include "lobby/scene3d/CL_EventPage3DRenderer.h"
 #include "graphics/scene/CModelRawImageView.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/WebImageCache.h"
@@ -107,6 +108,7 @@
 #include "engine/object/RectTransform.h"
 #include "data/CB_Database_UnitData.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_LobbyEntryIndicator.h"
 #include "lobby/shell/CL_ForgeNotification.h"
 #include "data/CRecipeData.h"
 #include "net/CGameServer_CForge.h"
@@ -291,39 +293,68 @@ TEST_F(EmbeddedLobbyTest, ATappedTeammateSpeaksOverItsHeadAndASwipeTakesTheCamer
   ASSERT_TRUE(showcase->VisbleWhenItemExist);
   EXPECT_TRUE(RunUntil([&] { return showcase->VisbleWhenItemExist->activeSelf(); }, std::chrono::seconds(10)));
 
-  // The first teammate that stands at a spot, tapped at its middle.
-  CL_Tarnwick_Teammate* speaker = nullptr;
-  for (const auto& model : CL_Tarnwick_TeammateManager::Instance()->spawnedUnits)
-    if (engine::Transform* spot = model ? model->transform()->parent() : nullptr)
-      if (auto* at = spot->gameObject()->GetComponent<CL_Tarnwick_Teammate>(); at && !speaker) speaker = at;
-  ASSERT_NE(speaker, nullptr);
-  ASSERT_TRUE(speaker->UnitData && speaker->UnitData->dbData);
-  const engine::Vector3 middle =
-      camera->MainCam()->WorldToScreenPoint(speaker->transform()->position() + engine::Vector3(0.0f, 0.9f, 0.0f));
-  engine::Mouse& mouse = engine::InputSystem::mouse();
-  mouse.MoveTo({middle.x, middle.y});
-  Step();
-  mouse.Press("leftButton");
-  Step();
-  mouse.Release("leftButton");
-  Step();
+  // Every teammate of the team on show stands at a spot of the set drawn and, tapped at its middle
+  // where the player sees it, says a line with its name over its head. Its bubble lies inside the
+  // screen's safe area and leaves the campaign gate's STAGES sign clear.
+  CL_Tarnwick_TeammateManager* team = CL_Tarnwick_TeammateManager::Instance();
+  ASSERT_EQ(team->spawnedUnits.size(), 3u) << "the starting team of three";
+  CL_LobbyEntryIndicator* gate = nullptr;
+  for (CL_LobbyEntryIndicator* found : engine::GameObject::FindObjectsOfType<CL_LobbyEntryIndicator>(false)) gate = found;
+  ASSERT_TRUE(gate && gate->Indicator);
+  ASSERT_TRUE(gate->Indicator->gameObject()->activeInHierarchy()) << "the sign shows on the home";
+  engine::Camera* eye = camera->MainCam();
+  // Where a rectangle on a canvas in the scene shows on the screen (whatever part of its picture
+  // the lobby camera draws under load).
+  auto shown = [eye](engine::Transform* t) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(t);
+    const engine::Rect own = rt ? rt->rect() : engine::Rect();
+    using Raw = QvCameraWorldToScreenPointDynamicResolutionSolution;
+    const engine::Vector3 a = Raw::WorldToScreenPointUsingRawProjectionMatrix(eye, t->TransformPoint({own.xMin(), own.yMin(), 0}));
+    const engine::Vector3 b = Raw::WorldToScreenPointUsingRawProjectionMatrix(eye, t->TransformPoint({own.xMax(), own.yMax(), 0}));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  };
+  const engine::Rect sign = shown(gate->Indicator->transform());
+  ASSERT_GT(sign.width, 20.0f);
+  const engine::Rect safe = engine::Screen::safeArea();
   CL_Tarnwick_Dialog* dialog = CL_Tarnwick_Dialog::Instance();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(dialog->Dialog);
-  EXPECT_TRUE(dialog->Dialog->gameObject()->activeInHierarchy()) << "the bubble shows";
-  EXPECT_EQ(dialog->_teammate.Get(), speaker);
-  EXPECT_EQ(dialog->lastTeammateId, speaker->UnitData->m_id);
-  for (int i = 0; i < 90; ++i) Step();
-  ASSERT_TRUE(dialog->Dialog->Name && dialog->Dialog->Message);
-  EXPECT_EQ(dialog->Dialog->Name->text(), speaker->UnitData->dbData->m_name());
-  EXPECT_FALSE(dialog->Dialog->Message->text().empty());
-  const engine::Rect bubble =
-      engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(dialog->Dialog->transform()));
-  const engine::Vector3 feet = camera->MainCam()->WorldToScreenPoint(speaker->transform()->position());
-  EXPECT_GT(bubble.yMin(), feet.y) << "above the speaker";
-  EXPECT_TRUE(bubble.xMin() >= 0.0f && bubble.xMax() <= static_cast<float>(engine::Screen::width())) << "on the screen";
-  // The bubble goes once its time is out.
-  EXPECT_TRUE(RunUntil([&] { return !dialog->Dialog->gameObject()->activeInHierarchy(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(dialog->Dialog && dialog->Dialog->Name && dialog->Dialog->Message);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  for (size_t i = 0; i < team->spawnedUnits.size(); ++i) {
+    CB_UnitViewRef* model = team->spawnedUnits[i].Get();
+    ASSERT_NE(model, nullptr);
+    SCOPED_TRACE(team->spawnedUnitId[i]);
+    engine::Transform* spot = model->transform()->parent();
+    CL_Tarnwick_Teammate* speaker = spot ? spot->gameObject()->GetComponent<CL_Tarnwick_Teammate>() : nullptr;
+    ASSERT_NE(speaker, nullptr) << "a teammate stands in the square at no spot, where no tap reaches it";
+    ASSERT_TRUE(speaker->UnitData && speaker->UnitData->dbData);
+    const engine::Vector3 middle = eye->WorldToScreenPoint(model->transform()->position() + engine::Vector3(0.0f, 0.9f, 0.0f));
+    mouse.MoveTo({middle.x, middle.y});
+    Step();
+    mouse.Press("leftButton");
+    Step();
+    mouse.Release("leftButton");
+    Step();
+    EXPECT_TRUE(dialog->Dialog->gameObject()->activeInHierarchy()) << "the bubble shows";
+    EXPECT_EQ(dialog->_teammate.Get(), speaker);
+    EXPECT_EQ(dialog->lastTeammateId, speaker->UnitData->m_id);
+    for (int f = 0; f < 90; ++f) Step();
+    EXPECT_EQ(dialog->Dialog->Name->text(), speaker->UnitData->dbData->m_name());
+    EXPECT_FALSE(dialog->Dialog->Message->text().empty());
+    const engine::Rect bubble = shown(dialog->Dialog->transform());
+    using Raw = QvCameraWorldToScreenPointDynamicResolutionSolution;
+    EXPECT_GT(bubble.yMin(), Raw::WorldToScreenPointUsingRawProjectionMatrix(eye, speaker->transform()->position()).y)
+        << "above the speaker";
+    EXPECT_TRUE(bubble.xMin() >= safe.xMin() - 0.5f && bubble.xMax() <= safe.xMax() + 0.5f && bubble.yMin() >= safe.yMin() - 0.5f &&
+                bubble.yMax() <= safe.yMax() + 0.5f)
+        << "inside the screen: " << bubble.x << "," << bubble.y << " " << bubble.width << "x" << bubble.height;
+    const bool overSign = bubble.xMin() < sign.xMax() && sign.xMin() < bubble.xMax() && bubble.yMin() < sign.yMax() &&
+                          sign.yMin() < bubble.yMax();
+    EXPECT_FALSE(overSign) << "over the STAGES sign: " << bubble.x << "," << bubble.y << " " << bubble.width << "x"
+                                        << bubble.height << " and " << sign.x << "," << sign.y << " " << sign.width << "x" << sign.height;
+    // The bubble goes once its time is out.
+    EXPECT_TRUE(RunUntil([&] { return !dialog->Dialog->gameObject()->activeInHierarchy(); }, std::chrono::seconds(20)));
+  }
 
   // A slow swipe to the left over the square, above the team.
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
@@ -1587,8 +1618,15 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   const std::shared_ptr<const engine::AudioClip> line = viewer->PlayingClip();
   EXPECT_EQ(line->name.rfind("voice_unit_aria_detail", 0), 0u) << line->name;
   ASSERT_TRUE(engine::SoundOf(*line)) << "the line carries its sound";
-  const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
-  EXPECT_EQ(voice.LastOneShot(), line) << "the voice channel sounds it";
+  // The viewer's own channel sounds it, in the voice group that the player's voice volume sets;
+  // the game's shared voice channel stays free for other lines.
+  ASSERT_TRUE(viewer->playCVAudioSource) << "the shipped detail gives its viewer a voice channel";
+  const engine::AudioSource& voice = *viewer->playCVAudioSource.Get();
+  EXPECT_EQ(voice.clip(), line);
+  EXPECT_TRUE(voice.isPlaying());
+  ASSERT_TRUE(voice.outputAudioMixerGroup);
+  EXPECT_EQ(voice.outputAudioMixerGroup->name(), CAudioManager::kVoiceGroup);
+  EXPECT_NE(CGlobalManager::AudioManager()->audioSource_Voice.LastOneShot(), line);
   ASSERT_NE(face->mouthDefines, nullptr);
   EXPECT_GE(face->mouthDefines->allOpenMouths.size(), 2u) << "she talks with her own mouth shapes";
   // The viewer's own bubble (made from its renderer template) shows her name and the line's subtitle.

@@ -9,6 +9,7 @@
 
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_Dialog.h"
@@ -49,6 +50,8 @@ class FirstPurchaseSelfInitTest : public announcetest::AnnouncementFixture {
     init = piece->AddComponent<QvFirstTimeIAPReward3DSelfInit>();
     init->UnitID = "_Unit_Aria";
     viewer = piece->AddComponent<CL_UnitDetail_3DController>();
+    // The piece's own voice channel beside its viewer, as the piece's template places it.
+    viewer->playCVAudioSource = engine::Ref<engine::AudioSourceComponent>(piece->AddComponent<engine::AudioSourceComponent>());
     GameObject* bubble = GameObject::CreateUI("Bubble", piece->transform());
     bubble->SetActive(false);
     auto* dialog = bubble->AddComponent<CUI_Dialog>();
@@ -65,7 +68,7 @@ class FirstPurchaseSelfInitTest : public announcetest::AnnouncementFixture {
     viewer->allowPlayCV = true;
     bubbleTemplate = dialog;
   }
-  static const engine::AudioSource& Voice() { return CGlobalManager::AudioManager()->audioSource_Voice; }
+  const engine::AudioSource& Voice() const { return *viewer->playCVAudioSource.Get(); }
 
   GameObject* piece = nullptr;
   QvFirstTimeIAPReward3DSelfInit* init = nullptr;
@@ -81,8 +84,13 @@ TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGree
   EXPECT_EQ(model->gameObject()->name(), "Model_Unit_Aria");
   EXPECT_EQ(model->transform()->parent(), piece->transform());
   EXPECT_EQ(viewer->PlayingClip()->name, "aria_welcome") << "the greeting, not another line of the board";
-  ASSERT_NE(Voice().LastOneShot(), nullptr);
-  EXPECT_EQ(Voice().LastOneShot()->name, "aria_welcome");
+  ASSERT_NE(Voice().clip(), nullptr);
+  EXPECT_EQ(Voice().clip()->name, "aria_welcome");
+  EXPECT_TRUE(Voice().isPlaying());
+  // On the piece's own channel, in the voice group that the player's voice volume sets.
+  ASSERT_TRUE(Voice().outputAudioMixerGroup);
+  EXPECT_EQ(Voice().outputAudioMixerGroup, CGlobalManager::AudioManager()->GetMatchGroup(CAudioManager::kVoiceGroup));
+  EXPECT_EQ(CGlobalManager::AudioManager()->audioSource_Voice.LastOneShot(), nullptr) << "not on the game's shared voice channel";
   CUI_Dialog* bubble = viewer->Bubble();
   ASSERT_NE(bubble, nullptr);
   EXPECT_NE(bubble, bubbleTemplate) << "the greeting shows in a copy, the template stays as it is";
@@ -93,6 +101,7 @@ TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGree
   // Shown again, the model is replaced, not added, and the greeting keeps its one bubble.
   piece->SetActive(false);
   EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "a hidden viewer's bubble goes with its line";
+  EXPECT_FALSE(Voice().isPlaying()) << "and so does the greeting";
   piece->SetActive(true);
   Run(0.5f);
   int models = 0, bubbles = 0;

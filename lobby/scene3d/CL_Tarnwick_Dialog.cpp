@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "core/text/CStringOperation.h"
 #include "data/CB_Database_UnitData.h"
@@ -13,6 +14,9 @@
 #include "engine/base/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/scene3d/CL_Tarnwick_Teammate.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -25,6 +29,7 @@ namespace {
 
 using Condition = CL_Tarnwick_Dialog::DialogCondition;
 using KeyResult = CL_Tarnwick_Dialog::KeyResult;
+using RawProjection = QvCameraWorldToScreenPointDynamicResolutionSolution;
 
 // The condition of a part: its name (matched exactly) or its number, which may name no condition.
 std::optional<int32_t> ConditionNumber(std::string_view text) {
@@ -50,7 +55,44 @@ std::optional<bool> Holds(int32_t condition, std::string_view unitId, const CL_T
   return std::nullopt;
 }
 
+// How far a span [lo, hi] must move to lie inside [min, max]; one wider than that keeps its start inside.
+float ShiftInto(float lo, float hi, float min, float max) {
+  if (lo < min || hi - lo > max - min) return min - lo;
+  if (hi > max) return max - hi;
+  return 0.0f;
+}
+
 }  // namespace
+
+void CL_Tarnwick_Dialog::KeepInsideSafeArea(engine::RectTransform* bubble, engine::Camera* layer) {
+  if (!bubble || !layer) return;
+  // The bubble's rectangle on the screen: on a layer in the scene, its corners through the same
+  // projection that placed its point; on a canvas over the screen, where that canvas puts it.
+  const engine::Rect own = bubble->rect();
+  float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
+  const engine::Canvas* canvas = bubble->gameObject()->GetComponentInParent<engine::Canvas>();
+  if (canvas && canvas->renderMode() == engine::RenderMode::WorldSpace) {
+    const engine::Vector3 a = RawProjection::WorldToScreenPointUsingRawProjectionMatrix(
+        layer, bubble->TransformPoint(engine::Vector3(own.xMin(), own.yMin(), 0.0f)));
+    const engine::Vector3 b = RawProjection::WorldToScreenPointUsingRawProjectionMatrix(
+        layer, bubble->TransformPoint(engine::Vector3(own.xMax(), own.yMax(), 0.0f)));
+    // A layer behind the camera shows nothing to keep in.
+    if (a.z <= 0.0f || b.z <= 0.0f) return;
+    xMin = a.x, xMax = b.x, yMin = a.y, yMax = b.y;
+  } else {
+    const engine::Rect onScreen = engine::CanvasLayout::ScreenRectOf(bubble);
+    xMin = onScreen.xMin(), xMax = onScreen.xMax(), yMin = onScreen.yMin(), yMax = onScreen.yMax();
+  }
+  const engine::Vector3 scale = bubble->localScale();
+  const float perUnitX = own.width > 0.0f && scale.x != 0.0f ? (xMax - xMin) / (own.width * scale.x) : 0.0f;
+  const float perUnitY = own.height > 0.0f && scale.y != 0.0f ? (yMax - yMin) / (own.height * scale.y) : 0.0f;
+  if (!(perUnitX > 0.0f) || !(perUnitY > 0.0f)) return;
+  const engine::Rect safe = engine::Screen::safeArea();
+  engine::Vector3 at = bubble->localPosition();
+  at.x += ShiftInto(xMin, xMax, safe.xMin(), safe.xMax()) / perUnitX;
+  at.y += ShiftInto(yMin, yMax, safe.yMin(), safe.yMax()) / perUnitY;
+  bubble->localPosition(at);
+}
 
 KeyResult CL_Tarnwick_Dialog::CheckKey(std::string_view key, const CL_Tarnwick_Teammate& teammate,
                                        const std::string& targetUnitId) {
@@ -158,12 +200,22 @@ void CL_Tarnwick_Dialog::LateUpdate() {
   }
   engine::Transform* head = view->hierarchyHelper ? view->hierarchyHelper->getParts(CB_HierarchyHelper::Part::Head) : nullptr;
   const engine::Vector3 world = head ? head->position() : view->transform()->position();
-  const engine::Vector3 screen = teammateCamera->WorldToScreenPoint(world);
+  // Screen pixels as the player sees them: under load the lobby camera draws a smaller part of
+  // its picture, and its own projection would put the head nearer the left edge than it shows.
+  const engine::Vector3 screen = RawProjection::WorldToScreenPointUsingRawProjectionMatrix(teammateCamera, world);
   const engine::Vector3 moved = screen - lastScreenPos;
   if (engine::Vector3::Dot(moved, moved) < 1.0f) return;
   lastScreenPos = screen;
+  engine::Camera* layer = _camera.Get();
   if (engine::Transform* point = Point.Get()) {
-    if (engine::Camera* layer = _camera.Get()) point->position(layer->ScreenToWorldPoint(screen));
+    // The point goes where the head shows, on the layer's plane: taken at the head's own depth, a
+    // layer nearer the camera than the team would put it further from the middle than the head.
+    if (layer) {
+      engine::Vector3 onLayer = screen;
+      if (engine::Transform* plane = point->parent())
+        onLayer.z = RawProjection::WorldToScreenPointUsingRawProjectionMatrix(layer, plane->position()).z;
+      point->position(RawProjection::ScreenToWorldPointUsingRawProjectionMatrix(layer, onLayer));
+    }
     engine::Vector3 local = point->localPosition();
     local.z = 0.0f;
     point->localPosition(local);
@@ -173,6 +225,7 @@ void CL_Tarnwick_Dialog::LateUpdate() {
     const bool left = screen.x < static_cast<float>(width / 2);
     bubble->SetPointerDirection(left ? CUI_Dialog::PointerDirection::LowerRight : CUI_Dialog::PointerDirection::LowerLeft);
     bubble->transform()->localPosition(left ? LeftDialogPos : RightDialogPos);
+    if (layer) KeepInsideSafeArea(dynamic_cast<engine::RectTransform*>(bubble->transform()), layer);
   }
   if (screen.x <= 0.0f || screen.x >= static_cast<float>(width)) Forget();
 }

@@ -13,6 +13,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "ui/widgets/CUI_Dialog.h"
@@ -53,6 +54,10 @@ class CL_Tarnwick_Dialog : public CSingleton<CL_Tarnwick_Dialog> {
   // What a line's key asks: every part holds, one fails, or the key cannot be read and no line is said.
   enum class KeyResult : int32_t { Holds = 0, Fails = 1, Abort = 2 };
   static KeyResult CheckKey(std::string_view key, const CL_Tarnwick_Teammate& teammate, const std::string& targetUnitId);
+
+  // Moves the bubble within its canvas so that the whole of it lies inside the screen's safe area
+  // as the layer's camera shows it (a speaker near an edge keeps its line readable).
+  static void KeepInsideSafeArea(engine::RectTransform* bubble, engine::Camera* layer);
 
  protected:
   void LateUpdate() override;

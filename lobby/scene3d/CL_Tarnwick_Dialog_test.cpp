@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +10,11 @@
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "data/CDatabase.h"
+#include "engine/app/Screen.h"
 #include "engine/base/Random.h"
 #include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/scene3d/CL_Tarnwick_Teammate.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
@@ -193,6 +197,65 @@ TEST_F(TeammateDialogTest, ATwentyLetterLineShowsForFourSecondsAndFollowsTheHead
   Step(kDt);
   EXPECT_FALSE(dialog->_teammate);
   EXPECT_FALSE(bubble->gameObject()->activeSelf());
+}
+
+// Under load the lobby camera draws a smaller part of its picture, stretched over the screen: the
+// bubble still takes the side of the screen where the head shows, and follows the head there.
+TEST_F(TeammateDialogTest, TheBubbleTakesTheSideWhereTheHeadShowsWhileTheCameraDrawsASmallerPicture) {
+  Lines({{"a", "Ready."}});
+  engine::Camera* cam = dialog->_camera.Get();
+  const float wholeX = cam->WorldToScreenPoint({1, 1, 0}).x;
+  ASSERT_GT(wholeX, static_cast<float>(engine::Screen::width() / 2));
+  // What the dynamic resolution leaves on the camera: its viewport cut to a part of the screen.
+  cam->rect(engine::Rect(0.0f, 0.0f, 0.5f, 0.5f));
+  ASSERT_LT(cam->WorldToScreenPoint({1, 1, 0}).x, static_cast<float>(engine::Screen::width() / 2));
+  speaker->Unitview->transform()->position({1, 0, 0});
+  Tap(speaker);
+  Step(kDt);
+  ASSERT_TRUE(dialog->_teammate);
+  EXPECT_EQ(bubble->transform()->localPosition(), dialog->RightDialogPos) << "the head shows right of the middle";
+  EXPECT_NEAR(dialog->Point->position().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(dialog->Point->position().y, 1.0f, 1e-3f);
+  EXPECT_EQ(cam->rect(), engine::Rect(0.0f, 0.0f, 0.5f, 0.5f)) << "the camera keeps its framing";
+}
+
+// A speaker near an edge keeps the whole of its bubble inside the screen's safe area (off a notch
+// too); a bubble already inside stays where its side puts it.
+TEST_F(TeammateDialogTest, TheBubbleStaysInsideTheScreensSafeArea) {
+  Lines({{"a", "Ready."}});
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  struct Case {
+    const char* what;
+    float headX;  // world x of the speaker
+    engine::Vector3 left, right;
+    engine::Rect safe;
+  } cases[] = {
+      {"past the right edge", 1, {0, 0, 0}, {w * 0.6f, 0, 0}, {0, 0, w, h}},
+      {"past the left edge, beside a notch", -1, {-w * 0.6f, 0, 0}, {0, 0, 0}, {60, 0, w - 60, h}},
+      {"over the top, under a notch", -1, {0, h * 0.6f, 0}, {0, 0, 0}, {0, 0, w, h - 90}},
+      {"below the bottom", 1, {0, 0, 0}, {0, -h * 0.6f, 0}, {0, 40, w, h - 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Screen::SetSafeArea(c.safe);
+    dialog->LeftDialogPos = c.left;
+    dialog->RightDialogPos = c.right;
+    dialog->lastTeammateId.clear();
+    speaker->Unitview->transform()->position({c.headX, 0, 0});
+    Tap(speaker);
+    Step(kDt);
+    ASSERT_TRUE(dialog->_teammate);
+    const engine::Rect at = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(bubble->transform()));
+    ASSERT_GT(at.width, 0.0f);
+    EXPECT_GE(at.xMin(), c.safe.xMin() - 0.5f);
+    EXPECT_LE(at.xMax(), c.safe.xMax() + 0.5f);
+    EXPECT_GE(at.yMin(), c.safe.yMin() - 0.5f);
+    EXPECT_LE(at.yMax(), c.safe.yMax() + 0.5f);
+    // Kept in, not pulled back to the middle: the side it leaned to touches the area's edge.
+    const float gap = std::min({at.xMin() - c.safe.xMin(), c.safe.xMax() - at.xMax(), at.yMin() - c.safe.yMin(),
+                                c.safe.yMax() - at.yMax()});
+    EXPECT_NEAR(gap, 0.0f, 0.5f);
+  }
 }
 
 }  // namespace

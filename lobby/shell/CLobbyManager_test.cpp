@@ -38,6 +38,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/shell/QvSpawn2DParticleOnClick.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "ui/popups/CUI_Utility.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Font.h"
@@ -434,7 +435,10 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
   engine::Resources::SetRoot("");
 
   ReadIdList();
-  // The title's backdrop and the lobby's own scene: each has the spots for a full and a small team.
+  // The title's backdrop and the lobby's own scene: each has a spread line for three or more and a
+  // close group for any team. A set is drawn for every team of at least its minimum, so each holds
+  // a whole team: a unit past a set's last spot would stand in the square with no spot to answer
+  // its taps.
   for (const char* id : {"TarnwickLobby_0", "TarnwickA_001 v7"}) {
     SCOPED_TRACE(id);
     auto record = ids_.GetAssetBundleName(id);
@@ -449,7 +453,8 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
       for (const auto& spot : set->SpawnPoints) EXPECT_TRUE(spot);
       sets.emplace_back(set->MinMemberRequired, set->SpawnPoints.size());
     }
-    EXPECT_EQ(sets, (std::vector<std::pair<int32_t, size_t>>{{3, 4}, {1, 2}}));
+    constexpr auto team = static_cast<size_t>(CPlayerInfo::CTeamFormation::kUnitSlots);
+    EXPECT_EQ(sets, (std::vector<std::pair<int32_t, size_t>>{{3, team}, {1, team}}));
     engine::Object::DestroyImmediate(manager->gameObject());
   }
 }

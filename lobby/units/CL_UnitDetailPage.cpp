@@ -191,6 +191,9 @@ void CL_UnitDetailPage::OnPageChanged(const std::string& url) {
   const std::string own = CUI_URL::CombineUrl(ParentUrl(), Url());
   if (!own.empty() && url.starts_with(own)) return;
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
+  // The model speaks on its viewer's own channel: its line ends with the leave as well.
+  if (CL_UnitDetail* panel = UnitDetail.Get())
+    if (CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get()) viewer->stopCVAndReact();
   if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePostPageChangeCallback(pageChangedHandle_);
   pageChangedHandle_ = 0;
 }

@@ -737,15 +737,27 @@ TEST_F(UnitDetailPageTest, TheModelSpeaksInTheViewersOwnBubbleAndTheArtKeepsItsO
                            << artAt.y << " " << artAt.width << "x" << artAt.height;
   EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "no line yet";
 
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_NE(audio, nullptr);
+  const size_t shared = audio->PlayedVoices().size();
   panel->voiceButtons[1]->Press();
   ASSERT_TRUE(bubble->gameObject()->activeSelf());
   bubble->CompleteAllShowTweenNow();
   EXPECT_EQ(bubble->Name->text(), "Aria");
   EXPECT_EQ(bubble->Message->text(), "Stay behind me.");
   EXPECT_FALSE(art->gameObject()->activeSelf()) << "the model's line showed in the art's bubble";
+  // The model speaks on the viewer's own channel, in the voice group under the player's voice volume.
+  ASSERT_TRUE(viewer->playCVAudioSource) << "the shipped panel gives its viewer no voice channel";
+  const engine::AudioSource& channel = *viewer->playCVAudioSource.Get();
+  ASSERT_TRUE(channel.clip());
+  EXPECT_EQ(channel.clip()->name, "voice_unit_aria_turn2");
+  EXPECT_TRUE(channel.isPlaying());
+  EXPECT_EQ(channel.outputAudioMixerGroup, audio->GetMatchGroup(CAudioManager::kVoiceGroup));
+  EXPECT_EQ(audio->PlayedVoices().size(), shared) << "the model's line went to the game's shared voice channel";
 
   panel->show2D(true);
   EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "showing the art ends the model's line";
+  EXPECT_FALSE(channel.isPlaying()) << "its voice too";
   panel->voiceButtons[1]->Press();
   EXPECT_TRUE(art->gameObject()->activeSelf());
   EXPECT_FALSE(bubble->gameObject()->activeSelf()) << "the art's line showed in the model's bubble";
@@ -1390,11 +1402,22 @@ TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
   ASSERT_NE(audio, nullptr);
   auto line = std::make_shared<engine::AudioClip>(engine::AudioClip{"line", 30.0f});
   audio->PlayVoice(line);
+  // A line of the model, on the viewer's own channel, sounds beside it.
+  CL_UnitDetail_3DController* viewer = page->UnitDetail ? page->UnitDetail->Unit3DController.Get() : nullptr;
+  ASSERT_TRUE(viewer && viewer->playCVAudioSource);
+  engine::AudioSourceComponent* model = viewer->playCVAudioSource.Get();
+  model->clip(line);
+  model->Play();
   StepFrames(2);
   ASSERT_TRUE(audio->audioSource_Voice.isPlaying()) << "the line sounds on the detail";
+  ASSERT_TRUE(model->isPlaying());
   manager->UrlBack();
+  // Both end as the player leaves, not once the page has played its hide.
+  ASSERT_TRUE(StepUntil([&] { return !audio->audioSource_Voice.isPlaying(); }));
+  EXPECT_FALSE(model->isPlaying()) << "the model's line outlived the leave";
   ASSERT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
   EXPECT_FALSE(audio->audioSource_Voice.isPlaying());
+  EXPECT_FALSE(model->isPlaying());
   // Once is enough: the next line elsewhere sounds on.
   audio->PlayVoice(line);
   CUI_URL::Go("Lobby/Team", nullptr);

@@ -403,7 +403,12 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
     engine::Debug::Log("unit sound board not found, abort play CV & dialog & face animation");
     return;
   }
-  playCVAndReact(soundboard_->GetRandomClipById(voiceId, lastPlayedAudioClip_));
+  std::shared_ptr<const engine::AudioClip> clip = soundboard_->GetRandomClipById(voiceId, lastPlayedAudioClip_);
+  if (!clip) {
+    engine::Debug::Log("Audio clip is null, abort play CV & dialog & face animation");
+    return;
+  }
+  if (Speak(clip)) lastPlayedAudioClip_ = clip;
 }
 
 void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -416,15 +421,25 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
     engine::Debug::Log("Audio clip is null, abort play CV & dialog & face animation");
     return;
   }
-  // The viewer speaks on the game's voice channel, under the player's voice volume.
-  CAudioManager* audio = CGlobalManager::AudioManager();
-  if (!audio) {
+  Speak(clip);
+}
+
+bool CL_UnitDetail_3DController::Speak(const std::shared_ptr<const engine::AudioClip>& clip) {
+  CB_UnitViewRef* view = unitView_.Get();
+  engine::AudioSourceComponent* source = playCVAudioSource.Get();
+  if (!source) {
     CLog::Error("playCVAudioSource is null");
-    return;
+    return false;
+  }
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->SetMatchGroup(source, CAudioManager::kVoiceGroup);
+  source->clip(clip);
+  source->Play();
+  if (!source->clip()) {
+    CLog::Error("playCVAudioSource.clip is null");
+    return false;
   }
   playingClip_ = clip;
-  lastPlayedAudioClip_ = clip;
-  audio->PlayVoice(clip);
   if (engine::Animator* face = view->animator.Get()) face->SetTrigger(kTalkTrigger);
   // The mouth moves while the voice sounds: the scene's lip sync reads the same clip.
   if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
@@ -443,10 +458,11 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
                  clip->length + 0.25f);
   }
   mustLookAtCamRemainDuration_ = clip->length + 1.0f;
+  return true;
 }
 
 void CL_UnitDetail_3DController::stopCVAndReact() {
-  if (CAudioManager* audio = CGlobalManager::AudioManager(); audio && playingClip_) audio->StopAllVoice();
+  if (engine::AudioSourceComponent* source = playCVAudioSource.Get()) source->Stop();
   if (playingClip_)
     if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
       lipSync->StopAllPlayingAnimation();

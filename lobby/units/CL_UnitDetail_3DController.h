@@ -14,6 +14,7 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -65,6 +66,10 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   // line; without the template, or while voices are off, lines play without a bubble.
   engine::Ref<CUI_DialogRenderer> dialogRendererPrefab;
   engine::Ref<CUI_DialogRenderer> spawnedDialogRenderer;
+  // The viewer's own voice channel, placed by the page template: a new line cuts the viewer's
+  // line in progress and nothing else that speaks. It sends to the mixer's voice group, so the
+  // player's voice volume holds for it.
+  engine::Ref<engine::AudioSourceComponent> playCVAudioSource;
   // The parent of the model (this object when unset): its rotation turns the model.
   engine::Ref<engine::Transform> spawnParent;
   engine::Ref<engine::Transform> cameraFocusPos;
@@ -101,7 +106,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
                              CLIENT_FIELD(C, cameraLookDownAngle),
                              CLIENT_FIELD(C, cameraDistanceToFocusPoint),
                              CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond),
-                             CLIENT_FIELD(C, dialogRendererPrefab), CLIENT_FIELD(C, allowPlayCV),
+                             CLIENT_FIELD(C, dialogRendererPrefab), CLIENT_FIELD(C, playCVAudioSource),
+                             CLIENT_FIELD(C, allowPlayCV),
                              CLIENT_FIELD(C, tex2DBiasValue),     CLIENT_FIELD(C, allowFrameBufferMSAA),
                              CLIENT_FIELD(C, RenderMaxHeight),    CLIENT_FIELD(C, weaponBlackFaceDitherRadiusMultiplier),
                              CLIENT_FIELD(C, shouldRescaleByBound), CLIENT_FIELD(C, shouldEnableCharEyeLookAtCamera)};
@@ -168,6 +174,9 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   void LateUpdate() override;
 
  private:
+  // The line on the viewer's channel with its bubble, mouth and look; false when the channel is
+  // missing or holds no clip.
+  bool Speak(const std::shared_ptr<const engine::AudioClip>& clip);
   void PlaceWorld();
   void EnsureViewTarget();
   void ReleaseViewTarget();

@@ -2,7 +2,9 @@
 // units' models wearing the sample accessories on the sockets they make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/CAssetLoader.h"
@@ -160,6 +162,25 @@ TEST_F(AccessoriesTest, SampleUnitsWearTheirAccessoriesOnSocketsPlacedForEachUni
   ExpectNear(bramCape->localScale(), {1.2f, 1.0f, 1.2f}, "Bram's cape");
   ASSERT_TRUE(ariaCape->gameObject()->GetComponent<AccessoryView>());
   EXPECT_EQ(ariaCape->gameObject()->GetComponent<AccessoryView>()->unitId(), "_Unit_Aria");
+  // Each wears it as a cape: its cloth hangs from the chest down the back (the face looks toward
+  // -z), never over the head nor below the feet.
+  for (const auto& [wearer, cape] : {std::pair{aria, ariaCape}, std::pair{bram, bramCape}}) {
+    SCOPED_TRACE(wearer->name());
+    engine::Transform* cloth = cape->Find("Cloth");
+    engine::Transform* head = Find(wearer, "Head_M");
+    ASSERT_TRUE(cloth && head);
+    float top = -1e9f, bottom = 1e9f, depth = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vector3 at = cloth->TransformPoint(
+          {corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f});
+      top = std::max(top, at.y);
+      bottom = std::min(bottom, at.y);
+      depth += at.z / 8.0f;
+    }
+    EXPECT_LT(top, head->position().y) << "the cloth stands over the head";
+    EXPECT_GT(bottom, wearer->transform()->position().y) << "the cloth reaches below the feet";
+    EXPECT_GT(depth, wearer->transform()->position().z) << "the cloth hangs in front of the wearer";
+  }
 
   // The ring's socket hangs under the left weapon socket, which is made under the hand first; the
   // ring has no offset of its own and sits at its socket with a bare view.
