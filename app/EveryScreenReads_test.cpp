@@ -785,10 +785,17 @@ TEST_P(EveryScreenReadsTest, TheLoadingScreenReadsWhileItWaits) {
       if (digit && digit->gameObject()->activeSelf())
         if (auto* image = digit->gameObject()->GetComponent<engine::Image>())
           glyphs.push_back(engine::CanvasLayout::CanvasRectOf(image->rectTransform()));
-    EXPECT_EQ(glyphs.size(), 8u) << "every sign of the line has its glyph";
+    // Every sign but the blank has its glyph; the blank is a gap, never a mark that reads as a
+    // decimal point ("(1=1).10").
+    EXPECT_EQ(glyphs.size(), 7u) << "every sign of the line has its glyph, and the blank none";
     std::sort(glyphs.begin(), glyphs.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.x < b.x; });
     for (size_t i = 1; i < glyphs.size(); ++i)
       EXPECT_LE(glyphs[i - 1].x + glyphs[i - 1].width, glyphs[i].x + 0.5f) << "glyph " << i << " of the progress line lies on the one before it";
+    if (glyphs.size() == 7u) {
+      // The gap stands between the bracket and the size, one sign's room wide.
+      const float step = glyphs[1].x - glyphs[0].x;
+      EXPECT_NEAR(glyphs[5].x - glyphs[4].x, 2.0f * step, 0.5f) << "the gap before the size";
+    }
   }
   ExpectNoFault();
 }
