@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -70,6 +71,8 @@
 #include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "ui/presentations/QvGetCharPrefab_RarityRibbonPlayer.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "story/player/QvStory_CharGOManager.h"
 #include "story/player/QvStory_SingleCharController.h"
@@ -785,10 +788,17 @@ TEST_P(EveryScreenReadsTest, TheLoadingScreenReadsWhileItWaits) {
       if (digit && digit->gameObject()->activeSelf())
         if (auto* image = digit->gameObject()->GetComponent<engine::Image>())
           glyphs.push_back(engine::CanvasLayout::CanvasRectOf(image->rectTransform()));
-    EXPECT_EQ(glyphs.size(), 8u) << "every sign of the line has its glyph";
+    // Every sign but the blank has its glyph; the blank is a gap, never a mark that reads as a
+    // decimal point ("(1=1).10").
+    EXPECT_EQ(glyphs.size(), 7u) << "every sign of the line has its glyph, and the blank none";
     std::sort(glyphs.begin(), glyphs.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.x < b.x; });
     for (size_t i = 1; i < glyphs.size(); ++i)
       EXPECT_LE(glyphs[i - 1].x + glyphs[i - 1].width, glyphs[i].x + 0.5f) << "glyph " << i << " of the progress line lies on the one before it";
+    if (glyphs.size() == 7u) {
+      // The gap stands between the bracket and the size, one sign's room wide.
+      const float step = glyphs[1].x - glyphs[0].x;
+      EXPECT_NEAR(glyphs[5].x - glyphs[4].x, 2.0f * step, 0.5f) << "the gap before the size";
+    }
   }
   ExpectNoFault();
 }
@@ -849,6 +859,25 @@ void DrawMachineIsDrawn(QvCharacterLotteryMasterController& reveal) {
   EXPECT_GT(sheetsOut, 0) << "no sheet is out of the machine";
 }
 
+// The skip that ends the new unit's presentation stands clear of the rarity ribbon (its medallion,
+// stars and "new" mark) while both show; what it covers, or nothing.
+std::optional<std::string> ExtraSkipOverTheRibbon(const QvCharacterLotteryMasterController& reveal,
+                                                  const Qv_GetNewCharPrefabMasterController& shown) {
+  const CUI_UGUIButton* skip = reveal.extraSkipButtonWhenPlayingGetCharAnimation.Get();
+  const QvGetCharPrefab_RarityRibbonPlayer* ribbon = shown.ribbonPlayer.Get();
+  if (!skip || !ribbon || !skip->gameObject()->activeInHierarchy()) return std::nullopt;
+  const engine::Rect s = engine::CanvasLayout::ScreenRectOf(dynamic_cast<const engine::RectTransform*>(skip->transform()));
+  for (const engine::GameObject* part : {ribbon->R3_Ribbon.Get(), ribbon->R4_Ribbon.Get(), ribbon->R5_Ribbon.Get(), ribbon->newUnitNoticeGO.Get()}) {
+    if (!part || !part->activeInHierarchy()) continue;
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(dynamic_cast<const engine::RectTransform*>(part->transform()));
+    if (s.xMin() < r.xMax() && r.xMin() < s.xMax() && s.yMin() < r.yMax() && r.yMin() < s.yMax())
+      return "the extra skip at (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") stands over the ribbon's " +
+             part->name() + " at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+             std::to_string(r.height) + ")";
+  }
+  return std::nullopt;
+}
+
 // A unit draw as a player meets it, from the lottery page's single-draw button: the machine with
 // its sheet out, the new unit's card, the sheet of results and the unit's detail opened from it,
 // each read while the draw waits on it.
@@ -900,6 +929,7 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
     ScreenRead(screen);
   };
   int64_t machine = 0, card = 0, results = 0, detail = 0;
+  std::optional<std::string> skipOverRibbon;
   auto walk = [&] {
     CLotterySceneManager* scene = CLotterySceneManager::Instance();
     QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
@@ -911,6 +941,7 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
     Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
     if (shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf())
       readOnce("new unit card", card);
+    if (shown && shown->isRunning && reveal && !skipOverRibbon) skipOverRibbon = ExtraSkipOverTheRibbon(*reveal, *shown);
     if (run.Step() == DrawRun::EStep::ShowResults && scene && scene->ResultsShown()) readOnce("draw results", results, 150);
     if (run.Step() == DrawRun::EStep::ShowDetail && !read.count("unit detail from the results")) {
       readOnce("unit detail from the results", detail, 60);
@@ -923,6 +954,7 @@ TEST_P(EveryScreenReadsTest, TheUnitDrawReadsFromTheMachineToTheUnitsDetail) {
   EXPECT_FALSE(run.Failed());
   for (const char* screen : {"draw machine", "new unit card", "draw results", "unit detail from the results"})
     EXPECT_TRUE(read.count(screen)) << "the draw never showed its " << screen;
+  EXPECT_FALSE(skipOverRibbon) << *skipOverRibbon;
   ExpectNoFault();
 }
 

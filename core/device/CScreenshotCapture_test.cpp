@@ -13,6 +13,7 @@
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/app/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/testing/TempDir.h"
@@ -47,7 +48,10 @@ class CScreenshotCaptureTest : public engine::testing::EngineFixture {
     EngineFixture::SetUp();
     engine::Application::SetPersistentDataPath(dir_.path());
     engine::Screen::SetResolution(8, 6);
-    engine::ScreenBuffer::Clear({1, 0, 0, 1});
+    // The screen shows a scene: a camera that fills it red, so a capture holds what it draws.
+    auto* eye = engine::GameObject::Create("Eye")->AddComponent<engine::Camera>();
+    eye->clearFlags(engine::CameraClearFlags::SolidColor);
+    eye->backgroundColor({1, 0, 0, 1});
     host_ = engine::GameObject::Create("Global")->AddComponent<Host>();
     CScreenshotCapture::StepTaskHost(host_);
     capture().FileName("screenshot.png");

@@ -29,6 +29,8 @@ bool g_pipelinePixelsRequested = false;
 bool g_pipelineDrawing = false;
 int64_t g_pipelineFrames = 0;
 int64_t g_pipelinePixelFrames = 0;
+// What a screen shows where nothing was drawn: an opaque black, as a display shows.
+const Color kEmptyScreen(0, 0, 0, 1);
 
 // The depth of the picture the last camera drew into: cameras drawing into one picture share it
 // until one clears it.
@@ -414,7 +416,19 @@ void RenderPipeline::RenderFrame() {
     ++g_pipelinePixelFrames;
     Canvas::ForceUpdateCanvases();
   }
-  for (Camera* c : ActiveCameras()) {
+  const std::vector<Camera*> cameras = ActiveCameras();
+  // Each drawn frame starts from an empty screen, as a display's new back buffer does: where no
+  // camera clears the screen this frame (none is left, the cameras left keep what lies under them,
+  // or they clear only a part of it) the screen shows black, never the picture the last frame's
+  // cameras left there. A scene that takes its cameras away would otherwise go on showing under
+  // the overlays drawn next. A camera that clears the whole screen does the same work itself.
+  const auto clearsTheScreen = [](const Camera* c) {
+    const Rect r = c->rect();
+    const bool colour = c->clearFlags() == CameraClearFlags::SolidColor || c->clearFlags() == CameraClearFlags::Skybox;
+    return !c->targetTexture() && colour && r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= 1.0f && r.y + r.height >= 1.0f;
+  };
+  if (g_pipelineDrawing && std::none_of(cameras.begin(), cameras.end(), clearsTheScreen)) ScreenBuffer::Clear(kEmptyScreen);
+  for (Camera* c : cameras) {
     Ref<Camera> alive(c);
     if (alive.Get()) RenderCamera(*c);
   }

@@ -65,7 +65,9 @@ TEST_F(RenderPipelineTest, CamerasClearAndDrawInDepthOrderThroughTheirViewports)
   EXPECT_EQ(Draw().Get(90, 25), (Color32{0, 0, 255, 255})) << "a depth-only clear keeps the picture under it";
   back->enabled(false);
   ScreenBuffer::Clear(Color::clear());
-  EXPECT_EQ(Draw().Get(10, 25).a, 0) << "a disabled camera draws nothing";
+  // The camera left clears only its half and keeps what lies under it: the rest is the empty
+  // screen's black.
+  EXPECT_EQ(Draw().Get(10, 25), (Color32{0, 0, 0, 255})) << "a disabled camera draws nothing";
 }
 
 // A camera that clears to the sky draws the scene's sky material down its viewport, its exposed
@@ -297,6 +299,39 @@ TEST_F(RenderPipelineTest, ACameraWithATargetTextureDrawsIntoIt) {
   EXPECT_EQ(rt->buffer().Get(5, 5), (Color32{0, 255, 0, 255}));
   EXPECT_EQ(px.Get(5, 5), (Color32{0, 0, 0, 255})) << "the screen is left alone";
   cam->targetTexture(nullptr);
+  RenderTexture::ReleaseTemporary(rt);
+}
+
+// A drawn frame starts from an empty screen: once the cameras that filled it are gone, switched off
+// or cleared only a part of it, what no camera clears this frame shows black, not the picture the
+// last frame left there. A camera that draws into a texture only, or one that keeps what lies
+// under it (an overlay's camera), leaves that black in place.
+TEST_F(RenderPipelineTest, WhatNoCameraClearsThisFrameIsBlackNotThePictureTheLastFrameLeft) {
+  const Color32 black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  Camera* eye = MakeCamera("Eye", 0, Color(1, 0, 0, 1));
+  ASSERT_EQ(Draw().Get(10, 10), red);
+  Camera* other = MakeCamera("Other", 0, Color(0, 1, 0, 1));
+  RenderTexture* rt = RenderTexture::GetTemporary(20, 10);
+  other->targetTexture(rt);
+  Camera* overlay = MakeCamera("Overlay", 1, Color(0, 0, 1, 1));
+  overlay->clearFlags(CameraClearFlags::Depth);
+  EXPECT_EQ(Draw().Get(10, 10), red) << "the overlay keeps the picture drawn under it this frame";
+  eye->enabled(false);
+  EXPECT_EQ(Draw().Get(10, 10), black) << "a disabled camera's picture stays under the overlay";
+  EXPECT_EQ(rt->buffer().Get(5, 5), green) << "the texture's camera still draws";
+  overlay->enabled(false);
+  EXPECT_EQ(Draw().Get(10, 10), black) << "with no camera over the screen";
+  // A camera clearing only a band of the screen: the rest is black, not the last full picture.
+  eye->enabled(true);
+  EXPECT_EQ(Draw().Get(10, 10), red);
+  eye->rect({0.0f, 0.4f, 1.0f, 0.2f});
+  eye->backgroundColor(Color(0, 0, 1, 1));
+  const PixelBuffer& band = Draw();
+  EXPECT_EQ(band.Get(50, 25), blue);
+  EXPECT_EQ(band.Get(10, 5), black) << "the last picture shows outside the band";
+  Object::DestroyImmediate(eye->gameObject());
+  EXPECT_EQ(Draw().Get(50, 25), black) << "a destroyed camera's picture stays on the screen";
+  other->targetTexture(nullptr);
   RenderTexture::ReleaseTemporary(rt);
 }
 

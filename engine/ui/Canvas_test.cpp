@@ -367,11 +367,12 @@ children:
   eye->cullingMask(LayerMask::GetMask({"PainterTestNumbers"}));
   std::tie(number, back) = paint();
   EXPECT_EQ(number.r, 255) << "the number's layer is drawn";
-  EXPECT_EQ(back.a, 0) << "the back's layer is not";
+  EXPECT_EQ(back, (Color32{0, 0, 0, 255})) << "the back's layer is not: the empty screen shows";
 
   eye->enabled(false);
   std::tie(number, back) = paint();
-  EXPECT_EQ(number.a, 0) << "nothing while the camera is off";
+  // With no camera left over the screen it shows the empty screen's black, and none of the canvas.
+  EXPECT_EQ(number, (Color32{0, 0, 0, 255})) << "nothing while the camera is off";
 
   EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\nlayer: NoSuchLayer\n", "bad.yaml", error));
   EXPECT_NE(error.find("layer's name"), std::string::npos) << error;

@@ -145,6 +145,18 @@ TEST_F(UGUITextTest, GapsShortTextsColourAndHeight) {
   EXPECT_EQ(Xs(3), (std::vector<float>{0, -20, -40}));
   EXPECT_EQ(ImageAt(2)->color(), engine::Color(1, 0, 0, 1)) << "a new slot takes the colour too";
 
+  // A blank is a gap of one step that no atlas needs a glyph for: nothing is looked up, so
+  // nothing is reported missing.
+  {
+    engine::LogCapture log;
+    view_->m_text("3 1");
+    EXPECT_FALSE(view_->Digit[1]->gameObject()->activeSelf()) << "the blank draws nothing";
+    EXPECT_TRUE(view_->Digit[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(view_->Digit[2]->gameObject()->activeSelf());
+    EXPECT_EQ(Xs(3), (std::vector<float>{0, -20, -40}));
+    EXPECT_FALSE(log.Contains("Sprite not found")) << "a blank was looked up in the atlas";
+  }
+
   // Without setY a slot keeps its own height; with it every slot stands on 0.
   view_->Digit[0]->transform()->localPosition({0, 7, 0});
   view_->SetText("3", false);

@@ -37,7 +37,9 @@ void CUI_UGUITextView::SetText(const std::string& text, bool setY) {
         Digit.emplace_back(glyph);
     }
     IUI_AtlasSpriteAssigner_Single* glyph = Digit[slot].Get();
-    auto sprite = TextViewAsset ? TextViewAsset->GetSprite(chars[static_cast<size_t>(n - 1 - i)]) : nullptr;
+    // A blank is a gap of one step: it is never drawn, so no atlas is asked for a glyph of it.
+    const char16_t c = chars[static_cast<size_t>(n - 1 - i)];
+    auto sprite = TextViewAsset && c != u' ' ? TextViewAsset->GetSprite(c) : nullptr;
     if (sprite) {
       glyph->SetSprite(std::move(sprite));
       glyph->gameObject()->SetActive(true);
