@@ -482,6 +482,124 @@ TEST_F(StageRunTest, OnTheFirstStageNoUnitStandsInAnotherOrOffTheScreenNorTriesA
   EXPECT_TRUE(faults.empty()) << list;
 }
 
+// A part of the battle screen's HUD as a player sees it: its screen rectangle while it is active
+// and no canvas group over it is faded out (or where it stands while it fades in).
+std::optional<engine::Rect> StageRunTestHudPartShown(const char* path, bool fadingIn = false) {
+  CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+  engine::Transform* part = ui ? ui->transform()->Find(path) : nullptr;
+  auto* rt = part ? dynamic_cast<engine::RectTransform*>(part) : nullptr;
+  if (!rt || !part->gameObject()->activeInHierarchy()) return std::nullopt;
+  for (engine::Transform* t = part; t; t = t->parent())
+    if (const auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>(); group && group->alpha() < 0.05f && !fadingIn)
+      return std::nullopt;
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+  if (!(r.width > 0.0f) || !(r.height > 0.0f)) return std::nullopt;
+  return r;
+}
+
+// On the first stage the field stands between the HUD's bars: in every frame of the placement
+// and the turns, no live unit's body or hit-point plate lies under the bars across the top (the
+// turn order, the stage's panel and its buttons) or the bottom (the unit's panel with the SP
+// meter and the cards, the placement's panel), and while the player places the team the whole
+// placement area lies between them. While the camera rests at an enemy's turn it stands no
+// farther out than keeps the units inside its framing area.
+TEST_F(StageRunTest, OnTheFirstStageTheUnitsAndThePlacementAreaStandBetweenTheHudsBars) {
+  StageRun run({"", 60000, 30000});
+  std::set<std::string> faults, seen;
+  int32_t framesLooked = 0, placementFrames = 0;
+  std::map<std::string, float> enemyTurnClearances;
+  using S = IB_BattleUI::EUIState;
+  auto fault = [&](const std::string& key, const std::string& line) {
+    if (seen.insert(key).second) faults.insert(line + " at frame " + std::to_string(engine::Time::frameCount()));
+  };
+  auto check = [&] {
+    CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
+    engine::Camera* eye = camera ? camera->mainCamera.Get() : nullptr;
+    if (!battle || !battle->TrueWorldData() || !ui || !eye) return;
+    const S state = ui->UIState();
+    if (state != S::Formation && state != S::PlayerTurn && state != S::PlayerTurn_CardControl && state != S::NoUnitTurn &&
+        state != S::EnemyTurn)
+      return;
+    // The bars as drawn this frame: the lowest edge of those across the top, the highest of those
+    // across the bottom (screen pixels from the bottom).
+    float top = static_cast<float>(eye->pixelHeight()), bottom = 0.0f;
+    for (const char* bar : {"UnitQueue", "MenuBar/Bar", "CameraPanel", "AutoBtn"})
+      if (const std::optional<engine::Rect> r = StageRunTestHudPartShown(bar)) top = std::min(top, r->yMin());
+    for (const char* bar : {"PlayerTurnPanel/Block", "Formation/GameGO", "Formation/FormationGO", "Formation/ConfirmBtn",
+                            "Formation/ResetBtn"})
+      if (const std::optional<engine::Rect> r = StageRunTestHudPartShown(bar)) bottom = std::max(bottom, r->yMax());
+    ++framesLooked;
+    const std::string during = " in UI state " + std::to_string(static_cast<int32_t>(state));
+    auto between = [&](const std::string& what, float y0, float y1) {
+      char line[240];
+      // A pixel's touch is a shared edge.
+      if (y0 < bottom - 1.0f) {
+        std::snprintf(line, sizeof line, "%s%s reaches under the HUD's bottom bars: down to y %.0f, the bars up to %.0f%s",
+                      what.c_str(), during.c_str(), y0, bottom, camera->IsMoving() ? ", the camera moving" : "");
+        fault(what + during + " bottom", line);
+      }
+      if (y1 > top + 1.0f) {
+        std::snprintf(line, sizeof line, "%s%s reaches under the HUD's top bars: up to y %.0f, the bars down to %.0f%s",
+                      what.c_str(), during.c_str(), y1, top, camera->IsMoving() ? ", the camera moving" : "");
+        fault(what + during + " top", line);
+      }
+    };
+    CB_WorldData::UnitList units;
+    battle->TrueWorldData()->GetHealthyTargetableUnits(units);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& u : units) {
+      if (!u || u->m_radius.unit <= 0.0f) continue;
+      const std::string name = (u->unitData ? u->unitData->m_id : std::string("?")) + "#" + std::to_string(u->m_id);
+      CB_UnitView* view = CB_UnitView::OfUnit(u->m_id);
+      const StageRunTestDrawnBody body = StageRunTestBodyOnScreen(view, eye);
+      if (body.drawn) {
+        between(name + "'s body", body.y0, body.y1);
+        x0 = std::min(x0, body.x0), y0 = std::min(y0, body.y0), x1 = std::max(x1, body.x1), y1 = std::max(y1, body.y1);
+      }
+      if (const std::optional<engine::Rect> plate = StageRunTestPlateOnScreen(view))
+        between(name + "'s hit-point plate", plate->yMin(), plate->yMax());
+    }
+    // The placement's own panel fades in over the area after the camera has shown the field: the
+    // area stands clear of where its bars come, from its first frame.
+    if (state == S::Formation)
+      if (const std::optional<engine::Rect> area = StageRunTestHudPartShown("FieldHUD/FormationBorder")) {
+        ++placementFrames;
+        for (const char* bar : {"Formation/GameGO", "Formation/FormationGO", "Formation/ConfirmBtn", "Formation/ResetBtn"})
+          if (const std::optional<engine::Rect> r = StageRunTestHudPartShown(bar, true)) bottom = std::max(bottom, r->yMax());
+        between("the placement area", area->yMin(), area->yMax());
+      }
+    if (state == S::EnemyTurn && !camera->IsMoving() && x1 > x0) {
+      const float width = static_cast<float>(eye->pixelWidth()), height = static_cast<float>(eye->pixelHeight());
+      const engine::Rect area = camera->m_framingArea;
+      const float across = area.width * width, along = area.height * height;
+      const float clear = std::min({(x0 - area.xMin() * width) / across, (area.xMax() * width - x1) / across,
+                                    (y0 - area.yMin() * height) / along, (area.yMax() * height - y1) / along});
+      const CB_Manager::UnitPtr acting = battle->m_currentUnit();
+      const std::string look = std::to_string(acting ? acting->m_id : -1) + "@" + std::to_string(battle->TrueWorldData()->TimeTick());
+      const auto [it, fresh] = enemyTurnClearances.emplace(look, clear);
+      if (!fresh) it->second = std::min(it->second, clear);
+    }
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { check(); return run.Step() > StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(600)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_GT(framesLooked, 0) << "the battle never came to its turns";
+  EXPECT_GT(placementFrames, 0) << "the placement area never showed";
+  EXPECT_FALSE(enemyTurnClearances.empty()) << "the camera never came to rest at an enemy's turn";
+  for (const auto& [look, clear] : enemyTurnClearances) {
+    if (clear <= kStageRunTestMostClearance) continue;
+    char line[240];
+    std::snprintf(line, sizeof line, "at an enemy's turn (%s) the camera stands so far out that the units leave %.0f%% of its framing area clear on every side",
+                  look.c_str(), clear * 100.0f);
+    faults.insert(line);
+  }
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << list;
+}
+
 // The four screen corners of a card of the fan, turned by its own angle about its middle.
 std::array<engine::Vector2, 4> StageRunTestTurnedCorners(engine::RectTransform* rect) {
   const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rect);

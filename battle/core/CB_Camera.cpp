@@ -176,7 +176,32 @@ std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::v
   return zooms[lo];
 }
 
-std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre) { return FramingZoom(centre, FieldBodyCorners()); }
+std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre) { return FramingZoom(centre, FramedCorners()); }
+
+std::vector<engine::Vector3> CB_Camera::FramedCorners() const {
+  std::vector<engine::Vector3> corners = FieldBodyCorners();
+  for (const auto& [owner, area] : _framedAreas) corners.insert(corners.end(), area.begin(), area.end());
+  return corners;
+}
+
+void CB_Camera::KeepFloorAreaFramed(const void* owner, std::vector<engine::Vector3> corners) {
+  auto it = std::find_if(_framedAreas.begin(), _framedAreas.end(), [owner](const auto& a) { return a.first == owner; });
+  if (corners.empty()) {
+    if (it != _framedAreas.end()) _framedAreas.erase(it);
+  } else if (it != _framedAreas.end()) {
+    it->second = std::move(corners);
+  } else {
+    _framedAreas.emplace_back(owner, std::move(corners));
+    // An area that comes up is whole in the picture from its first frame, though the framing
+    // of this frame has run already.
+    if (!shouldUpdate || PlayerPlacesCamera()) return;
+    const std::vector<engine::Vector3> framed = FramedCorners();
+    const std::optional<float> need = FramingZoom(Rig()->position(), framed);
+    if (!need || (_framingZoom && ArmLength(*need) <= ArmLength(*_framingZoom))) return;
+    TakeFramingZoom(need);
+    DrawInAtOnce(framed);
+  }
+}
 
 bool CB_Camera::PlayerPlacesCamera() const {
   if (engine::Time::frameCount() - _heldFrame <= 1) return true;
@@ -198,11 +223,10 @@ void CB_Camera::KeepUnitsFramed() {
   const bool landed = _wasFocusing && !IsFocusing();
   _wasFocusing = IsFocusing();
   if (!landed && PlayerPlacesCamera()) return;
-  const std::vector<engine::Vector3> corners = FieldBodyCorners();
-  // With no unit on a field the player's zoom level alone stands.
+  const std::vector<engine::Vector3> corners = FramedCorners();
+  // With nothing on the field to frame the player's zoom level alone stands.
   if (corners.empty()) return TakeFramingZoom(std::nullopt);
   std::optional<float> need = FramingZoom(Rig()->position(), corners);
-  if (landed) return TakeFramingZoom(need);
   // A focus move fits all the way at the farther of its two ends' zoom levels: each body's edge
   // of the framing area bounds the rig's place and the arm's length linearly, so no place on the
   // straight way between the ends needs the camera farther out than both do.
@@ -210,30 +234,54 @@ void CB_Camera::KeepUnitsFramed() {
     if (const std::optional<float> there = FramingZoom(_focus_pos1, corners); ArmLength(*there) > ArmLength(*need))
       need = there;
   const bool moving = IsFocusing() || _damping_timer < _damping_time;
-  if (!_framingZoom || ArmLength(*need) > ArmLength(*_framingZoom)) {
+  if (landed || !_framingZoom || ArmLength(*need) > ArmLength(*_framingZoom)) {
     TakeFramingZoom(need);
-    // A body off the picture (the battle's first frame, a unit set down far away) is shown at once.
-    engine::Camera* eye = mainCamera.Get();
-    bool offPicture = false;
-    for (const engine::Vector3& c : corners) {
-      const engine::Vector3 v = eye ? eye->WorldToViewportPoint(c) : engine::Vector3(0.5f, 0.5f, 1.0f);
-      offPicture = offPicture || v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f;
-    }
-    if (offPicture && ArmLength(FramedZoomLevel()) > ArmLength(_cameraZoomLevelBuff)) {
-      _cameraZoomLevelBuff = FramedZoomLevel();
-      ApplyZoomAndYaw(0.0f);
-    }
-    return;
-  }
-  // Closer only while the rig rests, and not at every step of a unit.
-  constexpr int32_t kFramesBetweenLooks = 30;
-  if (moving) {
+  } else if (moving) {
+    // Closer only while the rig rests, and not at every step of a unit.
     _framingWait = 0;
-    return;
+  } else if (constexpr int32_t kFramesBetweenLooks = 30; ++_framingWait >= kFramesBetweenLooks) {
+    _framingWait = 0;
+    if (ArmLength(*need) < ArmLength(*_framingZoom) * 0.95f) TakeFramingZoom(need);
   }
-  if (++_framingWait < kFramesBetweenLooks) return;
-  _framingWait = 0;
-  if (ArmLength(*need) < ArmLength(*_framingZoom) * 0.95f) TakeFramingZoom(need);
+  DrawInAtOnce(corners);
+}
+
+engine::Vector3 CB_Camera::ReachableFramedPoint(engine::Vector3 point) {
+  const std::vector<engine::Vector3> corners = FramedCorners();
+  if (corners.empty()) return point;
+  const float farthest = ArmLength(1.0f) >= ArmLength(-1.0f) ? 1.0f : -1.0f;
+  if (FitsAt(point, farthest, corners)) return point;
+  // The middle of what is framed, on the floor at the point's height.
+  engine::Vector3 lo = corners.front(), hi = corners.front();
+  for (const engine::Vector3& c : corners) {
+    lo = engine::Vector3(std::min(lo.x, c.x), 0.0f, std::min(lo.z, c.z));
+    hi = engine::Vector3(std::max(hi.x, c.x), 0.0f, std::max(hi.z, c.z));
+  }
+  const engine::Vector3 middle = CB_CameraPerSceneSetting::KeepInsideSceneBound(
+      engine::Vector3((lo.x + hi.x) * 0.5f, point.y, (lo.z + hi.z) * 0.5f));
+  if (!FitsAt(middle, farthest, corners)) return point;
+  // The least way toward the middle from which the farthest zoom shows everything.
+  float out = 0.0f, in = 1.0f;
+  for (int step = 0; step < 12; ++step) {
+    const float t = (out + in) * 0.5f;
+    if (FitsAt(point + (middle - point) * t, farthest, corners)) in = t;
+    else out = t;
+  }
+  return point + (middle - point) * in;
+}
+
+void CB_Camera::DrawInAtOnce(const std::vector<engine::Vector3>& corners) {
+  if (ArmLength(FramedZoomLevel()) <= ArmLength(_cameraZoomLevelBuff)) return;
+  engine::Camera* eye = mainCamera.Get();
+  if (!eye) return;
+  const engine::Rect area = m_framingArea;
+  const bool outside = std::any_of(corners.begin(), corners.end(), [&](const engine::Vector3& c) {
+    const engine::Vector3 v = eye->WorldToViewportPoint(c);
+    return v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax();
+  });
+  if (!outside) return;
+  _cameraZoomLevelBuff = FramedZoomLevel();
+  ApplyZoomAndYaw(0.0f);
 }
 
 void CB_Camera::LateUpdate() {
@@ -257,7 +305,7 @@ void CB_Camera::FocusCenterPoint(engine::Vector3 position, float timeFactor, flo
   _focus_pos0 = rig->position();
   // A point of interest near the field's edge is shown from the edge of the camera's area: the
   // rig never leaves the floor the scene lets it over.
-  _focus_pos1 = CB_CameraPerSceneSetting::KeepInsideSceneBound(position);
+  _focus_pos1 = ReachableFramedPoint(CB_CameraPerSceneSetting::KeepInsideSceneBound(position));
   const float distance = (_focus_pos1 - _focus_pos0).magnitude();
   _focus_time = Min(distance / timeFactor + minTime, 5.0f);
   _focus_timer = 0.0f;

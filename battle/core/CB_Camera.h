@@ -6,6 +6,7 @@
 // All timing is unscaled, so the camera keeps its speed when the battle runs faster or pauses.
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/base/CSingleton.h"
@@ -64,12 +65,18 @@ class CB_Camera : public CSingleton<CB_Camera> {
 
   // A focus move from the rig's position to position over min(distance / timeFactor + minTime, 5)
   // seconds; the rig keeps to the scene's camera bound. The camera stands as far out as keeps the
-  // body of every unit on the field inside the framing area, from the start of the move to its end.
+  // body of every unit on the field inside the framing area, from the start of the move to its end;
+  // where no zoom does that from the position, the move stops short of it, toward the units, as
+  // little as lets the farthest zoom show them all.
   void FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime);
   // The closest zoom level from which, the rig standing at centre, the body of every live unit on
-  // the battle's field stands inside the framing area; the farthest zoom level when none does.
-  // Empty outside a battle or when no unit stands on the field.
+  // the battle's field stands inside the framing area, and every floor area kept framed; the
+  // farthest zoom level when none does. Empty outside a battle or when nothing is to be framed.
   std::optional<float> FramingZoom(engine::Vector3 centre);
+  // Keeps a floor area (its corners) inside the framing area beside the units while its owner
+  // shows it, as the placement's area while the player places the team; given again the owner's
+  // area moves, and no corners let it go.
+  void KeepFloorAreaFramed(const void* owner, std::vector<engine::Vector3> corners);
   // The zoom level the camera eases toward: the framing's, or the player's when that is a wish to
   // see more than the framing shows (a zoom out, an aimed card).
   float FramedZoomLevel() const;
@@ -119,6 +126,8 @@ class CB_Camera : public CSingleton<CB_Camera> {
   // Whether, the rig at centre and the camera at zoom, every corner stands inside the framing area.
   bool FitsAt(engine::Vector3 centre, float zoom, const std::vector<engine::Vector3>& corners);
   std::optional<float> FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners);
+  // The corners of the units' bodies and of the floor areas kept framed.
+  std::vector<engine::Vector3> FramedCorners() const;
   // Each frame the camera draws back as far as keeps every unit's body inside the framing area
   // where the rig stands (and where a focus move takes it), and comes closer again once it rests.
   // The rig's place is never its to choose.
@@ -127,6 +136,14 @@ class CB_Camera : public CSingleton<CB_Camera> {
   // player steers the player's setting keeps the camera off the turns.
   bool PlayerPlacesCamera() const;
   void TakeFramingZoom(std::optional<float> zoom);
+  // What stands outside the framing area as the camera stands now (the battle's first frame, a
+  // unit set down far away, an area that comes up, a focus move outrunning the zoom's easing) is
+  // drawn in at once: the camera jumps out to the framing's level rather than easing there.
+  void DrawInAtOnce(const std::vector<engine::Vector3>& corners);
+  // The point itself when the farthest zoom from it keeps every corner framed; else the nearest
+  // point toward the middle of the framed corners from which it does (the point again when not
+  // even the middle does).
+  engine::Vector3 ReachableFramedPoint(engine::Vector3 point);
   // The player's zoom level is farther than the start level.
   bool WishesFarther() const;
   float ArmLength(float zoom) const { return ArmPosition(zoom).magnitude(); }
@@ -141,6 +158,7 @@ class CB_Camera : public CSingleton<CB_Camera> {
   std::vector<ICameraModifier*> cameraModifiers;
   // The zoom the last framing came to.
   std::optional<float> _framingZoom;
+  std::vector<std::pair<const void*, std::vector<engine::Vector3>>> _framedAreas;
   // The last frame the player held the camera (a drag, a pan, an aim): no framing meanwhile.
   int64_t _heldFrame = -2;
   int32_t _framingWait = 0;

@@ -71,6 +71,7 @@ void CBUI_Formation_Border::Start() {
 }
 
 void CBUI_Formation_Border::OnDestroy() {
+  if (CB_Camera::IsInstanceExist()) CB_Camera::Instance()->KeepFloorAreaFramed(this, {});
   if (!m_registered) return;
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->RemoveBattleFIComponent(this);
   m_registered = false;
@@ -101,15 +102,43 @@ void CBUI_Formation_Border::SetArea(CGridVector center, float rotationDegrees, f
   m_rotation = rotationDegrees;
   SetSize(sy, sx);
   DrawLook();
+  KeepFramed();
 }
 
 void CBUI_Formation_Border::FieldShow(bool show) {
   for (engine::GameObject* part : BorderGO()) part->SetActive(show);
+  KeepFramed();
 }
 
 void CBUI_Formation_Border::ShowAllGraphics(bool show) { Show(show); }
 
-void CBUI_Formation_Border::LateUpdate() { DrawLook(); }
+void CBUI_Formation_Border::OnDisable() {
+  if (CB_Camera::IsInstanceExist()) CB_Camera::Instance()->KeepFloorAreaFramed(this, {});
+}
+
+void CBUI_Formation_Border::LateUpdate() {
+  DrawLook();
+  KeepFramed();
+}
+
+void CBUI_Formation_Border::KeepFramed() {
+  CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
+  if (!camera) return;
+  const std::vector<engine::GameObject*> parts = BorderGO();
+  const bool drawn = gameObject()->activeInHierarchy() &&
+                     std::any_of(parts.begin(), parts.end(), [](engine::GameObject* p) { return p->activeSelf(); });
+  camera->KeepFloorAreaFramed(this, drawn ? FloorCorners() : std::vector<engine::Vector3>{});
+}
+
+std::vector<engine::Vector3> CBUI_Formation_Border::FloorCorners() const {
+  std::vector<engine::Vector3> corners;
+  for (float sy : {-0.5f, 0.5f})
+    for (float sx : {-0.5f, 0.5f}) {
+      const CGridVector offset(CGridUnit(sx * m_sizeX), CGridUnit(sy * m_sizeY));
+      corners.push_back((m_center + CGridVector::Rotate(offset, CRotation::FromDegree(m_rotation))).ToVector3());
+    }
+  return corners;
+}
 
 // The area on the battle screen: the border's rectangle over the area's corners as the battle
 // camera sees them, its width undoing the scale that SetSize gives it.
@@ -121,15 +150,11 @@ void CBUI_Formation_Border::DrawLook() {
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   bool any = false;
-  for (float sy : {-0.5f, 0.5f})
-    for (float sx : {-0.5f, 0.5f}) {
-      const CGridVector offset(CGridUnit(sx * m_sizeX), CGridUnit(sy * m_sizeY));
-      const CGridVector corner = m_center + CGridVector::Rotate(offset, CRotation::FromDegree(m_rotation));
-      if (auto at = CBUI_Utility::WorldToScreenPixels(corner.ToVector3())) {
-        any = true;
-        minX = std::min(minX, at->x), maxX = std::max(maxX, at->x);
-        minY = std::min(minY, at->y), maxY = std::max(maxY, at->y);
-      }
+  for (const engine::Vector3& corner : FloorCorners())
+    if (auto at = CBUI_Utility::WorldToScreenPixels(corner)) {
+      any = true;
+      minX = std::min(minX, at->x), maxX = std::max(maxX, at->x);
+      minY = std::min(minY, at->y), maxY = std::max(maxY, at->y);
     }
   if (!any) return;
   const engine::Vector3 s = transform()->localScale();

@@ -34,6 +34,7 @@ class CBUI_Formation_Border : public engine::MonoBehaviour, public IBFI_Componen
 
   void Start() override;
   void OnDestroy() override;
+  void OnDisable() override;
   void LateUpdate() override;
   // Scales the border to an area of sy by sx grid units, the grid lines kept centred on it.
   void SetSize(float sy, float sx);
@@ -53,6 +54,11 @@ class CBUI_Formation_Border : public engine::MonoBehaviour, public IBFI_Componen
  private:
   std::vector<engine::GameObject*> BorderGO() const;
   void DrawLook();
+  // While the area is drawn the battle camera keeps it in the picture between the HUD's bars,
+  // as it keeps the units; hidden, it lets it go.
+  void KeepFramed();
+  // The area's four corners on the floor.
+  std::vector<engine::Vector3> FloorCorners() const;
   bool m_registered = false;
   engine::Vector2 m_tiling{1.0f, 1.0f};
   engine::Vector2 m_offset{0.0f, 0.0f};

@@ -28,6 +28,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -94,17 +95,30 @@ std::vector<size_t> HitEffectWalkPlace(const CBUI_HitDamageEffect* number, const
 // The listed numbers on the objects of the loaded scenes, inactive ones too, in the order a walk of
 // the objects finds them. Each number on screen asks on every frame it is placed: a walk of the
 // whole battle for the few numbers there are cost more than the rest of the battle's frames, so the
-// listed numbers are put in the walk's order instead. Activity is read afresh by the callers.
+// listed numbers are put in the walk's order instead. That order only changes with the objects
+// (made, moved, reordered, destroyed) or the list, so it is kept until one of them changes.
+// Activity is read afresh by the callers.
 std::vector<CBUI_HitDamageEffect*> HitEffectKeptNumbers() {
+  struct Kept {
+    uint64_t objectsAt = 0;
+    std::vector<CBUI_HitDamageEffect*> listed, found;
+    bool filled = false;
+  };
+  thread_local Kept kept;
+  const std::vector<CBUI_HitDamageEffect*>& listed = HitEffectListedNumbers();
+  if (kept.filled && kept.objectsAt == engine::HierarchyChangeCount() && kept.listed == listed) return kept.found;
   const std::vector<engine::GameObject*> roots = engine::GameObject::AllRootGameObjects();
   std::vector<std::pair<std::vector<size_t>, CBUI_HitDamageEffect*>> placed;
-  for (CBUI_HitDamageEffect* number : HitEffectListedNumbers())
+  for (CBUI_HitDamageEffect* number : listed)
     if (std::vector<size_t> place = HitEffectWalkPlace(number, roots); !place.empty()) placed.emplace_back(std::move(place), number);
   std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<CBUI_HitDamageEffect*> found;
-  found.reserve(placed.size());
-  for (auto& [place, number] : placed) found.push_back(number);
-  return found;
+  kept.found.clear();
+  kept.found.reserve(placed.size());
+  for (auto& [place, number] : placed) kept.found.push_back(number);
+  kept.listed = listed;
+  kept.objectsAt = engine::HierarchyChangeCount();
+  kept.filled = true;
+  return kept.found;
 }
 
 // Whether a walk of the active objects reaches the object: it and every object over it active in

@@ -159,5 +159,48 @@ TEST_F(CameraFramingTest, TheZoomFollowsTheUnitsUnlessThePlayerPlacesTheCamera) 
   }
 }
 
+// A floor area kept framed (the placement's area while the player places the team) is drawn
+// inside the framing area with the units, the camera drawing back for it at once when it shows
+// off the picture, and a focus sent too far for it stops short; let go, the camera comes as
+// close as the units alone allow.
+TEST_F(CameraFramingTest, AFloorAreaKeptFramedStandsInTheFramingAreaUntilItIsLetGo) {
+  auto unit = Spawn("Aria", EB_Team::Player1);
+  ASSERT_TRUE(unit && ViewOf(unit));
+  Place(unit, 0, 4);
+  rig->MoveCenterPoint(Vector3(0, 0, 4));
+  StepFrames(120, 0.02f);
+  const float near = ArmLength();
+  const std::vector<Vector3> area = {{-3, 0, -6}, {3, 0, -6}, {-3, 0, -2}, {3, 0, -2}};
+  auto areaInside = [&] {
+    engine::Camera* eye = rig->mainCamera.Get();
+    const engine::Rect r = rig->m_framingArea;
+    for (const Vector3& c : area) {
+      const Vector3 p = eye->WorldToViewportPoint(c);
+      if (p.z <= 0 || p.x < r.xMin() - 1e-3f || p.x > r.xMax() + 1e-3f || p.y < r.yMin() - 1e-3f || p.y > r.yMax() + 1e-3f)
+        return false;
+    }
+    return true;
+  };
+  ASSERT_FALSE(areaInside()) << "the area starts outside the picture the unit alone needs";
+  int owner = 0;
+  rig->KeepFloorAreaFramed(&owner, area);
+  Step(0.02f);
+  EXPECT_TRUE(areaInside()) << "drawn in from its first frame";
+  StepFrames(120, 0.02f);
+  EXPECT_TRUE(areaInside());
+  EXPECT_TRUE(Measure({unit}).inside);
+  EXPECT_EQ(RigAt(), Vector3(0, 0, 4)) << "the camera's place is not the framing's to choose";
+  // Sent where not even the farthest zoom shows the area, a focus stops short of its point.
+  rig->FocusCenterPoint(Vector3(0, 0, 16), 6, 0.1f);
+  StepFrames(200, 0.02f);
+  EXPECT_TRUE(areaInside());
+  EXPECT_GT(RigAt().z, 4.5f) << "it still goes toward its point";
+  EXPECT_LT(RigAt().z, 15.0f);
+  rig->MoveCenterPoint(Vector3(0, 0, 4));
+  rig->KeepFloorAreaFramed(&owner, {});
+  StepFrames(120, 0.02f);
+  EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "closer again once the area is let go";
+}
+
 }  // namespace
 }  // namespace viewtest
