@@ -190,7 +190,13 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
   options.allowedLatinWords = kReadLatinOnChinesePages;
   names.insert(server::PvpStore::kSampleRivalName);
   for (const char* hunter : server::WantedBossBoards::kSampleHunterNames) names.insert(hunter);
-  options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
+  // A unit's name on a row names the unit, not the figure beside it (a team member's stamina).
+  std::set<std::string> unitNames;
+  for (const auto& unit : CDatabase::Unit().GetAllData())
+    if (unit && !unit->m_name().empty()) unitNames.insert(unit->m_name());
+  options.ownName = [&names, &unitNames](const engine::Text& t) {
+    return names.count(t.text()) > 0 || unitNames.count(t.text()) > 0 || ReadPlayerMade(t);
+  };
   options.playerWords.assign(names.begin(), names.end());
   options.asksForPicture = ReadAsksForPicture;
   // A page's title and texts stand below the phone's clock and notch, as its notice marks do.

@@ -4,8 +4,10 @@
 // picture: pixels of its own, inside its rectangle, that are not one flat colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "assets/CAssetPackage.h"
 #include "assets/bundles/AssetBundleAsync.h"
@@ -134,6 +136,50 @@ TEST_F(SampleSpritesTest, EveryBuiltInAtlasSpriteHasAPicture) {
   engine::Resources::ClearCache();
   engine::Resources::SetRoot("");
   EXPECT_GT(checked, 0);
+}
+
+
+// The pixels a sprite draws, row by row inside its rectangle.
+std::vector<engine::Color> PixelsOf(const std::shared_ptr<const engine::Sprite>& sprite) {
+  std::vector<engine::Color> pixels;
+  if (!sprite || !sprite->texture) return pixels;
+  const engine::Rect& r = sprite->rect;
+  for (int32_t y = static_cast<int32_t>(r.y); y < static_cast<int32_t>(r.y + r.height); ++y)
+    for (int32_t x = static_cast<int32_t>(r.x); x < static_cast<int32_t>(r.x + r.width); ++x)
+      pixels.push_back(sprite->texture->GetPixel(x, y));
+  return pixels;
+}
+
+bool SamePicture(const std::vector<engine::Color>& a, const std::vector<engine::Color>& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i].r - b[i].r) > 0.02f || std::fabs(a[i].g - b[i].g) > 0.02f || std::fabs(a[i].b - b[i].b) > 0.02f ||
+        std::fabs(a[i].a - b[i].a) > 0.02f)
+      return false;
+  return true;
+}
+
+// A player knows a currency by its picture: the magic bar draws one picture wherever it stands
+// (the resources bar's gem, the prices' gem of the common atlas, the item icons of its free and
+// bought counts), and the paid tokens a money product adds, counted apart, draw another.
+TEST_F(SampleSpritesTest, TheMagicBarIsOnePictureWhereverItStands) {
+  auto gem = LoadSprite("ui/icon_gem");
+  const auto bar = PixelsOf(gem ? gem->sprite() : nullptr);
+  ASSERT_FALSE(bar.empty()) << "the resources bar's magic-bar gem";
+  ASSERT_TRUE(Run(atlases->LoadAtlas("common")));
+  SpriteAtlasExManager::SpritePtr price;
+  for (const auto& [name, path] : atlases->SpriteAtlasObjectMapOfAtlases()->SpriteNameToSinglePath)
+    if (name == "common")
+      if (auto atlas = atlases->GetAb(name)->LoadAsset<engine::SpriteAtlas>(path)) price = atlas->GetSprite("icon_gem");
+  EXPECT_TRUE(SamePicture(PixelsOf(price), bar)) << "the prices' gem";
+  for (const char* item : {"_Item_Bar_MagicAny", "_Item_Bar_MagicFree"}) {
+    auto icon = LoadSprite(item);
+    EXPECT_TRUE(SamePicture(PixelsOf(icon ? icon->sprite() : nullptr), bar)) << item;
+  }
+  auto token = LoadSprite("_Item_PaidToken");
+  const auto tokenPixels = PixelsOf(token ? token->sprite() : nullptr);
+  EXPECT_FALSE(tokenPixels.empty());
+  EXPECT_FALSE(SamePicture(tokenPixels, bar)) << "paid tokens drawn as magic bars";
 }
 
 }  // namespace

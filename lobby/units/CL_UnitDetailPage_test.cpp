@@ -987,6 +987,27 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
     EXPECT_EQ(laid.lines().size(), 1u) << name->text();
     EXPECT_GE(laid.fontSizeUsedForBestFit(), 30.0f) << name->text();
     EXPECT_LE(laid.preferredWidth(), name->rectTransform()->rect().width + 1e-3f) << name->text();
+    // Its figures, crowns and halved-stamina mark read as the stage select's entry does: each
+    // figure after its caption, the crowns as the crown pictures, the mark in words.
+    const auto shows = [](engine::GameObject* under, const std::vector<std::string>& id) {
+      const std::string word = CLocalizationManager::GetString(id);
+      for (engine::Text* t : under->GetComponentsInChildren<engine::Text>(false))
+        if (t->text() == word) return true;
+      return false;
+    };
+    for (const std::vector<std::string>& caption :
+         {std::vector<std::string>{"StageMap", "TeamLevel"}, std::vector<std::string>{"StageDetail", "Stamina"}})
+      EXPECT_TRUE(shows(entry->Battle_Transforms.Get(), caption)) << caption.back() << " has no caption on " << name->text();
+    ASSERT_EQ(entry->Battle_Star.size(), static_cast<size_t>(CL_StageSelect_StageList_ListItem::kStarCount)) << name->text();
+    for (const auto& star : entry->Battle_Star) {
+      ASSERT_TRUE(star) << name->text();
+      EXPECT_TRUE(star->GetSpriteName() == CL_StageSelect_StageList_ListItem::BattleSprite_Star_On ||
+                  star->GetSpriteName() == CL_StageSelect_StageList_ListItem::BattleSprite_Star_Off)
+          << star->GetSpriteName();
+      EXPECT_EQ(star->gameObject()->GetComponent<engine::Text>(), nullptr) << "a crown drawn as a text";
+    }
+    if (engine::GameObject* half = entry->StaminaHalf_Transform.Get(); half && half->activeInHierarchy())
+      EXPECT_TRUE(shows(half, {"StageMap", "StaminaHalved"})) << "the halved-stamina mark says nothing";
   }
   EXPECT_GT(battleNames, 0u) << "the story's battle stage shows its name";
 

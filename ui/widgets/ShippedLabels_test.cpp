@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -252,6 +253,9 @@ TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
   const std::vector<Figure> figures = {
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"},
       {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/ChapterNumber"},
+      // a unit's character story lists its stages as the stage select does
+      {"builtin/lobby/_LobbyPrefab_UnitList.template.yaml", "Stages/Viewport/Content/Item/Battle/TeamLevel"},
+      {"builtin/lobby/_LobbyPrefab_UnitList.template.yaml", "Stages/Viewport/Content/Item/Battle/Stamina"},
   };
   const auto shipped = Shipped();
   std::map<std::string, std::string> captionIn;  // "<file> <path>" -> the caption of the first language
@@ -286,6 +290,26 @@ TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
       const std::string key = std::string(f.file) + " " + f.path;
       if (captionIn.count(key)) EXPECT_NE(caption, captionIn[key]) << "the caption does not follow the language";
       captionIn[key] = caption;
+    }
+  }
+}
+
+// The magic bar is one currency with one name: the store's tab, the magic-bar box and the
+// messages that offer to pay with magic bars call it by its item's name, in every language.
+TEST_F(ShippedLabelsTest, EveryTextThatOffersMagicBarsCallsThemByTheItemsName) {
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    const std::string name = lower(CLocalizationManager::GetString(std::string_view("Item._Item_Bar_MagicAny.Name")));
+    ASSERT_FALSE(name.empty()) << lang;
+    for (const char* id : {"Label.MagicBars", "Lobby.Setting.MagicBarInfoBox", "Lobby.CostBox.ItemNotEnoughFormat",
+                           "Lobby.Forge.ConfirmInstantWeapon", "Lobby.Lottery.TicketNotEnough", "Lobby.FirstTimeIAP.Price"}) {
+      const std::string text = CLocalizationManager::GetString(std::string_view(id));
+      EXPECT_NE(lower(text).find(name), std::string::npos) << lang << " " << id << ": " << text;
     }
   }
 }
