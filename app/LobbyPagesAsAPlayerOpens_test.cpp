@@ -1135,11 +1135,13 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossAddressOpensItsStagesBossOrSaysI
     EXPECT_EQ(Logged(log, "which is no event number"), !way.known);
     EXPECT_EQ(Logged(log, "Showing message box"), !way.known) << "the error box comes only for no event";
     EXPECT_EQ(shown("Frame/NoEvent"), !way.known) << "the page itself says that its boss is unknown";
+    // The page's translucent frame lies over the boss scene; without one, over its own ground.
+    EXPECT_EQ(shown("Ground"), !way.known) << "the lobby would show through the frame";
     EXPECT_EQ(shown("Frame/Challenge"), way.known) << "the running boss can be challenged";
     EXPECT_EQ(shown("Frame/ChallengeDisabled"), !way.known);
     EXPECT_EQ(text("Frame/BossName").empty(), !way.known) << "the boss's name is shown, and no name of one before";
     // Without an event its team slots, rows and rewards would stand as empty placeholders.
-    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch"})
+    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch", "Frame/PlayerScoreCaption"})
       EXPECT_EQ(shown(part), way.known) << part;
   }
 }
