@@ -528,6 +528,23 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksGuideSaysItsLineOverTheDarkene
   EXPECT_NEAR(dark.y, screen.y, 1.0f);
   EXPECT_NEAR(dark.width, screen.width, 1.0f) << "the darkening is not the screen's width";
   EXPECT_NEAR(dark.height, screen.height, 1.0f) << "the darkening is not the screen's height";
+  // The book keeps its name readable: its title is drawn over the darkening, not under it.
+  engine::Text* title = book->bannerTextRenderer.Get();
+  ASSERT_TRUE(title && Drawn(title->gameObject()));
+  EXPECT_TRUE(engine::testing::readcheck::SaysSomething(title->text())) << title->text();
+  engine::Canvas* root = nullptr;
+  for (engine::Transform* t = close->darkenImage->transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>(); c && c->isActiveAndEnabled()) root = c;
+  ASSERT_TRUE(root);
+  std::vector<engine::UIElement> order;
+  engine::CanvasLayout::Build(*root, order);
+  auto at = [&](const engine::GameObject* go) {
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i].gameObject == go) return static_cast<long>(i);
+    return -1L;
+  };
+  ASSERT_GE(at(close->darkenImage->gameObject()), 0L);
+  EXPECT_GT(at(title->gameObject()), at(close->darkenImage->gameObject())) << "the title lies under the darkening";
 
   Qv_DailyLoginStampRenderer* stamper = book->stampRenderer.Get();
   engine::GameObject* hit = stamper ? stamper->stampGO.Get() : nullptr;
