@@ -739,6 +739,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     const char* chapterId = "";  // the layer the map opens on
     bool countsDown = false;     // the island's chapter lasts as long as an event with an end
   };
+  int pointed = 0;  // ways whose island in focus shows its arrow
   for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza", "", true},
                          Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_Ruins"},
                          Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Chapter_evLayer01_Cove", "_Chapter_evLayer01_Shore"}}) {
@@ -811,6 +812,17 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
         },
         std::chrono::seconds(10)));
     StepPageFrames(60);
+    // The arrow over the island in focus stands by the island it marks, not up against the top
+    // bar a third of the screen above it.
+    if (auto* arrow = dynamic_cast<engine::RectTransform*>(island->Pointer.Get()); arrow && arrow->gameObject()->activeInHierarchy()) {
+      ++pointed;
+      engine::Canvas::ForceUpdateCanvases();
+      const engine::Rect mark = engine::CanvasLayout::ScreenRectOf(arrow);
+      const engine::Vector3 now = map->cam.Get()->WorldToScreenPoint(island->transform()->position());
+      const float height = static_cast<float>(engine::Screen::height());
+      EXPECT_LT(std::fabs(mark.center().y - now.y), height * 0.25f) << "the arrow at y " << mark.center().y << ", its island at " << now.y;
+      EXPECT_LT(std::fabs(mark.center().x - now.x), height * 0.05f);
+    }
     ASSERT_TRUE(banner->TimeLeftTrs.Get() && banner->TimeLeft.Get());
     EXPECT_EQ(banner->TimeLeftTrs->activeInHierarchy(), way.countsDown) << banner->TimeLeft->text();
     if (way.countsDown) {
@@ -822,6 +834,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     }
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
   }
+  EXPECT_GT(pointed, 0) << "no island in focus showed its arrow";
 }
 
 // Each pass's title picture lies over the top of its banner: the plate leaves its corners clear,
