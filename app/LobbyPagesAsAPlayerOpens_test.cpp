@@ -121,6 +121,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -231,6 +232,50 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageOpenedWithoutAUnitShowsTheT
   ASSERT_TRUE(page->InvUnit()) << "the page has a unit to dress";
   EXPECT_EQ(page->InvUnit()->InvId(), leader);
   EXPECT_FALSE(Logged(log, "found no unit of inventory id"));
+}
+
+// Opened without a unit while the first team holds none, the page dresses the first unit the
+// player owns; a player who owns no unit is told why in a box, whose answer leaves the page.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageWithoutATeamUnitDressesAnOwnedOneOrSaysWhyAndLeaves) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  ASSERT_TRUE(player);
+  auto team = player->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  for (auto& unit : team->Units) unit->UnitInvId.clear();
+  player->TeamFormation()->SetTeam(*team);
+  ASSERT_EQ(player->TeamFormation()->GetTeam(0)->GetTeamMemberCount(), 0) << "the first team is left with no unit";
+  const auto owned = player->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(owned.empty()) << "a new player owns units";
+  ASSERT_TRUE(Open("Lobby/Team/Accessory", "Team"));
+  CL_AccessoryPage* page = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(RunUntil([&] { return page->InvUnit() || Logged(log, "The accessory page"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(page->InvUnit()) << "a team without units still leaves the player's own units to dress";
+  EXPECT_EQ(page->InvUnit()->InvId(), owned.front()->InvId());
+
+  ASSERT_TRUE(Open("Lobby/Team", "Team"));
+  player->UnitInventory()->ClearUnitCache();
+  const std::string why = CLocalizationManager::GetString(std::string_view("Lobby.Accessory.NoUnit"));
+  ASSERT_FALSE(why.empty());
+  ASSERT_NE(why, "Lobby.Accessory.NoUnit") << "the sample says it in the player's language";
+  CUI_URL::Go("Lobby/Team/Accessory", nullptr);
+  engine::Ref<CUI_MessageBox> box;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (CUI_MessageBox* b : engine::GameObject::FindObjectsOfType<CUI_MessageBox>(false))
+          if (!b->isDismissed() && b->canPress() && b->MessageText() == why) box = b;
+        return static_cast<bool>(box);
+      },
+      std::chrono::seconds(20)))
+      << "the page says why it cannot open";
+  ASSERT_TRUE(box->Ok);
+  box->Ok->SimulateClickOnce();
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(history);
+  EXPECT_TRUE(RunUntil([&] { return history->CurrentUrl().url.find("Accessory") == std::string::npos; }, std::chrono::seconds(20)))
+      << history->CurrentUrl().url;
 }
 
 // The help page opens on its packaged basics page in the player's language. Whichever way the
