@@ -121,6 +121,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
 #include "root/BuildScenes.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -231,6 +232,50 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageOpenedWithoutAUnitShowsTheT
   ASSERT_TRUE(page->InvUnit()) << "the page has a unit to dress";
   EXPECT_EQ(page->InvUnit()->InvId(), leader);
   EXPECT_FALSE(Logged(log, "found no unit of inventory id"));
+}
+
+// Opened without a unit while the first team holds none, the page dresses the first unit the
+// player owns; a player who owns no unit is told why in a box, whose answer leaves the page.
+TEST_F(LobbyPagesAsAPlayerOpensTest, TheAccessoryPageWithoutATeamUnitDressesAnOwnedOneOrSaysWhyAndLeaves) {
+  engine::LogCapture log(false);
+  EnterTheLobby();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  ASSERT_TRUE(player);
+  auto team = player->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  for (auto& unit : team->Units) unit->UnitInvId.clear();
+  player->TeamFormation()->SetTeam(*team);
+  ASSERT_EQ(player->TeamFormation()->GetTeam(0)->GetTeamMemberCount(), 0) << "the first team is left with no unit";
+  const auto owned = player->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(owned.empty()) << "a new player owns units";
+  ASSERT_TRUE(Open("Lobby/Team/Accessory", "Team"));
+  CL_AccessoryPage* page = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (page = Shown<CL_AccessoryPage>()) != nullptr; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(RunUntil([&] { return page->InvUnit() || Logged(log, "The accessory page"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(page->InvUnit()) << "a team without units still leaves the player's own units to dress";
+  EXPECT_EQ(page->InvUnit()->InvId(), owned.front()->InvId());
+
+  ASSERT_TRUE(Open("Lobby/Team", "Team"));
+  player->UnitInventory()->ClearUnitCache();
+  const std::string why = CLocalizationManager::GetString(std::string_view("Lobby.Accessory.NoUnit"));
+  ASSERT_FALSE(why.empty());
+  ASSERT_NE(why, "Lobby.Accessory.NoUnit") << "the sample says it in the player's language";
+  CUI_URL::Go("Lobby/Team/Accessory", nullptr);
+  engine::Ref<CUI_MessageBox> box;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (CUI_MessageBox* b : engine::GameObject::FindObjectsOfType<CUI_MessageBox>(false))
+          if (!b->isDismissed() && b->canPress() && b->MessageText() == why) box = b;
+        return static_cast<bool>(box);
+      },
+      std::chrono::seconds(20)))
+      << "the page says why it cannot open";
+  ASSERT_TRUE(box->Ok);
+  box->Ok->SimulateClickOnce();
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(history);
+  EXPECT_TRUE(RunUntil([&] { return history->CurrentUrl().url.find("Accessory") == std::string::npos; }, std::chrono::seconds(20)))
+      << history->CurrentUrl().url;
 }
 
 // The help page opens on its packaged basics page in the player's language. Whichever way the
@@ -528,6 +573,23 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, TheLoginBooksGuideSaysItsLineOverTheDarkene
   EXPECT_NEAR(dark.y, screen.y, 1.0f);
   EXPECT_NEAR(dark.width, screen.width, 1.0f) << "the darkening is not the screen's width";
   EXPECT_NEAR(dark.height, screen.height, 1.0f) << "the darkening is not the screen's height";
+  // The book keeps its name readable: its title is drawn over the darkening, not under it.
+  engine::Text* title = book->bannerTextRenderer.Get();
+  ASSERT_TRUE(title && Drawn(title->gameObject()));
+  EXPECT_TRUE(engine::testing::readcheck::SaysSomething(title->text())) << title->text();
+  engine::Canvas* root = nullptr;
+  for (engine::Transform* t = close->darkenImage->transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>(); c && c->isActiveAndEnabled()) root = c;
+  ASSERT_TRUE(root);
+  std::vector<engine::UIElement> order;
+  engine::CanvasLayout::Build(*root, order);
+  auto at = [&](const engine::GameObject* go) {
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i].gameObject == go) return static_cast<long>(i);
+    return -1L;
+  };
+  ASSERT_GE(at(close->darkenImage->gameObject()), 0L);
+  EXPECT_GT(at(title->gameObject()), at(close->darkenImage->gameObject())) << "the title lies under the darkening";
 
   Qv_DailyLoginStampRenderer* stamper = book->stampRenderer.Get();
   engine::GameObject* hit = stamper ? stamper->stampGO.Get() : nullptr;
@@ -722,6 +784,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     const char* chapterId = "";  // the layer the map opens on
     bool countsDown = false;     // the island's chapter lasts as long as an event with an end
   };
+  int pointed = 0;  // ways whose island in focus shows its arrow
   for (const Way& way : {Way{"Lobby/StageSelect/_Chapter_Event_Winter/Map", "_Chapter_Event_Winter_Plaza", "", true},
                          Way{"Lobby/StageSelect/_Chapter_evRelic01_01/Map", "_Chapter_evRelic01_Ruins"},
                          Way{"Lobby/StageSelect/_Chapter_evLayer01/Map", "_Chapter_evLayer01_Cove", "_Chapter_evLayer01_Shore"}}) {
@@ -794,6 +857,17 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
         },
         std::chrono::seconds(10)));
     StepPageFrames(60);
+    // The arrow over the island in focus stands by the island it marks, not up against the top
+    // bar a third of the screen above it.
+    if (auto* arrow = dynamic_cast<engine::RectTransform*>(island->Pointer.Get()); arrow && arrow->gameObject()->activeInHierarchy()) {
+      ++pointed;
+      engine::Canvas::ForceUpdateCanvases();
+      const engine::Rect mark = engine::CanvasLayout::ScreenRectOf(arrow);
+      const engine::Vector3 now = map->cam.Get()->WorldToScreenPoint(island->transform()->position());
+      const float height = static_cast<float>(engine::Screen::height());
+      EXPECT_LT(std::fabs(mark.center().y - now.y), height * 0.25f) << "the arrow at y " << mark.center().y << ", its island at " << now.y;
+      EXPECT_LT(std::fabs(mark.center().x - now.x), height * 0.05f);
+    }
     ASSERT_TRUE(banner->TimeLeftTrs.Get() && banner->TimeLeft.Get());
     EXPECT_EQ(banner->TimeLeftTrs->activeInHierarchy(), way.countsDown) << banner->TimeLeft->text();
     if (way.countsDown) {
@@ -805,6 +879,7 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, ATapOnAnEventMapsIslandOpensItsStageList) {
     }
     ASSERT_TRUE(Open("Lobby/StageSelect/Main", "StageSelect"));
   }
+  EXPECT_GT(pointed, 0) << "no island in focus showed its arrow";
 }
 
 // Each pass's title picture lies over the top of its banner: the plate leaves its corners clear,
@@ -1135,11 +1210,13 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, AWantedBossAddressOpensItsStagesBossOrSaysI
     EXPECT_EQ(Logged(log, "which is no event number"), !way.known);
     EXPECT_EQ(Logged(log, "Showing message box"), !way.known) << "the error box comes only for no event";
     EXPECT_EQ(shown("Frame/NoEvent"), !way.known) << "the page itself says that its boss is unknown";
+    // The page's translucent frame lies over the boss scene; without one, over its own ground.
+    EXPECT_EQ(shown("Ground"), !way.known) << "the lobby would show through the frame";
     EXPECT_EQ(shown("Frame/Challenge"), way.known) << "the running boss can be challenged";
     EXPECT_EQ(shown("Frame/ChallengeDisabled"), !way.known);
     EXPECT_EQ(text("Frame/BossName").empty(), !way.known) << "the boss's name is shown, and no name of one before";
     // Without an event its team slots, rows and rewards would stand as empty placeholders.
-    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch"})
+    for (const char* part : {"Frame/OwnTeam", "Frame/Rows", "Frame/Rewards", "Frame/ExtraTargets", "Frame/Switch", "Frame/PlayerScoreCaption"})
       EXPECT_EQ(shown(part), way.known) << part;
   }
 }

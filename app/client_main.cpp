@@ -56,6 +56,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/store/CUI_PackPromoBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "boot/CPrepareManager.h"
 #include "boot/CTitleManager.h"
 #include "core/app/CLoadingScreen.h"
@@ -386,6 +388,17 @@ class AutoEnter {
   bool done_ = false;
 };
 
+// Whether a message box stands over the promotions: a page's error or question, the player's to
+// read and answer (a page's lesson box over them is passed on with them, as before).
+bool MessageOverPromotions(const std::vector<CUI_PackPromoBox*>& promos) {
+  for (CUI_PackPromoBox* box : promos) {
+    CUI_OverlayManager* stack = box->UIOverlayManager.Get();
+    if (!stack) continue;
+    return dynamic_cast<CUI_MessageBox*>(stack->GetLastItem()) != nullptr;
+  }
+  return false;
+}
+
 // The headless player in the lobby: opens the given addresses in turn, as the menus would. The
 // text after "?" holds the address's parameters as key=value pairs joined by "&", each a text.
 class LobbyVisit {
@@ -395,8 +408,11 @@ class LobbyVisit {
     if (urls_.empty()) return;
     // The pack promotions of the login stand over every page, also over one opened before they
     // came: passed on with the back key, as a player does, before and after the addresses open.
+    // A message a page shows over them (its error, its question) is the player's to read first:
+    // the back key waits while it stands on top.
     const auto promos = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
-    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
+    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); }) &&
+        !MessageOverPromotions(promos)) {
       if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
       // Were the back key that passes a promotion on to close the address opened before it came,

@@ -840,3 +840,20 @@ TEST(ClientRun, AnAddressWhosePageGoesBackAsItOpensIsVisitedOnce) {
     ++entries;
   EXPECT_EQ(entries, 1u) << tail;
 }
+
+// The login's pack promotions are passed on with the back key; a box the opened page shows over
+// them (here the unknown boss's error) is the player's to read, and the back key leaves it open.
+TEST(ClientRun, ABoxThePageOpensOverThePromotionsStaysForThePlayerToRead) {
+  engine::TempDir dir;
+  Client client({"--data-path", dir.path(), "--fast", "--frames", "1500", "--lobby-url",
+                 "Lobby/Arena/ArenaPvE/RankingPage?BossId=_NoSuchBoss"});
+  const int status = client.Wait(std::chrono::seconds(600));
+  const std::string& out = client.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_NE(status, -1) << "the run did not end: " << tail;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+  const size_t shown = out.find("[MessageBox] Showing message box of type: OK");
+  ASSERT_NE(shown, std::string::npos) << "the unknown boss's error box: " << tail;
+  EXPECT_EQ(out.find("Overlay back CUI_MessageBox", shown), std::string::npos) << "the visit closed the page's box: " << tail;
+}

@@ -107,9 +107,9 @@ void PvERewardRows(engine::Transform* list, const std::vector<CWantedBossEventMa
 // The parts of the page that show an event's boss, rounds, team and boards: without an event they
 // would stand empty (blank slots, an icon-less reward), so they go with it.
 constexpr const char* kPvEEventParts[] = {
-    "Frame/BonusUnits", "Frame/ExtraInfo",   "Frame/ExtraTargets", "Frame/SoloTitle", "Frame/RankingTitle",
-    "Frame/RewardTitle", "Frame/PlayerName", "Frame/PlayerRank",   "Frame/PlayerScore", "Frame/OwnTeam",
-    "Frame/Rows",        "Frame/Rewards",    "Frame/Switch",       "Frame/TopBoard"};
+    "Frame/BonusUnits",  "Frame/ExtraInfo",   "Frame/ExtraTargets", "Frame/SoloTitle",          "Frame/RankingTitle",
+    "Frame/RewardTitle", "Frame/PlayerName",  "Frame/PlayerRank",   "Frame/PlayerScore",        "Frame/PlayerScoreCaption",
+    "Frame/OwnTeam",     "Frame/Rows",        "Frame/Rewards",      "Frame/Switch",             "Frame/TopBoard"};
 
 // The event of a boss stage among the held events: the running one when several rounds share
 // the stage, else the first in the list's order; 0 when none has that stage.
@@ -665,6 +665,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   auto event = bosses->GetWantedBossEvent(bossId);
   // The page itself says that its boss is unknown, beside the error box, which a tap closes.
   PvERankingShown(transform(), "Frame/NoEvent", !event);
+  // Without an event no boss scene stands behind the page: its own ground does.
+  PvERankingShown(transform(), "Ground", !event);
   if (!event) {
     // Every part of the page needs the event: the player is told so and the page stays, so the
     // box is read where it was asked for and the back button leaves as from any page.

@@ -11,7 +11,11 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/app/Screen.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/settings/QvGraphicsSettingUIForPlayer.h"
@@ -374,6 +378,19 @@ TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSet
                                             "ZoomOutOnCardSelect", "AutoCameraInPlayerTurn"}));
   ASSERT_NE(panel->GameSettingScrollViewLayout.Get(), nullptr);
   EXPECT_EQ(panel->GameSettingScrollViewLayout->SlotCount(), static_cast<int32_t>(rows.size()));
+  // On a portrait screen the window shows its whole list, the last section's rows too, not a bare
+  // heading at its foot.
+  engine::Canvas::ForceUpdateCanvases();
+  ASSERT_GT(engine::Screen::height(), engine::Screen::width()) << "the game's portrait screen";
+  auto* viewport = dynamic_cast<engine::RectTransform*>(panel->transform()->Find("Window/Rows"));
+  ASSERT_NE(viewport, nullptr);
+  const engine::Rect view = engine::CanvasLayout::ScreenRectOf(viewport);
+  for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
+    GameSettingScrollViewItem* row = panel->RowAt(i);
+    ASSERT_NE(row, nullptr) << rows[i];
+    const engine::Rect at = engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(row->transform()));
+    EXPECT_TRUE(at.y >= view.y - 1.0f && at.yMax() <= view.yMax() + 1.0f) << rows[i] << " lies outside the list's window";
+  }
   // Binding showed the stored values and wrote none of them.
   GameSettingScrollViewItem* autoMove = panel->RowAt(2);
   ASSERT_NE(autoMove, nullptr);

@@ -252,16 +252,19 @@ void CL_StageSelect_StageDetail::Go(const std::string& parent, const std::string
   CLobbyPageBase::Go(parent, url, cson);
   _param = URLParam{};
   CSON::ToObject(*cson, _param);
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  const bool formation = first == "TeamFormation";
   try {
     if (!_param.ChapterStageId.empty()) _cachedChapterStageId = _param.ChapterStageId;
-    Set(_cachedChapterStageId);
+    // The team formation opened on its own (its address, no stage shown before) edits the teams
+    // with no stage to enter: no stage is its normal road, not missing data.
+    if (!formation || !_cachedChapterStageId.empty()) Set(_cachedChapterStageId);
   } catch (const std::exception& e) {
     CLog::Exception(e, "StageDetail");
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_DATA_NOT_FOUND");
     return;
   }
-  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
-  if (first == "TeamFormation") {
+  if (formation) {
     Show(false, _param.Animated);
     ++showSerial_;                  // the page's hide does not switch it off:
     gameObject()->SetActive(true);  // the formation page lives inside this page

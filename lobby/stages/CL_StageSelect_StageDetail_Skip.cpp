@@ -18,6 +18,8 @@
 #include "data/CGameSetting.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "lobby/team/CL_UserLevelUpPage.h"
@@ -178,7 +180,12 @@ void CL_StageSelect_StageDetail::SetSkipStageInformation() {
   const std::string refusal = SkipRefusal();
   skipFailError = refusal;
   if (IUI_Button* b = skipBtn.Get()) b->gameObject()->SetActive(refusal.empty());
-  if (IUI_Button* b = skipFailBtn.Get()) b->gameObject()->SetActive(!refusal.empty());
+  if (IUI_Button* b = skipFailBtn.Get()) {
+    b->gameObject()->SetActive(!refusal.empty());
+    // The greyed button says why beside it, not only when pressed.
+    if (engine::Transform* reason = b->transform()->Find("Reason"))
+      if (auto* text = reason->gameObject()->GetComponent<engine::Text>()) text->text(refusal);
+  }
 }
 
 void CL_StageSelect_StageDetail::Update() {

@@ -14,7 +14,9 @@
 #include "core/app/RuntimeServices.h"
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -217,6 +219,12 @@ TEST_F(StageSkipTest, AFreeSkipSendsItsFormAndThenTheDayHasNoSkipLeft) {
   EXPECT_FALSE(Active(detail->skipBtn));
   EXPECT_TRUE(Active(detail->skipFailBtn));
   EXPECT_EQ(detail->skipFailError, "No skips are left today.");
+  // The greyed button says why over it, before any press.
+  engine::Transform* reason = detail->skipFailBtn->transform()->Find("Reason");
+  ASSERT_NE(reason, nullptr);
+  ASSERT_NE(reason->gameObject()->GetComponent<engine::Text>(), nullptr);
+  EXPECT_TRUE(reason->gameObject()->activeInHierarchy());
+  EXPECT_EQ(reason->gameObject()->GetComponent<engine::Text>()->text(), "No skips are left today.");
   EXPECT_EQ(Text(detail->TotalSkipCountTexts[0]), "Skips today: 1 / 1");
   EXPECT_EQ(Text(detail->FreeSkipCountTexts[0]).rfind("Free skip again in ", 0), 0u) << Text(detail->FreeSkipCountTexts[0]);
   detail->skipFailBtn->SimulateClickOnce();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include "core/app/CGlobalManager.h"
@@ -366,6 +367,24 @@ TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFai
   CL_StageSelect_StageEntry::SetOpener(nullptr);
 }
 
+// The team formation opened by its own address, with no stage shown before, edits the teams: no
+// stage is its normal road, not missing data; an address that names a stage the tables lack is.
+TEST_F(StageDetailTest, TheTeamFormationOpenedWithoutAStageIsNoFaultButAnUnknownStageIs) {
+  const struct {
+    const char* stage;
+    bool fault;
+  } ways[] = {{"", false}, {"_Stage_NoSuch", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.stage);
+    engine::LogCapture log(false);
+    GoAndSettle("Lobby/StageSelect/Main/StageDetail/TeamFormation",
+                *way.stage ? Param({{"ChapterStageId", way.stage}}) : Param({}));
+    bool said = false;
+    for (const engine::LogEntry& e : log.Entries()) said = said || e.message.find("_chapterStageData == null") != std::string::npos;
+    EXPECT_EQ(said, way.fault);
+    EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().empty(), !way.fault) << "the missing data's box";
+  }
+}
 }  // namespace
 
 namespace {

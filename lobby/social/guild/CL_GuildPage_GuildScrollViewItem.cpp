@@ -4,6 +4,7 @@
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -177,7 +178,13 @@ void CL_GuildPage_GuildScrollViewItem::UpdateButtonType(int64_t guildId) {
   const auto& ac = *player->AccountInfo();
   const bool withdraw = ac.HasPendingOrRejectedGuildRequestTo(guildId);
   if (IUI_Button* b = _cancelButton.Get()) GuildRowActive(b->gameObject(), withdraw);
-  if (IUI_Button* b = _applyButton.Get()) GuildRowActive(b->gameObject(), !withdraw);
+  if (IUI_Button* b = _applyButton.Get()) {
+    GuildRowActive(b->gameObject(), !withdraw);
+    // A guild that takes members at once is joined by the press, not applied to.
+    if (engine::Transform* label = b->transform()->Find("Label"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>())
+        text->text(CLocalizationManager::GetString(_guild && _guild->AutoAccept ? "Lobby.Guild.Join" : "Lobby.Guild.Apply"));
+  }
   if (!withdraw) return;
   bool pending = false;
   for (const auto& r : ac.GetGuildRequestTo(guildId))

@@ -30,6 +30,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
 #include "lobby/social/chat/CChatPage.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
 #include "core/cache/ExpirableDataCache.h"
@@ -491,6 +492,33 @@ TEST_F(GuildPageTest, AGuildRowShowsItsBackersAndIconAndTakesTurnsWithItsLabelPa
   StepFrames(holdFrames);
   EXPECT_EQ(slots(), (Pair{"Arena", "-"}));
   EXPECT_TRUE(row->_publicBacker->activeSelf());
+}
+
+// A row's apply button says what a press does: a guild that takes members at once is joined, one
+// that reviews them is applied to; the same row refilled with the other kind says the other.
+TEST_F(GuildPageTest, AGuildRowsButtonSaysJoinForAGuildThatTakesMembersAtOnceAndApplyOtherwise) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  CL_GuildPage_GuildScrollViewItem* row = join->_rows[0].Get();
+  ASSERT_NE(row, nullptr);
+  row->gameObject()->SetActive(true);
+  ASSERT_TRUE(row->_applyButton);
+  engine::Transform* label = row->_applyButton->transform()->Find("Label");
+  ASSERT_NE(label, nullptr);
+  const struct {
+    bool autoAccept;
+    const char* caption;
+  } kinds[] = {{true, "Join"}, {false, "Apply"}, {true, "Join"}};
+  for (const auto& kind : kinds) {
+    auto guild = std::make_shared<Guild>();
+    guild->Id = 9;
+    guild->AutoAccept = kind.autoAccept;
+    row->OnSetData({guild, engine::Ref<CL_GuildPage>(page), UserGuildRequest::ERequestStatus::NOT_REQUESTED});
+    StepFrames(2);
+    EXPECT_TRUE(Shown(row->_applyButton)) << kind.caption;
+    EXPECT_EQ(label->gameObject()->GetComponent<engine::Text>()->text(), kind.caption);
+  }
 }
 
 // The create form's own address opens it, with the tabs, whatever the player's guild state.

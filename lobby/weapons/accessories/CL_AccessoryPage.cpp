@@ -50,6 +50,15 @@ std::string AccessoryPageTeamLeader() {
   return {};
 }
 
+// Without a team unit, the first unit the player owns; the empty text when the player owns none.
+std::string AccessoryPageFirstOwnedUnit() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info) return {};
+  for (const auto& unit : info->UnitInventory()->GetAllUnit(true))
+    if (unit && !unit->InvId().empty()) return unit->InvId();
+  return {};
+}
+
 bool AccessoryPageLists(const std::vector<std::string>& list, const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -193,11 +202,20 @@ void CL_AccessoryPage::Go(const std::string& parent, const std::string& url, std
   CSON::ToObject(*cson, param);
   if (param.InvId.empty()) {
     param.InvId = AccessoryPageTeamLeader();
-    if (param.InvId.empty()) CLog::Warn("The accessory page has no unit to dress: the first team holds no unit");
+    if (param.InvId.empty()) param.InvId = AccessoryPageFirstOwnedUnit();
+    if (param.InvId.empty()) CLog::Warn("The accessory page has no unit to dress: the player owns no unit");
   }
   auto unit = param.InvId.empty() ? nullptr : AccessoryPageUnit(param.InvId);
   if (!unit && !param.InvId.empty()) CLog::Warn("The accessory page found no unit of inventory id " + param.InvId);
   SetData(unit);
+  if (!unit) {
+    // Nothing to dress: the player is told why, and the box's answer leaves the page.
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBoxOk(CLocalizationManager::GetString(std::string_view("Lobby.Accessory.NoUnit")), std::nullopt,
+                       [](CUI_MessageBox*, CUI_MessageBox::Result) {
+                         if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+                       });
+  }
   Show(true, param.Animated);
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr) {
