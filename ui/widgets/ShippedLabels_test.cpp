@@ -251,7 +251,7 @@ TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
   };
   const std::vector<Figure> figures = {
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"},
-      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/ChapterNumber"},
+      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/StageIcon/ChapterNumber"},
   };
   const auto shipped = Shipped();
   std::map<std::string, std::string> captionIn;  // "<file> <path>" -> the caption of the first language
