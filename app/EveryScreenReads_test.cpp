@@ -30,6 +30,7 @@
 #include "player/CapturedBattleTestSupport.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "battle/result/CBR_ExpViews.h"
+#include "battle/result/CBR_StageViews.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
@@ -78,6 +79,7 @@
 #include "story/player/QvStory_SingleCharController.h"
 #include "engine/app/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/anim/Animator.h"
 
 namespace {
 
@@ -88,10 +90,7 @@ struct ScreenKnownFault {
   const char* path;
   const char* why;
 };
-const std::vector<ScreenKnownFault> kScreenKnownFaults = {
-    {"no picture", "_BattleSystemUI_VictoryStamp/Stamp",
-     "the victory stamp is a plain plate in the sample; on a loaded machine it still plays when the result is read"},
-};
+const std::vector<ScreenKnownFault> kScreenKnownFaults = {};
 
 // A shown text as the screen draws it: its glyphs' box and the size of its em, in screen pixels.
 struct ArenaShownText {
@@ -261,6 +260,61 @@ int StoryLineDrawnRead(QvStory_SingleDialogueController& box, QvStory_PrefabMast
 
 // The least em of a unit's name on the stage result's unit cards, as its other lines are drawn.
 constexpr float kResultLeastNameEm = 10.0f;
+// The least room, in ems, between the last glyph of one text on a row and the first of the next:
+// less, and "NEXT" and "63" read as one word.
+constexpr float kResultCaptionGapEm = 0.2f;
+
+// Whether an image is drawn as a flat block: shown, not see-through, and with no picture.
+bool ResultFlatBlock(const engine::Image& image) {
+  return image.isActiveAndEnabled() && image.color().a > 0.05f && !(image.sprite() && image.sprite()->texture);
+}
+
+// The stage's crowns on the result: a crown not lit (not earned, or not revealed yet) shows its
+// slot, which draws the crown unlit rather than a blank square. Returns how many it saw unlit.
+int32_t ResultCrownSlotsDrawCrowns(const std::string& when) {
+  int32_t slots = 0;
+  for (CBR_CrownController* crowns : engine::GameObject::FindObjectsOfType<CBR_CrownController>()) {
+    if (!crowns->gameObject()->activeInHierarchy()) continue;
+    for (int32_t i = 0; i < CBR_CrownController::kCrowns; ++i) {
+      engine::Transform* slot = crowns->transform()->Find("Crown" + std::to_string(i));
+      const engine::Image* image = slot ? slot->gameObject()->GetComponent<engine::Image>() : nullptr;
+      if (!image || !slot->gameObject()->activeInHierarchy() || crowns->CrownShown(i)) continue;
+      ++slots;
+      EXPECT_FALSE(ResultFlatBlock(*image)) << when << ": the crown " << i << " not lit is a blank square";
+    }
+  }
+  return slots;
+}
+
+// The result's unit cards as drawn: the texts along a row read apart and no small mark is a flat
+// block. Returns how many cards it read.
+int32_t ResultUnitCardsRead() {
+  int32_t cards = 0;
+  for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
+    if (!icon->gameObject()->activeInHierarchy()) continue;
+    ++cards;
+    const std::vector<ArenaShownText> shown = ArenaShownTexts(icon->gameObject());
+    // The texts along a row of the card read as words apart, with room between one's last glyph
+    // and the next one's first: "NEXT" and "63", "+336" and "NEXT" do not run together.
+    for (const ArenaShownText& a : shown)
+      for (const ArenaShownText& b : shown) {
+        const bool row = a.glyphs.y < b.glyphs.yMax() - 0.5f * b.glyphs.height && b.glyphs.y < a.glyphs.yMax() - 0.5f * b.glyphs.height;
+        if (&a == &b || !row || a.glyphs.x >= b.glyphs.x) continue;
+        EXPECT_GE(b.glyphs.x - a.glyphs.xMax(), kResultCaptionGapEm * std::min(a.em, b.em))
+            << icon->gameObject()->name() << "'s \"" << a.text->text() << "\" runs into \"" << b.text->text() << "\"";
+      }
+    // No small mark on the card is a flat block: a square drawn there draws its picture.
+    for (engine::Image* image : icon->gameObject()->GetComponentsInChildren<engine::Image>(false)) {
+      auto* rt = dynamic_cast<engine::RectTransform*>(image->transform());
+      const engine::Rect r = rt ? engine::CanvasLayout::CanvasRectOf(rt) : engine::Rect{};
+      if (!ResultFlatBlock(*image) || r.width <= 0.0f || r.height <= 0.0f || std::max(r.width, r.height) > 1.3f * std::min(r.width, r.height))
+        continue;
+      ADD_FAILURE() << icon->gameObject()->name() << "'s " << engine::testing::readcheck::PathOf(image->gameObject())
+                    << " is a blank square on the unit's card";
+    }
+  }
+  return cards;
+}
 
 // Whether the figure at `at` stands right after a caption on its row: a text among `texts` that
 // says something and ends at most a few canvas units before the figure begins.
@@ -465,19 +519,46 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     for (int i = 0; i < 1200 && clockShown(); ++i) Step();
     ASSERT_FALSE(clockShown()) << "the clock never left between turns";
     battle->Win();
+    // The victory as it plays over the field: its screen and the stamp come down on it.
+    auto stampDown = [] {
+      CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+      engine::GameObject* stamp = ui ? ui->VictoryStamp() : nullptr;
+      auto* animator = stamp ? stamp->GetComponent<engine::Animator>() : nullptr;
+      return stamp && stamp->activeInHierarchy() && animator && animator->enabled();
+    };
+    RunUntil(&run, [&] { return stampDown() || run.Finished(); }, std::chrono::seconds(60));
+    EXPECT_TRUE(stampDown()) << "the victory's stamp never came down";
+    for (int i = 0; i < 40 && stampDown(); ++i) Step();
+    ASSERT_TRUE(stampDown()) << "the victory's stamp left before it was read";
+    // The stamp itself (the win is given here at any moment of the battle, so what else stands
+    // on the field then is not what a won battle shows).
+    ScreenRead("victory stamp", {CBUI_Manager::Instance()->VictoryStamp()}, kBattleLeastEm);
   }
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
                              std::chrono::seconds(120)));
   ASSERT_EQ(run.Step(), StageRun::EStep::Result);
-  // The result is read once the victory has played out over it: its stamp gone and the battle's
-  // clock put away. Both wait on real time, which a loaded machine spends in fewer frames.
+  // The crowns as the result is set up, before any is revealed: each shows its slot.
+  auto resultSetUp = [] {
+    for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())
+      if (result->SetupDone()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return resultSetUp() || run.Finished(); }, std::chrono::seconds(60))) << "the result was never set up";
+  EXPECT_EQ(ResultCrownSlotsDrawCrowns("as the result is set up"), CBR_CrownController::kCrowns)
+      << "the crowns are lit before they are revealed";
+  // The result is read once the victory has played out over it and the loading screen has gone:
+  // its stamp gone and the battle's clock put away. They wait on real time, which a loaded
+  // machine spends in fewer frames.
   auto victoryShown = [] {
-    engine::GameObject* stamp = engine::GameObject::Find("_BattleSystemUI_VictoryStamp");
-    return stamp && stamp->activeInHierarchy();
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    engine::GameObject* stamp = ui ? ui->VictoryStamp() : nullptr;
+    CLoadingScreen* loading = CGlobalManager::Loading();
+    return (stamp && stamp->activeInHierarchy()) || (loading && loading->IsShowing());
   };
   for (int i = 0; i < 120 || ((victoryShown() || clockShown()) && i < 3000); ++i) Step();
   ASSERT_FALSE(clockShown()) << "the battle's clock stands over the result";
   ScreenRead("result", {}, kBattleLeastEm);
+  ResultCrownSlotsDrawCrowns("as the result is read");
   // Each unit's experience figures, the gain and what the next level still needs, stand after a
   // caption on their row that says what they count (read once the page shows them).
   auto unitFigureShown = [] {
@@ -489,6 +570,7 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
     return false;
   };
   ASSERT_TRUE(RunUntil(&run, [&] { return unitFigureShown() || run.Finished(); }, std::chrono::seconds(60)));
+  EXPECT_GT(ResultUnitCardsRead(), 0) << "the result shows no unit's card";
   int32_t figures = 0;
   for (CBR_UnitIcon* icon : engine::GameObject::FindObjectsOfType<CBR_UnitIcon>()) {
     if (!icon->gameObject()->activeInHierarchy()) continue;
@@ -504,7 +586,8 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
         if (t == number || t->text().empty() || !engine::testing::readcheck::SaysSomething(t->text())) continue;
         const engine::Rect c = engine::CanvasLayout::CanvasRectOf(t->rectTransform());
         const bool row = c.yMin() < f.yMax() - 0.5f * f.height && f.yMin() < c.yMax() - 0.5f * f.height;
-        captioned = captioned || (row && c.xMax() <= f.xMin() + 2.0f && f.xMin() - c.xMax() <= 20.0f);
+        if (!row || c.xMax() > f.xMin() + 2.0f || f.xMin() - c.xMax() > 20.0f) continue;
+        captioned = true;
       }
       EXPECT_TRUE(captioned) << icon->gameObject()->name() << "'s " << figure << " \"" << number->text()
                              << "\" stands with nothing saying what it counts";
@@ -575,6 +658,14 @@ TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
       EXPECT_GE(to->glyphs.x, a.xMax() - 1.0f) << "the arrow runs over the new figure";
     }
   }
+  // The cards again once their figures have counted up to what the battle gave.
+  auto countedUp = [] {
+    for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())
+      if (result->CurrentState() >= CBR_BattleResultManager::State::UnitIconAnimationDone) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(&run, [&] { return countedUp() || run.Finished(); }, std::chrono::seconds(120)));
+  ResultUnitCardsRead();
   // The reward page the run turns to once the first page has played.
   auto rewardPage = [] {
     for (CBR_BattleResultManager* result : engine::GameObject::FindObjectsOfType<CBR_BattleResultManager>())

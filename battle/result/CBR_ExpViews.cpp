@@ -263,7 +263,7 @@ void CBR_UnitIcon::Display(int32_t level, int32_t favLevel) {
   if (CUI_UGUIAtlasSpriteAssigner* bar = FavorabilityHeartBarImage.Get())
     if (engine::Image* fill = bar->Target()) fill->fillAmount(std::clamp(heart, 0.0f, 1.0f));
   SetActive(ObjectAt("Wrap/RemainExp"), !atMax);
-  SetActive(ObjectAt("Wrap/ExpTip"), !atMax);
+  SetActive(ObjectAt("Wrap/ExpBar/ExpTip"), !atMax);
 }
 
 void CBR_UnitIcon::ShowHeart(int32_t favLevel, bool withLight) {

@@ -73,7 +73,7 @@ void CBR_LevelDataView::SetLevelData(const std::shared_ptr<CB_LevelData>& level,
     break;
   }
   auto chapter = stage->ChapterData();
-  engine::Text* number = PartOf<engine::Text>(this, "ChapterNumber");
+  engine::Text* number = PartOf<engine::Text>(this, "StageIcon/ChapterNumber");
   if (chapter && chapter->m_type.view() == "Event") {
     if (number) SetActive(number->gameObject(), false);
   } else {

@@ -252,7 +252,7 @@ TEST_F(ShippedLabelsTest, AFigureTheGameFillsInHasItsCaptionBesideIt) {
   };
   const std::vector<Figure> figures = {
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText"},
-      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/ChapterNumber"},
+      {"bundles/scenes_battle/BattleResultNew.scene.yaml", "Page1/LevelData/StageIcon/ChapterNumber"},
       // a unit's character story lists its stages as the stage select does
       {"builtin/lobby/_LobbyPrefab_UnitList.template.yaml", "Stages/Viewport/Content/Item/Battle/TeamLevel"},
       {"builtin/lobby/_LobbyPrefab_UnitList.template.yaml", "Stages/Viewport/Content/Item/Battle/Stamina"},
