@@ -63,6 +63,7 @@
 #include "server/game/WantedBossBoards.h"
 #include "ui/popups/CUI_OverlayItem.h"
 #include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
@@ -256,6 +257,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     if (r->enabled() && r->gameObject()->activeInHierarchy() && r->color().a > 0.02f)
       EXPECT_TRUE(r->sprite()) << engine::testing::readcheck::PathOf(r->gameObject()) << " is drawn as a plain block";
 
+  int32_t tutorialPagesTurned = 0;
   std::vector<std::string> addresses = {""};  // the home page
   for (const auto& [key, config] : lobby->UrlConfigMap)
     if (key != "LoginEvent") addresses.push_back(key);  // the login book was played above
@@ -273,6 +275,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Store?MenuIndex=5",
                           // the event hub's pages past its first
                           "Event/evPhoto01", "Event/spring",
+                          // the rules of the day's duties, in the box their header's "?" opens
+                          "Event press:Header/Info",
                           // pages the others open with a press: a guild's join list, the item inventory
                           "Friend/Guild/GuildJoin", "Warehouse/ItemInventory",
                           "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
@@ -289,6 +293,8 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
                           "Arena/ArenaPvP/TopLeaderBoard",
                           // the season's battle pass, opened from the arena's ranking page
                           "Arena/ArenaPvP/RankingPage press:BattlePassBtn",
+                          // and the arena's rules, in the box its rules button opens
+                          "Arena/ArenaPvP/RankingPage press:RuleBtn",
                           // last: the next opponent's page holds the lobby's page loading a while after it
                           // shows; then its team formation
                           "Arena/ArenaPvP/NextOpponent", "Arena/ArenaPvP/NextOpponent/TeamFormation",
@@ -428,6 +434,17 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
     }
     const std::string where = (key == address ? url : url + address.substr(key.size())) + entry.substr(address.size());
     keep(read, where);
+    // A tutorial's box the page brought up (a first visit's) is read on each of its later pages
+    // too, as a player turns them to reach its close.
+    for (CUI_TutorialBox* tutorial : engine::GameObject::FindObjectsOfType<CUI_TutorialBox>(false)) {
+      if (tutorial->isDismissed() || !tutorial->gameObject()->activeInHierarchy()) continue;
+      for (int32_t page = tutorial->currentIndex() + 1; page < static_cast<int32_t>(tutorial->pages().size()); ++page) {
+        tutorial->currentIndex(page);
+        for (int i = 0; i < 60; ++i) Step();  // its picture loads
+        keep(readNow(), where + " (its tutorial's page " + std::to_string(page + 1) + ")");
+        ++tutorialPagesTurned;
+      }
+    }
     // A popup that came up late (a tutorial's box opened by a reply) is still playing its show:
     // its close controls are read again once it has settled, as the texts are.
     std::vector<engine::testing::ReadFault> closable = ReadPopupsClosable();
@@ -454,6 +471,7 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
         }
       }
   }
+  EXPECT_GT(tutorialPagesTurned, 0) << "no page showed a tutorial's box with pages to turn";
   std::string list;
   for (const auto& [fault, url] : faults) list += "\n  " + url + " " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults a player reads in " << language << ":" << list;

@@ -65,7 +65,10 @@
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SingleDialogueController.h"
+#include "lobby/arena/ArenaTutorial.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "ui/popups/CUI_TutorialBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -443,6 +446,13 @@ class EveryScreenReadsTest : public app_testing::LobbyRoadTestFixture, public ::
     for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
       if (r->enabled() && r->gameObject()->activeInHierarchy() && r->color().a > 0.02f)
         EXPECT_TRUE(r->sprite()) << engine::testing::readcheck::PathOf(r->gameObject()) << " is drawn as a plain block";
+  }
+  // Logs in and stands in the lobby past the day's login book and the pack offers.
+  void EnterTheLobby() {
+    Boot(CPublisher::NoPublisher, GetParam());
+    ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+    PressThroughTheLoginBook(CLobbyManager::Instance());
+    ASSERT_TRUE(RunUntil([] { return !PassPackOffers(); }, std::chrono::seconds(60)));
   }
   void ExpectNoFault() {
     std::string list;
@@ -897,10 +907,7 @@ TEST_P(EveryScreenReadsTest, TheLoadingScreenReadsWhileItWaits) {
 // The first chapter's story, opened from the lobby as its stage opens it, read line by line: each
 // line is read once its text is out, then passed on, for the first lines of the story.
 TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
-  Boot(CPublisher::NoPublisher, GetParam());
-  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
-  PressThroughTheLoginBook(CLobbyManager::Instance());
-  ASSERT_TRUE(RunUntil([] { return !PassPackOffers(); }, std::chrono::seconds(60)));
+  ASSERT_NO_FATAL_FAILURE(EnterTheLobby());
   CGlobalManager::CStoryScene* scene = CGlobalManager::Story();
   ASSERT_TRUE(scene);
   scene->param.StoryID = "_Story_C1";
@@ -928,6 +935,28 @@ TEST_P(EveryScreenReadsTest, TheChapterStoryReadsLineByLine) {
   EXPECT_GT(read, 0) << "the story showed no line to read";
   // The chapter's first lines change the speakers' faces.
   EXPECT_GT(patches, 0) << "no line showed a face patch";
+  ExpectNoFault();
+}
+
+// The first-visit tutorials the arena's pages show, every page of each as the lobby's box shows
+// it, with its picture in: every line of its text reads, none past the box or the screen.
+TEST_P(EveryScreenReadsTest, EveryPageOfTheArenasTutorialsReads) {
+  ASSERT_NO_FATAL_FAILURE(EnterTheLobby());
+  for (const char* key : {"ArenaPvPTutorial", "WantedBossTutorial"}) {
+    std::vector<CUI_TutorialBox::TutorialPageData> pages = arenatutorial::Pages(key);
+    ASSERT_FALSE(pages.empty()) << key << " has no pages";
+    const size_t count = pages.size();
+    CUI_TutorialBox* box = CGlobalManager::UIUtility()->TutorialBox(std::move(pages), nullptr);
+    ASSERT_TRUE(box) << key;
+    for (size_t page = 0; page < count; ++page) {
+      box->currentIndex(static_cast<int32_t>(page));
+      // Its opening played and its picture loaded.
+      for (int i = 0; i < 60; ++i) Step();
+      ScreenRead(std::string(key) + " page " + std::to_string(page + 1), {box->gameObject()});
+    }
+    box->Dismiss();
+    for (int i = 0; i < 90; ++i) Step();
+  }
   ExpectNoFault();
 }
 

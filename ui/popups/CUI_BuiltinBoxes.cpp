@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
@@ -55,6 +56,26 @@ void Stretch(GameObject* go) {
   rt->anchorMax({1.0f, 1.0f});
   rt->sizeDelta({0.0f, 0.0f});
   rt->anchoredPosition({0.0f, 0.0f});
+}
+
+// Fills the parent less the given margins on each side (left, bottom, right, top).
+GameObject* Inset(GameObject* go, float left, float bottom, float right, float top) {
+  RectTransform* rt = Rt(go);
+  rt->anchorMin({0.0f, 0.0f});
+  rt->anchorMax({1.0f, 1.0f});
+  rt->sizeDelta({-(left + right), -(bottom + top)});
+  rt->anchoredPosition({(left - right) * 0.5f, (bottom - top) * 0.5f});
+  return go;
+}
+
+// As wide as the parent less `inset`, `height` tall, its middle `y` above the parent's.
+GameObject* Across(GameObject* go, float inset, float height, float y) {
+  RectTransform* rt = Rt(go);
+  rt->anchorMin({0.0f, 0.5f});
+  rt->anchorMax({1.0f, 0.5f});
+  rt->sizeDelta({-inset, height});
+  rt->anchoredPosition({0.0f, y});
+  return go;
 }
 
 engine::Image* Fill(GameObject* go, Color c) {
@@ -306,12 +327,45 @@ CUI_ContentBox* CUI_BuiltinBoxes::NewContentBox(engine::Transform* parent) {
   Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
   box->BlackScreen = black->AddComponent<CUI_UGUIButton>();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
-  GameObject* panel = Node("Panel", root->transform(), {900.0f, 600.0f}, {0.0f, 0.0f});
+  // The panel takes its size from the screen, a margin at each side and above and below, so a
+  // portrait phone shows all of it; a text longer than the panel scrolls inside it.
+  GameObject* panel = GameObject::CreateUI("Panel", root->transform());
+  Inset(panel, 30.0f, 0.0f, 30.0f, 0.0f);
+  Rt(panel)->anchorMin({0.0f, 0.22f});
+  Rt(panel)->anchorMax({1.0f, 0.78f});
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
-  box->Title = Label(Node("Title", panel->transform(), {820.0f, 60.0f}, {0.0f, 250.0f}), "", 38.0f, ink);
-  box->Content = Label(Node("Content", panel->transform(), {820.0f, 440.0f}, {0.0f, -20.0f}), "", 28.0f, ink);
-  box->Exit = MarkButton("Exit", panel->transform(), {400.0f, 270.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close");
-  Rt(box->Exit->gameObject())->sizeDelta({70.0f, 70.0f});
+  // The title stands centred along the top, clear of the close button in the top right corner
+  // (as far in from the left, so its middle is the panel's).
+  GameObject* title = GameObject::CreateUI("Title", panel->transform());
+  RectTransform* titleRt = Rt(title);
+  titleRt->anchorMin({0.0f, 1.0f});
+  titleRt->anchorMax({1.0f, 1.0f});
+  titleRt->sizeDelta({-200.0f, 70.0f});
+  titleRt->anchoredPosition({0.0f, -50.0f});
+  box->Title = FitCaption(Label(title, "", 38.0f, ink), 38.0f);
+  // The text wraps inside the view under the title and scrolls up and down in it; the box sizes
+  // the text to its lines when it is set.
+  GameObject* view = Inset(GameObject::CreateUI("Viewport", panel->transform()), 30.0f, 30.0f, 30.0f, 100.0f);
+  Fill(view, Color(1.0f, 1.0f, 1.0f, 0.0f));  // takes the drags that scroll the text
+  view->AddComponent<engine::Mask>()->showMaskGraphic(false);
+  GameObject* content = GameObject::CreateUI("Content", view->transform());
+  RectTransform* contentRt = Rt(content);
+  contentRt->anchorMin({0.0f, 1.0f});
+  contentRt->anchorMax({1.0f, 1.0f});
+  contentRt->pivot({0.5f, 1.0f});
+  contentRt->sizeDelta({0.0f, 0.0f});
+  contentRt->anchoredPosition({0.0f, 0.0f});
+  box->Content = Label(content, "", 28.0f, ink);
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->horizontal(false);
+  scroll->viewport(Rt(view));
+  scroll->content(contentRt);
+  box->Exit = MarkButton("Exit", panel->transform(), {0.0f, 0.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close");
+  RectTransform* exitRt = Rt(box->Exit->gameObject());
+  exitRt->anchorMin({1.0f, 1.0f});
+  exitRt->anchorMax({1.0f, 1.0f});
+  exitRt->sizeDelta({70.0f, 70.0f});
+  exitRt->anchoredPosition({-50.0f, -50.0f});
   return box;
 }
 
@@ -319,17 +373,21 @@ CUI_TextBox* CUI_BuiltinBoxes::NewTextBox(engine::Transform* parent) {
   auto* box = BoxRoot<CUI_TextBox>("CUI_TextBox", parent, "MessageBox", 0.3f, 0.3f, &kDim);
   GameObject* root = box->gameObject();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
-  GameObject* panel = Node("Panel", root->transform(), {800.0f, 460.0f}, {0.0f, 0.0f});
+  // As wide as the screen less a margin at each side; the message stands in the middle above the
+  // input, shrinking to fit a long one.
+  GameObject* panel = Across(GameObject::CreateUI("Panel", root->transform()), 60.0f, 460.0f, 0.0f);
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
-  box->Message = Label(Node("Message", panel->transform(), {720.0f, 140.0f}, {0.0f, 110.0f}), "", 34.0f, ink);
-  GameObject* input = Node("InputField", panel->transform(), {600.0f, 70.0f}, {0.0f, -10.0f});
+  box->Message = FitCaption(Label(Across(GameObject::CreateUI("Message", panel->transform()), 60.0f, 140.0f, 110.0f), "", 34.0f, ink), 34.0f);
+  GameObject* input = Across(GameObject::CreateUI("InputField", panel->transform()), 60.0f, 70.0f, -10.0f);
   Fill(input, Color::white());
   box->InputField = input->AddComponent<engine::InputField>();
-  box->PlaceHolder = Label(Node("Placeholder", input->transform(), {580.0f, 60.0f}, {0.0f, 0.0f}), "", 30.0f,
+  box->PlaceHolder = Label(Inset(GameObject::CreateUI("Placeholder", input->transform()), 10.0f, 5.0f, 10.0f, 5.0f), "", 30.0f,
                            Color(0.5f, 0.5f, 0.5f, 1.0f));
   box->Ok = Button("Ok", panel->transform(), {0.0f, -160.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "OK");
-  box->Yes = Button("Yes", panel->transform(), {-160.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
-  box->No = Button("No", panel->transform(), {160.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  box->Yes = Button("Yes", panel->transform(), {-125.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
+  box->No = Button("No", panel->transform(), {125.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  // Side by side they keep inside the narrowest panel.
+  for (IUI_Button* b : {box->Yes.Get(), box->No.Get()}) Rt(b->gameObject())->sizeDelta({220.0f, 80.0f});
   return box;
 }
 
@@ -422,38 +480,40 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
   // The overlay canvas is as wide as the screen, which is narrower than the box's pictures on a
   // portrait phone: the panel and everything in it take their width from the screen (a margin on
   // each side), so no part of the box, its arrows included, reaches past the screen's edges.
-  auto across = [](GameObject* go, float inset, float height, float y) {
-    RectTransform* rt = Rt(go);
-    rt->anchorMin({0.0f, 0.5f});
-    rt->anchorMax({1.0f, 0.5f});
-    rt->sizeDelta({-inset, height});
-    rt->anchoredPosition({0.0f, y});
-    return go;
-  };
-  GameObject* panel = across(GameObject::CreateUI("Panel", root->transform()), 40.0f, 640.0f, 0.0f);
+  GameObject* panel = Across(GameObject::CreateUI("Panel", root->transform()), 40.0f, 640.0f, 0.0f);
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
   // The title keeps clear of the close button in the top right corner.
-  box->Title = Label(across(GameObject::CreateUI("Title", panel->transform()), 200.0f, 60.0f, 280.0f), "", 38.0f, ink);
-  GameObject* picture = across(GameObject::CreateUI("Display", panel->transform()), 40.0f, 360.0f, 60.0f);
+  box->Title = Label(Across(GameObject::CreateUI("Title", panel->transform()), 200.0f, 60.0f, 280.0f), "", 38.0f, ink);
+  // A left-set heading, shrinking to keep a long title on its row.
+  box->Title->alignment(engine::TextAnchor::MiddleLeft);
+  box->Title->resizeTextForBestFit(true);
+  box->Title->resizeTextMinSize(16);
+  box->Title->resizeTextMaxSize(38);
+  GameObject* picture = Across(GameObject::CreateUI("Display", panel->transform()), 40.0f, 360.0f, 60.0f);
   picture->AddComponent<engine::Image>();
   box->Display = picture->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
   // The video display takes each video's own size when it plays; the frame around it, as wide as
   // the picture, keeps a video larger than the screen from drawing past it.
-  GameObject* videoFrame = across(GameObject::CreateUI("VideoFrame", panel->transform()), 40.0f, 360.0f, 60.0f);
+  GameObject* videoFrame = Across(GameObject::CreateUI("VideoFrame", panel->transform()), 40.0f, 360.0f, 60.0f);
   videoFrame->AddComponent<engine::Mask>();
   GameObject* video = Node("VideoDisplay", videoFrame->transform(), {640.0f, 360.0f}, {0.0f, 0.0f});
   box->VideoDisplay = video->AddComponent<engine::RawImage>();
   box->VideoPlayer = video->AddComponent<engine::VideoPlayer>();
   box->VideoPlayer->targetTexture(std::make_shared<engine::RenderTexture>(64, 36));
-  GameObject* line = across(GameObject::CreateUI("LineDown", panel->transform()), 40.0f, 4.0f, -130.0f);
+  GameObject* line = Across(GameObject::CreateUI("LineDown", panel->transform()), 40.0f, 4.0f, -130.0f);
   Fill(line, ink);
   box->LineDown = line->transform();
   box->LineDownPosY_FullPage = -250.0f;
   box->LineDownPosY_NotFullPage = -130.0f;
   box->ImagePosY_FullPage = 0.0f;
   box->ImagePosY_NotFullPage = 60.0f;
+  // The text stands between the divider and the arrows, and shrinks to fit a page's longer text
+  // rather than losing its last lines.
   box->Message =
-      Label(across(GameObject::CreateUI("Message", panel->transform()), 40.0f, 120.0f, -200.0f), "", 28.0f, ink);
+      Label(Across(GameObject::CreateUI("Message", panel->transform()), 40.0f, 112.0f, -194.0f), "", 28.0f, ink);
+  box->Message->resizeTextForBestFit(true);
+  box->Message->resizeTextMinSize(16);
+  box->Message->resizeTextMaxSize(28);
   // The arrows sit in the bottom corners, either side of the page dots.
   auto corner = [](CUI_UGUIButton* button, float anchorX, float x, float y, Vector2 size) {
     RectTransform* rt = Rt(button->gameObject());

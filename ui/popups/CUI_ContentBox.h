@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "ui/popups/CUI_OverlayItem.h"
@@ -34,9 +35,12 @@ class CUI_ContentBox : public CUI_OverlayItem {
 
  protected:
   void Start() override;
+  // A text that scrolls follows its view's size (a window resized, the screen turned).
+  void LateUpdate() override;
 
  private:
   void Answer();
   Callback _callback;
   bool subscribed_ = false;
+  engine::Vector2 fittedView_{-1.0f, -1.0f};  // the view's size the text was last fitted to
 };

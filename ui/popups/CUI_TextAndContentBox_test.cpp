@@ -7,7 +7,11 @@
 
 #include "data/CItemData.h"
 #include "data/ReadProto.h"
+#include "engine/app/Screen.h"
+#include "engine/testing/ReadCheck.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_ContentBox.h"
@@ -182,6 +186,75 @@ TEST_F(BoxesTest, ATextBoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
   EXPECT_EQ(ui->BackCallbackCount(), backs);
   ui->Back();
   EXPECT_TRUE(answers.empty());
+}
+
+// The screens a box is read on: the game's portrait phone, a narrower phone and a landscape window.
+const std::pair<int, int> kScreens[] = {{720, 1280}, {540, 960}, {1280, 720}};
+
+// The box's texts read inside their boxes and the screen, and its close control stands on it.
+// The fixture ships no atlases, so the marks' pictures are left to the road's walk.
+std::string BoxReadFaults(CUI_OverlayItem* box) {
+  engine::testing::ReadCheckOptions options;
+  options.roots = {box->gameObject()};
+  std::vector<engine::testing::ReadFault> faults;
+  for (const auto& f : engine::testing::CheckReadable(options))
+    if (f.rule != "no picture") faults.push_back(f);
+  for (const auto& f : engine::testing::CheckPopupsClosable({box->gameObject()})) faults.push_back(f);
+  return engine::testing::Describe(faults);
+}
+
+TEST_F(BoxesTest, TheContentBoxFitsEveryScreenAndScrollsALongText) {
+  RunSetup();
+  std::string rules;
+  for (int i = 1; i <= 30; ++i) rules += "Rule " + std::to_string(i) + ": a match is won by taking the rival's stronghold first.\\n";
+  struct Text_ {
+    const char* name;
+    std::string title, content;
+  } texts[] = {
+      {"short", "Rules", "One line of rules."},
+      {"long", "The arena's rules for the whole of this season", rules},
+  };
+  for (auto [width, height] : kScreens)
+    for (const Text_& t : texts) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", " + t.name);
+      engine::Screen::SetResolution(width, height);
+      Step();
+      CUI_ContentBox* box = ui->ContentBox(t.title, t.content, nullptr);
+      ASSERT_NE(box, nullptr);
+      StepFrames(25);  // past its opening
+      EXPECT_EQ(BoxReadFaults(box), "");
+      // The text's last line can be scrolled into its view.
+      auto* view = dynamic_cast<engine::RectTransform*>(box->Content->transform()->parent());
+      engine::ScrollRect* scroll = view ? view->gameObject()->GetComponent<engine::ScrollRect>() : nullptr;
+      ASSERT_NE(scroll, nullptr) << "the text stands in no view that scrolls";
+      scroll->normalizedPosition({0.0f, 0.0f});
+      StepFrames(2);
+      engine::Canvas::ForceUpdateCanvases();
+      const engine::Rect text = engine::CanvasLayout::CanvasRectOf(box->Content->rectTransform());
+      const engine::Rect shown = engine::CanvasLayout::CanvasRectOf(view);
+      EXPECT_GE(text.yMin(), shown.yMin() - 1.0f) << "the text's end stays below its view";
+      box->Dismiss();
+      StepFrames(25);
+    }
+}
+
+TEST_F(BoxesTest, TheTextBoxFitsEveryScreen) {
+  RunSetup();
+  ui->TextBox("Load", "", "", TextType::OK, nullptr);  // loads the template
+  StepFrames(30);
+  for (auto [width, height] : kScreens)
+    for (TextType type : {TextType::OK, TextType::YES_NO}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (type == TextType::OK ? ", OK" : ", YES/NO"));
+      engine::Screen::SetResolution(width, height);
+      Step();
+      CUI_TextBox* box = ui->TextBox2("Choose the name other players will see beside your rank; changing it costs 100 gems.",
+                                      "Your new name", "", type, nullptr);
+      ASSERT_NE(box, nullptr);
+      StepFrames(25);
+      EXPECT_EQ(BoxReadFaults(box), "");
+      box->Dismiss();
+      StepFrames(70);
+    }
 }
 
 }  // namespace

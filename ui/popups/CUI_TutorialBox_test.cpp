@@ -18,6 +18,7 @@
 #include "engine/app/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/testing/ReadCheck.h"
 #include "engine/testing/TempDir.h"
 #include "ui/popups/PopupTestSupport.h"
 
@@ -278,6 +279,38 @@ TEST_F(TutorialBoxTest, EveryPartOfTheBoxStaysOnScreenWhateverItsShape) {
     Step(0.016f, 1.1);
     Step();
   }
+}
+
+// A page's title and a text as long as the shipped pages' longest read whole: no line is dropped,
+// none runs past the panel or onto the arrows.
+TEST_F(TutorialBoxTest, APageWithALongTextShowsEveryLine) {
+  const std::pair<int, int> screens[] = {{720, 1280}, {540, 960}, {1280, 720}};
+  const char* texts[] = {
+      "A short text.",
+      "A few challenges a day are free, later ones take a paid ticket. When the round ends, the ranks of players and "
+      "guilds earn rewards by mail, and the best of them keep their place on the board for the next round.",
+  };
+  for (auto [width, height] : screens)
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ": " + text);
+      engine::Screen::SetResolution(width, height);
+      Page page = Picture("Tickets and rewards");
+      page.message = text;
+      CUI_TutorialBox* box = Open({page, Picture("Next")});
+      ASSERT_NE(box, nullptr);
+      StepFrames(25);
+      ASSERT_TRUE(StepUntil([&] { return !PictureShown(box).empty(); }));
+      engine::testing::ReadCheckOptions options;
+      options.roots = {box->gameObject()};
+      std::vector<engine::testing::ReadFault> faults;
+      for (const auto& f : engine::testing::CheckReadable(options))
+        if (f.rule != "no picture") faults.push_back(f);  // the fixture ships no atlas for the arrows' marks
+      EXPECT_TRUE(faults.empty()) << engine::testing::Describe(faults);
+      box->currentIndex(1);
+      box->Dismiss();
+      Step(0.016f, 1.1);
+      Step();
+    }
 }
 
 class PageDotListTest : public engine::testing::EngineFixture {};
