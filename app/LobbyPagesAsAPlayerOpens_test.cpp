@@ -1331,6 +1331,19 @@ TEST_F(LobbyPagesAsAPlayerOpensTest, PlacingATeamFromTheWantedBossPageHidesTheBo
   StepPageFrames(30);
   EXPECT_FALSE(bossShown()) << "the boss's view stands behind the field";
 
+  // With the lobby's room stepped aside, the field's own camera lays the sky over the screen's
+  // top, beyond the field's far edge: no part of the screen is left black.
+  CB_Camera* rig = CB_Camera::Instance();
+  engine::Camera* fieldCamera = rig ? rig->mainCamera.Get() : nullptr;
+  ASSERT_NE(fieldCamera, nullptr);
+  engine::RenderPipeline::RequestPixels();
+  StepPageFrames(1);
+  const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
+  ASSERT_GT(screen.width(), 0);
+  const engine::Color32 sky = engine::Color32::From(fieldCamera->backgroundColor());
+  EXPECT_NE(sky, (engine::Color32{0, 0, 0, 255})) << "the field's sky is a colour of its own";
+  EXPECT_EQ(screen.Get(screen.width() / 2, screen.height() - 1), sky) << "the top of the screen shows the field's sky";
+
   // The placement shows the battle's chat line; its back button stands clear of it.
   CBUI_Formation* formation = nullptr;
   ASSERT_TRUE(RunUntil([&] { return (formation = Shown<CBUI_Formation>()) && formation->IsShown() && formation->ReturnButton(); },
