@@ -90,9 +90,13 @@ void CL_UnitBredPage::Bind() {
   templates(UpgradeCharFail_3DVFXList, "Unit3D/Effects/Failure");
   if (!_animator) {
     auto* anim = TemplateViews::On<engine::Animator>(root, ".");
-    anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
-    anim->AddState(kAnimState, kAnimSeconds);
-    anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    // The template's own clip (its fade) stands; a page made without one plays a bare clip of
+    // the same length, so its show and hide still take their time.
+    if (!anim->HasParameter(kAnimSpeed)) {
+      anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
+      anim->AddState(kAnimState, kAnimSeconds);
+      anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    }
     _animator = engine::Ref<engine::Animator>(anim);
   }
   TemplateViews::Bind(UnitSlot, root, "UnitSlot");

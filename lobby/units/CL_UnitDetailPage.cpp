@@ -107,8 +107,10 @@ void CL_UnitDetailPage::Bind() {
       anim = gameObject()->AddComponent<engine::Animator>();
       anim->AddState("Play", 0.25f);
     }
-    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
-    anim->SetStateSpeedParameter("Play", "Speed");
+    if (!anim->HasParameter("Speed")) {
+      anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+      anim->SetStateSpeedParameter("Play", "Speed");
+    }
     animator = engine::Ref<engine::Animator>(anim);
   }
   CL_UnitDetail* panel = UnitDetail.Get();

@@ -173,9 +173,13 @@ void CL_UnitUpgradePage::Bind() {
   }
   if (!animator) {
     auto* anim = TemplateViews::On<engine::Animator>(root, ".");
-    anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
-    anim->AddState(kAnimState, kAnimSeconds);
-    anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    // The template's own clip (its fade) stands; a page made without one plays a bare clip of
+    // the same length, so its show and hide still take their time.
+    if (!anim->HasParameter(kAnimSpeed)) {
+      anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
+      anim->AddState(kAnimState, kAnimSeconds);
+      anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    }
     animator = engine::Ref<engine::Animator>(anim);
   }
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) { CL_UnitRaisingPages::BindButton(ref, root, path); };

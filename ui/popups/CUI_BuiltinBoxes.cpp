@@ -532,6 +532,14 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
   box->ExitBtn = corner(MarkButton("ExitBtn", panel->transform(), {}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close"), 1.0f, -55.0f,
                         275.0f, {70.0f, 70.0f});
   GameObject* dots = Node("PageDotList", panel->transform(), {300.0f, 30.0f}, {0.0f, -290.0f});
+  // One dot a page, side by side in the middle of the row.
+  auto* dotRow = dots->AddComponent<engine::HorizontalLayoutGroup>();
+  dotRow->spacing(12.0f);
+  dotRow->childAlignment(engine::TextAnchor::MiddleCenter);
+  dotRow->childForceExpandWidth(false);
+  dotRow->childForceExpandHeight(false);
+  dotRow->childControlWidth(false);
+  dotRow->childControlHeight(false);
   auto* dotList = dots->AddComponent<CUI_PageDotList>();
   GameObject* empty = Node("DotEmpty", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});
   Fill(empty, Color(0.6f, 0.6f, 0.6f, 1.0f));

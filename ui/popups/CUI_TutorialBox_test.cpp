@@ -132,6 +132,30 @@ TEST_F(TutorialBoxTest, TheBoxClosesOnlyOnceTheLastPageWasShown) {
   }
 }
 
+TEST_F(TutorialBoxTest, TheBuiltInBoxShowsADotForEachPageSideBySideWithTheShownPageFilled) {
+  CUI_TutorialBox* box = Open({Picture("Page 1"), Picture("Page 2"), Picture("Page 3")});
+  ASSERT_NE(box, nullptr);
+  box->PageBtnR->SimulateClickOnce();
+  Step();
+  engine::Canvas::ForceUpdateCanvases();
+  CUI_PageDotList* dots = box->PageDotList.Get();
+  ASSERT_NE(dots, nullptr);
+  ASSERT_EQ(dots->DotEmptyList.size(), 3u);
+  std::vector<float> xs;
+  for (const auto& dot : dots->DotEmptyList) {
+    ASSERT_TRUE(dot);
+    EXPECT_TRUE(dot->activeInHierarchy()) << "a page's dot is drawn";
+    xs.push_back(engine::CanvasLayout::ScreenRectOf(dot->GetComponent<engine::RectTransform>()).center().x);
+  }
+  EXPECT_LT(xs[0], xs[1]);
+  EXPECT_LT(xs[1], xs[2]);
+  EXPECT_NEAR(xs[1], engine::CanvasLayout::ScreenRectOf(dots->GetComponent<engine::RectTransform>()).center().x, 1.0f)
+      << "the row of dots stands in the middle";
+  ASSERT_NE(dots->DotFilled(), nullptr);
+  EXPECT_TRUE(dots->DotFilled()->activeInHierarchy());
+  EXPECT_EQ(dots->DotFilled()->transform()->parent(), dots->DotEmptyList[1]->transform());
+}
+
 TEST_F(TutorialBoxTest, WithoutPagesTheBoxHasNoPageAndMayCloseAtOnce) {
   engine::LogCapture log;
   EXPECT_EQ(ui->TutorialBox2({}, nullptr), nullptr) << "no template loaded yet";

@@ -8,7 +8,11 @@ CLIENT_REGISTER_COMPONENT(CUI_PageDotList);
 
 engine::GameObject* CUI_PageDotList::DotFilled() {
   if (!_DotFilled)
-    if (engine::GameObject* prefab = DotFilledPrefab.Get()) _DotFilled = engine::Object::Instantiate(prefab, transform());
+    if (engine::GameObject* prefab = DotFilledPrefab.Get()) {
+      // A template kept switched off (so it draws no dot of its own) still makes a dot that shows.
+      _DotFilled = engine::Object::Instantiate(prefab, transform());
+      if (engine::GameObject* dot = _DotFilled.Get()) dot->SetActive(true);
+    }
   return _DotFilled.Get();
 }
 
@@ -22,6 +26,7 @@ void CUI_PageDotList::SetList(int32_t pageCount) {
     engine::GameObject* prefab = DotEmptyPrefab.Get();
     engine::GameObject* dot = prefab ? engine::Object::Instantiate(prefab, transform()) : nullptr;
     if (!dot) break;  // without a template no dot can be made
+    dot->SetActive(true);
     DotEmptyList.emplace_back(dot);
   }
   while (static_cast<int32_t>(DotEmptyList.size()) > pageCount) {
