@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/input/CB_ANVSupport.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/MeshRasterizer.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -177,6 +180,33 @@ TEST_F(AreaOutlineTest, LineOutlineFromItsConfig) {
 
   line->Mode(EMode::None);
   EXPECT_FALSE(frame->gameObject()->activeSelf());
+}
+
+// The line area's fill covers the whole strip the action reaches, the aimed units inside it: drawn
+// opaque it hid the ground and the units' circles under a white plate. Fills are a faint wash of
+// the team's colour; the outlines keep their plain colour.
+TEST_F(AreaOutlineTest, LineFillIsSeeThroughAndItsFrameIsNot) {
+  auto* go = engine::GameObject::Create("Line");
+  auto* line = go->AddComponent<CB_ANVComponent_ActionAreaLine>();
+  line->Frame = Piece<CB_ANVComponent_ActionAreaLine_Frame>("Frame", go);
+  line->Content = Piece<CB_ANVComponent_ActionAreaLine_Frame>("Content", go);
+  line->LineConfigs.assign(6, {0.1f, 0.05f, 0.0f, true});
+  // The names the shipped line preview gives its instant look.
+  line->FriendlyMaterial.InstantMaterial = "AreaFriendly";
+  line->FriendlyMaterial.InstantContentMaterial = "AreaFriendlyFill";
+  line->EnemyMaterial.InstantMaterial = "AreaEnemy";
+  line->EnemyMaterial.InstantContentMaterial = "AreaEnemyFill";
+  std::vector<engine::Color> fills;
+  for (EB_Team team : {EB_Team::Player1, EB_Team::Enemy}) {
+    line->Set(team, EMode::Instant, engine::Vector2(1.0f, 2.0f));
+    const engine::Color fill = engine::MeshRasterizer::TintOf(*line->Content.Get()->MeshRenderer());
+    const engine::Color frame = engine::MeshRasterizer::TintOf(*line->Frame.Get()->MeshRenderer());
+    EXPECT_GT(fill.a, 0.0f) << static_cast<int>(team);
+    EXPECT_LE(fill.a, 0.35f) << static_cast<int>(team) << ": the fill must let the ground and the units show through";
+    EXPECT_EQ(frame.a, 1.0f) << static_cast<int>(team);
+    fills.push_back(fill);
+  }
+  EXPECT_NE(fills[0].r, fills[1].r) << "a friendly and a hostile area are told apart by their wash";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/input/CB_ANVSupport.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "battle/core/CB_Camera.h"
@@ -21,7 +22,17 @@ const engine::ResetRegistry::Registration kResetMaterials{"PreviewMaterials", []
 std::shared_ptr<engine::Material> MaterialNamed(const std::string& name) {
   if (name.empty()) return nullptr;
   std::shared_ptr<engine::Material>& slot = Materials()[name];
-  if (!slot) slot = std::make_shared<engine::Material>(name);
+  if (!slot) {
+    slot = std::make_shared<engine::Material>(name);
+    // A fill ("...Fill") lies over the whole area under the units it reaches: a faint see-through
+    // wash of its team's colour, never an opaque plate hiding the ground and the units' circles.
+    constexpr std::string_view kFill = "Fill";
+    if (name.size() >= kFill.size() && name.compare(name.size() - kFill.size(), kFill.size(), kFill) == 0) {
+      static const int32_t kColor = engine::Material::PropertyToID("_Color");
+      const bool hostile = name.find("Enemy") != std::string::npos || name.find("Error") != std::string::npos;
+      slot->SetColor(kColor, hostile ? engine::Color(1.0f, 0.35f, 0.25f, 0.22f) : engine::Color(0.4f, 0.9f, 1.0f, 0.22f));
+    }
+  }
   return slot;
 }
 
