@@ -107,7 +107,8 @@ void CL_UnitDetailPage::Bind() {
       anim = gameObject()->AddComponent<engine::Animator>();
       anim->AddState("Play", 0.25f);
     }
-    if (!anim->HasParameter("Speed")) {
+    // A template's own states are made when its animator first wakes: those stand as they are.
+    if (anim->states.empty() && !anim->HasParameter("Speed")) {
       anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
       anim->SetStateSpeedParameter("Play", "Speed");
     }

@@ -175,7 +175,7 @@ void CL_UnitUpgradePage::Bind() {
     auto* anim = TemplateViews::On<engine::Animator>(root, ".");
     // The template's own clip (its fade) stands; a page made without one plays a bare clip of
     // the same length, so its show and hide still take their time.
-    if (!anim->HasParameter(kAnimSpeed)) {
+    if (anim->states.empty() && !anim->HasParameter(kAnimSpeed)) {
       anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
       anim->AddState(kAnimState, kAnimSeconds);
       anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);

@@ -541,10 +541,11 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
   dotRow->childControlWidth(false);
   dotRow->childControlHeight(false);
   auto* dotList = dots->AddComponent<CUI_PageDotList>();
-  GameObject* empty = Node("DotEmpty", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});
+  // Each page's mark is a short bar, the shown page's bar filled over it.
+  GameObject* empty = Node("DotEmpty", dots->transform(), {36.0f, 10.0f}, {0.0f, 0.0f});
   Fill(empty, Color(0.6f, 0.6f, 0.6f, 1.0f));
   empty->SetActive(false);
-  GameObject* filled = Node("DotFilled", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});
+  GameObject* filled = Node("DotFilled", dots->transform(), {36.0f, 10.0f}, {0.0f, 0.0f});
   Fill(filled, ink);
   filled->SetActive(false);
   dotList->DotEmptyPrefab = empty;
