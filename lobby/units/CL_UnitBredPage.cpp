@@ -148,6 +148,8 @@ engine::IEnumerator CL_UnitBredPage::SetUp() {
 
 void CL_UnitBredPage::Show(bool show, bool animated) {
   Bind();
+  // A page coming from hidden fades in from its hidden end; one still fading out turns back.
+  const bool wasShown = gameObject()->activeSelf();
   if (show) gameObject()->SetActive(true);
   if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
   if (show && *HelpPage())
@@ -161,9 +163,10 @@ void CL_UnitBredPage::Show(bool show, bool animated) {
   ++showCount_;
   CUI_AnimatorController* controller = Anim();
   if (controller) {
-    if (animated)
+    if (animated) {
+      if (show && !wasShown) controller->SetLocation(1.0f);
       controller->Play(show ? -1.0f : 1.0f);
-    else
+    } else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
   if (show) return;

@@ -161,6 +161,8 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   // The art viewer opens only through its own address, over a page already shown.
   if (CL_UnitDetail* panel = UnitDetail.Get())
     if (CL_UnitDetail_ImageInspector* inspector = panel->ImageInspector.Get()) inspector->Show(false, false);
+  // A page coming from hidden fades in from its hidden end; one still fading out turns back.
+  const bool wasShown = gameObject()->activeSelf();
   if (show) {
     if (top) top->ShowInstructionBtn(true, "Character", "Character");
     gameObject()->SetActive(true);
@@ -169,9 +171,10 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   ++showCount_;
   CUI_AnimatorController* controller = Anim();
   if (controller) {
-    if (animated)
+    if (animated) {
+      if (show && !wasShown) controller->SetLocation(1.0f);
       controller->Play(show ? -1.0f : 1.0f);
-    else
+    } else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
   if (show) return;

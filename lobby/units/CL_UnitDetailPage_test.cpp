@@ -225,6 +225,14 @@ class UnitDetailPageTest : public playertest::LocalServerFixture {
     StepFrames(3);
     return page;
   }
+  // The page's fade-in has played to its end and the page takes presses again.
+  bool ShowPlayed(CL_UnitDetailPage* page) {
+    return StepUntil([&] {
+      auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+      return (!group || (group->alpha() >= 1.0f && group->blocksRaycasts())) &&
+             (!page->animator || page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime <= 0.0f);
+    });
+  }
   static bool Active(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
   static bool Active(const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); }
 
@@ -413,6 +421,11 @@ TEST_F(UnitDetailPageTest, LeavingTheDetailPlaysItsHideToTheEndBeforeThePageGoes
   CL_UnitDetailPage* page = Opened();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->animator);
+  // Coming from hidden, the page fades in from its hidden end rather than appearing at once.
+  const float showing = page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  EXPECT_GT(showing, 0.0f) << "the show plays";
+  EXPECT_LT(showing, 1.0f);
+  ASSERT_TRUE(ShowPlayed(page));
   manager->UrlBack();
   StepFrames(2);
   ASSERT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
@@ -433,6 +446,7 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
   CL_UnitDetailPage* page = Opened();
   ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(ShowPlayed(page)) << "a press during the fade-in lands on nothing";
   CL_UnitDetail* panel = page->UnitDetail.Get();
   CL_UnitDetail_SkillDetailPanel* overlay = panel->SkillDetailPanel.Get();
   ASSERT_NE(overlay, nullptr);

@@ -251,6 +251,8 @@ engine::IEnumerator CL_UnitUpgradePage::SetUp() {
 
 void CL_UnitUpgradePage::Show(bool show, bool animated) {
   Bind();
+  // A page coming from hidden fades in from its hidden end; one still fading out turns back.
+  const bool wasShown = gameObject()->activeSelf();
   if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
   if (show) {
     if (UpgradeMachine) UpgradeMachine->ClearVFX();
@@ -263,9 +265,10 @@ void CL_UnitUpgradePage::Show(bool show, bool animated) {
   ++showCount_;
   CUI_AnimatorController* controller = animController();
   if (controller) {
-    if (animated)
+    if (animated) {
+      if (show && !wasShown) controller->SetLocation(1.0f);
       controller->Play(show ? -1.0f : 1.0f);
-    else
+    } else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
   if (show) return;
