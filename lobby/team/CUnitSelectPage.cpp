@@ -206,6 +206,7 @@ void CUnitSelectPage::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
+  if (!transition) transition = engine::Ref<CUI_Transition>(GetComponent<CUI_Transition>());
   TemplateViews::BindObject(Background, root, "Background");
   TemplateViews::BindObject(BlockInput, root, "BlockInput");
   TemplateViews::BindObject(NotFound, root, "NotFound");
@@ -404,9 +405,15 @@ engine::IEnumerator CUnitSelectPage::SetUp(SetUpParam param) {
 void CUnitSelectPage::Show(bool show, bool anim) {
   engine::GameObject* go = gameObject();
   if (!go) return;
+  Bind();
+  shown_ = show;
   if (show) go->SetActive(true);
   if (CUI_Transition* t = transition.Get()) {
-    t->Show(show, anim);
+    // The page plays its fade out and leaves the scene at its end, unless shown again first.
+    engine::Ref<CUnitSelectPage> self(this);
+    t->Show(show, anim, show ? std::function<void()>() : [self] {
+      if (self && !self->shown_) self->gameObject()->SetActive(false);
+    });
   } else if (!show) {
     go->SetActive(false);
   }

@@ -269,6 +269,8 @@ class CUnitSelectPage : public CSingleton<CUnitSelectPage> {
   bool _shouldResetFilter = false;
   bool _ignoreResetContent = false;
   bool bound_ = false;
+  // Whether the last Show showed the page: a hide that ends after a new show leaves it on.
+  bool shown_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   std::vector<std::pair<engine::Ref<CUI_MultistateButton>, int>> toggleSubscriptions_;
 

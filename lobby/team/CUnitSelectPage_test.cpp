@@ -16,6 +16,7 @@
 #include "data/CDatabase.h"
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -277,6 +278,36 @@ TEST_F(UnitSelectPageTest, HoldingAShownUnitOpensItsDetailPagingThroughTheOwnedU
   EXPECT_EQ(listed, owned) << "Lorn is listed but not the player's";
   EXPECT_EQ(owned.size(), 2u);
   EXPECT_EQ(taps, 0);
+}
+
+// The page fades in and out as a borrower shows and hides it: it takes no press while it fades
+// out, leaves the scene at the fade's end, and stays on when shown again before that.
+TEST_F(UnitSelectPageTest, ThePageFadesOutBeforeItLeavesAndAShowDuringTheFadeKeepsIt) {
+  Open(NoTeam());
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr) << "the template gives the page its fade";
+  EXPECT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f; }));
+  for (const bool showAgain : {false, true}) {
+    SCOPED_TRACE(showAgain ? "shown again during the fade" : "left to fade out");
+    page->Show(true, false);
+    StepFrames(1);
+    ASSERT_GE(group->alpha(), 1.0f);
+    page->Show(false, true);
+    StepFrames(2);
+    ASSERT_TRUE(page->gameObject()->activeSelf()) << "still fading out";
+    EXPECT_GT(group->alpha(), 0.0f);
+    EXPECT_LT(group->alpha(), 1.0f);
+    EXPECT_FALSE(group->blocksRaycasts()) << "a page on its way out takes no press";
+    if (showAgain) page->Show(true, true);
+    StepFrames(60);
+    EXPECT_EQ(page->gameObject()->activeSelf(), showAgain);
+    if (showAgain) {
+      EXPECT_GE(group->alpha(), 1.0f);
+      EXPECT_TRUE(group->blocksRaycasts());
+    }
+  }
+  page->Show(false, false);
+  EXPECT_FALSE(page->gameObject()->activeSelf()) << "an unanimated hide leaves at once";
 }
 
 TEST_F(UnitSelectPageTest, AnOverrideKeyPutsUsableUnitsFirstAndTheEmptySlotReportsNoUnit) {
