@@ -407,12 +407,14 @@ void CUnitSelectPage::Show(bool show, bool anim) {
   if (!go) return;
   Bind();
   shown_ = show;
+  const int32_t call = ++showCount_;
   if (show) go->SetActive(true);
   if (CUI_Transition* t = transition.Get()) {
-    // The page plays its fade out and leaves the scene at its end, unless shown again first.
+    // The page plays its fade out and leaves the scene at its end, unless shown or hidden again
+    // first (a later hide's own end switches it off).
     engine::Ref<CUnitSelectPage> self(this);
-    t->Show(show, anim, show ? std::function<void()>() : [self] {
-      if (self && !self->shown_) self->gameObject()->SetActive(false);
+    t->Show(show, anim, show ? std::function<void()>() : [self, call] {
+      if (self && !self->shown_ && self->showCount_ == call) self->gameObject()->SetActive(false);
     });
   } else if (!show) {
     go->SetActive(false);

@@ -271,6 +271,9 @@ class CUnitSelectPage : public CSingleton<CUnitSelectPage> {
   bool bound_ = false;
   // Whether the last Show showed the page: a hide that ends after a new show leaves it on.
   bool shown_ = false;
+  // Counts the Shows: only the latest hide's end may switch the page off (a second hide stops the
+  // first one's fade, which reports its end at once).
+  int32_t showCount_ = 0;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   std::vector<std::pair<engine::Ref<CUI_MultistateButton>, int>> toggleSubscriptions_;
 

@@ -281,14 +281,17 @@ TEST_F(UnitSelectPageTest, HoldingAShownUnitOpensItsDetailPagingThroughTheOwnedU
 }
 
 // The page fades in and out as a borrower shows and hides it: it takes no press while it fades
-// out, leaves the scene at the fade's end, and stays on when shown again before that.
+// out, leaves the scene at the fade's end, and stays on when shown again before that; a second
+// hide during the fade lets the fade go on rather than cutting it.
 TEST_F(UnitSelectPageTest, ThePageFadesOutBeforeItLeavesAndAShowDuringTheFadeKeepsIt) {
   Open(NoTeam());
   auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
   ASSERT_NE(group, nullptr) << "the template gives the page its fade";
   EXPECT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f; }));
-  for (const bool showAgain : {false, true}) {
-    SCOPED_TRACE(showAgain ? "shown again during the fade" : "left to fade out");
+  enum class Then { Nothing, ShowAgain, HideAgain };
+  for (const Then then : {Then::Nothing, Then::ShowAgain, Then::HideAgain}) {
+    const bool showAgain = then == Then::ShowAgain;
+    SCOPED_TRACE(showAgain ? "shown again during the fade" : then == Then::HideAgain ? "hidden again" : "left to fade out");
     page->Show(true, false);
     StepFrames(1);
     ASSERT_GE(group->alpha(), 1.0f);
@@ -299,6 +302,12 @@ TEST_F(UnitSelectPageTest, ThePageFadesOutBeforeItLeavesAndAShowDuringTheFadeKee
     EXPECT_LT(group->alpha(), 1.0f);
     EXPECT_FALSE(group->blocksRaycasts()) << "a page on its way out takes no press";
     if (showAgain) page->Show(true, true);
+    if (then == Then::HideAgain) {
+      page->Show(false, true);
+      StepFrames(1);
+      EXPECT_TRUE(page->gameObject()->activeSelf()) << "the second hide does not cut the fade";
+      EXPECT_GT(group->alpha(), 0.0f);
+    }
     StepFrames(60);
     EXPECT_EQ(page->gameObject()->activeSelf(), showAgain);
     if (showAgain) {

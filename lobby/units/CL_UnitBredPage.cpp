@@ -158,8 +158,10 @@ void CL_UnitBredPage::Show(bool show, bool animated) {
   CL_UnitRaisingViews::SetActive(Unit3DWarp, show);
   if (!show)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(tab_)].Get()) t->Show(false);
-  for (int32_t i = 0; i < kTabCount; ++i)
-    if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(show && i == tab_);
+  // The shown tab stays drawn through the page's hide; showing picks the current tab alone.
+  if (show)
+    for (int32_t i = 0; i < kTabCount; ++i)
+      if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == tab_);
   ++showCount_;
   CUI_AnimatorController* controller = Anim();
   if (controller) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -191,9 +193,19 @@ TEST_F(UnitBredPageTest, TheUnitChoiceHidesTheTopMenusButtonsAndAHidePlaysToItsE
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(top->IsShowed());
 
+  // The shown tab stays drawn through the hide, and the page takes no press from its start.
+  engine::GameObject* tab = nullptr;
+  for (auto& t : page->subBredPages)
+    if (t && t->gameObject()->activeSelf()) tab = t->gameObject();
+  ASSERT_NE(tab, nullptr);
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
   page->Show(false, true);
   StepFrames(3);
   EXPECT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
+  EXPECT_TRUE(tab->activeSelf()) << "the tab's content fades with the page";
+  EXPECT_GT(group->alpha(), 0.5f);
+  EXPECT_FALSE(group->blocksRaycasts()) << "no press while it goes";
   page->Show(true, true);
   StepFrames(60);
   EXPECT_TRUE(page->gameObject()->activeSelf()) << "shown again midway: the hide never ends it";

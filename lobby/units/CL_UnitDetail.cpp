@@ -326,6 +326,7 @@ void CL_UnitDetail::OnFullImageLoaded(const std::shared_ptr<CSpriteAsset>& asset
 void CL_UnitDetail::OpenImageInspector() {
   // The picture takes the screen: nothing of the panel shows through it, takes a touch or speaks
   // over it.
+  ++imageInspectorOpens_;
   UnitDetailSetActive(LeftAnimWrap, false);
   UnitDetailSetActive(Unit3DWrap2, false);
   if (engine::Image* area = Unit3DWrapCollider.Get()) area->raycastTarget(false);
@@ -485,9 +486,11 @@ void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
 
 engine::IEnumerator CL_UnitDetail::EnableLeftAnimWrap(float delay) {
   engine::Ref<CL_UnitDetail> self(this);
+  const int32_t opens = imageInspectorOpens_;
   co_yield engine::WaitForSeconds(delay);
   CL_UnitDetail* panel = self.Get();
-  if (!panel) co_return;
+  // The art viewer opened while this waited: what its button hid stays hidden under it.
+  if (!panel || panel->imageInspectorOpens_ != opens) co_return;
   UnitDetailSetActive(panel->LeftAnimWrap, true);
   UnitDetailSetActive(panel->Unit3DWrap2, true);
   if (engine::Image* area = panel->Unit3DWrapCollider.Get()) area->raycastTarget(true);

@@ -241,6 +241,9 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
+  // Counts the image button's opens: a return of the hidden parts that was due before the latest
+  // open does not undo it.
+  int32_t imageInspectorOpens_ = 0;
   bool SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host);
   void Clear();
   void FitProfileCell(engine::Text* cell);

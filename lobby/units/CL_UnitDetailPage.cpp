@@ -192,6 +192,13 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
                                             [this, hiding] { return showCount_ == hiding; }));
 }
 
+void CL_UnitDetailPage::KeepShown() {
+  Bind();
+  ++showCount_;  // a pending switch-off of the hide no longer applies
+  gameObject()->SetActive(true);
+  if (CUI_AnimatorController* controller = Anim()) controller->SetLocation(0.0f);
+}
+
 void CL_UnitDetailPage::OnPageChanged(const std::string& url) {
   // The change that opened the detail (or one of its own sub-addresses) is not a leave.
   const std::string own = CUI_URL::CombineUrl(ParentUrl(), Url());

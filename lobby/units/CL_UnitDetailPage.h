@@ -68,6 +68,9 @@ class CL_UnitDetailPage : public CLobbyPageBase {
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
+  // Takes back a hide begun in this same step: the page stays up as it stood, with no fade and no
+  // new set-up (its parent list hid it only to open it again).
+  void KeepShown();
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
   void show2D(bool show);

@@ -1,6 +1,7 @@
 // The unit detail page under the team hub's unit list, in a lobby shell built as the lobby scene
 // builds it from the sample content's templates, for a new player of the local game server.
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/units/CL_UnitListPage.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "ui/views/CActionDescription.h"
@@ -215,7 +216,14 @@ class UnitDetailPageTest : public playertest::LocalServerFixture {
   }
   static CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
   // The detail page once it shows a set-up for the address just opened.
+  // The detail page once it is up and its fade-in has played, as a player would press it.
   CL_UnitDetailPage* Opened() {
+    CL_UnitDetailPage* page = Opening();
+    if (page) EXPECT_TRUE(ShowPlayed(page));
+    return page;
+  }
+  // The detail page a few frames after it came up, still fading in.
+  CL_UnitDetailPage* Opening() {
     CL_UnitDetailPage* page = nullptr;
     EXPECT_TRUE(StepUntil([&] {
       auto pages = engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(true);
@@ -418,7 +426,7 @@ TEST_F(UnitDetailPageTest, LeavingTheDetailPlaysItsHideToTheEndBeforeThePageGoes
   CUI_URL::Go("Lobby/Team/UnitList", animated);
   StepFrames(30);
   CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
-  CL_UnitDetailPage* page = Opened();
+  CL_UnitDetailPage* page = Opening();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->animator);
   // Coming from hidden, the page fades in from its hidden end rather than appearing at once.
@@ -438,6 +446,41 @@ TEST_F(UnitDetailPageTest, LeavingTheDetailPlaysItsHideToTheEndBeforeThePageGoes
     return !page->gameObject()->activeSelf();
   }));
   EXPECT_GT(last, 0.9f) << "the hide ran to its end";
+}
+
+// The list leaving for another page (a raising page) hides its detail first and stays until the
+// detail's hide has played; the detail, truly hidden, fades in again from hidden when next opened.
+TEST_F(UnitDetailPageTest, TheListLeavingPlaysItsDetailsHideAndTheNextOpenFadesInAgain) {
+  auto animated = std::make_shared<CSON>();
+  animated->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Team/UnitList", animated);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  auto lists = engine::GameObject::FindObjectsOfType<CL_UnitListPage>(true);
+  ASSERT_EQ(lists.size(), 1u);
+  CL_UnitListPage* list = lists.front();
+  list->Show(false, true);
+  StepFrames(2);
+  EXPECT_TRUE(list->gameObject()->activeSelf()) << "the list waits for its detail";
+  ASSERT_TRUE(page->gameObject()->activeInHierarchy()) << "the detail plays its hide";
+  float last = 0.0f;
+  ASSERT_TRUE(StepUntil([&] {
+    if (page->gameObject()->activeInHierarchy()) last = page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    return !list->gameObject()->activeSelf();
+  }));
+  EXPECT_GT(last, 0.9f) << "the hide ran to its end";
+  EXPECT_FALSE(page->gameObject()->activeSelf()) << "the detail is hidden, not left on under the list";
+
+  CL_UnitDetailPage::GotToUnitDetail(owned[1], "", &owned, 1);
+  ASSERT_EQ(Opening(), page);
+  EXPECT_GT(page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << "it fades in from hidden";
+  ASSERT_TRUE(ShowPlayed(page));
+  // An unanimated leave takes both off at once.
+  list->Show(false, false);
+  EXPECT_FALSE(list->gameObject()->activeSelf());
+  EXPECT_FALSE(page->gameObject()->activeSelf());
 }
 
 TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesItOnThePage) {
@@ -1090,6 +1133,9 @@ TEST_F(UnitDetailPageTest, TheViewerHidesTheColumnAndModelUntilAMomentAfterBackA
   StepFrames(5);
   ASSERT_EQ(History().CurrentUrl().url, std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector");
   EXPECT_TRUE(hidden()) << "nothing of the panel shows through the viewer or takes its touches";
+  // The detail's own opening had a return of these parts due: it does not undo the viewer's hiding.
+  StepSeconds(panel->ImageInspectorHiddenComponentsEnableDelay);
+  EXPECT_TRUE(hidden()) << "still hidden under the viewer";
   CLobbyManager::Instance()->UrlBack();
   StepFrames(3);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress);

@@ -1,5 +1,7 @@
 #include "lobby/units/CL_UnitListPage.h"
 
+#include "engine/loop/Time.h"
+
 #include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -36,9 +38,13 @@ void CL_UnitListPage::Go(const std::string& parent, const std::string& url, std:
       return;
     }
     // The list stays active as the detail's parent; only its units are hidden.
+    ++showCount_;
     if (started_)
       if (lobby) lobby->StopCoroutine(_setUnitListPageCo);
     gameObject()->SetActive(true);
+    // The hub hides its sub pages before it opens one: a detail that this very step hid stays up.
+    if (detailHiddenFrame_ == engine::Time::frameCount()) detail->KeepShown();
+    detailHiddenFrame_ = -1;
     if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, param.Animated);
     detail->Go(CUI_URL::CombineUrl(parent, kDetail), rest, cson);
     return;
@@ -91,6 +97,15 @@ engine::IEnumerator CL_UnitListPage::SetUnitListPage(int32_t page) {
   }
 }
 
+engine::IEnumerator CL_UnitListPage::SwitchOffAfterDetail(int32_t hiding) {
+  while (showCount_ == hiding) {
+    CL_UnitDetailPage* detail = DetailPage();
+    if (!detail || !detail->gameObject()->activeSelf()) break;
+    co_yield nullptr;
+  }
+  if (showCount_ == hiding) gameObject()->SetActive(false);
+}
+
 CL_UnitDetailPage* CL_UnitListPage::DetailPage() {
   if (!detailPage_) TemplateViews::Bind(detailPage_, transform(), kDetail);
   return detailPage_.Get();
@@ -116,7 +131,19 @@ void CL_UnitListPage::OnUnitPicked(const std::shared_ptr<CB_UnitData>& picked) {
 }
 
 void CL_UnitListPage::Show(bool show, bool animated) {
-  gameObject()->SetActive(show);
+  ++showCount_;
+  // The detail is a child of the list: it is hidden first, and the list stays until its hide has
+  // played, so it neither vanishes at once nor stays marked shown under a switched-off list.
+  CL_UnitDetailPage* detail = show ? nullptr : DetailPage();
+  const bool detailShown = detail && detail->gameObject()->activeSelf();
+  if (detailShown) {
+    detailHiddenFrame_ = engine::Time::frameCount();
+    detail->Show(false, animated && gameObject()->activeInHierarchy());
+  }
+  if (show || !detailShown || !detail->gameObject()->activeSelf())
+    gameObject()->SetActive(show);
+  else
+    StartCoroutine(SwitchOffAfterDetail(showCount_));
   if (!show && started_) {
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StopCoroutine(_setUnitListPageCo);
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();

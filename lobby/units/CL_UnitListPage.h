@@ -43,7 +43,12 @@ class CL_UnitListPage : public CLobbyPageBase {
 
  private:
   engine::IEnumerator SetUnitListPage(int32_t page);
+  // Switches the list off once its detail has played its hide, unless the list is shown again first.
+  engine::IEnumerator SwitchOffAfterDetail(int32_t hiding);
   std::string parentUrl_;
+  int32_t showCount_ = 0;
+  // The frame in which the list's hide last hid its shown detail (-1: none).
+  int32_t detailHiddenFrame_ = -1;
   engine::Coroutine _setUnitListPageCo;
   bool started_ = false;
   engine::Ref<CL_UnitDetailPage> detailPage_;
