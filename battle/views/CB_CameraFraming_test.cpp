@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "battle/core/CB_Camera.h"
 #include "battle/views/ViewTestSupport.h"
@@ -12,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
 
 namespace viewtest {
@@ -200,6 +202,41 @@ TEST_F(CameraFramingTest, AFloorAreaKeptFramedStandsInTheFramingAreaUntilItIsLet
   rig->KeepFloorAreaFramed(&owner, {});
   StepFrames(120, 0.02f);
   EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "closer again once the area is let go";
+}
+
+// What a unit's view draws may change after the camera has framed it for a while: a part put on
+// it (a banner raised high), switched off and on again, taken off, or become a ring on the floor,
+// moves the camera out for it or lets it come closer again on the frames that follow.
+TEST_F(CameraFramingTest, TheFramingFollowsThePartsAUnitsViewDrawsAsTheyChange) {
+  auto unit = Spawn("Aria", EB_Team::Player1);
+  ASSERT_TRUE(unit && ViewOf(unit));
+  Place(unit, 0, 4);
+  rig->MoveCenterPoint(Vector3(0, 0, 4));
+  StepFrames(120, 0.02f);
+  const float near = ArmLength();
+  engine::GameObject* banner = engine::GameObject::Create("Banner");
+  banner->transform()->SetParent(ViewOf(unit)->transform(), false);
+  banner->AddComponent<engine::MeshRenderer>()->localBounds(engine::Bounds{Vector3(0, 6, 0), Vector3(1, 12, 1)});
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool farther;
+  } changes[] = {
+      {"a banner put on", [] {}, true},
+      {"the banner switched off", [&] { banner->SetActive(false); }, false},
+      {"the banner switched on again", [&] { banner->SetActive(true); }, true},
+      {"the banner made a ring on the floor", [&] { banner->AddComponent<CGeo2D_Cricle>(); }, false},
+      {"the banner taken off", [&] { engine::Object::Destroy(banner); }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    StepFrames(120, 0.02f);
+    if (change.farther)
+      EXPECT_GT(ArmLength(), near * 1.5f) << "drawn back for the banner";
+    else
+      EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "as close as the unit alone allows";
+  }
 }
 
 }  // namespace
