@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData_True.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/render/CameraPointProjection.h"
 #include "engine/render/RendererBounds.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
@@ -27,34 +29,13 @@ float Clamp11(float v) { return std::clamp(v, -1.0f, 1.0f); }
 float Min(float a, float b) { return a < b ? a : b; }
 float SmoothStep(float u) { return Clamp01(3.0f * u * u - 2.0f * u * u * u); }
 
-// The corners of the bodies of the live units standing on the battle's field: every unit with a
-// place on the field whose view is there, the boxes its model draws (body, weapon, overlays).
-std::vector<engine::Vector3> FieldBodyCorners() {
-  std::vector<engine::Vector3> corners;
-  CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
-  CB_WorldData_True* world = battle ? battle->TrueWorldData() : nullptr;
-  if (!world) return corners;
-  CB_WorldData::UnitList units;
-  world->GetHealthyTargetableUnits(units);
-  for (const auto& unit : units) {
-    if (!unit || !(unit->m_radius.unit > 0.0f)) continue;
-    const auto view = battle->UnitView(unit->m_id);
-    engine::GameObject* shown = view ? view->ViewObject() : nullptr;
-    if (!shown || !shown->activeInHierarchy()) continue;
-    for (engine::Renderer* body : shown->GetComponentsInChildren<engine::Renderer>()) {
-      // The rings the unit's field HUD draws on the floor (its circle, its bars, the reach of a
-      // held card) are no part of its body.
-      if (!body || body->gameObject()->GetComponent<CGeo2D_Cricle>()) continue;
-      // A unit about to be shown (one set down by a new wave) is framed before it shows.
-      const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*body);
-      // A fallen unit sinks under the floor, out of sight.
-      if (!box || box->max().y <= 0.0f) continue;
-      const engine::Vector3 lo = box->min(), hi = box->max();
-      for (int i = 0; i < 8; ++i)
-        corners.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-    }
-  }
-  return corners;
+// Whether the box from lo to hi has its corners among those taken from start on, eight to a box,
+// the first its lo and the last its hi. Bit for bit, so a box left out projects exactly as the
+// one kept.
+bool SameBoxTaken(const std::vector<engine::Vector3>& corners, size_t start, engine::Vector3 lo, engine::Vector3 hi) {
+  for (size_t at = start; at + 8 <= corners.size(); at += 8)
+    if (std::memcmp(&corners[at], &lo, sizeof lo) == 0 && std::memcmp(&corners[at + 7], &hi, sizeof hi) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -146,12 +127,20 @@ bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<eng
   const engine::Rect area = m_framingArea;
   bool fits = true;
   const engine::CameraPointProjection view(*eye);
-  for (const engine::Vector3& c : corners) {
+  auto outside = [&](const engine::Vector3& c) {
     const engine::Vector3 v = view.WorldToViewportPoint(c);
-    if (v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax()) {
-      fits = false;
-      break;
-    }
+    return v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax();
+  };
+  // Every corner is looked at until one stands outside; which one is found first changes nothing.
+  if (_lastOutside < corners.size() && outside(corners[_lastOutside])) {
+    fits = false;
+  } else {
+    for (size_t i = 0; i < corners.size(); ++i)
+      if (i != _lastOutside && outside(corners[i])) {
+        fits = false;
+        _lastOutside = i;
+        break;
+      }
   }
   rig->position(rigWas);
   arm->localPosition(armWas);
@@ -163,9 +152,7 @@ std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::v
   if (corners.empty()) return std::nullopt;
   // The zoom levels nearest first. Drawing the camera back along its line of sight only widens
   // what it sees, so the levels that fit are the far end of that order.
-  std::vector<float> zooms;
-  for (int step = -40; step <= 40; ++step) zooms.push_back(static_cast<float>(step) / 40.0f);
-  std::stable_sort(zooms.begin(), zooms.end(), [this](float a, float b) { return ArmLength(a) < ArmLength(b); });
+  const std::vector<float>& zooms = ZoomsNearestFirst();
   size_t lo = 0, hi = zooms.size() - 1;
   if (!FitsAt(centre, zooms[hi], corners)) return zooms[hi];
   while (lo < hi) {
@@ -176,7 +163,68 @@ std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::v
   return zooms[lo];
 }
 
+const std::vector<float>& CB_Camera::ZoomsNearestFirst() {
+  const engine::Vector3 curve[3] = {m_cameraPos0, m_cameraPosUp, m_cameraPosDown};
+  if (_zoomsNearestFirst.empty() || !std::equal(curve, curve + 3, _zoomsOrderedFor)) {
+    _zoomsNearestFirst.clear();
+    for (int step = -40; step <= 40; ++step) _zoomsNearestFirst.push_back(static_cast<float>(step) / 40.0f);
+    std::stable_sort(_zoomsNearestFirst.begin(), _zoomsNearestFirst.end(),
+                     [this](float a, float b) { return ArmLength(a) < ArmLength(b); });
+    std::copy(curve, curve + 3, _zoomsOrderedFor);
+  }
+  return _zoomsNearestFirst;
+}
+
 std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre) { return FramingZoom(centre, FramedCorners()); }
+
+const std::vector<engine::Renderer*>& CB_Camera::BodyRenderers(const engine::GameObject& shown) const {
+  if (!_bodyRenderersKept || _bodyRenderersAt != engine::HierarchyChangeCount()) {
+    _bodyRenderers.clear();
+    _bodyRenderersAt = engine::HierarchyChangeCount();
+    _bodyRenderersKept = true;
+  }
+  for (const auto& [view, bodies] : _bodyRenderers)
+    if (view == &shown) return bodies;
+  std::vector<engine::Renderer*> bodies;
+  for (engine::Renderer* body : shown.GetComponentsInChildren<engine::Renderer>(true))
+    // The rings the unit's field HUD draws on the floor (its circle, its bars, the reach of a
+    // held card) are no part of its body.
+    if (body && !body->gameObject()->GetComponent<CGeo2D_Cricle>()) bodies.push_back(body);
+  return _bodyRenderers.emplace_back(&shown, std::move(bodies)).second;
+}
+
+// Every unit with a place on the field whose view is there, the boxes its model draws (body,
+// weapon, overlays).
+std::vector<engine::Vector3> CB_Camera::FieldBodyCorners() const {
+  std::vector<engine::Vector3> corners;
+  CB_Manager* battle = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  CB_WorldData_True* world = battle ? battle->TrueWorldData() : nullptr;
+  if (!world) return corners;
+  CB_WorldData::UnitList units;
+  world->GetHealthyTargetableUnits(units);
+  for (const auto& unit : units) {
+    if (!unit || !(unit->m_radius.unit > 0.0f)) continue;
+    const auto view = battle->UnitView(unit->m_id);
+    engine::GameObject* shown = view ? view->ViewObject() : nullptr;
+    if (!shown || !shown->activeInHierarchy()) continue;
+    // A model's renderers often share one box (the parts of a skinned body): its corners are
+    // taken once, as every framing test asks only whether each corner stands inside.
+    const size_t unitStart = corners.size();
+    for (engine::Renderer* body : BodyRenderers(*shown)) {
+      // Under an active view an object is active when its own line of parents is.
+      if (!body->gameObject()->activeInHierarchy()) continue;
+      // A unit about to be shown (one set down by a new wave) is framed before it shows.
+      const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*body);
+      // A fallen unit sinks under the floor, out of sight.
+      if (!box || box->max().y <= 0.0f) continue;
+      const engine::Vector3 lo = box->min(), hi = box->max();
+      if (SameBoxTaken(corners, unitStart, lo, hi)) continue;
+      for (int i = 0; i < 8; ++i)
+        corners.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    }
+  }
+  return corners;
+}
 
 std::vector<engine::Vector3> CB_Camera::FramedCorners() const {
   std::vector<engine::Vector3> corners = FieldBodyCorners();
@@ -275,8 +323,9 @@ void CB_Camera::DrawInAtOnce(const std::vector<engine::Vector3>& corners) {
   engine::Camera* eye = mainCamera.Get();
   if (!eye) return;
   const engine::Rect area = m_framingArea;
+  const engine::CameraPointProjection view(*eye);
   const bool outside = std::any_of(corners.begin(), corners.end(), [&](const engine::Vector3& c) {
-    const engine::Vector3 v = eye->WorldToViewportPoint(c);
+    const engine::Vector3 v = view.WorldToViewportPoint(c);
     return v.z <= 0.0f || v.x < area.xMin() || v.x > area.xMax() || v.y < area.yMin() || v.y > area.yMax();
   });
   if (!outside) return;

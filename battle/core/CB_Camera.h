@@ -4,6 +4,8 @@
 // yaw offset and the rig's position; battle code moves the rig to a point in a smooth, capped
 // focus move or lets it glide to a target. Camera modifiers run every frame after the rig moved.
 // All timing is unscaled, so the camera keeps its speed when the battle runs faster or pauses.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -16,6 +18,11 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+
+namespace engine {
+class GameObject;
+class Renderer;
+}  // namespace engine
 
 class CB_Camera : public CSingleton<CB_Camera> {
  public:
@@ -128,6 +135,14 @@ class CB_Camera : public CSingleton<CB_Camera> {
   std::optional<float> FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners);
   // The corners of the units' bodies and of the floor areas kept framed.
   std::vector<engine::Vector3> FramedCorners() const;
+  // The corners of the bodies of the live units standing on the battle's field.
+  std::vector<engine::Vector3> FieldBodyCorners() const;
+  // The renderers of a unit's view that draw its body (not the rings its HUD lays on the floor),
+  // active or not, in the order a walk of the view finds them. Kept while no object is made,
+  // moved or destroyed and no component added or removed anywhere.
+  const std::vector<engine::Renderer*>& BodyRenderers(const engine::GameObject& shown) const;
+  // The zoom levels of the framing, nearest first, for the arm's curve as it stands.
+  const std::vector<float>& ZoomsNearestFirst();
   // Each frame the camera draws back as far as keeps every unit's body inside the framing area
   // where the rig stands (and where a focus move takes it), and comes closer again once it rests.
   // The rig's place is never its to choose.
@@ -163,6 +178,14 @@ class CB_Camera : public CSingleton<CB_Camera> {
   int64_t _heldFrame = -2;
   int32_t _framingWait = 0;
   bool _wasFocusing = false;
+  mutable std::vector<std::pair<const engine::GameObject*, std::vector<engine::Renderer*>>> _bodyRenderers;
+  mutable uint64_t _bodyRenderersAt = 0;
+  mutable bool _bodyRenderersKept = false;
+  std::vector<float> _zoomsNearestFirst;
+  engine::Vector3 _zoomsOrderedFor[3];
+  // The corner that last stood outside the framing area: looked at first, since the next pose
+  // tried is most often left by the same one.
+  size_t _lastOutside = 0;
 };
 
 // One battle scene's start position and rotation of the rig, and the floor rectangle (centre x,

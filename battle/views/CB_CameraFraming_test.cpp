@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "battle/core/CB_Camera.h"
 #include "battle/views/ViewTestSupport.h"
@@ -12,6 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
 
 namespace viewtest {
@@ -78,6 +81,17 @@ class CameraFramingTest : public ViewFixture {
     return out;
   }
   float ArmLength() const { return rig->m_cameraTransfrom.Get()->localPosition().magnitude(); }
+  // One unit standing alone at (0, 4) under the camera resting over it, and the arm's length the
+  // camera comes to there.
+  CB_UnitObject::UnitPtr AloneUnderTheCamera(float& near) {
+    auto unit = Spawn("Aria", EB_Team::Player1);
+    if (!unit || !ViewOf(unit)) return nullptr;
+    Place(unit, 0, 4);
+    rig->MoveCenterPoint(Vector3(0, 0, 4));
+    StepFrames(120, 0.02f);
+    near = ArmLength();
+    return unit;
+  }
   Vector3 RigAt() const { return rig->transform()->position(); }
   CB_Camera* rig = nullptr;
   bool autoCameraBefore = true;
@@ -164,12 +178,9 @@ TEST_F(CameraFramingTest, TheZoomFollowsTheUnitsUnlessThePlayerPlacesTheCamera) 
 // off the picture, and a focus sent too far for it stops short; let go, the camera comes as
 // close as the units alone allow.
 TEST_F(CameraFramingTest, AFloorAreaKeptFramedStandsInTheFramingAreaUntilItIsLetGo) {
-  auto unit = Spawn("Aria", EB_Team::Player1);
-  ASSERT_TRUE(unit && ViewOf(unit));
-  Place(unit, 0, 4);
-  rig->MoveCenterPoint(Vector3(0, 0, 4));
-  StepFrames(120, 0.02f);
-  const float near = ArmLength();
+  float near = 0.0f;
+  auto unit = AloneUnderTheCamera(near);
+  ASSERT_TRUE(unit);
   const std::vector<Vector3> area = {{-3, 0, -6}, {3, 0, -6}, {-3, 0, -2}, {3, 0, -2}};
   auto areaInside = [&] {
     engine::Camera* eye = rig->mainCamera.Get();
@@ -200,6 +211,57 @@ TEST_F(CameraFramingTest, AFloorAreaKeptFramedStandsInTheFramingAreaUntilItIsLet
   rig->KeepFloorAreaFramed(&owner, {});
   StepFrames(120, 0.02f);
   EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "closer again once the area is let go";
+}
+
+// What a unit's view draws may change after the camera has framed it for a while: a part put on
+// it (a banner raised high), switched off and on again, taken off, or become a ring on the floor,
+// moves the camera out for it or lets it come closer again on the frames that follow.
+TEST_F(CameraFramingTest, TheFramingFollowsThePartsAUnitsViewDrawsAsTheyChange) {
+  float near = 0.0f;
+  auto unit = AloneUnderTheCamera(near);
+  ASSERT_TRUE(unit);
+  engine::GameObject* banner = engine::GameObject::Create("Banner");
+  banner->transform()->SetParent(ViewOf(unit)->transform(), false);
+  banner->AddComponent<engine::MeshRenderer>()->localBounds(engine::Bounds{Vector3(0, 6, 0), Vector3(1, 12, 1)});
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool farther;
+  } changes[] = {
+      {"a banner put on", [] {}, true},
+      {"the banner switched off", [&] { banner->SetActive(false); }, false},
+      {"the banner switched on again", [&] { banner->SetActive(true); }, true},
+      {"the banner made a ring on the floor", [&] { banner->AddComponent<CGeo2D_Cricle>(); }, false},
+      {"the banner taken off", [&] { engine::Object::Destroy(banner); }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    StepFrames(120, 0.02f);
+    if (change.farther)
+      EXPECT_GT(ArmLength(), near * 1.5f) << "drawn back for the banner";
+    else
+      EXPECT_NEAR(ArmLength(), near, near * 0.1f) << "as close as the unit alone allows";
+  }
+}
+
+// The arm's curve set anew after the camera has framed on the old one (a scene's own rig, the
+// far and near ends exchanged): the framing measures its zoom levels on the new curve, so the
+// bodies stand inside the framing area with the camera no farther out than keeps them there.
+TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
+  auto acting = Spawn("Aria", EB_Team::Player1);
+  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
+  Place(acting, 0, 0);
+  Place(other, 3, 7);
+  rig->MoveCenterPoint(Vector3());
+  StepFrames(120, 0.02f);
+  ASSERT_TRUE(Measure({acting, other}).inside);
+  std::swap(rig->m_cameraPosUp, rig->m_cameraPosDown);
+  StepFrames(120, 0.02f);
+  const Framed framed = Measure({acting, other});
+  EXPECT_TRUE(framed.inside);
+  EXPECT_LT(framed.clearance, 0.15f) << "no farther out than keeps them inside";
 }
 
 }  // namespace
