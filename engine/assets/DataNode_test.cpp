@@ -194,7 +194,9 @@ TEST(PlainYaml, EveryShippedTextReadsAsTheLibraryReadsIt) {
     const LibraryReading library = ReadByLibrary(text);
     ASSERT_TRUE(library.ok) << library.error;
     DataNode plain;
-    ASSERT_TRUE(engine::ReadPlainYaml(text, plain));
+    ASSERT_TRUE(engine::ReadPlainYaml(text, plain))
+        << "a form the plain reader leaves to the library: write the text in the plain forms, or teach the reader "
+           "the form (engine/assets/PlainYaml.h)";
     EXPECT_EQ(Shape(plain), library.shape);
   }
 }
@@ -262,6 +264,8 @@ TEST(PlainYaml, ReadsTheLibrarysTreeOrLeavesTheTextToIt) {
       {"a: 'open\n", false},
       {"a: 1\n- b\n", false},
       {"a: [1] x\n", false},
+      {"a: {b: c?d}\n", false},
+      {"a: [x?]\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -349,7 +349,7 @@ class Reader {
     for (; !AtEnd() && *p_ != '\n'; ++p_) {
       const char c = *p_;
       if (c == ',' || c == ']' || c == '}') break;
-      if (c == '[' || c == '{') return false;
+      if (c == '[' || c == '{' || c == '?') return false;  // the library ends a scalar at a question mark
       if (c == ' ') {
         if (At(1) == '#') break;
         continue;
