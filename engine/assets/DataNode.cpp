@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/PlainYaml.h"
+
 namespace engine {
 
 DataNode DataNode::MakeScalar(std::string text) {
@@ -460,6 +462,7 @@ bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& erro
       return true;
     }
   }
+  if (ReadPlainYaml(text, out)) return true;
   try {
     DataNode read;
     if (YamlEventReader().Read(std::string(text), read)) {

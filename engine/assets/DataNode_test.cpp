@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "engine/assets/PlainYaml.h"
 
 namespace {
 
@@ -138,6 +145,7 @@ TEST(DataNode, YamlTheTreeCannotTakeGivesTheConversionsMessage) {
       {"? [a, b]\n: c\n", "a map key that is not a plain text"},
       {"{a: 1, {b: 2}: 3}", "a map key that is not a plain text"},
       {"~: 1\n", "a map key that is not a plain text"},
+      {"null: 1\n", "a map key that is not a plain text"},
       {"a: &s [1, *s]\n", "nested deeper than"},
       {laughs, "more than 1000000 values"},
       {"a: [1, 2\nb: 3\n", "line "},
@@ -149,6 +157,136 @@ TEST(DataNode, YamlTheTreeCannotTakeGivesTheConversionsMessage) {
     std::string error;
     EXPECT_FALSE(DataNode::ParseYaml(c.text, read, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// The library's verdict on a text: its tree, or its error as ParseYaml words it.
+struct LibraryReading {
+  bool ok = false;
+  std::string shape;
+  std::string error;
+};
+LibraryReading ReadByLibrary(const std::string& text) {
+  LibraryReading r;
+  try {
+    r.shape = Shape(FromYamlNodeTree(YAML::Load(text)));
+    r.ok = true;
+  } catch (const YAML::Exception& e) {
+    r.error = "line " + std::to_string(e.mark.line + 1) + ", column " + std::to_string(e.mark.column + 1) + ": " + e.msg;
+  }
+  return r;
+}
+
+// Every template, scene and asset text the game ships is read by the plain reader, to the tree
+// the library gives it: the client never pays the library for its own content.
+TEST(PlainYaml, EveryShippedTextReadsAsTheLibraryReadsIt) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  for (const char* folder : {"content/bundles", "content/builtin"})
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(CLIENT_SOURCE_DIR) / folder))
+      if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const LibraryReading library = ReadByLibrary(text);
+    ASSERT_TRUE(library.ok) << library.error;
+    DataNode plain;
+    ASSERT_TRUE(engine::ReadPlainYaml(text, plain))
+        << "a form the plain reader leaves to the library: write the text in the plain forms, or teach the reader "
+           "the form (engine/assets/PlainYaml.h)";
+    EXPECT_EQ(Shape(plain), library.shape);
+  }
+}
+
+// Texts at the edges of the plain forms: where the plain reader answers, its tree is the
+// library's; whichever reader answers, ParseYaml gives the library's tree, or its error word for
+// word. The last column says whether the plain reader must answer (a form our content writes).
+TEST(PlainYaml, ReadsTheLibrarysTreeOrLeavesTheTextToIt) {
+  struct Case {
+    std::string text;
+    bool plain;
+  } cases[] = {
+      // Block maps and lists, lists at their key's column, maps begun on a dash's line.
+      {"a: 1\nb:\n  c: 2\n  d:\n    - x\n    -\n    - y: z\n      w: v\ne: end\n", true},
+      {"list:\n- a\n- b\nnext: c\n", true},
+      {"- a:\n  - x\n  b: y\n- c\n", true},
+      {"-   spaced: 1\n    more: 2\n-\n  late: 3\n", true},
+      {"- - nested\n", false},
+      // Nulls written every way; quoted look-alikes stay texts.
+      {"a:\nb: ~\nc: null\nd: Null\ne: NULL\nf: 'null'\ng: \"~\"\nh: ''\ni: [~, null, '']\n", true},
+      // Plain texts: inner spaces, colons and flow characters kept in block context, trailing
+      // spaces and comments dropped; a comment needs a space before it.
+      {"a: two  words  \nb: 10:30\nc: a, b [c] {d}\nd: x#y\ne: x # comment\nf: #all comment\ng: ./path\n", true},
+      {"a: -5\nb: [-1, -0.5, -x]\nc: - 5\n", false},
+      {"a: -5\nb: [-1, -0.5, -x]\n", true},
+      {"n: .\nu: http://host/p\nz: 中文：的\n", true},
+      // Quoted texts on one line; a doubled single quote; escapes and line breaks go to the library.
+      {"a: 'it''s'\nb: \"say 'hi'\"\nc: ' padded '\nd: 'back\\slash'\n", true},
+      {"a: \"tab\\there\"\n", false},
+      {"a: 'over\n  lines'\n", false},
+      // Flow collections, nested, over lines, with comments.
+      {"a: {b: [1, 2, {c: d}], e: {}, f: []}\ng: [x, y]   # after\n", true},
+      {"a: [1,\n  2, # two\n  3]\nb: {c: d,\n     e: f}\n", true},
+      {"{a: 1, b: [2, 3]}\n", true},
+      {"[a, b]\n", true},
+      {"a: [1,\n2]\n", false},
+      {"a:\n  {b: 1,\n   c: [2]}\nd:\n  [3]\n- x\n", false},
+      {"a:\n  {b: 1,\n   c: [2]}\nd:\n  [3]\n", true},
+      {"a:\n  plain\n", false},
+      {"a: [1, 2,]\n", false},
+      {"a: {b: }\n", false},
+      {"a: {b:c}\n", false},
+      {"a: [b: c]\n", false},
+      {"a: {b: 1, b: 2}\n", false},
+      // Forms the plain reader leaves alone: plain texts over lines, block texts, anchors, tags,
+      // repeated keys, document markers, tabs, a root scalar, an empty text.
+      {"a: one\n  two\nb: 3\n", false},
+      {"a: |\n  text\n", false},
+      {"a: &x 1\nb: *x\n", false},
+      {"a: !tag 1\n", false},
+      {"a: 1\na: 2\n", false},
+      {"---\na: 1\n", false},
+      {"a:\t1\n", false},
+      {"a: 1\r\n", false},
+      {"plain\n", false},
+      {"", false},
+      {"# only\n", false},
+      {"  a: 1\n", false},
+      // Malformed texts: the library's error stands.
+      {"a: b: c\n", false},
+      {"a: 1\n  b: 2\n", false},
+      {"a:\n    b: 1\n  c: 2\n", false},
+      {"- a\nb: 1\n", false},
+      {"a: [1, 2\nb: 3\n", false},
+      {"a: 'open\n", false},
+      {"a: 1\n- b\n", false},
+      {"a: [1] x\n", false},
+      {"a: {b: c?d}\n", false},
+      {"a: [x?]\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const LibraryReading library = ReadByLibrary(c.text);
+    DataNode plain;
+    const bool answered = engine::ReadPlainYaml(c.text, plain);
+    EXPECT_EQ(answered, c.plain);
+    if (answered) {
+      EXPECT_TRUE(library.ok) << "the plain reader took a text the library refuses: " << library.error;
+      EXPECT_EQ(Shape(plain), library.shape);
+    }
+    DataNode read;
+    std::string error;
+    const bool ok = DataNode::ParseYaml(c.text, read, error);
+    EXPECT_EQ(ok, library.ok) << error;
+    if (ok && library.ok) {
+      EXPECT_EQ(Shape(read), library.shape);
+    }
+    if (!ok && !library.ok) {
+      EXPECT_EQ(error, library.error);
+    }
   }
 }
 
