@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kMaxStoredDepth = 100;  // nested objects; the wire library's own default
 
+// The key of an element made new (and of one handed out again): an array item keeps it.
+const csonkeys::KeyText* const kEmptyKey = csonkeys::Empty();
+
 constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
   return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
 }
@@ -237,17 +240,15 @@ struct CSONAccess {
     uint64_t v;
     count = 0;
     while (p != end) {
-      switch (*p++) {
-        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
-          p += v;
-          ++count;
-          break;
-        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
-        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
-          if (!Varint(p, end, v)) return false;
-          break;
-        default: return false;
+      // Every field of an object is a varint after its tag: an element's length, or a flag.
+      const uint8_t tag = *p++;
+      if (!Varint(p, end, v)) return false;
+      if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+        if (v > static_cast<uint64_t>(end - p)) return false;
+        p += v;
+        ++count;
+      } else if (tag != Tag(2, WireFormatLite::WIRETYPE_VARINT) && tag != Tag(3, WireFormatLite::WIRETYPE_VARINT)) {
+        return false;
       }
     }
     return true;
@@ -329,7 +330,7 @@ struct CSONAccess {
       if (v == 0) {
         // The empty key of an array item: it leaves the hint of this place alone, so that
         // rows whose objects and arrays share a depth keep finding their keys there.
-        e.ReleaseKey();
+        if (e.keyOwned_ || e.key_ != kEmptyKey) e.ReleaseKey();
         e.keyNull_ = false;
         return true;
       }
