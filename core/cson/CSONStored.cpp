@@ -940,6 +940,13 @@ bool CSON::ParseStored(const void* data, size_t size) {
   Ready();  // a kept message comes first; this one merges into it
   DropKeyIndex();
   const auto* base = static_cast<const uint8_t*>(data ? data : "");
+  // A message of the usual shape throughout (a table row's parameters) is read straight from its
+  // bytes; any other is read again from the start by the full reader.
+  if (list_.empty()) {
+    const bool sorted = isSorted_;
+    if (CSONAccess::ReadNewObjectRaw(base, base + size, *this, 0)) return true;
+    isSorted_ = sorted;
+  }
   CodedInputStream in(base, static_cast<int>(size));
   in.SetRecursionLimit(kMaxStoredDepth);
   auto limit = in.PushLimit(static_cast<int>(size));

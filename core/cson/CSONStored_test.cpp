@@ -434,10 +434,11 @@ std::string Shape(const CSON& c) {
 
 }  // namespace
 
-// Nested objects read the same whether the thread's pool of handed-back elements is empty or
+// Objects read the same whether the thread's pool of handed-back elements is empty or
 // holds some (which the reader then takes): flags alone, flags among the elements, array items,
-// a later element that the short path cannot read, and objects within objects.
-TEST(CSONStored, NestedObjectsReadAlikeWithAndWithoutPooledElements) {
+// a later element that the short path cannot read, and objects within objects; nested in an
+// element or as a whole message.
+TEST(CSONStored, ObjectsReadAlikeWithAndWithoutPooledElements) {
   auto el = [](const std::string& key, int type, int value) {
     return Len(1, Len(1, key) + Bytes({0x10, type, 0x18, value, 0x38, 0}));
   };
@@ -475,6 +476,10 @@ TEST(CSONStored, NestedObjectsReadAlikeWithAndWithoutPooledElements) {
       ASSERT_EQ(c->Count(), 1) << k.what;
       ASSERT_TRUE(c->Elements()[0]->RawObject()) << k.what;
       EXPECT_EQ(Shape(*c->Elements()[0]->RawObject()), k.shape) << k.what << (pooled ? ", pooled" : "");
+      // The same object as a whole message.
+      auto whole = CSON::FromStored(k.object);
+      ASSERT_TRUE(whole) << k.what;
+      EXPECT_EQ(Shape(*whole), k.shape) << k.what << " as a message" << (pooled ? ", pooled" : "");
     }
   }
 }
