@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/cson/CSONBlocks.h"
+#include "core/cson/CSONElementPool.h"
 #include "core/text/NumberText.h"
 #include "core/text/Utf16.h"
 #include "engine/base/Debug.h"
@@ -283,6 +284,8 @@ const char* CSON::Element::TypeName(EElementType type) {
   }
   return "UNKNOWN";
 }
+
+bool csonpool::HoldsElements() { return !ElementPool().empty(); }
 
 CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   auto& pool = ElementPool();

@@ -11,6 +11,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include "core/cson/CSON.h"
+#include "core/cson/CSONElementPool.h"
 #include "core/cson/CSONKept.h"
 
 using google::protobuf::io::CodedInputStream;
@@ -21,6 +22,9 @@ using EType = CSON::Element::EElementType;
 namespace {
 
 constexpr int kMaxStoredDepth = 100;  // nested objects; the wire library's own default
+
+// The key of an element made new (and of one handed out again): an array item keeps it.
+const csonkeys::KeyText* const kEmptyKey = csonkeys::Empty();
 
 constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
   return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
@@ -161,7 +165,7 @@ struct CSONAccess {
 
   // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
   // end or is longer.
-  static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  [[gnu::always_inline]] static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
     if (__builtin_expect(p != end && *p < 0x80, 1)) {
       v = *p++;
@@ -187,6 +191,7 @@ struct CSONAccess {
   // takes from the start of the element holding it.
   static bool ReadObjectRaw(const uint8_t* p, const uint8_t* end, CSON& c, int depth) {
     if (depth > kMaxStoredDepth) return false;
+    if (c.list_.empty()) return ReadNewObjectRaw(p, end, c, depth);
     std::vector<CSON::ElementPtr>& list = ReadList(depth);
     list.clear();
     std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
@@ -228,6 +233,69 @@ struct CSONAccess {
     return true;
   }
 
+  // The elements of an object of the usual shape, counted without reading them: false where
+  // the reader above would stop on the object's own fields (an unknown or long tag, a length or
+  // varint past the end).
+  static bool CountElementsRaw(const uint8_t* p, const uint8_t* end, size_t& count) {
+    uint64_t v;
+    count = 0;
+    while (p != end) {
+      // Every field of an object is a varint after its tag: an element's length, or a flag.
+      const uint8_t tag = *p++;
+      if (!Varint(p, end, v)) return false;
+      if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+        if (v > static_cast<uint64_t>(end - p)) return false;
+        p += v;
+        ++count;
+      } else if (tag != Tag(2, WireFormatLite::WIRETYPE_VARINT) && tag != Tag(3, WireFormatLite::WIRETYPE_VARINT)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // ReadObjectRaw into an object with no elements yet (a nested object just made): its list is
+  // made once at its final size and read into directly, with no list aside to move from.
+  static bool ReadNewObjectRaw(const uint8_t* p, const uint8_t* end, CSON& c, int depth) {
+    size_t count;
+    if (!CountElementsRaw(p, end, count)) return false;
+    CSON::ElementList& list = c.list_;
+    if (count == 0) {
+      // Only the flags: as the loop below would read them.
+      uint64_t v;
+      while (p != end) {
+        const uint8_t tag = *p++;
+        Varint(p, end, v);
+        if (tag == Tag(2, WireFormatLite::WIRETYPE_VARINT)) c.isSorted_ = v != 0;
+      }
+      return true;
+    }
+    list.reserve(count);
+    std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
+    if (hints.size() < count) hints.resize(count, nullptr);
+    const csonkeys::KeyText** hint = hints.data();
+    // Reading takes no element back into the pool: empty now, it stays so to the end.
+    const bool pooled = csonpool::HoldsElements();
+    uint64_t v;
+    while (p != end) {
+      const uint8_t tag = *p++;
+      Varint(p, end, v);  // checked by the count
+      if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+        // A new element has a null key already, as the reader wants it.
+        CSON::Element& e = pooled ? *list.emplace_back(CSON::Element::GetPooledObject(true)) : *list.emplace_back(CSON::Element::New());
+        e.keyNull_ = true;
+        if (!ReadLeaf(p, p + v, e, *hint++, depth)) {
+          CSON::ElementList().swap(list);
+          return false;
+        }
+        p += v;
+      } else if (tag == Tag(2, WireFormatLite::WIRETYPE_VARINT)) {
+        c.isSorted_ = v != 0;
+      }
+    }
+    return true;
+  }
+
   // Whether two texts of n bytes are the same: keys are short, and most compare as two words.
   static bool SameBytes(const char* a, const char* b, size_t n) {
     uint64_t x, y, u, w;
@@ -254,7 +322,7 @@ struct CSONAccess {
 
   // One field of the common element (see ReadLeaf), its tag already read.
   template <uint8_t kTag>
-  static bool LeafField(const uint8_t*& p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
+  [[gnu::always_inline]] static bool LeafField(const uint8_t*& p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
                         int depth) {
     uint64_t v;
     if constexpr (kTag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
@@ -262,7 +330,7 @@ struct CSONAccess {
       if (v == 0) {
         // The empty key of an array item: it leaves the hint of this place alone, so that
         // rows whose objects and arrays share a depth keep finding their keys there.
-        e.ReleaseKey();
+        if (e.keyOwned_ || e.key_ != kEmptyKey) e.ReleaseKey();
         e.keyNull_ = false;
         return true;
       }
@@ -309,7 +377,7 @@ struct CSONAccess {
   // The common element, read straight from the bytes: key, type, int, float, text, a nested
   // object of the usual shape and the reserved flag, each under its one-byte tag. False (with
   // the element partly read) for anything else, which the full reader then takes.
-  static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
+  [[gnu::always_inline]] static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
                        int depth) {
     constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
     constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
@@ -872,6 +940,13 @@ bool CSON::ParseStored(const void* data, size_t size) {
   Ready();  // a kept message comes first; this one merges into it
   DropKeyIndex();
   const auto* base = static_cast<const uint8_t*>(data ? data : "");
+  // A message of the usual shape throughout (a table row's parameters) is read straight from its
+  // bytes; any other is read again from the start by the full reader.
+  if (list_.empty()) {
+    const bool sorted = isSorted_;
+    if (CSONAccess::ReadNewObjectRaw(base, base + size, *this, 0)) return true;
+    isSorted_ = sorted;
+  }
   CodedInputStream in(base, static_cast<int>(size));
   in.SetRecursionLimit(kMaxStoredDepth);
   auto limit = in.PushLimit(static_cast<int>(size));

@@ -417,3 +417,69 @@ TEST(CSONStored, AFlagReadFromKeptBytesBesideAWholeRead) {
     EXPECT_TRUE(csonkept::GetBoolean(deferred, "_dead", false));
   }
 }
+
+namespace {
+
+// An object as the reader left it: its sorted flag, then each element's key (~ for none), type,
+// value and text, nested objects in brackets.
+std::string Shape(const CSON& c) {
+  std::string s = c.isSorted() ? "s" : "u";
+  for (const auto& e : c.Elements()) {
+    s += " " + (e->KeyIsNull() ? std::string("~") : e->Key()) + ":" + std::to_string(static_cast<int>(e->ElementType())) +
+         "=" + std::to_string(e->RawInt()) + std::string(e->RawString());
+    if (e->RawObject()) s += "[" + Shape(*e->RawObject()) + "]";
+  }
+  return s;
+}
+
+}  // namespace
+
+// Objects read the same whether the thread's pool of handed-back elements is empty or
+// holds some (which the reader then takes): flags alone, flags among the elements, array items,
+// a later element that the short path cannot read, and objects within objects; nested in an
+// element or as a whole message.
+TEST(CSONStored, ObjectsReadAlikeWithAndWithoutPooledElements) {
+  auto el = [](const std::string& key, int type, int value) {
+    return Len(1, Len(1, key) + Bytes({0x10, type, 0x18, value, 0x38, 0}));
+  };
+  auto item = [](int value) { return Len(1, Len(1, "") + Bytes({0x10, 1, 0x18, value})); };
+  auto nested = [](const std::string& object) { return Len(1, Len(1, "o") + Bytes({0x10, 4}) + Len(6, object)) + Bytes({0x10, 1}); };
+  struct Case {
+    const char* what;
+    std::string object;
+    const char* shape;  // of the nested object
+  } cases[] = {
+      {"flags alone, unsorted", Bytes({0x10, 0, 0x18, 0}), "u"},
+      {"no field at all", "", "s"},
+      {"the flag before and after the elements", Bytes({0x10, 0}) + el("a", 1, 2) + Bytes({0x10, 1}) + el("b", 1, 3),
+       "s a:1=2 b:1=3"},
+      {"an element with no key", Len(1, Bytes({0x10, 1, 0x18, 6})), "s ~:1=6"},
+      {"array items", item(4) + item(5) + Bytes({0x10, 0, 0x18, 0}), "u :1=4 :1=5"},
+      {"an unknown field in the last element", el("a", 1, 2) + Len(1, Len(1, "b") + Bytes({0x10, 1, 0x78, 5})),
+       "s a:1=2 b:1=0"},
+      {"objects within objects", el("a", 1, 1) + Len(1, Len(1, "n") + Bytes({0x10, 4}) + Len(6, el("c", 3, 0) + Bytes({0x10, 0}))),
+       "s a:1=1 n:4=0[u c:3=0]"},
+  };
+  for (bool pooled : {false, true}) {
+    std::vector<CSON::ElementPtr> handedBack;
+    for (const Case& k : cases) {
+      if (pooled) {
+        // More than any case reads, each holding what a reader must clear.
+        for (int i = 0; i < 12; ++i) {
+          handedBack.push_back(CSON::Element::New("kept"));
+          handedBack.back()->String("a text well past fifteen bytes");
+          handedBack.back()->ReturnPool();
+        }
+      }
+      auto c = CSON::FromStored(nested(k.object));
+      ASSERT_TRUE(c) << k.what;
+      ASSERT_EQ(c->Count(), 1) << k.what;
+      ASSERT_TRUE(c->Elements()[0]->RawObject()) << k.what;
+      EXPECT_EQ(Shape(*c->Elements()[0]->RawObject()), k.shape) << k.what << (pooled ? ", pooled" : "");
+      // The same object as a whole message.
+      auto whole = CSON::FromStored(k.object);
+      ASSERT_TRUE(whole) << k.what;
+      EXPECT_EQ(Shape(*whole), k.shape) << k.what << " as a message" << (pooled ? ", pooled" : "");
+    }
+  }
+}
