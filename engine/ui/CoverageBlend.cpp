@@ -17,7 +17,7 @@ namespace {
 struct CoverageLanes {
   __m128i zero = _mm_setzero_si128();
   __m128i inkAlpha, inks;
-  __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128), times257 = _mm_set1_epi16(257);
   // An opaque ink's alpha at a pixel is the coverage there, and full coverage puts the ink itself.
   bool opaque;
   __m128i solid;
@@ -28,11 +28,9 @@ struct CoverageLanes {
         opaque(ink.a == 255),
         solid(_mm_set1_epi32(static_cast<int32_t>(uint32_t{ink.r} | uint32_t{ink.g} << 8 | uint32_t{ink.b} << 16 | 0xFF000000u))) {}
 
-  // round(v / 255) lane by lane for v in 0..255 × 255, without a division: exact over that range.
-  __m128i Div255(__m128i v) const {
-    const __m128i t = _mm_add_epi16(v, half);
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  }
+  // round(v / 255) lane by lane for v in 0..255 × 255, without a division: ((v + 128) × 257) >> 16,
+  // exact over that range.
+  __m128i Div255(__m128i v) const { return _mm_mulhi_epu16(_mm_add_epi16(v, half), times257); }
   // Two pixels of four lanes each, at their alphas (four lanes each too).
   __m128i BlendTwo(__m128i under, __m128i alphas) const {
     const __m128i keeps = _mm_sub_epi16(full, alphas);

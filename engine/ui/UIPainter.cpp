@@ -473,6 +473,7 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   {
     // Recover the units for the glyph look-up.
     const std::string& t = text.text();
+    units.reserve(t.size());  // never more units than bytes
     for (size_t i = 0; i < t.size();) {
       unsigned char c = static_cast<unsigned char>(t[i]);
       uint32_t cp = c;
