@@ -89,7 +89,7 @@ void BlendCoverage(Color32* out, ptrdiff_t outStep, const uint8_t* cov, ptrdiff_
       int32_t one;
       std::memcpy(&one, out + i, sizeof one);
       one = _mm_cvtsi128_si32(lanes.Blend(_mm_cvtsi32_si128(one), cov[i]));
-      std::memcpy(out + i, &one, sizeof one);
+      std::memcpy(static_cast<void*>(out + i), &one, sizeof one);
     }
 #else
     for (; i < width; ++i)

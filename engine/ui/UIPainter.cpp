@@ -377,11 +377,13 @@ struct PainterGlyphClip {
   }
 };
 
-// Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
-void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const PainterGlyphClip& clip, const Color& c) {
+// Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
+Color32 PainterGlyphInk(const Color& c) { return Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f))); }
+
+// Draws a glyph's coverage in the ink with its top-left pixel at (x, top), rows going down,
+// limited to the clip.
+void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const PainterGlyphClip& clip, Color32 ink) {
   const int32_t cx0 = clip.x0, cx1 = clip.x1, cy0 = clip.y0, cy1 = clip.y1;
-  // Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
-  const Color32 ink = Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
   if (ink.a == 0) return;
   const int32_t col0 = std::max(0, cx0 - x), col1 = std::min(g.width, cx1 - x);
   // The rows of the bitmap that land inside the clip (row r lands on picture row top - r).
@@ -495,6 +497,9 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   }
   Color base = Tint(text.color(), e.alpha);
   // Every glyph moved by `shift` pixels; with `ink` in that colour, its alpha times the glyph's.
+  // A text's glyphs mostly share one colour: its ink is made once for them.
+  std::optional<Color> inkOf;
+  Color32 glyphInk;
   const auto drawGlyphs = [&](Vector2 shift, const Color* ink) {
     for (size_t i = 0; i < quads.size() && i < chars.size() && i < units.size(); ++i) {
       const GlyphQuad& q = quads[i];
@@ -523,7 +528,11 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
         const int32_t penX = RoundToPixel(left);
         const int32_t baseY = RoundToPixel(top - gen.baseline());
         // Pixel rows are counted upwards: the bitmap's top row is `top` rows above the baseline.
-        DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, glyphClip, c);
+        if (!inkOf || !(*inkOf == c)) {
+          inkOf = c;
+          glyphInk = PainterGlyphInk(c);
+        }
+        DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, glyphClip, glyphInk);
         continue;
       }
       uint16_t bits = 0;
