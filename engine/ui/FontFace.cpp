@@ -148,9 +148,16 @@ bool FontFace::Select(int32_t pixelSize) {
 }
 
 FontFace::SizeCache& FontFace::SizeAt(int32_t pixelSize) {
+  if (lastCache_ && lastSize_ == pixelSize) return *lastCache_;
   auto it = sizes_.find(pixelSize);
-  if (it != sizes_.end()) return it->second;
+  if (it != sizes_.end()) {
+    lastSize_ = pixelSize;
+    lastCache_ = &it->second;
+    return it->second;
+  }
   SizeCache& cache = sizes_[pixelSize];
+  lastSize_ = pixelSize;
+  lastCache_ = &cache;
   if (Select(pixelSize)) {
     const FT_Size_Metrics& m = impl_->face->size->metrics;
     cache.metrics.ascender = FromFixed(m.ascender);

@@ -75,6 +75,10 @@ class FontFace {
   int32_t selectedSize_ = 0;
   std::unordered_map<uint32_t, uint32_t> glyphIndex_;
   std::unordered_map<int32_t, SizeCache> sizes_;
+  // The size asked for last: a text asks for one size glyph after glyph. The map's entries never
+  // move, so the pointer stays good for the face's life.
+  int32_t lastSize_ = 0;
+  SizeCache* lastCache_ = nullptr;
 };
 
 }  // namespace engine

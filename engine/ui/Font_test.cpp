@@ -18,6 +18,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontFace.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
@@ -392,6 +393,63 @@ children:
     EXPECT_NEAR(static_cast<float>(l - redL), reach, 1.5f) << c.what;
     EXPECT_NEAR(static_cast<float>(redR - r), reach, 1.5f) << c.what;
   }
+}
+
+
+// A face's glyphs cut by a mask's edges and by the picture's own edges: inside the mask every pixel
+// is what the unclipped text paints there, outside it nothing is painted, and glyphs hanging over
+// the picture's top, bottom, left and right are drawn up to the last row and column it has.
+TEST_F(FontTest, GlyphsCutByAMaskOrThePicturesEdgesPaintOnlyInsideThem) {
+  constexpr int32_t kW = 240, kH = 120;
+  Screen::SetResolution(kW, kH);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("clipped", R"(
+name: Root
+rect: {sizeDelta: [240, 120]}
+components: [{type: Canvas}]
+children:
+  - name: Window
+    rect: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0], anchoredPosition: [37, 23], sizeDelta: [151, 61]}
+    components: [{type: Mask}]
+    children:
+      - name: Caption
+        rect: {anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5], sizeDelta: [1000, 400]}
+        components: [{type: Text, fields: {text: "HMWH", fontSize: 220, alignment: MiddleCenter, color: [1, 0.5, 0.25, 1]}}]
+)",
+                                   "clipped.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* root = tpl->Instantiate();
+  auto* mask = root->transform()->Find("Window")->gameObject()->GetComponent<Mask>();
+  ASSERT_TRUE(mask);
+  root->transform()->Find("Window")->Find("Caption")->gameObject()->GetComponent<Text>()->font(Make({"DejaVuSans.ttf"}));
+  const auto paint = [&](bool masked) {
+    mask->enabled(masked);
+    Step();
+    PixelBuffer px(kW, kH);
+    UIPainter::PaintCanvases(px);
+    return px;
+  };
+  const PixelBuffer whole = paint(false), cut = paint(true);
+  // Unmasked, the glyphs run off every edge of the picture: its outermost rows and columns have ink.
+  const auto inkIn = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        if (whole.Get(x, y).a > 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkIn(0, 0, kW, 1)) << "the bottom row";
+  EXPECT_TRUE(inkIn(0, kH - 1, kW, kH)) << "the top row";
+  EXPECT_TRUE(inkIn(0, 0, 1, kH)) << "the left column";
+  EXPECT_TRUE(inkIn(kW - 1, 0, kW, kH)) << "the right column";
+  int32_t inkInside = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const bool inside = x >= 37 && x < 37 + 151 && y >= 23 && y < 23 + 61;
+      const Color32 want = inside ? whole.Get(x, y) : Color32{};
+      inkInside += inside && want.a > 0;
+      ASSERT_EQ(cut.Get(x, y), want) << "pixel (" << x << ", " << y << ")" << (inside ? " inside" : " outside") << " the mask";
+    }
+  EXPECT_GT(inkInside, 151 * 61 / 4) << "the glyphs fill the mask's window in good part";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/render/TextureLookup.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/CameraSpaceCanvas.h"
+#include "engine/ui/CoverageBlend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MaskClipping.h"
 #include "engine/ui/Font.h"
@@ -364,42 +365,53 @@ Rect PainterSpriteUv(const Sprite& sprite, const PixelBuffer& shown) {
              : Rect(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-// Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
-void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const Rect& clip, const Color& c) {
-  // The clip may be unbounded: limit it to the picture before it becomes whole pixels.
-  const auto edge = [](float v, int32_t size) {
-    return std::clamp(static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))), 0, size);
-  };
-  const int32_t cx0 = edge(clip.xMin(), px.width()), cx1 = edge(clip.xMax(), px.width());
-  const int32_t cy0 = edge(clip.yMin(), px.height()), cy1 = edge(clip.yMax(), px.height());
-  // Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
-  const Color32 ink = Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
+// A text's clip in whole pixels of the picture: the columns [x0, x1) and rows [y0, y1).
+struct PainterGlyphClip {
+  int32_t x0, y0, x1, y1;
+  static PainterGlyphClip Of(const Rect& clip, const PixelBuffer& px) {
+    // The clip may be unbounded: limit it to the picture before it becomes whole pixels.
+    const auto edge = [](float v, int32_t size) {
+      return std::clamp(static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))), 0, size);
+    };
+    return {edge(clip.xMin(), px.width()), edge(clip.yMin(), px.height()), edge(clip.xMax(), px.width()), edge(clip.yMax(), px.height())};
+  }
+};
+
+// Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
+Color32 PainterGlyphInk(const Color& c) { return Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f))); }
+
+// Draws a glyph's coverage in the ink with its top-left pixel at (x, top), rows going down,
+// limited to the clip.
+void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const PainterGlyphClip& clip, Color32 ink) {
+  const int32_t cx0 = clip.x0, cx1 = clip.x1, cy0 = clip.y0, cy1 = clip.y1;
   if (ink.a == 0) return;
   const int32_t col0 = std::max(0, cx0 - x), col1 = std::min(g.width, cx1 - x);
-  // The clip is within the picture, so every pixel written lies in it: rows are reached directly.
-  // The memory is taken at the first pixel written, as a write of one pixel would take it.
-  Color32* pixels = nullptr;
-  const size_t stride = static_cast<size_t>(px.width());
-  for (int32_t row = 0; row < g.height; ++row) {
-    const int32_t y = top - row;
-    if (y < cy0 || y >= cy1) continue;
-    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(g.width);
-    for (int32_t col = col0; col < col1; ++col) {
-      if (cov[col] == 0) continue;
-      const uint32_t a = (uint32_t{ink.a} * cov[col] + 127) / 255, keep = 255 - a;
-      if (a == 0) continue;
-      if (!pixels) pixels = px.data();
-      Color32& out = pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x + col)];
-      // Whole coverage of an opaque ink leaves nothing of what lay under it.
-      if (a == 255) {
-        out = Color32{ink.r, ink.g, ink.b, 255};
-        continue;
-      }
-      const Color32 d = out;
-      out = Color32{static_cast<uint8_t>((ink.r * a + d.r * keep + 127) / 255), static_cast<uint8_t>((ink.g * a + d.g * keep + 127) / 255),
-                    static_cast<uint8_t>((ink.b * a + d.b * keep + 127) / 255), static_cast<uint8_t>(a + (d.a * keep + 127) / 255)};
+  // The rows of the bitmap that land inside the clip (row r lands on picture row top - r).
+  const int32_t row0 = std::max(0, top - cy1 + 1), row1 = std::min(g.height, top - cy0 + 1);
+  if (col0 >= col1 || row0 >= row1) return;
+  const auto coverageRow = [&](int32_t row) { return g.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(g.width); };
+  // The memory is taken only when a pixel is written, as a write of one pixel would take it.
+  if (!px.held()) {
+    bool writes = false;
+    for (int32_t row = row0; row < row1 && !writes; ++row) {
+      const uint8_t* cov = coverageRow(row);
+      for (int32_t col = col0; col < col1 && !writes; ++col) writes = uint32_t{ink.a} * cov[col] >= 128;  // a rounds above 0
     }
+    if (!writes) return;
   }
+  // The clip is within the picture, so every pixel written lies in it: rows are reached directly.
+  Color32* pixels = px.data();
+  const ptrdiff_t stride = px.width();
+  BlendCoverage(pixels + static_cast<ptrdiff_t>(top - row0) * stride + (x + col0), -stride, coverageRow(row0) + col0, g.width, col1 - col0,
+                row1 - row0, ink);
+}
+
+// Whether an enabled mesh effect on the object changes the mesh its element draws.
+bool PainterHasMeshEffects(const GameObject* go) {
+  if (!go) return false;
+  for (const BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>())
+    if (effect->enabled()) return true;
+  return false;
 }
 
 // How much larger than at the canvas scale a text is drawn: the scale of its object and of every
@@ -443,18 +455,27 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   // The generator lays out around the pivot, in pixels of the canvas scale (times the text's).
   Vector2 pivotPx{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
   const auto& chars = gen.characters();
-  // The quads as the text's mesh effects left them.
-  const std::vector<UIVertex> mesh = unscaled ? BuildTextMesh(text) : BuildTextMesh(text, gen);
-  std::vector<GlyphQuad> quads(mesh.size() / 6);
-  for (size_t i = 0; i < quads.size(); ++i) {
-    const UIVertex* v = &mesh[i * 6];
-    quads[i] = {Vector2{v[0].position.x, v[0].position.y}, Vector2{v[1].position.x, v[1].position.y},
-                Vector2{v[2].position.x, v[2].position.y}, Vector2{v[4].position.x, v[4].position.y}};
+  // The quads as the text's mesh effects left them. Without an effect on they are the layout's own,
+  // each glyph in the text's colour, and no mesh is built.
+  std::vector<UIVertex> mesh;
+  std::vector<GlyphQuad> reshaped;
+  const bool effects = PainterHasMeshEffects(text.gameObject());
+  if (effects) {
+    mesh = unscaled ? BuildTextMesh(text) : BuildTextMesh(text, gen);
+    reshaped.resize(mesh.size() / 6);
+    for (size_t i = 0; i < reshaped.size(); ++i) {
+      const UIVertex* v = &mesh[i * 6];
+      reshaped[i] = {Vector2{v[0].position.x, v[0].position.y}, Vector2{v[1].position.x, v[1].position.y},
+                     Vector2{v[2].position.x, v[2].position.y}, Vector2{v[4].position.x, v[4].position.y}};
+    }
   }
+  const std::vector<GlyphQuad>& quads = effects ? reshaped : gen.quads();
+  const PainterGlyphClip glyphClip = PainterGlyphClip::Of(clip, px);
   std::u16string units;
   {
     // Recover the units for the glyph look-up.
     const std::string& t = text.text();
+    units.reserve(t.size());  // never more units than bytes
     for (size_t i = 0; i < t.size();) {
       unsigned char c = static_cast<unsigned char>(t[i]);
       uint32_t cp = c;
@@ -476,6 +497,9 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   }
   Color base = Tint(text.color(), e.alpha);
   // Every glyph moved by `shift` pixels; with `ink` in that colour, its alpha times the glyph's.
+  // A text's glyphs mostly share one colour: its ink is made once for them.
+  std::optional<Color> inkOf;
+  Color32 glyphInk;
   const auto drawGlyphs = [&](Vector2 shift, const Color* ink) {
     for (size_t i = 0; i < quads.size() && i < chars.size() && i < units.size(); ++i) {
       const GlyphQuad& q = quads[i];
@@ -501,10 +525,14 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
         const Font::Source src = font->Find(cp);
         if (!src.face) continue;
         const FontFace::Glyph& glyph = src.face->GlyphAt(src.glyph, gen.pixelSize(), true);
-        const int32_t penX = static_cast<int32_t>(std::lround(left));
-        const int32_t baseY = static_cast<int32_t>(std::lround(top - gen.baseline()));
+        const int32_t penX = RoundToPixel(left);
+        const int32_t baseY = RoundToPixel(top - gen.baseline());
         // Pixel rows are counted upwards: the bitmap's top row is `top` rows above the baseline.
-        DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, clip, c);
+        if (!inkOf || !(*inkOf == c)) {
+          inkOf = c;
+          glyphInk = PainterGlyphInk(c);
+        }
+        DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, glyphClip, glyphInk);
         continue;
       }
       uint16_t bits = 0;
