@@ -262,6 +262,8 @@ class TlsStream : public httplib::Stream {
   // Bytes of the peer already taken from the socket: read here or kept in the TLS session.
   bool Buffered() const { return readAt_ < readEnd_ || SSL_has_pending(c_.ssl) == 1; }
   bool is_writable() const override {
+    // The body of a whole answer joins its kept head here; the socket is asked when both go.
+    if (!held_.empty() && !c_.Stopping()) return true;
     return c_.Wait(POLLOUT, Clock::now() + std::chrono::milliseconds(c_.writeMs));
   }
   ssize_t read(char* ptr, size_t size) override {
