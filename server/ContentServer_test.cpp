@@ -1,6 +1,7 @@
 #include "server/ContentServer.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <unistd.h>
 
@@ -130,6 +131,32 @@ TEST_F(ContentServerTest, AStalledTransferEndsWhenTheClientGivesUpAndTheServerSt
   r->Abort();
   srv.Stop();  // joins the stalled worker
   EXPECT_EQ(srv.DomainCount(), 0);
+}
+
+// A body made while it is sent goes out as it is made: a transfer that stalls before its first
+// byte still shows the client its head, so the client can tell a slow body from a dead server.
+TEST_F(ContentServerTest, AStalledTransferShowsItsHeadBeforeAnyOfItsBody) {
+  srv.SetFault(-1, "5/bundle", Fault{Fault::Kind::Stall, 0, 1, 0, -1});
+  const std::string base = srv.BaseUrl(0);  // "https://localhost:<port>/"
+  httplib::SSLClient cli("localhost", std::stoi(base.substr(base.rfind(':') + 1)));
+  cli.set_ca_cert_path(srv.Tls().caCert.c_str());
+  cli.enable_server_certificate_verification(true);
+  cli.set_read_timeout(10, 0);
+  int status = 0;
+  std::string length;
+  // The head ends the wait: the handler's refusal closes the transfer.
+  auto res = cli.Get(
+      "/5/bundle",
+      [&](const httplib::Response& head) {
+        status = head.status;
+        length = head.get_header_value("Content-Length");
+        return false;
+      },
+      [](const char*, size_t) { return true; });
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(length, "10");
+  EXPECT_FALSE(res);
+  srv.Stop();  // joins the stalled worker
 }
 
 }  // namespace

@@ -181,11 +181,7 @@ void GzipReply(const httplib::Request& req, httplib::Response& res) {
   res.headers.erase("Content-Type");
   res.body.clear();
   res.set_header("Content-Encoding", "gzip");
-  const size_t length = gzip->size();
-  res.set_content_provider(length, contentType.c_str(),
-                           [gzip](size_t offset, size_t length, httplib::DataSink& sink) {
-                             return sink.write(gzip->data() + offset, length);
-                           });
+  SetWholeContent(res, std::move(gzip), contentType);
 }
 
 }  // namespace

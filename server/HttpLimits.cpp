@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -177,6 +178,14 @@ struct Connection {
   int writeMs = 0;
   Clock::time_point deadline;  // of the current request's head and body
   bool closeAfter = false;     // a refusal was answered: nothing more is read
+  // The peer's and the socket's own address, read once: they stay for the connection's life, and
+  // httplib asks for both with every request.
+  std::string peerIp, localIp;
+  int peerPort = 0, localPort = 0;
+  // The answer's body is whole in memory (not made while it is sent): its head waits for it, so
+  // that both leave in one TLS record and one write.
+  bool wholeBody = false;
+  bool holdHead = false;
 
   bool Stopping() const { return listening->load() == INVALID_SOCKET; }
 
@@ -248,28 +257,90 @@ class TlsStream : public httplib::Stream {
   explicit TlsStream(Connection& c) : c_(c) {}
   bool is_readable() const override {
     if (c_.closeAfter) return false;
-    return SSL_pending(c_.ssl) > 0 || c_.Wait(POLLIN, c_.ReadEnd());
+    return Buffered() || c_.Wait(POLLIN, c_.ReadEnd());
   }
+  // Bytes of the peer already taken from the socket: read here or kept in the TLS session.
+  bool Buffered() const { return readAt_ < readEnd_ || SSL_has_pending(c_.ssl) == 1; }
   bool is_writable() const override {
+    // The body of a whole answer joins its kept head here; the socket is asked when both go.
+    if (!held_.empty() && !c_.Stopping()) return true;
     return c_.Wait(POLLOUT, Clock::now() + std::chrono::milliseconds(c_.writeMs));
   }
   ssize_t read(char* ptr, size_t size) override {
     if (c_.closeAfter) return -1;
     if (size == 0) return 0;
-    const int n = static_cast<int>(std::min<size_t>(size, INT32_MAX));
-    return c_.Drive([&] { return SSL_read(c_.ssl, ptr, n); }, true);
+    if (!Flush()) return -1;
+    if (readAt_ == readEnd_) {
+      if (size >= sizeof readBuffer_) return ReadIn(ptr, size);
+      // httplib reads a head a byte at a time: one TLS read takes what the record holds.
+      const ssize_t n = ReadIn(readBuffer_, sizeof readBuffer_);
+      if (n <= 0) return n;
+      readAt_ = 0;
+      readEnd_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(size, readEnd_ - readAt_);
+    std::memcpy(ptr, readBuffer_ + readAt_, n);
+    readAt_ += n;
+    return static_cast<ssize_t>(n);
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (size == 0) return 0;
-    const int n = static_cast<int>(std::min<size_t>(size, INT32_MAX));
-    return c_.Drive([&] { return SSL_write(c_.ssl, ptr, n); }, false);
+    if (c_.holdHead) {
+      // The head of a whole answer: kept until its body comes.
+      c_.holdHead = false;
+      if (size <= kOneRecord) {
+        held_.assign(ptr, size);
+        return static_cast<ssize_t>(size);
+      }
+    }
+    if (!held_.empty()) {
+      if (held_.size() + size <= kOneRecord) {
+        held_.append(ptr, size);
+        return Flush() ? static_cast<ssize_t>(size) : -1;
+      }
+      if (!Flush()) return -1;
+    }
+    return WriteOut(ptr, size);
   }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(c_.fd, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { Address(c_.fd, false, ip, port); }
+  // Sends a head still kept (an answer without a body ends with it); false when it cannot.
+  bool Flush() {
+    if (held_.empty()) return true;
+    std::string out = std::move(held_);
+    held_.clear();
+    for (size_t sent = 0; sent < out.size();) {
+      const ssize_t n = WriteOut(out.data() + sent, out.size() - sent);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = c_.peerIp;
+    port = c_.peerPort;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = c_.localIp;
+    port = c_.localPort;
+  }
   socket_t socket() const override { return c_.fd; }
 
  private:
+  // The most plain text one TLS record carries.
+  static constexpr size_t kOneRecord = 16384;
+
+  ssize_t ReadIn(char* ptr, size_t size) {
+    const int n = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+    return c_.Drive([&] { return SSL_read(c_.ssl, ptr, n); }, true);
+  }
+  ssize_t WriteOut(const char* ptr, size_t size) {
+    const int n = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+    return c_.Drive([&] { return SSL_write(c_.ssl, ptr, n); }, false);
+  }
+
   Connection& c_;
+  std::string held_;
+  char readBuffer_[4096];
+  size_t readAt_ = 0, readEnd_ = 0;
 };
 
 class GuardedServer : public httplib::SSLServer {
@@ -299,15 +370,14 @@ class GuardedServer : public httplib::SSLServer {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
-    std::string ip;
-    int port = 0;
-    Address(sock, true, ip, port);
-    const std::optional<uint64_t> id = connections_->Open(sock, ip);
+    Connection c;
+    Address(sock, true, c.peerIp, c.peerPort);
+    const std::optional<uint64_t> id = connections_->Open(sock, c.peerIp);
     if (!id) {
       ::close(sock);
       return false;
     }
-    Connection c;
+    Address(sock, false, c.localIp, c.localPort);
     c.fd = sock;
     c.id = *id;
     c.connections = connections_.get();
@@ -324,6 +394,9 @@ class GuardedServer : public httplib::SSLServer {
     c.ssl = SSL_new(ssl_context());
     if (c.ssl && SSL_set_fd(c.ssl, sock) == 1) {
       SSL_set_mode(c.ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+      // A request's head and body come as two records, often in one arrival: one read takes
+      // whatever is there instead of one for each record's header and one for its rest.
+      SSL_set_read_ahead(c.ssl, 1);
       c.deadline = Clock::now() + std::chrono::seconds(limits_.requestSeconds);
       if (c.Drive([&] { return SSL_accept(c.ssl); }, true) > 0) {
         served = Serve(c);
@@ -346,16 +419,21 @@ class GuardedServer : public httplib::SSLServer {
       if (served > 0) {
         // The next request of a kept-alive connection.
         connections_->Began(c.id);
-        if (SSL_pending(c.ssl) == 0 &&
+        // What was read ahead waits in the stream and the session, not in the socket.
+        if (!stream.Buffered() &&
             !c.Wait(POLLIN, Clock::now() + std::chrono::seconds(std::max<time_t>(keep_alive_timeout_sec_, 0))))
           break;
       }
       connections_->Began(c.id);
       c.deadline = Clock::now() + std::chrono::seconds(limits_.requestSeconds);
       bool closed = false;
+      c.wholeBody = false;
+      c.holdHead = false;
       t_connection = &c;
       ok = process_request(stream, served + 1 == most, closed, [&](httplib::Request& req) { req.ssl = c.ssl; });
       t_connection = nullptr;
+      c.holdHead = false;
+      ok = stream.Flush() && ok;
       if (!ok || closed || c.closeAfter || c.Stopping()) break;
     }
     return ok;
@@ -416,10 +494,22 @@ void ApplyHttpLimits(httplib::Server& server, const HttpLimits& limits) {
   // connection it would keep).
   server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.get_header_value("Connection") == "close") res.headers.erase("Keep-Alive");
+    // The head is written next; a body made while it is sent (a trickle, a stall) must not keep
+    // it back.
+    if (t_connection) t_connection->holdHead = !res.content_provider_ || t_connection->wholeBody;
   });
 }
 
 }  // namespace
+
+void SetWholeContent(httplib::Response& res, std::shared_ptr<const std::string> body, const std::string& contentType) {
+  const size_t length = body->size();
+  res.set_content_provider(length, contentType.c_str(),
+                           [body = std::move(body)](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, length);
+                           });
+  if (t_connection) t_connection->wholeBody = true;
+}
 
 std::unique_ptr<httplib::SSLServer> MakeHttpsServer(const std::string& certPath, const std::string& keyPath,
                                                     const HttpLimits& limits) {

@@ -46,6 +46,10 @@ std::unique_ptr<httplib::SSLServer> MakeHttpsServer(const std::string& certPath,
                                                     const HttpLimits& limits);
 
 
+// Answers with a body made whole beforehand (one already compressed, say), sent as it stands:
+// httplib encodes it no further. Its head and body leave together.
+void SetWholeContent(httplib::Response& res, std::shared_ptr<const std::string> body, const std::string& contentType);
+
 // Registers a handler for a method that carries a body (POST, PUT, PATCH, DELETE): the body is read
 // within the limit into the request's body before the handler runs.
 using HttpHandler = std::function<void(const httplib::Request&, httplib::Response&)>;

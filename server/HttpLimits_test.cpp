@@ -397,6 +397,48 @@ TEST_F(HttpLimitsTest, OnePeerAddressHoldsOnlyItsShareOfConnections) {
   for (int fd : held) ::close(fd);
 }
 
+// Requests sent back to back arrive in one read, in one TLS record or in several: those taken
+// from the socket with the first are answered in turn, not left waiting for bytes that never come.
+TEST_F(HttpLimitsTest, RequestsSentBackToBackAreEachAnswered) {
+  const std::string get = "GET /Server/API_status HTTP/1.1\r\nHost: localhost\r\n";
+  const std::vector<std::string> requests = {get + "\r\n", get + "\r\n", get + "Connection: close\r\n\r\n"};
+  for (const bool oneRecord : {false, true}) {
+    SCOPED_TRACE(oneRecord ? "in one record" : "a record each");
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    const int fd = ConnectFrom("127.0.0.1", port_);
+    ASSERT_GE(fd, 0);
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    // The records are made in memory and sent in one write, so they reach the server together.
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set0_wbio(ssl, out);
+    std::vector<std::string> records = requests;
+    if (oneRecord) records = {requests[0] + requests[1] + requests[2]};
+    for (const std::string& r : records)
+      ASSERT_EQ(SSL_write(ssl, r.data(), static_cast<int>(r.size())), static_cast<int>(r.size()));
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    ASSERT_EQ(::send(fd, data, static_cast<size_t>(size), 0), size);
+    std::string answer;
+    char buf[4096];
+    for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+    size_t answers = 0;
+    for (size_t at = answer.find("HTTP/1.1 200 OK\r\n"); at != std::string::npos;
+         at = answer.find("HTTP/1.1 200 OK\r\n", at + 1))
+      ++answers;
+    EXPECT_EQ(answers, requests.size()) << answer;
+    const std::string status = R"({"status":0})";
+    ASSERT_GE(answer.size(), status.size());
+    EXPECT_EQ(answer.substr(answer.size() - status.size()), status);
+  }
+}
+
 TEST_F(HttpLimitsTest, AfterARefusedBodyNothingMoreIsReadFromItsConnection) {
   NoSigPipe noSigPipe;
   // A chunked body past the limit, made of requests: none of them may be answered.
