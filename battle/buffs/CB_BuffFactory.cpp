@@ -1,5 +1,7 @@
 #include "battle/buffs/CB_BuffFactory.h"
 
+#include <array>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -90,10 +92,29 @@ void ForgetUnknownNames() {
 
 const engine::ResetRegistry::Registration kReset_CB_BuffFactory{"CB_Buff unknown names", &ForgetUnknownNames};
 
+// The maker of a type name, kept once found: the registry only ever adds names and keeps the
+// first maker of each, so a maker found stays its answer. Its own lookup is a locked search over
+// every buff type's name, and a resumed battle makes all of its buffs at once.
+CB_BuffFactoryRegistry::Maker MakerOf(std::string_view typeName) {
+  struct Kept {
+    std::string name;
+    CB_BuffFactoryRegistry::Maker maker = nullptr;
+  };
+  thread_local std::array<Kept, 64> kept;
+  Kept& entry = kept[std::hash<std::string_view>{}(typeName) % kept.size()];
+  if (entry.maker && entry.name == typeName) return entry.maker;
+  CB_BuffFactoryRegistry::Maker maker = BuffFactory().MakerOf(typeName);
+  if (maker) {
+    entry.name.assign(typeName);
+    entry.maker = maker;
+  }
+  return maker;
+}
+
 }  // namespace
 
 std::shared_ptr<CB_Buff> CB_Buff::Create(std::string_view TypeName) {
-  if (CB_BuffFactoryRegistry::Maker maker = BuffFactory().MakerOf(TypeName))
+  if (CB_BuffFactoryRegistry::Maker maker = MakerOf(TypeName))
     if (std::shared_ptr<CB_Buff> buff = maker()) return buff;
   bool first;
   {

@@ -90,6 +90,32 @@ TEST_F(BuffFactoryTest, AnUnknownNameGivesAnEmptyBuffAndIsLoggedOncePerName) {
                                               "Buff Type Name not found: NoSuchBuff"}));
 }
 
+// A buff class that joins the registry only when the test registers it.
+class LateBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "TestLateBuff"; }
+};
+
+TEST_F(BuffFactoryTest, EveryNameMakesItsClassAtEachAskingAndANameRegisteredLaterIsMadeFromThen) {
+  // Asked round after round, in turn: every name makes its own class however the names before it ran.
+  std::vector<std::string> names;
+  for (const std::string& name : BuffFactory().TypeNames())
+    if (name.rfind("Test", 0) != 0) names.push_back(name);
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      std::shared_ptr<CB_Buff> buff = CB_Buff::Create(name);
+      ASSERT_NE(buff, nullptr);
+      EXPECT_EQ(buff->GetBuffClassName(), name);
+    }
+  // A name not known yet gives the empty buff; once registered, it makes its class.
+  if (!BuffFactory().Contains("TestLateBuff"))
+    EXPECT_EQ(CB_Buff::Create("TestLateBuff")->GetBuffClassName(), "Empty");
+  ASSERT_TRUE(BuffFactory().Register<LateBuff>("TestLateBuff"));
+  EXPECT_EQ(CB_Buff::Create("TestLateBuff")->GetBuffClassName(), "TestLateBuff");
+  EXPECT_EQ(CB_Buff::Create("TestLateBuff")->GetBuffClassName(), "TestLateBuff");
+}
+
 // ---- Buff records ----
 
 TEST_F(BuffFactoryTest, TheBuffIsMadeOnFirstReadAndASecondWriteIsIgnored) {

@@ -111,6 +111,8 @@ void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
 engine::IEnumerator CB_Manager::GameLoop() {
   // Every wait has an end: a pass that cannot hand out a turn still lets time pass, and a battle
   // whose queue is empty has nobody to act.
+  // The queue's list lives across the passes, so a step of time allocates none.
+  UnitList queue;
   while (true) {
     // A battle that ended while time was passing (a tick's effect, or an end from outside) has no
     // turn coming to put the clock away: it goes now, so it never stands over the result.
@@ -127,7 +129,6 @@ engine::IEnumerator CB_Manager::GameLoop() {
     bool runTurn = resumedInPass;
     if (!resumedInPass) {
       _gamePhase(EGamePhase::ON_TICK);
-      UnitList queue;
       _trueWorldData->GetUnitQueue(queue);
       ProcessUnitQueue(queue, true);
       if (queue.empty()) {
@@ -150,7 +151,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
       if (tick != lastTick) {
         UnitList tickable;
         _trueWorldData->GetHealthyTickable(tickable);
-        CB_INLINE(OnTick(tickable));
+        CB_INLINE(OnTick(std::move(tickable)));
         if (gameSpeed != EGameSpeed::S4) co_yield nullptr;
         lastTick = tick;
       }
@@ -162,6 +163,8 @@ engine::IEnumerator CB_Manager::GameLoop() {
       CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
 
       runTurn = currentUnit->m_delay.m_delay() <= 0;
+      // The units go with the pass; the list keeps its room for the next one.
+      queue.clear();
     }
 
     if (runTurn && gamePhase() != EGamePhase::ENDED) {

@@ -72,6 +72,14 @@ CB_WorldData::UnitList& CB_WorldData_True::GetUnitQueue(UnitList& listToFill) co
 }
 
 void CB_WorldData_True::SetUnitQueue(const UnitList& units) {
+  // The turn loop sets the queue at every step of time: a list that no view shares is refilled
+  // where it stands; one a view still holds stays as that view saw it, and a new one is made.
+  if (_unitQueue && _unitQueue.use_count() == 1) {
+    _unitQueue->clear();
+    for (const auto& unit : units)
+      if (unit) _unitQueue->push_back(unit->m_id);
+    return;
+  }
   IdList ids;
   ids.reserve(units.size());
   for (const auto& unit : units)

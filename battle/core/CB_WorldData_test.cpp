@@ -152,6 +152,29 @@ TEST_F(WorldDataTest, APreviewLeavesTheTrueWorldAsItWas) {
   EXPECT_EQ(manager->WorldData(), first);
 }
 
+TEST_F(WorldDataTest, AViewKeepsTheQueueItSawWhileTheTrueWorldSetsItsQueueAgainAndAgain) {
+  auto a = SpawnAt(EB_Team::Player1, 0);
+  auto b = SpawnAt(EB_Team::Enemy, 0);
+  const std::vector<int32_t> ab{a->m_id, b->m_id}, ba{b->m_id, a->m_id};
+  World().SetUnitQueue(CB_WorldData::UnitList{a, b});
+  auto view = World().Clone(CB_WorldData::ECloneMode::MOCK);
+  ASSERT_EQ(view->m_unitQueueId(), ab);
+  // The turn loop sets the queue at every step; the view's snapshot stays as it was.
+  World().SetUnitQueue(CB_WorldData::UnitList{b, a});
+  EXPECT_EQ(World().m_unitQueueId(), ba);
+  EXPECT_EQ(view->m_unitQueueId(), ab);
+  World().SetUnitQueue(CB_WorldData::UnitList{nullptr, a, b});
+  EXPECT_EQ(World().m_unitQueueId(), ab) << "a missing unit leaves no place";
+  World().SetUnitQueue(CB_WorldData::UnitList{b});
+  EXPECT_EQ(World().m_unitQueueId(), std::vector<int32_t>{b->m_id});
+  EXPECT_EQ(view->m_unitQueueId(), ab);
+  // A view made after a set sees that queue, and keeps it through the next.
+  auto later = World().Clone(CB_WorldData::ECloneMode::MOCK);
+  World().SetUnitQueue(CB_WorldData::UnitList{a, b});
+  EXPECT_EQ(later->m_unitQueueId(), std::vector<int32_t>{b->m_id});
+  EXPECT_EQ(World().m_unitQueueId(), ab);
+}
+
 TEST_F(WorldDataTest, TurnRecordsAndTheirSnapshots) {
   auto a = SpawnAt(EB_Team::Player1, 0, "a");
   World().m_currentUnitId = a->m_id;

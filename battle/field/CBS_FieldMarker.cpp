@@ -53,6 +53,7 @@ void CBS_FieldMarker::Bake() {
     list->clear();
   _locationAvaliableCache.clear();
   _cache.clear();
+  _pointIndexes.clear();
   _lastMap = nullptr;
   _AllPoints.reset();
   if (!fieldData) return;
@@ -175,6 +176,59 @@ const std::vector<CGridVector>& CBS_FieldMarker::PointsFor(float r) {
   return _cache.emplace(r, std::move(free)).first->second;
 }
 
+struct CBS_FieldMarker::PointIndex {
+  // A square's side: the points are whole grid points, a search's reach a few of them.
+  static constexpr double kSide = 2.0;
+  // How far from the origin a point may lie: out to there a float difference of two coordinates
+  // is off by at most an eighth, so a search that widens its squares by kSlack misses no point.
+  static constexpr float kReach = 1048576.0f;
+  static constexpr double kSlack = 0.5;
+  bool usable = false;  // false when a point lies beyond kReach (or is no number), or the field is too wide to grid
+  double minX = 0.0, minY = 0.0;
+  int64_t columns = 0, rows = 0;
+  std::vector<uint32_t> first;  // per square (row by row), where its points start in order; one more at the end
+  std::vector<uint32_t> order;  // the places of the points in the list, square by square, ascending in each
+
+  explicit PointIndex(const std::vector<CGridVector>& points) {
+    if (points.empty() || points.size() >= UINT32_MAX) return;
+    double maxX = 0.0, maxY = 0.0;
+    minX = maxX = points.front().x.unit;
+    minY = maxY = points.front().y.unit;
+    for (const CGridVector& p : points) {
+      if (!(std::fabs(p.x.unit) <= kReach) || !(std::fabs(p.y.unit) <= kReach)) return;
+      minX = std::min(minX, static_cast<double>(p.x.unit));
+      maxX = std::max(maxX, static_cast<double>(p.x.unit));
+      minY = std::min(minY, static_cast<double>(p.y.unit));
+      maxY = std::max(maxY, static_cast<double>(p.y.unit));
+    }
+    columns = static_cast<int64_t>((maxX - minX) / kSide) + 1;
+    rows = static_cast<int64_t>((maxY - minY) / kSide) + 1;
+    if (columns * rows > 4 * static_cast<int64_t>(points.size()) + 1024) return;
+    first.assign(static_cast<size_t>(columns * rows) + 1, 0u);
+    for (const CGridVector& p : points) ++first[Square(p) + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    order.resize(points.size());
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i) order[next[Square(points[i])]++] = static_cast<uint32_t>(i);
+    usable = true;
+  }
+  size_t Square(CGridVector p) const {
+    return static_cast<size_t>(Row(p.y.unit) * columns + Column(p.x.unit));
+  }
+  int64_t Column(double x) const { return Clamp(std::floor((x - minX) / kSide), columns); }
+  int64_t Row(double y) const { return Clamp(std::floor((y - minY) / kSide), rows); }
+  static int64_t Clamp(double cell, int64_t count) {
+    if (!(cell > 0.0)) return 0;
+    return cell >= static_cast<double>(count - 1) ? count - 1 : static_cast<int64_t>(cell);
+  }
+};
+
+const CBS_FieldMarker::PointIndex& CBS_FieldMarker::IndexOf(const std::vector<CGridVector>& points) {
+  auto& kept = _pointIndexes[&points];
+  if (!kept) kept = std::make_shared<const PointIndex>(points);
+  return *kept;
+}
+
 std::shared_ptr<std::vector<CGridVector>> CBS_FieldMarker::GetAllPoints(
     CGridVector unitCenter, CGridUnit unitRadius, CGridUnit searchRadius,
     std::shared_ptr<std::vector<CGridVector>> listToAssign) {
@@ -186,11 +240,36 @@ std::shared_ptr<std::vector<CGridVector>> CBS_FieldMarker::GetAllPoints(
     const float sr2 = sr * sr;
     const float cx = unitCenter.x.unit, cy = unitCenter.y.unit;
     const float half = sr + 1.0f;
-    for (const CGridVector& p : source) {
+    const auto near = [&](const CGridVector& p) {
       const float dx = p.x.unit - cx, dy = p.y.unit - cy;
-      if (dx < -half || dx > half || dy < -half || dy > half) continue;
-      if (dx * dx + dy * dy <= sr2) listToAssign->push_back(p);
+      if (dx < -half || dx > half || dy < -half || dy > half) return false;
+      return dx * dx + dy * dy <= sr2;
+    };
+    // A point found is within half of the centre on each axis: only the squares that reach that
+    // far (and a little more, against rounding) can hold one. The places found are put back in
+    // the list's order, so the answer is the walk of the whole list's.
+    const bool gridded = source.size() > 64 && std::fabs(cx) <= PointIndex::kReach &&
+                         std::fabs(cy) <= PointIndex::kReach && half <= PointIndex::kReach;
+    const PointIndex* index = gridded ? &IndexOf(source) : nullptr;
+    if (index && index->usable) {
+      const double reach = static_cast<double>(half) + PointIndex::kSlack;
+      const int64_t c0 = index->Column(static_cast<double>(cx) - reach);
+      const int64_t c1 = index->Column(static_cast<double>(cx) + reach);
+      const int64_t r0 = index->Row(static_cast<double>(cy) - reach);
+      const int64_t r1 = index->Row(static_cast<double>(cy) + reach);
+      thread_local std::vector<uint32_t> found;
+      found.clear();
+      for (int64_t row = r0; row <= r1; ++row) {
+        const size_t from = static_cast<size_t>(row * index->columns + c0);
+        for (uint32_t i = index->first[from]; i < index->first[from + static_cast<size_t>(c1 - c0) + 1]; ++i)
+          if (near(source[index->order[i]])) found.push_back(index->order[i]);
+      }
+      std::sort(found.begin(), found.end());
+      for (uint32_t i : found) listToAssign->push_back(source[i]);
+      return listToAssign;
     }
+    for (const CGridVector& p : source)
+      if (near(p)) listToAssign->push_back(p);
   } else {
     listToAssign->insert(listToAssign->end(), source.begin(), source.end());
   }

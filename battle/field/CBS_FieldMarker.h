@@ -92,11 +92,18 @@ class CBS_FieldMarker : public engine::MonoBehaviour {
 
   bool Compute(CGridVector point, CGridUnit radius);
   const std::vector<CGridVector>& PointsFor(float radius);
+  // The points of a list by the square of the grid they fall in, so that a search near a point
+  // reads the squares around it rather than the whole list.
+  struct PointIndex;
+  const PointIndex& IndexOf(const std::vector<CGridVector>& points);
 
   std::unordered_map<float, PointMap, CBS_GridKey, CBS_GridKey> _locationAvaliableCache;
   Areas _BlockOBB, _BlockCircle, _HoleOBB, _HoleCircle, _FieldOBB, _FieldCircle, _GameOBB, _GameCircle, _PlayerSpOBB;
   std::shared_ptr<const std::vector<CGridVector>> _AllPoints;
   std::unordered_map<float, std::vector<CGridVector>, CBS_GridKey, CBS_GridKey> _cache;
+  // By the address of the list indexed (the baked points, or a list of _cache); made at the first
+  // search of the list and dropped with the lists at the next bake.
+  std::unordered_map<const void*, std::shared_ptr<const PointIndex>> _pointIndexes;
   // The last radius asked, so that a run of questions at one radius finds its table at once.
   float _lastRadius = 0.0f;
   PointMap* _lastMap = nullptr;

@@ -110,6 +110,51 @@ TEST_F(FieldTest, TheBakeListsTheFreeWholePointsNearestTheFieldsCentreFirst) {
   EXPECT_TRUE(Same(offsets->front(), V(-0.5f, 0)));
 }
 
+// The free points near a point of a wide field, as the whole baked list walked in order gives them.
+std::vector<CGridVector> WalkedNear(CBS_FieldMarker& field, CGridVector c, float unitRadius, float searchRadius) {
+  std::vector<CGridVector> out;
+  const auto all = field.GetAllPoints(c, U(unitRadius), U(-1));
+  for (CGridVector p : *all) {
+    const float dx = p.x.unit - c.x.unit, dy = p.y.unit - c.y.unit;
+    if (dx * dx + dy * dy <= searchRadius * searchRadius) out.push_back(p);
+  }
+  return out;
+}
+
+TEST_F(FieldTest, APointSearchOnAWideFieldFindsWhatTheWalkOfEveryPointFindsInTheSameOrder) {
+  CBS_FieldMarker* field = Field(
+      "[{AreaId: 1, AreaUsage: FIELD, Position: [3, -2], Size: [24, 18]},"
+      " {AreaId: 2, AreaUsage: BLOCK, Position: [0, 0], Size: [2, 3]}, {AreaUsage: BLOCK, Position: [8.5, -6], Size: [1.5, 1.5]}]",
+      "[{AreaUsage: HOLE, Position: [-4, 3], radius: 2.5}]");
+  ASSERT_NE(field, nullptr);
+  ASSERT_GT(field->AllPointCount(), 300);
+  const CGridVector centres[] = {V(0, 0),      V(3, -2),     V(0.5f, -0.25f), V(14.9f, 6.9f), V(-9, -11),
+                                 V(-4, 3),     V(100, 100),  V(-100, 0),      V(3, 40),       V(8.5f, -6)};
+  const float searchRadii[] = {0.0f, 0.5f, 1.0f, 1.5f, 2.9f, 3.0f, 4.25f, 7.0f, 30.0f, 1000.0f};
+  for (float unitRadius : {0.0f, 0.75f}) {
+    for (CGridVector c : centres) {
+      for (float sr : searchRadii) {
+        SCOPED_TRACE(testing::Message() << "unit radius " << unitRadius << ", centre (" << c.x.unit << ", "
+                                        << c.y.unit << "), search radius " << sr);
+        const auto expected = WalkedNear(*field, c, unitRadius, sr);
+        const auto found = field->GetAllPoints(c, U(unitRadius), U(sr));
+        ASSERT_EQ(found->size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(Same((*found)[i], expected[i])) << "at " << i;
+      }
+    }
+  }
+
+  // A field baked again answers from its new points, not from what it kept of the old ones.
+  const size_t before = field->GetAllPoints(V(0, 0), U(0), U(30))->size();
+  field->DeleteAreaByAreaId(2);
+  field->Bake();
+  const auto after = field->GetAllPoints(V(0, 0), U(0), U(30));
+  EXPECT_GT(after->size(), before) << "the block's points are free now";
+  const auto expected = WalkedNear(*field, V(0, 0), 0.0f, 30.0f);
+  ASSERT_EQ(after->size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(Same((*after)[i], expected[i])) << "at " << i;
+}
+
 TEST_F(FieldTest, AFieldIsBakedOnceForEveryMarkerOfItUntilItsAreasAreEdited) {
   engine::GameObject* first = Make(fieldtest::FieldTree("[{AreaId: 1, AreaUsage: FIELD, Position: [0, 0], Size: [8, 8]}]"));
   ASSERT_NE(first, nullptr);

@@ -337,12 +337,14 @@ CSON::Element& CB_UnitObject::ComputeStatus(std::string_view key, size_t hash, c
   BaseValue(key, *e);
 
   // The buffs see the value in list order; the walk is over a copy, so a hook that attaches or
-  // detaches buffs meanwhile changes nothing of this walk.
-  auto buffs = CStaticListPool<BuffDataPtr>::Get(m_buff);
-  for (const BuffDataPtr& record : *buffs) {
-    if (const auto& buff = record->m_buff()) buff->GetStatus(*e);
+  // detaches buffs meanwhile changes nothing of this walk. A unit without buffs has nothing to copy.
+  if (!m_buff.empty()) {
+    auto buffs = CStaticListPool<BuffDataPtr>::Get(m_buff);
+    for (const BuffDataPtr& record : *buffs) {
+      if (const auto& buff = record->m_buff()) buff->GetStatus(*e);
+    }
+    CStaticListPool<BuffDataPtr>::Release(buffs);
   }
-  CStaticListPool<BuffDataPtr>::Release(buffs);
 
   // The cache holds the element from here on; the hooks above may have filled the cache with
   // other keys (or this one) meanwhile, which leaves the element where it is.

@@ -16,34 +16,35 @@ using BuffDataPtr = CB_UnitObject::BuffDataPtr;
 using UnitPtr = CB_UnitObject::UnitPtr;
 using NodePtr = CB_UnitObject::NodePtr;
 
-// Relays the task of each buff of the snapshot in turn: the unit's task yields every value a
-// buff's task yields and goes on with the next buff once that one has ended.
-template <class Hook>
-engine::IEnumerator RelayBuffs(std::vector<BuffDataPtr> snapshot, Hook hook) {
-  for (const BuffDataPtr& record : snapshot) {
-    std::shared_ptr<CB_Buff> buff = record->m_buff();
-    if (!buff) continue;
-    engine::IEnumerator task = CB_Coroutine::StartSeamlessCoroutine(hook(*buff));
-    while (task.MoveNext()) co_yield task.Current();
-  }
-}
+// Relays, inside the calling routine, the task of each buff of a snapshot of list in turn: the
+// unit's task yields every value a buff's task yields and goes on with the next buff once that
+// one has ended. Every unit hears every turn's events, so the relay is no routine of its own.
+#define CB_RELAY_BUFFS(list, hook)                                                                 \
+  for (const std::vector<BuffDataPtr> snapshot__ = (list); const BuffDataPtr& record__ : snapshot__) \
+    if (std::shared_ptr<CB_Buff> buff__ = record__->m_buff())                                      \
+      for (engine::IEnumerator task__ = CB_Coroutine::StartSeamlessCoroutine(hook(*buff__));        \
+           task__.MoveNext();)                                                                     \
+      co_yield task__.Current()
 
-// A dispatch over a snapshot between two cache clearings, skipped for a dead unit when asked.
-template <class Hook>
-engine::IEnumerator SnapshotEvent(UnitPtr self, bool skipWhenDead, Hook hook) {
+// What a dispatch does to the unit before anything else, when it does something.
+struct NoFirstStep {
+  void operator()(CB_UnitObject&) const {}
+};
+
+// A dispatch over a snapshot between two cache clearings, skipped for a dead unit when asked; first
+// runs on the unit when the dispatch starts.
+template <class Hook, class First = NoFirstStep>
+engine::IEnumerator SnapshotEvent(UnitPtr self, bool skipWhenDead, Hook hook, First first = {}) {
+  first(*self);
   self->CleanAllCachedStatus();
-  if (!skipWhenDead || self->IsAlive()) {
-    engine::IEnumerator relay = RelayBuffs(self->m_buff, hook);
-    while (relay.MoveNext()) co_yield relay.Current();
-  }
+  if (!skipWhenDead || self->IsAlive()) CB_RELAY_BUFFS(self->m_buff, hook);
   self->CleanAllCachedStatus();
 }
 
 engine::IEnumerator TickEvent(UnitPtr self) {
   self->CleanAllCachedStatus();
   if (self->IsAlive()) {
-    engine::IEnumerator relay = RelayBuffs(self->m_buff, [](CB_Buff& b) { return b.Tick(); });
-    while (relay.MoveNext()) co_yield relay.Current();
+    CB_RELAY_BUFFS(self->m_buff, [](CB_Buff& b) { return b.Tick(); });
     for (const auto& skill : self->m_skill)
       if (skill) skill->Charge(skill->Charge() + 1);
   }
@@ -51,9 +52,8 @@ engine::IEnumerator TickEvent(UnitPtr self) {
 }
 
 engine::IEnumerator TurnStartEvent(UnitPtr self) {
-  self->ActionCount = 0;
-  engine::IEnumerator inner = SnapshotEvent(self, true, [](CB_Buff& b) { return b.TurnStart(); });
-  while (inner.MoveNext()) co_yield inner.Current();
+  return SnapshotEvent(
+      std::move(self), true, [](CB_Buff& b) { return b.TurnStart(); }, [](CB_UnitObject& unit) { unit.ActionCount = 0; });
 }
 
 void ResetDelayDeduct(CB_UnitObject& unit) {
@@ -67,8 +67,7 @@ engine::IEnumerator SelfTurnStartEvent(UnitPtr self) {
     const int32_t before = self->GetStatusInt("MaxSP");
     self->Sp = before;
     self->MoveCount = 0;
-    engine::IEnumerator relay = RelayBuffs(self->m_buff, [](CB_Buff& b) { return b.SelfTurnStart(); });
-    while (relay.MoveNext()) co_yield relay.Current();
+    CB_RELAY_BUFFS(self->m_buff, [](CB_Buff& b) { return b.SelfTurnStart(); });
     self->CleanAllCachedStatus();
     self->Sp = std::max(0, self->Sp + self->GetStatusInt("MaxSP") - before);
   }
@@ -93,12 +92,12 @@ engine::IEnumerator AfterSelfActionEvent(UnitPtr self, NodePtr node) {
   self->CleanAllCachedStatus();
   if (self->IsAlive()) {
     if (IsCountedAction(node)) ++self->ActionCount;
-    engine::IEnumerator relay =
-        RelayBuffs(self->m_buff, [node](CB_Buff& b) { return b.BaseOnAfterSelfAction(node); });
-    while (relay.MoveNext()) co_yield relay.Current();
+    CB_RELAY_BUFFS(self->m_buff, [node](CB_Buff& b) { return b.BaseOnAfterSelfAction(node); });
   }
   self->CleanAllCachedStatus();
 }
+
+#undef CB_RELAY_BUFFS
 
 }  // namespace
 

@@ -91,6 +91,7 @@ void CB_UnitObject::ResumeState(const State& state) {
 
   if (m_skill.size() != state.m_skill.size()) {
     m_skill.clear();
+    m_skill.reserve(state.m_skill.size());
     for (size_t i = 0; i < state.m_skill.size(); ++i) m_skill.push_back(std::make_shared<CB_Skill>());
   }
   for (size_t i = 0; i < state.m_skill.size(); ++i) {
@@ -100,6 +101,7 @@ void CB_UnitObject::ResumeState(const State& state) {
 
   if (m_buff.size() != state.m_buff.size()) {
     m_buff.clear();
+    m_buff.reserve(state.m_buff.size());
     for (size_t i = 0; i < state.m_buff.size(); ++i) m_buff.push_back(std::make_shared<CB_BuffData>());
   }
   // A buff whose resume detaches it leaves the list, which brings the next record to the same

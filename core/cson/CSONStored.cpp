@@ -692,12 +692,14 @@ struct CSONAccess {
 
   // ---------------------------------------------------------------- kept bytes
   // One top-level element of a kept message, as the readers would leave it: the last of each
-  // field wins.
+  // field wins. A lookup's room for them is left unset, and each is set to Fresh() before its
+  // scan: a lookup reads a few of the room's many.
   struct KeptElement {
-    bool keyNull = true;
+    bool keyNull;
     std::string_view key;
-    int32_t type = 0;
-    int32_t value = 0;
+    int32_t type;
+    int32_t value;
+    static KeptElement Fresh() { return KeptElement{true, std::string_view(), 0, 0}; }
   };
   static constexpr size_t kKeptLookupElements = 32;
 
@@ -747,7 +749,7 @@ struct CSONAccess {
           uint32_t length;
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
           if (count == kKeptLookupElements) return false;
-          elements[count] = KeptElement{};
+          elements[count] = KeptElement::Fresh();
           if (!ScanKeptElement(base + in.CurrentPosition(), static_cast<int>(length), elements[count])) return false;
           ++count;
           if (!in.Skip(static_cast<int>(length))) return false;
@@ -809,7 +811,7 @@ struct CSONAccess {
       switch (*p++) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
           if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p) || count == kKeptLookupElements) return false;
-          elements[count] = KeptElement{};
+          elements[count] = KeptElement::Fresh();
           if (!QuickKeptElement(p, p + v, elements[count])) return false;
           ++count;
           p += v;
