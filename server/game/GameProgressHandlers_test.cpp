@@ -63,6 +63,25 @@ class StoryStageFlagTest : public servertest::ForgedRequestFixture {
   }
 };
 
+// A function's first use (the team hub's raising entries, the forge's requests) is recorded
+// through the script: refused until the function opens, then granted, and granted only once.
+TEST_F(StoryStageFlagTest, AnOpenedFunctionsFirstUseIsGrantedOnlyOnceItIsOpen) {
+  Clear("_Stage_C1S1");
+  const struct {
+    const char* opens;
+    const char* used;
+  } functions[] = {{"_Flag_UnlockAddExp", "_Flag_EnteredAddExp"},
+                   {"_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp"},
+                   {"_Flag_UnlockForge", "_Flag_EnteredForge"}};
+  for (const auto& f : functions) {
+    EXPECT_EQ(Flag(f.used), "ERROR_FLAG_NOT_ALLOWED") << f.used << " before the function opens";
+    Clear(f.opens);
+    EXPECT_EQ(Flag(f.used), "") << f.used;
+    EXPECT_EQ(Flag(f.used), "") << f.used << " asked again";
+    EXPECT_EQ(Held(f.used, CPlayerInfo::CInventory::EItemType::flag), 1) << f.used;
+  }
+}
+
 // A story stage is granted by reading it: only once its unlock conditions hold, once, with its
 // first-time reward; a battle stage stays the result's to grant.
 TEST_F(StoryStageFlagTest, AStoryStageIsGrantedOnceWhenOpenAndABattleStageNever) {
