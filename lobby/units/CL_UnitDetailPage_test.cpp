@@ -52,6 +52,7 @@
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
@@ -461,16 +462,25 @@ TEST_F(UnitDetailPageTest, TheListLeavingPlaysItsDetailsHideAndTheNextOpenFadesI
   auto lists = engine::GameObject::FindObjectsOfType<CL_UnitListPage>(true);
   ASSERT_EQ(lists.size(), 1u);
   CL_UnitListPage* list = lists.front();
+  // The list's ground fades with the detail, not in one frame at the end.
+  engine::Transform* backdrop = list->transform()->Find("Backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  auto* ground = backdrop->gameObject()->GetComponent<engine::Graphic>();
+  ASSERT_NE(ground, nullptr);
+  const float opaque = ground->color().a;
   list->Show(false, true);
   StepFrames(2);
   EXPECT_TRUE(list->gameObject()->activeSelf()) << "the list waits for its detail";
   ASSERT_TRUE(page->gameObject()->activeInHierarchy()) << "the detail plays its hide";
-  float last = 0.0f;
+  float last = 0.0f, lowestGround = opaque;
   ASSERT_TRUE(StepUntil([&] {
     if (page->gameObject()->activeInHierarchy()) last = page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    if (list->gameObject()->activeSelf()) lowestGround = std::min(lowestGround, ground->color().a);
     return !list->gameObject()->activeSelf();
   }));
   EXPECT_GT(last, 0.9f) << "the hide ran to its end";
+  EXPECT_LT(lowestGround, 0.2f * opaque) << "the ground faded out with the detail";
+  EXPECT_EQ(ground->color().a, opaque) << "and stands as the template has it for the next show";
   EXPECT_FALSE(page->gameObject()->activeSelf()) << "the detail is hidden, not left on under the list";
 
   CL_UnitDetailPage::GotToUnitDetail(owned[1], "", &owned, 1);

@@ -10,6 +10,8 @@
 #include "core/math/CTransformExtension.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/pages/TemplateViews.h"
@@ -98,11 +100,26 @@ engine::IEnumerator CL_UnitListPage::SetUnitListPage(int32_t page) {
 }
 
 engine::IEnumerator CL_UnitListPage::SwitchOffAfterDetail(int32_t hiding) {
+  // The list's own ground fades with its detail, so what lies beneath comes through as they go
+  // rather than in one frame at the end.
+  engine::Transform* at = transform()->Find("Backdrop");
+  engine::Graphic* ground = at ? at->gameObject()->GetComponent<engine::Graphic>() : nullptr;
+  engine::Ref<engine::Graphic> groundRef(ground);
+  const float groundAlpha = ground ? ground->color().a : 1.0f;
+  auto groundTo = [&](float alpha) {
+    if (engine::Graphic* g = groundRef.Get()) {
+      engine::Color c = g->color();
+      c.a = alpha;
+      g->color(c);
+    }
+  };
   while (showCount_ == hiding) {
     CL_UnitDetailPage* detail = DetailPage();
     if (!detail || !detail->gameObject()->activeSelf()) break;
+    if (auto* fade = detail->gameObject()->GetComponent<engine::CanvasGroup>()) groundTo(groundAlpha * fade->alpha());
     co_yield nullptr;
   }
+  groundTo(groundAlpha);  // as the template has it, for the next show
   if (showCount_ == hiding) gameObject()->SetActive(false);
 }
 
