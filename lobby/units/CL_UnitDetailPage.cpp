@@ -160,7 +160,7 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
   // The art viewer opens only through its own address, over a page already shown.
   if (CL_UnitDetail* panel = UnitDetail.Get())
-    if (CL_UnitDetail_ImageInspector* inspector = panel->ImageInspector.Get()) inspector->Show(false, false);
+    if (CL_UnitDetail_ImageInspector* inspector = panel->ImageInspector.Get()) inspector->Show(false, animated);
   // A page coming from hidden fades in from its hidden end; one still fading out turns back.
   const bool wasShown = gameObject()->activeSelf();
   if (show) {

@@ -1140,7 +1140,13 @@ TEST_F(UnitDetailPageTest, TheViewerHidesTheColumnAndModelUntilAMomentAfterBackA
     return panel->LeftAnimWrap->activeSelf() && panel->Unit3DWrap2->activeSelf() && panel->Unit3DWrapCollider->raycastTarget();
   };
   panel->InspectImage->SimulateClickOnce();
-  StepFrames(5);
+  StepFrames(3);
+  // The viewer fades in over the detail.
+  auto* fade = panel->ImageInspector->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->alpha(), 0.0f);
+  EXPECT_LT(fade->alpha(), 1.0f) << "still fading in";
+  StepFrames(2);
   ASSERT_EQ(History().CurrentUrl().url, std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector");
   EXPECT_TRUE(hidden()) << "nothing of the panel shows through the viewer or takes its touches";
   // The detail's own opening had a return of these parts due: it does not undo the viewer's hiding.
@@ -1150,6 +1156,8 @@ TEST_F(UnitDetailPageTest, TheViewerHidesTheColumnAndModelUntilAMomentAfterBackA
   StepFrames(3);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress);
   EXPECT_TRUE(hidden()) << "they come back after the panel's delay, not at once";
+  EXPECT_TRUE(panel->ImageInspector->gameObject()->activeSelf()) << "the viewer fades out rather than vanishing";
+  EXPECT_LT(fade->alpha(), 1.0f);
   StepSeconds(panel->ImageInspectorHiddenComponentsEnableDelay);
   EXPECT_TRUE(back());
   EXPECT_EQ(panel->currentPage, 2) << "Back sets the detail up again on the recorded section";

@@ -38,8 +38,11 @@ void CL_UnitDetail_ImageInspector::Bind() {
       anim = gameObject()->AddComponent<engine::Animator>();
       anim->AddState("Play", kClipSeconds);
     }
-    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
-    anim->SetStateSpeedParameter("Play", "Speed");
+    // A template's own states are made when its animator first wakes: those stand as they are.
+    if (anim->states.empty() && !anim->HasParameter("Speed")) {
+      anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+      anim->SetStateSpeedParameter("Play", "Speed");
+    }
     animator = engine::Ref<engine::Animator>(anim);
   }
 }
@@ -75,15 +78,18 @@ void CL_UnitDetail_ImageInspector::Show(bool show, bool animated) {
   Bind();
   if (hideTask_) StopCoroutine(hideTask_);
   hideTask_ = engine::Coroutine();
+  // A viewer coming from hidden fades in from its hidden end; one still fading out turns back.
+  const bool wasShown = gameObject()->activeSelf();
   if (show) {
     gameObject()->SetActive(true);
     if (CUI_DraggableScalableArea* area = DSArea.Get()) area->enabled(true);
   }
   CUI_AnimatorController* controller = Anim();
   if (controller) {
-    if (animated)
+    if (animated) {
+      if (show && !wasShown) controller->SetLocation(1.0f);
       controller->Play(show ? -1.0f : 1.0f);
-    else
+    } else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
   if (show) return;
