@@ -345,12 +345,7 @@ void CL_SettingPage::SelfShow(bool show, bool animated) {
   else
     CameraBlurFadeOut(0.0f);
   // Played from wherever it stands, so a hide that interrupts a show turns back smoothly.
-  if (CUI_AnimatorController* controller = Anim()) {
-    if (animated)
-      controller->Play(show ? -1.0f : 1.0f);
-    else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (CUI_AnimatorController* controller = Anim()) controller->ShowClip(show, animated);
 }
 
 CUI_AnimatorController* CL_SettingPage::Anim() {

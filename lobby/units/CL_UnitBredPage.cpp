@@ -164,13 +164,7 @@ void CL_UnitBredPage::Show(bool show, bool animated) {
       if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == tab_);
   ++showCount_;
   CUI_AnimatorController* controller = Anim();
-  if (controller) {
-    if (animated) {
-      if (show && !wasShown) controller->SetLocation(1.0f);
-      controller->Play(show ? -1.0f : 1.0f);
-    } else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (controller) controller->ShowClip(show, animated, !wasShown);
   if (show) return;
   // The page leaves once its hide has played to the end, unless it is shown again first.
   if (!animated || !controller || !gameObject()->activeInHierarchy()) {

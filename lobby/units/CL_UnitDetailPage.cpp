@@ -170,13 +170,7 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   }
   ++showCount_;
   CUI_AnimatorController* controller = Anim();
-  if (controller) {
-    if (animated) {
-      if (show && !wasShown) controller->SetLocation(1.0f);
-      controller->Play(show ? -1.0f : 1.0f);
-    } else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (controller) controller->ShowClip(show, animated, !wasShown);
   if (show) return;
   if (CL_UnitDetail* panel = UnitDetail.Get()) {
     if (engine::GameObject* wrap = panel->Unit3DWrap.Get()) wrap->SetActive(false);

@@ -85,13 +85,7 @@ void CL_UnitDetail_ImageInspector::Show(bool show, bool animated) {
     if (CUI_DraggableScalableArea* area = DSArea.Get()) area->enabled(true);
   }
   CUI_AnimatorController* controller = Anim();
-  if (controller) {
-    if (animated) {
-      if (show && !wasShown) controller->SetLocation(1.0f);
-      controller->Play(show ? -1.0f : 1.0f);
-    } else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (controller) controller->ShowClip(show, animated, !wasShown);
   if (show) return;
   // An animated hide plays its clip before the viewer leaves the scene.
   if (animated && controller && gameObject()->activeInHierarchy())

@@ -172,12 +172,7 @@ void CL_UnitStaminaRefill::Show(bool show, bool anim) {
   }
   shown_ = show;
   // The clip runs from shown (0) to hidden (1).
-  if (CUI_AnimatorController* controller = Anim()) {
-    if (anim)
-      controller->Play(show ? -1.0f : 1.0f);
-    else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (CUI_AnimatorController* controller = Anim()) controller->ShowClip(show, anim);
 }
 
 void CL_UnitStaminaRefill::Cancel() {

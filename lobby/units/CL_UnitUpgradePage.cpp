@@ -264,13 +264,7 @@ void CL_UnitUpgradePage::Show(bool show, bool animated) {
   UpViews::SetActive(Unit3DWrap, show);
   ++showCount_;
   CUI_AnimatorController* controller = animController();
-  if (controller) {
-    if (animated) {
-      if (show && !wasShown) controller->SetLocation(1.0f);
-      controller->Play(show ? -1.0f : 1.0f);
-    } else
-      controller->SetLocation(show ? 0.0f : 1.0f);
-  }
+  if (controller) controller->ShowClip(show, animated, !wasShown);
   if (show) return;
   // The page leaves once its hide has played to the end, unless it is shown again first.
   if (!animated || !controller || !gameObject()->activeInHierarchy()) {

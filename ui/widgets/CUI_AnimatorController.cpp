@@ -38,6 +38,15 @@ bool CUI_AnimatorController::ReachedEnd() const {
   return _speed > 0.0f ? t >= 1.0f : t <= 0.0f;
 }
 
+void CUI_AnimatorController::ShowClip(bool show, bool animated, bool fromHidden) {
+  if (!animated) {
+    SetLocation(show ? 0.0f : 1.0f);
+    return;
+  }
+  if (show && fromHidden) SetLocation(1.0f);
+  Play(show ? -1.0f : 1.0f);
+}
+
 engine::IEnumerator CUI_AnimatorController::SwitchOffAtEnd(engine::Ref<engine::GameObject> go, std::function<bool()> stillHiding) {
   float waited = 0.0f;
   while (!ReachedEnd() && waited < kSwitchOffBoundSeconds) {

@@ -22,6 +22,10 @@ class CUI_AnimatorController {
   void Play(float speed);
   // Jumps to the normalised time of the state and holds it.
   void SetLocation(float normalizedTime);
+  // For a clip that runs from the shown layout (0) to the hidden one (1): plays it backwards to
+  // show and forwards to hide, from wherever it stands, or jumps to that end when not animated. A
+  // show of a panel that was hidden (`fromHidden`) starts at the hidden end, so the show plays.
+  void ShowClip(bool show, bool animated, bool fromHidden = false);
   float speed() const { return _speed; }
   // Whether the state stands at the end it was last played towards (the end for a forward play,
   // the start for a backward one, anywhere for a jump), or cannot play at all: a panel that hides
