@@ -1,4 +1,5 @@
 #include "core/cson/CSONBlocks.h"
+#include "core/cson/CSONBlocksInline.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,14 +10,6 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CSON_PLAIN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CSON_PLAIN_HEAP 1
-#endif
-#endif
-
 namespace csonblocks {
 
 #ifndef CSON_PLAIN_HEAP
@@ -24,23 +17,12 @@ namespace {
 
 // The first holds the element lists of small objects, apart from the elements and objects (which
 // fit the second), so that these stay packed in the order they were made.
-constexpr size_t kClasses[] = {32, 64, 96};
-constexpr int kClassCount = 3;
+constexpr auto& kClasses = kClassSizes;
 constexpr size_t kChunk = 64 * 1024;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
 
 // Blocks move between threads in batches of this many: a table decoded on a worker is often
 // dropped on the main thread, and the next decode runs on a new worker.
 constexpr size_t kBatch = 1024;
-
-// A linked batch of free blocks of one class.
-struct Batch {
-  FreeBlock* head = nullptr;
-  size_t count = 0;
-};
 
 // Free blocks that any thread may take: full batches handed back by threads with too many, and
 // whatever a thread still held when it ended.
@@ -55,17 +37,14 @@ Depot& TheDepot() {
   return *depot;
 }
 
+}  // namespace
+
 // A thread keeps up to two batches per class: the one it takes from and frees into, and one
 // full spare; a third full batch goes to the depot, so that a thread that frees more than it
 // takes (the main thread dropping tables built by workers) hands them on.
-struct ThreadLists {
-  Batch current[kClassCount];
-  Batch spare[kClassCount];
-  bool registered = false;  // the thread's exit hands its blocks on
-  bool ended = false;
-};
+constinit thread_local ThreadLists t_lists;
 
-thread_local ThreadLists t_lists;
+namespace {
 
 void ToDepot(int c, Batch b) {
   if (!b.head) return;

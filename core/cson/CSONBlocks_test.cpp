@@ -1,4 +1,5 @@
 #include "core/cson/CSONBlocks.h"
+#include "core/cson/CSONBlocksInline.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -139,4 +141,34 @@ TEST(CSONBlocks, BlocksOfEverySizeHoldTheirWholeSize) {
     for (const auto& [p, size] : live) csonblocks::Free(p, size);
     live.clear();
   }
+}
+
+// Blocks taken inline are as Allocate's: distinct from each other and from those taken through
+// Allocate between them, each holding its whole size, in runs longer than a thread's list (which
+// refill it on the way), and again from the blocks they were freed into.
+template <size_t kSize>
+void CheckInlineBlocks() {
+  for (int round = 0; round < 2; ++round)
+    for (size_t run : {1, 5, 3000}) {
+      std::vector<void*> blocks;
+      for (size_t i = 0; i < run; ++i) {
+        blocks.push_back(csonblocks::AllocateInline<kSize>());
+        if (i % 7 == 0) blocks.push_back(csonblocks::Allocate(kSize));
+      }
+      std::unordered_set<void*> seen(blocks.begin(), blocks.end());
+      ASSERT_EQ(seen.size(), blocks.size()) << "a block handed out twice: " << run << " of " << kSize << " bytes";
+      for (size_t k = 0; k < blocks.size(); ++k) std::memset(blocks[k], static_cast<int>(k & 0xFF), kSize);
+      for (size_t k = 0; k < blocks.size(); ++k) {
+        const auto* p = static_cast<const unsigned char*>(blocks[k]);
+        for (size_t b = 0; b < kSize; ++b)
+          ASSERT_EQ(p[b], k & 0xFF) << "block " << k << " of a run of " << run << " of " << kSize << " bytes, byte " << b;
+      }
+      for (void* p : blocks) csonblocks::Free(p, kSize);
+    }
+}
+
+TEST(CSONBlocks, BlocksTakenInlineAreDistinctAndWhole) {
+  CheckInlineBlocks<8>();
+  CheckInlineBlocks<64>();
+  CheckInlineBlocks<96>();
 }
