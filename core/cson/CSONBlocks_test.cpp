@@ -40,26 +40,41 @@ std::string TableJson(int rows) {
 }  // namespace
 
 // A table reload decodes on a new worker thread each time and the previous table is dropped on
-// the main thread: the blocks of every earlier load must be reused, not kept per thread.
+// the main thread: the blocks of every earlier load must be reused, not kept per thread, and
+// those a worker still kept aside for its next decode go back when it ends.
 TEST(CSONBlocks, ResidentMemoryStaysFlatOverRepeatedWorkerLoads) {
   if (!csonblocks::OwnBlocks()) GTEST_SKIP() << "the plain heap stands in for the blocks here";
   const std::string text = TableJson(20000);
-  CSON::CSONPtr table;
-  size_t afterWarmUp = 0;
-  for (int round = 0; round < 10; ++round) {
-    auto loaded = std::make_shared<CSON::CSONPtr>();
-    auto job = engine::BackgroundWorker::Run([loaded, &text] { *loaded = CSON::FromJSON(text); });
-    while (!job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(job->Failed()) << job->Error();
-    ASSERT_EQ((*loaded)->GetArray("rows")->Count(), 20000);
-    table = *loaded;  // the previous table is dropped here, on this thread
-    loaded.reset();
-    if (round == 2) afterWarmUp = ResidentBytes();
+  const std::string stored = CSON::FromJSON(text)->ToStored();
+  const std::pair<const char*, CSON::CSONPtr (*)(const std::string&, const std::string&)> readers[] = {
+      {"JSON", [](const std::string& json, const std::string&) { return CSON::FromJSON(json); }},
+      {"stored form", [](const std::string&, const std::string& bytes) { return CSON::FromStored(bytes); }},
+  };
+  for (const auto& [name, read] : readers) {
+    CSON::CSONPtr table;
+    size_t afterWarmUp = 0;
+    for (int round = 0; round < 10; ++round) {
+      auto loaded = std::make_shared<CSON::CSONPtr>();
+      auto job = engine::BackgroundWorker::Run([loaded, read = read, &text, &stored] { *loaded = read(text, stored); });
+      while (!job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_FALSE(job->Failed()) << name << ": " << job->Error();
+      ASSERT_TRUE(*loaded) << name;
+      auto rows = (*loaded)->GetArray("rows");
+      ASSERT_EQ(rows->Count(), 20000) << name;
+      // Blocks handed out twice would show as rows overwritten by later ones.
+      for (int i : {0, 7777, 19999}) {
+        ASSERT_EQ(rows->Item(i)->Object()->GetInt("id", -1), i) << name << ", row " << i;
+        ASSERT_EQ(rows->Item(i)->Object()->GetObject("pos")->GetInt("y", -1), 2) << name << ", row " << i;
+      }
+      table = *loaded;  // the previous table is dropped here, on this thread
+      loaded.reset();
+      if (round == 2) afterWarmUp = ResidentBytes();
+    }
+    table.reset();
+    size_t grown = ResidentBytes() > afterWarmUp ? ResidentBytes() - afterWarmUp : 0;
+    // One table is some 30 MB of elements: a leak shows as that much per round.
+    EXPECT_LT(grown, size_t{12} << 20) << name << ": resident memory grew by " << grown << " bytes";
   }
-  table.reset();
-  size_t grown = ResidentBytes() > afterWarmUp ? ResidentBytes() - afterWarmUp : 0;
-  // One table is some 30 MB of elements: a leak shows as that much per round.
-  EXPECT_LT(grown, size_t{12} << 20) << "resident memory grew by " << grown << " bytes";
 }
 
 // Blocks freed by a thread that has ended (its thread-local objects going last) are reused.

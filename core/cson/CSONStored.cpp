@@ -6,11 +6,14 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
 #include "core/cson/CSON.h"
+#include "core/cson/CSONBlocksInline.h"
 #include "core/cson/CSONElementPool.h"
 #include "core/cson/CSONKept.h"
 
@@ -49,6 +52,12 @@ std::mutex& PendingMutex() {
 // Elements of the objects being read, one list per depth: an object's list is then made once
 // at its final size instead of growing element by element.
 std::vector<CSON::ElementPtr>& ReadList(int depth) {
+  thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
+  return lists[static_cast<size_t>(depth)];
+}
+
+// New elements of the objects being read, one list per depth (see ReadNewObjectRaw).
+std::vector<CSON::ElementPtr>& MadeList(int depth) {
   thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
   return lists[static_cast<size_t>(depth)];
 }
@@ -174,6 +183,19 @@ struct CSONAccess {
     return VarintLong(p, end, v);
   }
   static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    // Two and three bytes (longer texts and objects, numbers into the millions) without the loop.
+    if (end - p >= 3 && p[0] >= 0x80) {
+      if (p[1] < 0x80) {
+        v = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1]) << 7;
+        p += 2;
+        return true;
+      }
+      if (p[2] < 0x80) {
+        v = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1] & 0x7Fu) << 7 | static_cast<uint64_t>(p[2]) << 14;
+        p += 3;
+        return true;
+      }
+    }
     v = 0;
     for (int i = 0; i < 10; ++i) {
       if (p == end) return false;
@@ -255,8 +277,69 @@ struct CSONAccess {
   }
 
   // ReadObjectRaw into an object with no elements yet (a nested object just made): its list is
-  // made once at its final size and read into directly, with no list aside to move from.
+  // made once at its final size. Its elements are read in a single pass, gathered aside, and
+  // moved into the list at the end.
   static bool ReadNewObjectRaw(const uint8_t* p, const uint8_t* end, CSON& c, int depth) {
+    // Elements handed back to the pool are taken first, by the reader below.
+    if (__builtin_expect(csonpool::HoldsElements(), 0)) return ReadNewObjectRawPooled(p, end, c, depth);
+    // Both lists are used at their full size as room, their ends kept here: the reading stores
+    // through pointers that the compiler cannot tell apart from the lists' own.
+    std::vector<CSON::ElementPtr>& madeRoom = MadeList(depth);
+    std::vector<const csonkeys::KeyText*>& hintRoom = KeyHints(depth);
+    CSON::ElementPtr* made = madeRoom.data();
+    size_t madeCap = madeRoom.size();
+    const csonkeys::KeyText** hints = hintRoom.data();
+    size_t hintCap = hintRoom.size();
+    size_t n = 0;
+    uint64_t v;
+    while (p != end) {
+      const uint8_t tag = *p++;
+      if (!Varint(p, end, v)) return DropMade(made, n);
+      if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
+        if (v > static_cast<uint64_t>(end - p)) return DropMade(made, n);
+        if (__builtin_expect(n == madeCap, 0)) {
+          madeRoom.resize(madeCap < 16 ? 16 : madeCap * 2);
+          made = madeRoom.data();
+          madeCap = madeRoom.size();
+        }
+        if (__builtin_expect(n == hintCap, 0)) {
+          // Places not reached before have no key to offer yet.
+          hintRoom.resize(hintCap < 16 ? 16 : hintCap * 2, nullptr);
+          hints = hintRoom.data();
+          hintCap = hintRoom.size();
+        }
+        // A new element has a null key already, as the reader wants it.
+        CSON::Element* e = NewElement();
+        Adopt(made[n], e);
+        ++n;
+        if (!ReadLeaf(p, p + v, *e, hints[n - 1], depth)) return DropMade(made, n);
+        p += v;
+      } else if (tag == Tag(2, WireFormatLite::WIRETYPE_VARINT)) {
+        c.isSorted_ = v != 0;
+      } else if (tag != Tag(3, WireFormatLite::WIRETYPE_VARINT)) {
+        return DropMade(made, n);
+      }
+    }
+    if (n == 0) return true;
+    // An empty list made from a range is made at exactly its size.
+    c.list_.assign(std::make_move_iterator(made), std::make_move_iterator(made + n));
+    return true;
+  }
+
+  static bool DropMade(CSON::ElementPtr* made, size_t n) {
+    for (size_t i = 0; i < n; ++i) made[i].reset();
+    return false;
+  }
+
+  // A null handle takes the one reference of a new element as its own: a handle is the element's
+  // address alone, and setting it directly spares the atomic step of counting one more.
+  static void Adopt(CSON::ElementPtr& handle, CSON::Element* e) {
+    static_assert(sizeof(CSON::ElementPtr) == sizeof(CSON::Element*) && std::is_standard_layout_v<CSON::ElementPtr>);
+    std::memcpy(static_cast<void*>(&handle), &e, sizeof e);
+  }
+
+  // The same read with elements taken from the pool, counted first so that the list is made once.
+  static bool ReadNewObjectRawPooled(const uint8_t* p, const uint8_t* end, CSON& c, int depth) {
     size_t count;
     if (!CountElementsRaw(p, end, count)) return false;
     CSON::ElementList& list = c.list_;
@@ -274,15 +357,12 @@ struct CSONAccess {
     std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
     if (hints.size() < count) hints.resize(count, nullptr);
     const csonkeys::KeyText** hint = hints.data();
-    // Reading takes no element back into the pool: empty now, it stays so to the end.
-    const bool pooled = csonpool::HoldsElements();
     uint64_t v;
     while (p != end) {
       const uint8_t tag = *p++;
       Varint(p, end, v);  // checked by the count
       if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
-        // A new element has a null key already, as the reader wants it.
-        CSON::Element& e = pooled ? *list.emplace_back(CSON::Element::GetPooledObject(true)) : *list.emplace_back(CSON::Element::New());
+        CSON::Element& e = *list.emplace_back(CSON::Element::GetPooledObject(true));
         e.keyNull_ = true;
         if (!ReadLeaf(p, p + v, e, *hint++, depth)) {
           CSON::ElementList().swap(list);
@@ -294,6 +374,14 @@ struct CSONAccess {
       }
     }
     return true;
+  }
+
+  // A new element, its one reference not yet held by a handle, as Element::New makes it but with
+  // its block taken inline.
+  static CSON::Element* NewElement() {
+    auto* e = ::new (csonblocks::AllocateInline<sizeof(CSON::Element)>()) CSON::Element;
+    e->refs_.store(1, std::memory_order_relaxed);
+    return e;
   }
 
   // Whether two texts of n bytes are the same: keys are short, and most compare as two words.
@@ -364,7 +452,7 @@ struct CSONAccess {
     } else if constexpr (kTag == Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
       if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
       // A repeated object field merges into the one already read, as the wire format says.
-      if (!e.object_) e.object_ = CSON::New();
+      if (!e.object_) e.object_ = std::allocate_shared<CSON>(csonblocks::InlineAllocator<CSON>());
       if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
       p += v;
     } else {
