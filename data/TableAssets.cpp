@@ -1,6 +1,7 @@
 // The design-table assets: how each reads its parts and answers lookups by id.
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
+#include "core/cson/KeptParamSharing.h"
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_ActionAnimation.h"
 #include "data/CB_Database_Branch.h"
@@ -23,6 +24,7 @@ namespace {
 template <class K, class Rows, class ListMember>
 bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
   rowpool::Scope pooled;
+  KeptParamSharing sharing;  // rows of a part often carry equal parameters
   return ReadProto<K>(
       bytes, name,
       [&](K& msg) {
@@ -105,6 +107,7 @@ CB_Database_Unit::RowPtr CB_Database_Unit::Item(std::string_view id) { return Sc
 
 bool CB_Database_Chapter::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   rowpool::Scope pooled;
+  KeptParamSharing sharing;  // stages share their conditions and rewards
   return ReadProto<CB_ChapterList>(
       bytes, name,
       [&](CB_ChapterList& msg) {

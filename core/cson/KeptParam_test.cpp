@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "core/cson/KeptParamSharing.h"
+#include "engine/base/RowPool.h"
 
 namespace {
 
@@ -206,4 +208,73 @@ TEST(KeptParam, StoredFormWrittenWhileAnotherThreadReadsFirstIsWhole) {
   for (int i = 0; i < kObjects; ++i) kept[i].AppendStored(written[i]);
   reader.join();
   for (int i = 0; i < kObjects; ++i) EXPECT_TRUE(written[i] == bytes || written[i] == madeForm) << i;
+}
+
+// While a table's part is read, rows with equal parameter bytes keep them once: each row still
+// reads its own object, the bytes write back unchanged, and everything goes with the last row.
+TEST(KeptParam, EqualBytesKeptOnceWhileSharingEachRowReadsItsOwnObject) {
+  // Large enough that the rows' copies fill many of the pool's chunks.
+  const std::string bytes = CSON::FromJSON(R"({"text":")" + std::string(300, 'x') + R"(","n":7})")->ToStored();
+  ASSERT_GT(bytes.size(), 300u);
+  constexpr int kRows = 4000;
+  std::vector<KeptParam> rows, plain;
+  size_t before = 0, sharedBytes = 0, plainBytes = 0;
+  // On a thread of its own, which lets go of its current chunk when it ends.
+  std::thread([&] {
+    before = rowpool::ChunkBytes();
+    {
+      rowpool::Scope pooled;
+      for (int i = 0; i < kRows; ++i) plain.push_back(Kept(bytes));
+    }
+    plainBytes = rowpool::ChunkBytes() - before;
+    {
+      rowpool::Scope pooled;
+      KeptParamSharing sharing;
+      for (int i = 0; i < kRows; ++i) rows.push_back(Kept(bytes));
+    }
+    sharedBytes = rowpool::ChunkBytes() - before - plainBytes;
+  }).join();
+  EXPECT_GE(plainBytes, kRows * bytes.size()) << "without sharing each row keeps its own copy";
+  EXPECT_LT(sharedBytes * 4, plainBytes) << "shared, the rows keep the bytes once";
+
+  for (const KeptParam& k : rows) {
+    std::string out;
+    k.AppendStored(out);
+    ASSERT_EQ(out, bytes) << "an unread shared row writes the kept bytes";
+    ASSERT_FALSE(k.Made());
+  }
+  // A row's object is its own: a write to it is not seen through another row.
+  rows[0]->SetInt("n", 8);
+  rows[1]->SetInt("n", 9);
+  EXPECT_EQ(rows[0]->GetInt("n", 0), 8);
+  EXPECT_EQ(rows[1]->GetInt("n", 0), 9);
+  EXPECT_EQ(rows[2]->GetInt("n", 0), 7);
+  std::string out;
+  rows[3].AppendStored(out);
+  EXPECT_EQ(out, bytes) << "rows read before it leave its bytes as they were";
+  // Rows let go of in any order, read or not, free the bytes with the last of them.
+  for (int i = kRows - 1; i >= 0; i -= 2) rows[static_cast<size_t>(i)].reset();
+  rows.clear();
+  plain.clear();
+  EXPECT_EQ(rowpool::ChunkBytes(), before) << "every cell and the shared bytes are given back";
+}
+
+// Bytes met once more after their first row was read, or different bytes, are kept apart.
+TEST(KeptParam, SharingKeepsApartWhatItCannotShare) {
+  const std::string bytes = Message();
+  auto other = CSON::FromJSON(R"({"a":{"b":[1,"two",4.5]},"c":"text","n":7})")->ToStored();
+  ASSERT_EQ(other.size(), bytes.size() - 4);
+  KeptParamSharing sharing;
+  KeptParam first = Kept(bytes);
+  first->SetInt("n", 1);  // read: its kept bytes are gone
+  KeptParam later = Kept(bytes);
+  KeptParam different = Kept(other);
+  KeptParam again = Kept(bytes);
+  for (const auto& [k, want] : {std::pair{&later, &bytes}, {&different, &other}, {&again, &bytes}}) {
+    std::string out;
+    k->AppendStored(out);
+    EXPECT_EQ(out, *want);
+  }
+  EXPECT_EQ(later->GetInt("n", 0), 7);
+  EXPECT_EQ(first->GetInt("n", 0), 1);
 }
