@@ -441,7 +441,14 @@ TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
       for (int32_t page = tutorial->currentIndex() + 1; page < static_cast<int32_t>(tutorial->pages().size()); ++page) {
         tutorial->currentIndex(page);
         for (int i = 0; i < 60; ++i) Step();  // its picture loads
-        keep(readNow(), where + " (its tutorial's page " + std::to_string(page + 1) + ")");
+        // A picture of the page under the box that a late reply set anew is read again a second
+        // later, as on the page's own read: what a player reads is what stays.
+        std::vector<engine::testing::ReadFault> turned = readNow();
+        for (int again = 0; again < 3 && !turned.empty(); ++again) {
+          for (int i = 0; i < 60; ++i) Step();
+          turned = readNow();
+        }
+        keep(turned, where + " (its tutorial's page " + std::to_string(page + 1) + ")");
         ++tutorialPagesTurned;
       }
     }
