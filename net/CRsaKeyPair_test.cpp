@@ -12,14 +12,15 @@
 
 namespace {
 
-// The key written by OpenSSL in its older, RSA-only form ("BEGIN RSA PRIVATE KEY").
-std::string TraditionalPem(const std::string& pkcs8) {
-  BIO* in = BIO_new_mem_buf(pkcs8.data(), static_cast<int>(pkcs8.size()));
-  EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
-  BIO_free(in);
+// The key's PEM text, in PKCS #8 or in OpenSSL's older, type-specific form ("BEGIN RSA PRIVATE
+// KEY" for an RSA key); the key is freed.
+std::string PemOf(EVP_PKEY* key, bool traditional) {
   BIO* out = BIO_new(BIO_s_mem());
   std::string text;
-  if (key && PEM_write_bio_PrivateKey_traditional(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
+  const int written = !key ? 0
+                      : traditional ? PEM_write_bio_PrivateKey_traditional(out, key, nullptr, nullptr, 0, nullptr, nullptr)
+                                    : PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+  if (written == 1) {
     char* data = nullptr;
     const long n = BIO_get_mem_data(out, &data);
     text.assign(data, static_cast<size_t>(n));
@@ -29,18 +30,11 @@ std::string TraditionalPem(const std::string& pkcs8) {
   return text;
 }
 
-std::string EcPrivateKeyPem() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  BIO* out = BIO_new(BIO_s_mem());
-  std::string text;
-  if (key && PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
-    char* data = nullptr;
-    const long n = BIO_get_mem_data(out, &data);
-    text.assign(data, static_cast<size_t>(n));
-  }
-  BIO_free(out);
-  EVP_PKEY_free(key);
-  return text;
+std::string TraditionalPem(const std::string& pkcs8) {
+  BIO* in = BIO_new_mem_buf(pkcs8.data(), static_cast<int>(pkcs8.size()));
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+  BIO_free(in);
+  return PemOf(key, true);
 }
 
 TEST(CRsaKeyPairTest, ReadsEitherPemFormOfAnRsaKeyAndUnwrapsWithIt) {
@@ -73,7 +67,7 @@ TEST(CRsaKeyPairTest, RefusesWhatIsNotAPemRsaPrivateKey) {
   };
   const Case cases[] = {
       {"nothing", ""},
-      {"an EC key", EcPrivateKeyPem()},
+      {"an EC key", PemOf(EVP_EC_gen("P-256"), false)},
       {"the public half", publicPem},
       {"cut short", pkcs8.substr(0, pkcs8.size() / 2)},
       {"damaged body", "-----BEGIN PRIVATE KEY-----\nbm90IGEga2V5\n-----END PRIVATE KEY-----\n"},
