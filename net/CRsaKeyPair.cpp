@@ -1,6 +1,8 @@
 #include "net/CRsaKeyPair.h"
 
 #include <openssl/bio.h>
+#include <openssl/core_dispatch.h>
+#include <openssl/decoder.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -26,12 +28,18 @@ std::shared_ptr<CRsaKeyPair> CRsaKeyPair::Generate(int32_t bits) {
 }
 
 std::shared_ptr<CRsaKeyPair> CRsaKeyPair::FromPrivateKeyPem(std::string_view pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) throw KeyError("Out of memory.");
   auto impl = std::make_unique<Impl>();
-  impl->key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  if (!impl->key || EVP_PKEY_get_base_id(impl->key) != EVP_PKEY_RSA) throw KeyError("Not a PEM RSA private key.");
+  // A decoder for PEM RSA keys alone (PKCS#1 or PKCS#8): asked for any private key, OpenSSL
+  // builds a chain of every decoder it has first, which cost five times the decoding itself.
+  OSSL_DECODER_CTX* decoder = OSSL_DECODER_CTX_new_for_pkey(&impl->key, "PEM", nullptr, "RSA",
+                                                            OSSL_KEYMGMT_SELECT_KEYPAIR, nullptr, nullptr);
+  if (!decoder) throw KeyError("Out of memory.");
+  const auto* data = reinterpret_cast<const unsigned char*>(pem.data());
+  size_t left = pem.size();
+  const bool decoded = OSSL_DECODER_from_data(decoder, &data, &left) == 1;
+  OSSL_DECODER_CTX_free(decoder);
+  if (!decoded || !impl->key || EVP_PKEY_get_base_id(impl->key) != EVP_PKEY_RSA)
+    throw KeyError("Not a PEM RSA private key.");
   return std::shared_ptr<CRsaKeyPair>(new CRsaKeyPair(std::move(impl)));
 }
 

@@ -74,6 +74,83 @@ TEST_F(CAssetBundleIdListTest, StoredTextKeepsEveryRecordSortedById) {
 }
 
 // The build packs the sample bundles; the client's readers take all of them.
+auto Fields(const Data& d) {
+  return std::tie(d.AssetId, d.AssetBundleName, d.AssetName, d.AssetType, d.AssetSize, d.CRC, d.ReferenceCount,
+                  d.IsTopLevel, d.Tags);
+}
+
+// However the list is read, it holds what the general record reader makes of the text, or refuses
+// it as that reader does: the shipped list, the writer's text, and texts at and just past the edges
+// of the plain form the boot reads directly.
+TEST_F(CAssetBundleIdListTest, EveryTextReadsAsTheGeneralRecordReaderReadsIt) {
+  std::string error;
+  auto idBundle = engine::AssetBundle::LoadFromMemory("_assetbundleidlist", ReadFile(kNetwork + "_assetbundleidlist"), 0, error);
+  ASSERT_TRUE(idBundle) << error;
+  auto shipped = idBundle->LoadAsset<engine::TextFile>("Assets/Tarnwick/_AssetBundleIdList.asset");
+  ASSERT_TRUE(shipped);
+  const std::string written = CAssetBundleIdList::ToText(
+      {Data{"ui", "b", 20, "ui/b", CAssetBundleIdList::EAssetBundleDataType::SCENE, 4294967295u, 2147483647, true, "x y"},
+       Data{"ui", "a", 9223372036854775807, "ui/a"}});
+  const auto one = [](const std::string& fields) { return R"({"AssetBundleMap":[{"AssetId":"a",)" + fields + "}]}"; };
+  const std::string texts[] = {
+      shipped->text(),
+      written,
+      R"({"AssetBundleMap":[]})",
+      " {\r\n \"AssetBundleMap\" : [ { } , {\"AssetId\" : \"x\"} ] }\n",
+      R"({"AssetBundleMap":[{"AssetId":"same","Tags":"1"},{"AssetId":"same","Tags":"2"}]})",
+      one(R"("AssetType":1)"),
+      one(R"("AssetType":2)"),
+      one(R"("AssetType":"SCENE")"),
+      one(R"("CRC":4294967296)"),
+      one(R"("CRC":-1)"),
+      one(R"("AssetSize":9223372036854775808)"),
+      one(R"("AssetSize":1e3)"),
+      one(R"("AssetSize":1.5)"),
+      one(R"("AssetSize":007)"),
+      one(R"("ReferenceCount":-3)"),
+      one(R"("ReferenceCount":2147483648)"),
+      one(R"("IsTopLevel":"true")"),
+      one(R"("IsTopLevel":True)"),
+      one(R"("IsTopLevel":1)"),
+      one(R"("Tags":null)"),
+      one(R"("Tags":7)"),
+      one(R"("Tags":"a\"b\u00e9")"),
+      one("\"Tags\":\"中文\""),
+      one(R"("Tags":"x","Tags":"y")"),
+      one(R"("Unknown":"x")"),
+      one("\t\"Tags\":\"x\""),
+      R"({"AssetBundleMap":[{"AssetId":"a"}],"Other":1})",
+      R"({"AssetBundleMap":[{"AssetId":"a"},]})",
+      R"({"AssetBundleMap":[{"AssetId":"a"}]} trailing)",
+      R"({"AssetBundleMap":[{"AssetId":"a")",
+      R"({"AssetBundleMap":{}})",
+      R"({})",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const std::string shown = text.substr(0, 80);
+    CAssetBundleIdList::Document general;
+    std::string generalError;
+    const bool generalRead = engine::ReadRecordText(text, general, generalError);
+    CAssetBundleIdList list;
+    list.Set("before", Data{"kept"});
+    std::string listError;
+    const bool listRead = list.FromText(text, listError);
+    ASSERT_EQ(listRead, generalRead) << shown;
+    if (!listRead) {
+      EXPECT_EQ(listError, generalError) << shown;
+      EXPECT_TRUE(list.GetAssetBundleName("before")) << shown;
+      continue;
+    }
+    // The general reading's records, the last of each id kept, in id order.
+    CAssetBundleIdList expected;
+    for (const Data& d : general.AssetBundleMap) expected.Set(d.AssetId, d);
+    const auto got = list.Records(), want = expected.Records();
+    ASSERT_EQ(got.size(), want.size()) << shown;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Fields(*got[i]), Fields(*want[i])) << shown << " #" << i;
+  }
+}
+
 TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdList) {
   AbCrcMap crcMap;
   crcMap.Read(Bytes(ReadFile(kNetwork + "AbCrcMap")));

@@ -1,8 +1,10 @@
 #include "core/crypto/CEncryption.h"
 
-#include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/crypto/Base64.h"
@@ -13,13 +15,67 @@ namespace {
 
 constexpr size_t kBytes = CEncryption::Keysize / 8;
 
+// SHA-1's plain state is what makes the key derivation cheap; OpenSSL 3 keeps it as a deprecated
+// interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+// PBKDF2-HMAC-SHA1 (RFC 8018) with the HMAC's padded key states hashed once: each of the
+// 2 x 1000 rounds then costs two SHA-1 blocks over a copied plain state. OpenSSL's own PBKDF2
+// copies its provider digest contexts twice a round, which made a save file's key cost
+// several times its two thousand HMACs; the bytes are the same (checked against it in tests).
 std::array<uint8_t, kBytes> DeriveKey(std::string_view passPhrase, const uint8_t* salt) {
-  std::array<uint8_t, kBytes> key{};
-  if (PKCS5_PBKDF2_HMAC_SHA1(passPhrase.data(), static_cast<int>(passPhrase.size()), salt, static_cast<int>(kBytes),
-                             CEncryption::DerivationIterations, static_cast<int>(key.size()), key.data()) != 1)
+  constexpr size_t kBlock = SHA_CBLOCK, kDigest = SHA_DIGEST_LENGTH;
+  std::array<uint8_t, kBlock> pad{};
+  if (passPhrase.size() > kBlock) {
+    SHA1(reinterpret_cast<const uint8_t*>(passPhrase.data()), passPhrase.size(), pad.data());
+  } else {
+    std::copy(passPhrase.begin(), passPhrase.end(), pad.begin());
+  }
+  SHA_CTX inner, outer;
+  for (auto& b : pad) b ^= 0x36;
+  if (SHA1_Init(&inner) != 1 || SHA1_Update(&inner, pad.data(), kBlock) != 1)
     throw CEncryption::CryptographicError("Key derivation failed.");
+  for (auto& b : pad) b ^= 0x36 ^ 0x5c;
+  if (SHA1_Init(&outer) != 1 || SHA1_Update(&outer, pad.data(), kBlock) != 1)
+    throw CEncryption::CryptographicError("Key derivation failed.");
+  OPENSSL_cleanse(pad.data(), pad.size());
+  // HMAC of the message under the pass phrase, from the two keyed states.
+  auto hmac = [&](const uint8_t* message, size_t size, uint8_t* out) {
+    SHA_CTX ctx = inner;
+    SHA1_Update(&ctx, message, size);
+    SHA1_Final(out, &ctx);
+    ctx = outer;
+    SHA1_Update(&ctx, out, kDigest);
+    SHA1_Final(out, &ctx);
+    OPENSSL_cleanse(&ctx, sizeof ctx);
+  };
+  std::array<uint8_t, kBytes> key{};
+  std::array<uint8_t, kBytes + 4> first{};
+  std::copy(salt, salt + kBytes, first.begin());
+  for (uint32_t block = 1; (block - 1) * kDigest < kBytes; ++block) {
+    first[kBytes] = static_cast<uint8_t>(block >> 24);
+    first[kBytes + 1] = static_cast<uint8_t>(block >> 16);
+    first[kBytes + 2] = static_cast<uint8_t>(block >> 8);
+    first[kBytes + 3] = static_cast<uint8_t>(block);
+    uint8_t u[kDigest], t[kDigest];
+    hmac(first.data(), first.size(), u);
+    std::copy(u, u + kDigest, t);
+    for (int32_t i = 1; i < CEncryption::DerivationIterations; ++i) {
+      hmac(u, kDigest, u);
+      for (size_t j = 0; j < kDigest; ++j) t[j] ^= u[j];
+    }
+    const size_t at = (block - 1) * kDigest;
+    std::copy(t, t + std::min(kDigest, kBytes - at), key.begin() + static_cast<long>(at));
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+  }
+  OPENSSL_cleanse(&inner, sizeof inner);
+  OPENSSL_cleanse(&outer, sizeof outer);
   return key;
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 

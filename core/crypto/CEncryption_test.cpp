@@ -70,6 +70,27 @@ TEST(CEncryptionTest, LayoutIsReadableByAnotherImplementation) {
   EXPECT_EQ(std::string(body.begin(), body.end() - static_cast<long>(pad)), plain);
 }
 
+// The key is PBKDF2-HMAC-SHA1 as OpenSSL derives it, whatever the pass phrase's length: empty,
+// within the HMAC's 64-byte block, at its edge, and past it (where the phrase is hashed first).
+TEST(CEncryptionTest, KeyIsOpenSslsPbkdf2ForEveryPhraseLength) {
+  for (const std::string& phrase : {std::string(), std::string("p"), std::string("密码 phrase ✓"), std::string(63, 'k'),
+                                    std::string(64, 'k'), std::string(65, 'k'), std::string(200, '\xe9')}) {
+    // Ours enciphers under the oracle's key...
+    const std::string plain = "save of a phrase of " + std::to_string(phrase.size()) + " bytes";
+    auto all = base64::Decode(CEncryption::Encrypt(plain, phrase));
+    Rijndael256 oracle(Key(phrase, all.data()).data());
+    auto body = oracle.DecryptCbc(all.data() + 32, all.data() + 64, all.size() - 64);
+    EXPECT_EQ(std::string(body.begin(), body.end()), plain) << phrase.size();
+    // ...and deciphers what the oracle's key enciphered.
+    std::vector<uint8_t> made(all.begin(), all.begin() + 64);
+    for (auto& b : made) b = static_cast<uint8_t>(b * 7 + 1);
+    auto cipher = Rijndael256(Key(phrase, made.data()).data())
+                      .EncryptCbc(made.data() + 32, reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+    made.insert(made.end(), cipher.begin(), cipher.end());
+    EXPECT_EQ(CEncryption::Decrypt(base64::Encode(made), phrase), plain) << phrase.size();
+  }
+}
+
 TEST(CEncryptionTest, WrongPhraseFailsWheneverThePaddingFails) {
   int rejected = 0;
   for (int i = 0; i < 20; ++i) {

@@ -31,10 +31,15 @@ const engine::ResetRegistry::Registration kReset_ForgeDesign{"server.ForgeDesign
   S().design.reset();
 }};
 
-void ReadCurve(ForgeDesign& design) {
+// The game settings as the forge's readers take them, decoded once for both.
+std::shared_ptr<CGameSetting> ReadSettings() {
   auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
   std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
   if (settings) settings->Load();
+  return settings;
+}
+
+void ReadCurve(ForgeDesign& design, const std::shared_ptr<CGameSetting>& settings) {
   if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("UserForge")) return;
   auto forge = settings->GameConstant->GetObject("UserForge");
   design.expA = forge->GetFloat("ExpA", design.expA);
@@ -42,10 +47,7 @@ void ReadCurve(ForgeDesign& design) {
   design.expC = forge->GetFloat("ExpC", design.expC);
 }
 
-void ReadDust(ForgeDesign& design) {
-  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
-  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
-  if (settings) settings->Load();
+void ReadDust(ForgeDesign& design, const std::shared_ptr<CGameSetting>& settings) {
   if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("ForgeSetting")) return;
   auto forge = settings->GameConstant->GetObject("ForgeSetting");
   design.premiumDustCost = forge->GetInt("PremiumDustCost", design.premiumDustCost);
@@ -134,8 +136,9 @@ std::shared_ptr<const ForgeDesign> ForgeDesign::Get() {
   std::lock_guard lock(S().mutex);
   if (!S().design) {
     auto design = std::make_shared<ForgeDesign>();
-    ReadCurve(*design);
-    ReadDust(*design);
+    const std::shared_ptr<CGameSetting> settings = ReadSettings();
+    ReadCurve(*design, settings);
+    ReadDust(*design, settings);
     ReadRecipes(*design);
     ReadRarities(*design);
     S().design = std::move(design);
