@@ -14,6 +14,7 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,6 +43,7 @@
 #include "battle/views/CB_UnitView.h"
 #include "core/base/CLog.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -460,6 +462,21 @@ const std::string kHudPiecePaths[kHudPieceParts] = {
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
     "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel", "Hud/Buffs"};
 
+// A part of the look every piece copies, as a look-up of its path would find it. Every HUD asks for
+// the look's parts each frame; they are kept until objects are made, moved or destroyed (the look's
+// part names are those its template gave, and nothing renames them).
+const engine::Transform* HudLookPart(const engine::GameObject* look, size_t part) {
+  thread_local const engine::GameObject* keptLook = nullptr;
+  thread_local uint64_t keptAt = ~uint64_t{0};
+  thread_local std::array<const engine::Transform*, kHudPieceParts> kept{};
+  if (keptLook != look || keptAt != engine::HierarchyChangeCount()) {
+    keptLook = look;
+    keptAt = engine::HierarchyChangeCount();
+    for (size_t i = 0; i < kHudPieceParts; ++i) kept[i] = look ? look->transform()->Find(kHudPiecePaths[i]) : nullptr;
+  }
+  return kept[part];
+}
+
 constexpr size_t kTemplateBuffSlots = 5;
 
 // The buff slots are the template's five, then the copies made for more icons, kept after the
@@ -516,7 +533,7 @@ std::optional<engine::Rect> CBFI_HUD::ScreenRect() const {
   if (!look) return std::nullopt;
   const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(transform()->position());
   if (!at) return std::nullopt;
-  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const engine::Canvas* canvas = manager->ScreenCanvas();
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   // Smaller under the player's reduced-UI setting.
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
@@ -568,7 +585,7 @@ std::optional<engine::Rect> CBFI_HUD::PlateRect() const {
   if (!at || !look) return std::nullopt;
   std::optional<engine::Rect> plate;
   for (size_t covered : kPlateCover) {
-    const engine::Transform* part = look->transform()->Find(kHudPiecePaths[covered]);
+    const engine::Transform* part = HudLookPart(look, covered);
     // A level warning takes room only while it shows.
     if (!part || (covered == kLevelWarning && !m_levelWarning)) continue;
     const std::optional<engine::Rect> r = HudLookLocalRect(look->transform(), part);
@@ -595,7 +612,7 @@ void CBFI_HUD::PlacePlate(float lift) {
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   for (size_t part : kPlateParts) {
     engine::GameObject* shown = PiecePart(part);
-    const engine::Transform* home = look->transform()->Find(kHudPiecePaths[part]);
+    const engine::Transform* home = HudLookPart(look, part);
     auto* rt = shown ? HudPieceRect(shown->transform()) : nullptr;
     const auto* homeRt = HudPieceRect(home);
     if (!rt || !homeRt) continue;
@@ -734,7 +751,7 @@ void CBFI_HUD::PlaceLocator(const engine::Rect& at) {
         over.y = std::max(over.y, box->max().y);
   const std::optional<engine::Vector2> head = CBUI_Utility::WorldToScreenPixels(over);
   if (!rt || !pieceRt || !head) return;
-  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const engine::Canvas* canvas = manager->ScreenCanvas();
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   const engine::Vector2 pivot = pieceRt->pivot();

@@ -82,7 +82,7 @@ void CBUI_Drops::LateUpdate() {
   if (!follow || !rect) return;
   const std::optional<engine::Vector2> pixels = CBUI_Utility::WorldToScreenPixels(follow->position());
   if (!pixels) return;
-  const engine::Canvas* canvas = CBUI_Manager::Instance() ? CBUI_Manager::Instance()->GetComponent<engine::Canvas>() : nullptr;
+  const engine::Canvas* canvas = CBUI_Manager::Instance() ? CBUI_Manager::Instance()->ScreenCanvas() : nullptr;
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   rect->anchoredPosition(engine::Vector2(pixels->x / scale, pixels->y / scale));
 }

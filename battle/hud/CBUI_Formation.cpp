@@ -146,7 +146,7 @@ void CBUI_Formation_Border::DrawLook() {
   auto* rt = dynamic_cast<engine::RectTransform*>(transform());
   if (!rt) return;
   CBUI_Manager* manager = CBUI_Manager::Instance();
-  const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
+  const engine::Canvas* canvas = manager ? manager->ScreenCanvas() : nullptr;
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   bool any = false;
@@ -564,7 +564,7 @@ void CBUI_Formation::LateUpdate() {
     cursor->SetActive(true);
     if (auto at = CBUI_Utility::WorldToScreenPixels(CGridVector::NearestGrid(g).ToVector3())) {
       CBUI_Manager* manager = CBUI_Manager::Instance();
-      const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
+      const engine::Canvas* canvas = manager ? manager->ScreenCanvas() : nullptr;
       const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
       if (auto* rt = dynamic_cast<engine::RectTransform*>(cursor->transform()))
         rt->anchoredPosition(engine::Vector2(at->x / scale, at->y / scale));

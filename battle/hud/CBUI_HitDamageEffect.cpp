@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -429,7 +431,7 @@ bool CBUI_HitDamageEffect::Anchor(engine::Vector3& anchor) const {
   const std::optional<engine::Vector2> pixels = CBUI_Utility::WorldToScreenPixels(at->position());
   if (!pixels) return false;
   CBUI_Manager* manager = CBUI_Manager::Instance();
-  const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
+  const engine::Canvas* canvas = manager ? manager->ScreenCanvas() : nullptr;
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const float z0 = manager && manager->transform() ? manager->transform()->position().z : 0.0f;
   anchor = engine::Vector3(pixels->x / scale, pixels->y / scale + lift, z0);
@@ -502,6 +504,31 @@ struct HitEffectPieceRoots {
   }
 };
 
+// The parts of one unit's piece a number keeps off, as their look-ups find them. Every number asks
+// for them on every unit each frame; they are kept until objects are made, moved or destroyed (a
+// part's name is given as it is made, and nothing renames it later).
+struct HitEffectPieceParts {
+  std::array<engine::Transform*, std::extent_v<decltype(kHitEffectLabelParts)>> labels{};
+  std::array<engine::Transform*, std::extent_v<decltype(kHitEffectWordParts)>> words{};
+  engine::Transform* line = nullptr;
+};
+HitEffectPieceParts HitEffectPartsOf(engine::Transform* piece) {
+  thread_local uint64_t keptAt = ~uint64_t{0};
+  thread_local std::unordered_map<const engine::Transform*, HitEffectPieceParts> kept;
+  if (keptAt != engine::HierarchyChangeCount()) {
+    kept.clear();
+    keptAt = engine::HierarchyChangeCount();
+  }
+  auto [it, added] = kept.try_emplace(piece);
+  if (added) {
+    const HitEffectPieceRoots roots(piece);
+    for (size_t i = 0; i < std::size(kHitEffectLabelParts); ++i) it->second.labels[i] = roots.Find(kHitEffectLabelParts[i]);
+    for (size_t i = 0; i < std::size(kHitEffectWordParts); ++i) it->second.words[i] = roots.Find(kHitEffectWordParts[i]);
+    it->second.line = piece->Find("HudText");
+  }
+  return it->second;
+}
+
 // The rectangle a part's words take on the screen: a text's box is wider than what it says, and
 // only where the words stand must a number stay off. A part without text is taken whole.
 void HitEffectTakeInWords(engine::Transform* t, std::optional<engine::Rect>& box, bool evenHidden = false) {
@@ -554,8 +581,9 @@ std::optional<engine::Rect> CBUI_HitDamageEffect::ShownScreenRect() const {
   return box;
 }
 
-std::optional<engine::Rect> CBUI_HitDamageEffect::ReachScreenRect() const {
-  const std::optional<engine::Rect> shown = ShownScreenRect();
+std::optional<engine::Rect> CBUI_HitDamageEffect::ReachScreenRect() const { return ReachOf(ShownScreenRect()); }
+
+std::optional<engine::Rect> CBUI_HitDamageEffect::ReachOf(const std::optional<engine::Rect>& shown) const {
   if (!shown) return std::nullopt;
   engine::Rect reach = *shown;
   if (const Qv_SpringTextAnimation* spring = springTextAnimationScript.Get()) {
@@ -607,8 +635,12 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   std::optional<engine::Rect> shown = ShownScreenRect();
   CB_Manager* battle = CB_Manager::Instance();
   if (!shown || !battle) return 0.0f;
+  // The characters pop from larger than they rest and hop up as they land: the number keeps off
+  // the labels over the whole of that, not only as it stands this frame. (Placing the units'
+  // plates below moves none of the number's parts: it hangs from the battle screen, not a plate.)
+  const engine::Rect reach = ReachOf(shown).value_or(*shown);
   // A message starts over its unit's head; the labels it would still cover lift it further.
-  const float overHead = _overHead ? LiftOverHead(ReachScreenRect().value_or(*shown), shown->height * kLabelGap) : 0.0f;
+  const float overHead = _overHead ? LiftOverHead(reach, shown->height * kLabelGap) : 0.0f;
   std::vector<engine::Rect> labels;
   // Words keep a space off their ends as well as their lines, so a number beside them rises too.
   const float space = shown->height * kWordSpace;
@@ -622,21 +654,21 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
     // The plates as they stand this frame, which this number may be placed before.
     hud->PlacePiece();
     if (!piece->activeInHierarchy()) continue;
-    const HitEffectPieceRoots roots(piece->transform());
-    for (const HitEffectPart& path : kHitEffectLabelParts) {
+    const HitEffectPieceParts parts = HitEffectPartsOf(piece->transform());
+    for (engine::Transform* part : parts.labels) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = roots.Find(path)) HitEffectTakeIn(part, label);
+      if (part) HitEffectTakeIn(part, label);
       if (label) labels.push_back(*label);
     }
-    for (const HitEffectPart& path : kHitEffectWordParts) {
+    for (engine::Transform* part : parts.words) {
       std::optional<engine::Rect> label;
-      if (engine::Transform* part = roots.Find(path)) HitEffectTakeInWords(part, label);
+      if (part) HitEffectTakeInWords(part, label);
       if (label) labels.push_back(spaced(*label));
     }
     // The line a buff puts over the unit, as the HUD draws it later in the frame: its words, while
     // the line is shown.
     if (const CBFI_HUD_Text* line = hud->gameObject()->GetComponent<CBFI_HUD_Text>(); line && line->Shown() && !line->text().empty())
-      if (engine::Transform* part = piece->transform()->Find("HudText")) {
+      if (engine::Transform* part = parts.line) {
         if (engine::Text* text = part->gameObject()->GetComponent<engine::Text>(); text && text->text() != line->text())
           text->text(line->text());
         std::optional<engine::Rect> label;
@@ -659,9 +691,6 @@ float CBUI_HitDamageEffect::LiftOffOtherLabels() const {
   // Up past each label it would cover, until it covers none: a number only ever rises, so it stays
   // over its own unit's column. Where its unit puts it, under the unit's feet, it is clear of its
   // own unit's labels; raised past a neighbour's, it must not land on them either.
-  // The characters pop from larger than they rest and hop up as they land: the number keeps off
-  // the labels over the whole of that, not only as it stands this frame.
-  const engine::Rect reach = ReachScreenRect().value_or(*shown);
   const float gap = shown->height * kLabelGap;
   float lift = overHead;
   for (size_t pass = 0; pass <= labels.size(); ++pass) {

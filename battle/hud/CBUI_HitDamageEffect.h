@@ -204,6 +204,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreload
   // For a message: how far up (screen pixels) what it shows must go to stand above the top of
   // what its unit draws, so a buff's name rises from over the head rather than across the face.
   float LiftOverHead(const engine::Rect& reach, float gap) const;
+  // What the number takes over its life from what it shows now (ShownScreenRect's answer).
+  std::optional<engine::Rect> ReachOf(const std::optional<engine::Rect>& shown) const;
   void ApplyAlpha(float alpha);
   // Lays the number's characters out in the row, centred; the row's transforms in reading order.
   std::vector<engine::Transform*> LayGlyphs(const std::string& text, engine::Color color, int32_t fontSize);

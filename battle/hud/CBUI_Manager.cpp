@@ -39,6 +39,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/loop/YieldInstruction.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
@@ -196,6 +197,15 @@ void CBUI_Manager::RemoveBattleFIComponent(IBFI_Component* com) {
   auto it = std::find_if(_battleFIComponent.begin(), _battleFIComponent.end(),
                          [com](const FieldEntry& e) { return e.com == com; });
   if (it != _battleFIComponent.end()) _battleFIComponent.erase(it);
+}
+
+engine::Canvas* CBUI_Manager::ScreenCanvas() const {
+  // A component added later goes after the kept one, so the first canvas stays the first until
+  // it is destroyed.
+  if (engine::Canvas* kept = m_screenCanvas.Get()) return kept;
+  engine::Canvas* found = GetComponent<engine::Canvas>();
+  m_screenCanvas = found;
+  return found;
 }
 
 float CBUI_Manager::UnitHudLift(const CBFI_HUD* hud) {

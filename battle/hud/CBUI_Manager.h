@@ -18,6 +18,9 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 
+namespace engine {
+class Canvas;
+}  // namespace engine
 class CB_Manager;
 class CBFI_HUD;
 class CBUI_AreaPreviewManager;
@@ -198,6 +201,9 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // the HUD's template has no such layer).
   engine::Transform* FieldHudLayer() const { return m_fieldHudLayer.Get(); }
   engine::GameObject* UnitHudTemplate() const { return m_unitHudTemplate.Get(); }
+  // The battle screen's canvas on this object (null when it has none), as GetComponent finds it.
+  // Every unit's HUD and number asks for it each frame; the answer is kept while it lives.
+  engine::Canvas* ScreenCanvas() const;
   // How far up (field layer units) the unit's hit-point plate is drawn from its place in front of
   // the unit's feet, so that the plates of units standing close together do not cover each other.
   // All shown plates are laid out together once a frame, from where their units stand, whichever
@@ -315,6 +321,7 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   engine::Ref<CB_BookPagePage> _bookPagePage;
   engine::Ref<engine::Transform> m_fieldHudLayer;
   engine::Ref<engine::GameObject> m_unitHudTemplate;
+  mutable engine::Ref<engine::Canvas> m_screenCanvas;
 };
 
 // The banner shown while the enemy moves.

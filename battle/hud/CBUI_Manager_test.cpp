@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/core/CB_Camera.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleUI.h"
@@ -10,6 +12,7 @@
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/ui/Canvas.h"
 #include "data/CB_LevelData.h"
 #include "player/CGameProgressManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -67,6 +70,30 @@ TEST_F(BattleUIManagerTest, InstallsItselfAsTheBattleUIAndRegistersParts) {
   EXPECT_TRUE(part->Registered());
   manager->BattleUI->SetUIState(EState::PlayerTurn, true);
   EXPECT_EQ(part->seen, std::vector<EState>{EState::PlayerTurn});
+}
+
+TEST_F(BattleUIManagerTest, TheScreenCanvasIsTheFirstOnItsObjectAsCanvasesComeAndGo) {
+  engine::GameObject* go = ui->gameObject();
+  engine::Canvas* first = nullptr;
+  engine::Canvas* second = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<engine::Canvas*()> expected;
+  };
+  const Case cases[] = {
+      {"none yet", [] {}, [] { return nullptr; }},
+      {"one added", [&] { first = go->AddComponent<engine::Canvas>(); }, [&] { return first; }},
+      {"a second added after it", [&] { second = go->AddComponent<engine::Canvas>(); }, [&] { return first; }},
+      {"the first destroyed", [&] { engine::Object::DestroyImmediate(first); }, [&] { return second; }},
+      {"the second destroyed too", [&] { engine::Object::DestroyImmediate(second); }, [] { return nullptr; }},
+  };
+  for (const Case& c : cases) {
+    (void)ui->ScreenCanvas();  // asked before the change
+    c.change();
+    EXPECT_EQ(ui->ScreenCanvas(), c.expected()) << c.what;
+    EXPECT_EQ(ui->ScreenCanvas(), go->GetComponent<engine::Canvas>()) << c.what;
+  }
 }
 
 TEST_F(BattleUIManagerTest, AVetoStopsTheChangeAndLaterListenersAreNotAsked) {

@@ -67,7 +67,7 @@ void CB_ANVScreenLook::LateUpdate() {
   }
   const size_t cap = static_cast<size_t>(std::max(maxMarks, 0));
   const size_t step = points.size() > cap && cap > 0 ? (points.size() + cap - 1) / cap : 1;
-  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const engine::Canvas* canvas = manager->ScreenCanvas();
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   size_t used = 0;
   for (size_t i = 0; i < points.size() && used < cap; i += step) {

@@ -9,6 +9,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/HierarchyChanges.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
@@ -307,31 +308,44 @@ void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
 }
 
 namespace {
+// The rect transforms from an element up to its root canvas, and that canvas (null outside a
+// canvas). Which canvas is the root and which transforms are rects change only with the objects
+// (parents, components), so the chain is kept until they change: the frame of one element is
+// asked for many times a frame, and each step up would ask its object for a canvas.
+struct CanvasChain {
+  Canvas* root = nullptr;
+  std::vector<const RectTransform*> rects;  // the element first
+};
+const CanvasChain& ChainOf(const RectTransform* rt) {
+  thread_local uint64_t keptAt = ~uint64_t{0};
+  thread_local std::unordered_map<const RectTransform*, CanvasChain> kept;
+  if (keptAt != HierarchyChangeCount()) {
+    kept.clear();
+    keptAt = HierarchyChangeCount();
+  }
+  auto [it, added] = kept.try_emplace(rt);
+  if (added) {
+    CanvasChain& chain = it->second;
+    for (const Transform* t = rt; t; t = t->parent()) {
+      if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        chain.root = c;
+        break;
+      }
+      if (auto* r = AsRect(const_cast<Transform*>(t))) chain.rects.push_back(r);
+    }
+  }
+  return it->second;
+}
+
 // The element's frame in canvas units of its root canvas, and that canvas; none outside a canvas.
 std::optional<Frame> FrameOf(const RectTransform* rt, Canvas*& root) {
   root = nullptr;
   if (!rt || !rt->gameObject()) return std::nullopt;
-  // The chain up to the canvas, on the stack for the usual depths: the frame of one element is
-  // asked for many times a frame.
-  constexpr size_t kOnStack = 32;
-  const RectTransform* near[kOnStack];
-  size_t depth = 0;
-  std::vector<const RectTransform*> far;
-  for (const Transform* t = rt; t; t = t->parent()) {
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
-      root = c;
-      break;
-    }
-    if (auto* r = AsRect(const_cast<Transform*>(t))) {
-      if (depth < kOnStack) near[depth] = r;
-      else far.push_back(r);
-      ++depth;
-    }
-  }
-  if (!root) return std::nullopt;
+  const CanvasChain& chain = ChainOf(rt);
+  if (!chain.root) return std::nullopt;
+  root = chain.root;
   Frame f = RootFrame(*root);
-  for (auto it = far.rbegin(); it != far.rend(); ++it) f = Place(f, **it);
-  for (size_t i = std::min(depth, kOnStack); i-- > 0;) f = Place(f, *near[i]);
+  for (auto it = chain.rects.rbegin(); it != chain.rects.rend(); ++it) f = Place(f, **it);
   return f;
 }
 }  // namespace

@@ -71,6 +71,50 @@ TEST_F(UiFrameTest, ACanvasFindsItsRootAgainAfterEveryChangeOfWhatIsAboveIt) {
   }
 }
 
+TEST_F(UiFrameTest, AnElementsScreenRectFollowsEveryChangeOfWhatIsAboveIt) {
+  // Boxes hung from their parents' lower left corners by their own, so a rect reads as the sum of
+  // the offsets above it.
+  auto box = [](const char* name, Transform* parent, Vector2 at) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    rt->anchorMin({0.0f, 0.0f});
+    rt->anchorMax({0.0f, 0.0f});
+    rt->pivot({0.0f, 0.0f});
+    rt->sizeDelta({10.0f, 10.0f});
+    rt->anchoredPosition(at);
+    return go;
+  };
+  GameObject* screen = GameObject::CreateUI("Screen");
+  screen->AddComponent<Canvas>();
+  GameObject* middle = box("Middle", screen->transform(), {100.0f, 200.0f});
+  GameObject* other = box("Other", screen->transform(), {10.0f, 20.0f});
+  GameObject* leaf = box("Leaf", middle->transform(), {5.0f, 7.0f});
+  auto* rt = dynamic_cast<RectTransform*>(leaf->transform());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Rect shown;
+  };
+  const Case cases[] = {
+      {"under its first parent", [] {}, Rect(105, 207, 10, 10)},
+      {"its parent moved", [&] { dynamic_cast<RectTransform*>(middle->transform())->anchoredPosition({300.0f, 50.0f}); },
+       Rect(305, 57, 10, 10)},
+      {"moved under another parent", [&] { leaf->transform()->SetParent(other->transform(), false); }, Rect(15, 27, 10, 10)},
+      {"its parent taken out of the canvas", [&] { other->transform()->SetParent(nullptr, false); }, Rect(0, 0, 10, 10)},
+      {"a canvas of twice the scale added to its parent",
+       [&] { other->AddComponent<Canvas>()->scaleFactor(2.0f); }, Rect(10, 14, 20, 20)},
+      {"that canvas removed and its parent put back", [&] {
+         Object::DestroyImmediate(other->GetComponent<Canvas>());
+         other->transform()->SetParent(screen->transform(), false);
+       }, Rect(15, 27, 10, 10)},
+  };
+  for (const Case& c : cases) {
+    (void)CanvasLayout::ScreenRectOf(rt);  // asked before the change
+    c.change();
+    EXPECT_EQ(CanvasLayout::ScreenRectOf(rt), c.shown) << c.what;
+  }
+}
+
 TEST_F(UiFrameTest, RebuildHookRunsEachFrameUntilTakenAway) {
   const int32_t before = Canvas::rebuildCount();
   StepFrames(2);

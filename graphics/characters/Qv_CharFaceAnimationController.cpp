@@ -185,8 +185,9 @@ bool Qv_CharFaceAnimationController::IsVisibleToAnyCamera() const {
   const engine::Renderer* renderer = charRenderer.Get();
   if (!renderer || !renderer->enabled() || !renderer->gameObject() || !renderer->gameObject()->activeInHierarchy())
     return false;
-  for (const engine::Camera* camera : engine::RenderPipeline::ActiveCameras())
-    if (camera && QvFaceCameraSees(*camera, *renderer)) return true;
+  // Any active camera will do, so they are not put in their drawing order first.
+  for (const engine::Camera* camera : engine::Camera::AllCameras())
+    if (camera && camera->isActiveAndEnabled() && QvFaceCameraSees(*camera, *renderer)) return true;
   return false;
 }
 
