@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -38,6 +39,22 @@ uint64_t HierarchyChangeCount() { return detail::HierarchyVersion(); }
 }  // namespace engine
 
 namespace engine::detail {
+
+namespace {
+
+// The component as a behaviour, or null. The registry asks it of every component of every object
+// it activates, deactivates or destroys; a cast that fails walks the class's bases comparing type
+// names as text, so the answer is kept per class, exactly (whether a class is a behaviour never
+// changes), each class under its own key.
+MonoBehaviour* AsBehaviour(Component* c) {
+  if (!c) return nullptr;
+  static thread_local std::unordered_map<const std::type_info*, bool> known;
+  const auto [it, added] = known.try_emplace(&typeid(*c), false);
+  if (added) it->second = dynamic_cast<MonoBehaviour*>(c) != nullptr;
+  return it->second ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
+}  // namespace
 
 GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
   TouchHierarchy();
@@ -127,7 +144,7 @@ void ObjectRegistry::Attach(GameObject* go, std::unique_ptr<Component> component
   c->gameObject_ = go;
   go->components_.push_back(std::move(component));
   TouchHierarchy();  // again: the hooks below may gather lists
-  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  auto* mb = AsBehaviour(c);
   if (!mb) return;
   Register(mb);
   if (!runHooks || !go->activeInHierarchy_) return;
@@ -144,7 +161,7 @@ void ObjectRegistry::Activate(GameObject* go) {
   // Components added by these hooks get theirs when they are added.
   const size_t count = go->components_.size();
   for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb || mb->destroyed_) continue;
     Ref<MonoBehaviour> mbAlive(mb);
     if (!mb->awakened_) {
@@ -172,7 +189,7 @@ void ObjectRegistry::Deactivate(GameObject* go) {
   go->activeInHierarchy_ = false;
   const size_t count = go->components_.size();
   for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb) continue;
     tasks_.StopAll(mb);
     if (mb->awakened_ && mb->enabled() && !mb->destroyed_) CallHook(mb, &MonoBehaviour::OnDisable);
@@ -253,7 +270,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
   TouchHierarchy();
   if (go->activeInHierarchy_) Deactivate(go);
   for (size_t i = 0; i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb || mb->destroyed_) continue;
     mb->destroyed_ = true;
     tasks_.StopAll(mb);
@@ -275,7 +292,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
     }
   }
   for (auto& c : go->components_)
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+    if (auto* mb = AsBehaviour(c.get())) {
       tasks_.StopAll(mb);
       Unregister(mb);
     }
@@ -285,7 +302,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
 
 void ObjectRegistry::DestroyComponent(Component* c) {
   GameObject* go = c->gameObject();
-  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  auto* mb = AsBehaviour(c);
   if (mb && mb->destroyed_) return;  // already being destroyed
   TouchHierarchy();
   if (mb) {
@@ -554,7 +571,7 @@ void ObjectRegistry::Reset() {
   objects_.clear();
   for (GameObject* go : objects)
     for (auto& c : go->components_)
-      if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+      if (auto* mb = AsBehaviour(c.get())) {
         mb->coroutines_.clear();
         mb->destroyed_ = true;
       }
