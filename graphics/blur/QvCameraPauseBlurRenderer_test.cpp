@@ -170,13 +170,19 @@ double PauseBlurContrast(const engine::PixelBuffer& px) {
   return n > 0 ? std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))) : 0.0;
 }
 
-TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
-  auto rig = graphics_testing::PauseBlurRig::Make();
+// A square on black, seen straight on by the rig's 3D camera: a picture with edges to blur.
+engine::SpriteRenderer* SquareBeforeTheCamera(const graphics_testing::PauseBlurRig& rig) {
   rig.camera3D->backgroundColor(engine::Color(0, 0, 0, 1));
   rig.camera3D->orthographic(true);
   rig.camera3D->transform()->position({0, 0, -10});
-  auto* white = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
-  white->size({2.0f, 2.0f});
+  auto* square = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
+  square->size({2.0f, 2.0f});
+  return square;
+}
+
+TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  SquareBeforeTheCamera(rig);
   QvCameraPauseBlurManager::StartPauseCameraAndBlur(4, 0.01f);
   Step();
   ASSERT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
@@ -353,11 +359,7 @@ TEST_F(PauseBlurTest, TheBlurredPictureIsTheSameWhenOnlySomeFramesAreRead) {
   };
   const auto run = [&](Reader reader) {
     auto rig = graphics_testing::PauseBlurRig::Make();
-    rig.camera3D->backgroundColor(engine::Color(0, 0, 0, 1));
-    rig.camera3D->orthographic(true);
-    rig.camera3D->transform()->position({0, 0, -10});
-    auto* square = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
-    square->size({2.0f, 2.0f});
+    engine::SpriteRenderer* square = SquareBeforeTheCamera(rig);
     square->color(engine::Color(1.0f, 0.5f, 0.25f, 1.0f));
     Result r;
     QvCameraPauseBlurManager::StartPauseCameraAndBlur(6, 0.01f);
