@@ -128,8 +128,15 @@ namespace {
 
 class LobbyPagesAsAPlayerOpensTest : public app_testing::LobbyRoadTestFixture {
  protected:
+  // Steps the page's frames. A frame with a transfer or a worker pending first waits (bounded)
+  // until one of them makes progress, as the client's fast loop does: the frames a reply takes to
+  // come back are then the same on a busy machine as on a free one, and on a fast frame loop.
   void StepPageFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i) {
+      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
+        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
+      Step();
+    }
   }
 
   // The client's own road into the lobby: the prepare scene, the title, the login, the day's

@@ -196,6 +196,67 @@ TEST_F(ObjectModelTest, BehavioursUpdateInTheOrderTheyWereMadeWhateverTheFrameDo
   }
 }
 
+// A frame that follows frames in which nothing was switched calls the same behaviours as a walk
+// of every behaviour would, whatever its own updates switch on or off before or after them and
+// whatever was switched between frames, by the engine's hooks or by a behaviour's own setter.
+TEST_F(ObjectModelTest, UpdatesAfterSteadyFramesFollowWhatIsSwitchedDuringAndBetweenThem) {
+  // Switching it tells the registry nothing: only the enabled setter itself sees the change.
+  struct QuietSwitch : Actor {
+    void EnabledChanged(bool) override {}
+  };
+  std::map<std::string, Actor*> actors;
+  for (const char* name : {"a", "q", "b", "x", "c", "y", "d"})
+    actors[name] = std::string(name) == "q" ? GameObject::Create(name)->AddComponent<QuietSwitch>()
+                                            : GameObject::Create(name)->AddComponent<Actor>();
+  // Behaviours that never run, for the frame to pass by.
+  for (int i = 0; i < 20; ++i) {
+    GameObject* idle = GameObject::Create("idle");
+    idle->SetActive(false);
+    idle->AddComponent<Actor>();
+  }
+  Step();
+  actors["x"]->gameObject()->SetActive(false);
+  actors["y"]->enabled(false);
+  actors["q"]->enabled(false);
+  StepFrames(2);
+  Take();
+  const auto once = [&](const char* who, std::function<void()> act) {
+    actors[who]->onUpdate = [&actors, who, act] {
+      actors[who]->onUpdate = nullptr;
+      act();
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"a steady frame", [] {}, {"a.Update", "b.Update", "c.Update", "d.Update"}},
+      {"b switches y on and c off, both after it",
+       [&] { once("b", [&] { actors["y"]->enabled(true), actors["c"]->enabled(false); }); },
+       {"a.Update", "b.Update", "y.Update", "d.Update"}},
+      {"the frame after", [] {}, {"a.Update", "b.Update", "y.Update", "d.Update"}},
+      {"d switches a off and c on, both before it",
+       [&] { once("d", [&] { actors["a"]->enabled(false), actors["c"]->enabled(true); }); },
+       {"a.Update", "b.Update", "y.Update", "d.Update"}},
+      {"the frame after", [] {}, {"b.Update", "c.Update", "y.Update", "d.Update"}},
+      {"b activates x's object", [&] { once("b", [&] { actors["x"]->gameObject()->SetActive(true); }); },
+       {"b.Update", "x.Update", "c.Update", "y.Update", "d.Update"}},
+      {"a steady frame again", [] {}, {"b.Update", "x.Update", "c.Update", "y.Update", "d.Update"}},
+      {"q switched on between frames", [&] { actors["q"]->enabled(true); },
+       {"q.Update", "b.Update", "x.Update", "c.Update", "y.Update", "d.Update"}},
+      {"c destroys y's object", [&] { once("c", [&] { Object::DestroyImmediate(actors["y"]->gameObject()); }); },
+       {"q.Update", "b.Update", "x.Update", "c.Update", "d.Update"}},
+      {"the frame after", [] {}, {"q.Update", "b.Update", "x.Update", "c.Update", "d.Update"}},
+  };
+  for (const Case& k : cases) {
+    k.before();
+    Step();
+    EXPECT_EQ(Only(".Update", Take()), k.expected) << k.what;
+  }
+}
+
 TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -22,10 +23,12 @@ namespace engine::detail {
 
 namespace {
 uint64_t g_hierarchyVersion = 0;
+uint64_t g_runnableVersion = 0;
 }  // namespace
 
 uint64_t HierarchyVersion() { return g_hierarchyVersion; }
 void TouchHierarchy() { ++g_hierarchyVersion; }
+void TouchRunnable() { ++g_runnableVersion; }
 
 }  // namespace engine::detail
 
@@ -36,6 +39,22 @@ uint64_t HierarchyChangeCount() { return detail::HierarchyVersion(); }
 }  // namespace engine
 
 namespace engine::detail {
+
+namespace {
+
+// The component as a behaviour, or null. The registry asks it of every component of every object
+// it activates, deactivates or destroys; a cast that fails walks the class's bases comparing type
+// names as text, so the answer is kept per class, exactly (whether a class is a behaviour never
+// changes), each class under its own key.
+MonoBehaviour* AsBehaviour(Component* c) {
+  if (!c) return nullptr;
+  static thread_local std::unordered_map<const std::type_info*, bool> known;
+  const auto [it, added] = known.try_emplace(&typeid(*c), false);
+  if (added) it->second = dynamic_cast<MonoBehaviour*>(c) != nullptr;
+  return it->second ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
+}  // namespace
 
 GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
   TouchHierarchy();
@@ -69,6 +88,8 @@ void ObjectRegistry::ListRemove(HookList& list, MonoBehaviour* mb, size_t MonoBe
 
 void ObjectRegistry::ListCompact(HookList& list, size_t MonoBehaviour::*slot, bool (*keep)(const MonoBehaviour*)) {
   if (!list.dirty) return;
+  // The places kept by the list's passes move.
+  TouchRunnable();
   size_t out = 0;
   for (MonoBehaviour* mb : list.items) {
     if (!mb) continue;
@@ -84,6 +105,7 @@ void ObjectRegistry::ListCompact(HookList& list, size_t MonoBehaviour::*slot, bo
 }
 
 void ObjectRegistry::Register(MonoBehaviour* mb) {
+  TouchRunnable();
   mb->slot_ = behaviours_.size();
   behaviours_.push_back(mb);
   if (!mb->started_) ListAdd(unstarted_, mb, &MonoBehaviour::startSlot_);
@@ -92,6 +114,7 @@ void ObjectRegistry::Register(MonoBehaviour* mb) {
 }
 
 void ObjectRegistry::Unregister(MonoBehaviour* mb) {
+  TouchRunnable();
   if (mb->slot_ < behaviours_.size() && behaviours_[mb->slot_] == mb) {
     behaviours_[mb->slot_] = nullptr;
     behavioursDirty_ = true;
@@ -121,7 +144,7 @@ void ObjectRegistry::Attach(GameObject* go, std::unique_ptr<Component> component
   c->gameObject_ = go;
   go->components_.push_back(std::move(component));
   TouchHierarchy();  // again: the hooks below may gather lists
-  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  auto* mb = AsBehaviour(c);
   if (!mb) return;
   Register(mb);
   if (!runHooks || !go->activeInHierarchy_) return;
@@ -132,12 +155,13 @@ void ObjectRegistry::Attach(GameObject* go, std::unique_ptr<Component> component
 }
 
 void ObjectRegistry::Activate(GameObject* go) {
+  TouchRunnable();
   Ref<GameObject> alive(go);
   go->activeInHierarchy_ = true;
   // Components added by these hooks get theirs when they are added.
   const size_t count = go->components_.size();
   for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb || mb->destroyed_) continue;
     Ref<MonoBehaviour> mbAlive(mb);
     if (!mb->awakened_) {
@@ -160,11 +184,12 @@ void ObjectRegistry::Activate(GameObject* go) {
 }
 
 void ObjectRegistry::Deactivate(GameObject* go) {
+  TouchRunnable();
   Ref<GameObject> alive(go);
   go->activeInHierarchy_ = false;
   const size_t count = go->components_.size();
   for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb) continue;
     tasks_.StopAll(mb);
     if (mb->awakened_ && mb->enabled() && !mb->destroyed_) CallHook(mb, &MonoBehaviour::OnDisable);
@@ -197,6 +222,7 @@ void ObjectRegistry::SetActive(GameObject* go, bool value) {
 }
 
 void ObjectRegistry::SetEnabled(MonoBehaviour* mb, bool nowEnabled) {
+  TouchRunnable();
   GameObject* go = mb->gameObject();
   if (!go || !go->activeInHierarchy_ || mb->destroyed_) return;
   if (nowEnabled) {
@@ -244,7 +270,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
   TouchHierarchy();
   if (go->activeInHierarchy_) Deactivate(go);
   for (size_t i = 0; i < go->components_.size(); ++i) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    auto* mb = AsBehaviour(go->components_[i].get());
     if (!mb || mb->destroyed_) continue;
     mb->destroyed_ = true;
     tasks_.StopAll(mb);
@@ -266,7 +292,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
     }
   }
   for (auto& c : go->components_)
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+    if (auto* mb = AsBehaviour(c.get())) {
       tasks_.StopAll(mb);
       Unregister(mb);
     }
@@ -276,7 +302,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
 
 void ObjectRegistry::DestroyComponent(Component* c) {
   GameObject* go = c->gameObject();
-  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  auto* mb = AsBehaviour(c);
   if (mb && mb->destroyed_) return;  // already being destroyed
   TouchHierarchy();
   if (mb) {
@@ -435,38 +461,71 @@ void ObjectRegistry::RunStartsAndUpdates() {
   // The behaviours not started yet, in the order of the list of all: the same starts, in the same
   // order, as a walk of every behaviour. One registered by a Start joins the end and is reached.
   HookList& unstarted = unstarted_;
-  for (size_t i = 0; i < unstarted.items.size(); ++i) {
-    MonoBehaviour* mb = unstarted.items[i];
-    if (mb && !mb->started_ && RunsFrameHooks(mb)) {
-      mb->started_ = true;
-      unstarted.dirty = true;
-      CallHook(mb, &MonoBehaviour::Start);
+  if (nothingToStartAt_ != g_runnableVersion) {
+    const uint64_t at = g_runnableVersion;
+    bool started = false;
+    for (size_t i = 0; i < unstarted.items.size(); ++i) {
+      MonoBehaviour* mb = unstarted.items[i];
+      if (mb && !mb->started_ && RunsFrameHooks(mb)) {
+        mb->started_ = true;
+        started = true;
+        TouchRunnable();
+        unstarted.dirty = true;
+        CallHook(mb, &MonoBehaviour::Start);
+      }
     }
+    if (!started && at == g_runnableVersion) nothingToStartAt_ = at;
   }
   ListCompact(unstarted_, &MonoBehaviour::startSlot_, [](const MonoBehaviour* mb) { return !mb->started_; });
   // Those whose Update may do something, as far as the list reached when the pass began: one
   // registered by an Update waits for the next frame, as in a walk of every behaviour.
   ListCompact(updaters_, &MonoBehaviour::updateSlot_, [](const MonoBehaviour* mb) { return !mb->updateIsEmpty_; });
-  const size_t n = updaters_.items.size();
-  for (size_t i = 0; i < n; ++i) {
-    MonoBehaviour* mb = updaters_.items[i];
-    if (!mb || !mb->started_ || mb->updateIsEmpty_ || !RunsFrameHooks(mb)) continue;
-    CallHook(mb, &MonoBehaviour::Update);
+  RunPass(updaters_, &MonoBehaviour::updateIsEmpty_, &MonoBehaviour::Update);
+}
+
+void ObjectRegistry::RunPass(HookList& list, bool MonoBehaviour::*empty, void (MonoBehaviour::*hook)()) {
+  const size_t n = list.items.size();
+  const uint64_t at = g_runnableVersion;
+  const auto call = [&](size_t i) {
+    MonoBehaviour* mb = list.items[i];
+    if (!mb || !mb->started_ || mb->*empty || !RunsFrameHooks(mb)) return false;
+    CallHook(mb, hook);
     // An empty body notes itself on its first call; a behaviour destroyed by the call left a null.
-    if (updaters_.items[i] == mb && mb->updateIsEmpty_) updaters_.dirty = true;
+    if (list.items[i] == mb && mb->*empty) list.dirty = true;
+    return true;
+  };
+  // Where the walk over every place starts: at once, unless the places the last pass called
+  // still hold. Until a call changes what may run, each behaviour between two of those places
+  // could not run when the walk would have reached it, so only those places are visited; from a
+  // change on, the walk goes on over every place as a walk of the whole list does.
+  size_t from = 0;
+  const bool kept = list.ranAt == at;
+  if (kept) {
+    from = n;
+    for (const uint32_t i : list.ran) {
+      call(i);
+      if (g_runnableVersion != at) {
+        from = i + 1;
+        break;
+      }
+    }
+  }
+  std::vector<uint32_t>& ran = ranScratch_;
+  ran.clear();
+  for (size_t i = from; i < n; ++i)
+    if (call(i) && !kept) ran.push_back(static_cast<uint32_t>(i));
+  if (g_runnableVersion != at) {
+    list.ranAt = ~uint64_t{0};
+  } else if (!kept) {
+    list.ran.swap(ran);
+    list.ranAt = at;
   }
 }
 
 void ObjectRegistry::RunLateUpdates() {
   Compact();
   ListCompact(lateUpdaters_, &MonoBehaviour::lateUpdateSlot_, [](const MonoBehaviour* mb) { return !mb->lateUpdateIsEmpty_; });
-  const size_t n = lateUpdaters_.items.size();
-  for (size_t i = 0; i < n; ++i) {
-    MonoBehaviour* mb = lateUpdaters_.items[i];
-    if (!mb || !mb->started_ || mb->lateUpdateIsEmpty_ || !RunsFrameHooks(mb)) continue;
-    CallHook(mb, &MonoBehaviour::LateUpdate);
-    if (lateUpdaters_.items[i] == mb && mb->lateUpdateIsEmpty_) lateUpdaters_.dirty = true;
-  }
+  RunPass(lateUpdaters_, &MonoBehaviour::lateUpdateIsEmpty_, &MonoBehaviour::LateUpdate);
 }
 
 void ObjectRegistry::RunDeferredDestroys() {
@@ -500,6 +559,7 @@ void ObjectRegistry::MoveToScene(GameObject* go, int32_t sceneHandle) {
 
 void ObjectRegistry::Reset() {
   TouchHierarchy();
+  TouchRunnable();
   for (MonoBehaviour* mb : behaviours_)
     if (mb) mb->slot_ = mb->startSlot_ = mb->updateSlot_ = mb->lateUpdateSlot_ = static_cast<size_t>(-1);
   behaviours_.clear();
@@ -511,7 +571,7 @@ void ObjectRegistry::Reset() {
   objects_.clear();
   for (GameObject* go : objects)
     for (auto& c : go->components_)
-      if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+      if (auto* mb = AsBehaviour(c.get())) {
         mb->coroutines_.clear();
         mb->destroyed_ = true;
       }

@@ -29,6 +29,11 @@ class TaskScheduler;
 uint64_t HierarchyVersion();
 void TouchHierarchy();
 
+// Counts the changes that may let a behaviour run its frame hooks or stop it: behaviours enabled
+// or disabled, objects activated or deactivated, behaviours registered, started or gone. Which
+// behaviours a frame loop's pass may call stays the same while the count does.
+void TouchRunnable();
+
 class ObjectRegistry {
  public:
   // Objects live in the scenes' root lists; a behaviour's step tasks stop with it.
@@ -90,12 +95,25 @@ class ObjectRegistry {
   struct HookList {
     std::vector<MonoBehaviour*> items;
     bool dirty = false;
+    // The places in items of the behaviours its last pass called, while that pass saw no change
+    // that may let another one run or stop one (TouchRunnable): kept for the count it was made
+    // at. A pass that begins at the same count calls the same behaviours, in the same order, and
+    // skips the walk over those that cannot run (the behaviours of hidden pages and idle objects).
+    std::vector<uint32_t> ran;
+    uint64_t ranAt = ~uint64_t{0};
   };
+  // One pass over a hook list: the behaviours started, whose hook is not known to be empty and
+  // that run their frame hooks, in the list's order, as far as the list reached when it began.
+  void RunPass(HookList& list, bool MonoBehaviour::*empty, void (MonoBehaviour::*hook)());
   static void ListAdd(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot);
   static void ListRemove(HookList& list, MonoBehaviour* mb, size_t MonoBehaviour::*slot);
   // Drops the nulls and the behaviours the pass no longer needs (keep says which stay).
   static void ListCompact(HookList& list, size_t MonoBehaviour::*slot, bool (*keep)(const MonoBehaviour*));
   HookList unstarted_;
+  // The count at which a pass over the unstarted behaviours last found none to start and saw no
+  // change: until it changes, none of them can start.
+  uint64_t nothingToStartAt_ = ~uint64_t{0};
+  std::vector<uint32_t> ranScratch_;
   HookList updaters_;
   HookList lateUpdaters_;
   std::vector<PendingDestroy> destroys_;

@@ -79,33 +79,6 @@ CameraPointProjection::CameraPointProjection(const Camera& camera)
   if (!orthographic_) tanHalf_ = std::tan(camera.fieldOfView() * 0.5f * 3.14159265358979f / 180.0f);
 }
 
-Vector3 CameraPointProjection::WorldToScreenPoint(Vector3 world) const {
-  const Vector3 local = posed_ ? inverseTurn_ * (world - position_) : world;
-  float nx = 0.0f, ny = 0.0f;
-  if (orthographic_) {
-    if (orthographicSize_ != 0.0f) {
-      nx = local.x / (orthographicSize_ * aspect_);
-      ny = local.y / orthographicSize_;
-    }
-  } else if (local.z != 0.0f) {
-    nx = local.x / (local.z * tanHalf_ * aspect_);
-    ny = local.y / (local.z * tanHalf_);
-  }
-  // The projection's picture (0..1 across) lies at its frame inside the viewport.
-  const Rect& f = frame_;
-  const float vx = f.x + (nx * 0.5f + 0.5f) * f.width, vy = f.y + (ny * 0.5f + 0.5f) * f.height;
-  return {pixels_.x + vx * pixels_.width, pixels_.y + vy * pixels_.height, local.z};
-}
-
-Vector3 CameraPointProjection::WorldToViewportPoint(Vector3 world) const {
-  const Vector3 screen = WorldToScreenPoint(world);
-  const Rect& p = pixels_;
-  // An empty viewport has no inside: every point maps to its origin.
-  const float vx = p.width != 0.0f ? (screen.x - p.x) / p.width : 0.0f;
-  const float vy = p.height != 0.0f ? (screen.y - p.y) / p.height : 0.0f;
-  return {vx, vy, screen.z};
-}
-
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return CameraPointProjection(*this).WorldToScreenPoint(world); }
 
 Vector3 Camera::FromNormalized(float nx, float ny, float z) const {

@@ -90,6 +90,19 @@ RectTransform* AsRect(Transform* t) {
                                                                                             : nullptr;
 }
 
+// The object's canvas, the one GetComponent<Canvas> finds, by the same kept answers: the walk up
+// from an element to its root canvas asks it of every parent, many times a frame, and the parents
+// of a battle's HUD hold classes whose answers the engine's general type test keeps in one shared
+// slot, so that each question put to it there cast again.
+Canvas* CanvasOn(const GameObject* go) {
+  static thread_local TypeAnswers<bool> known;
+  for (const auto& owned : go->components()) {
+    Component* c = owned.get();
+    if (known.Get(&typeid(*c), [c] { return dynamic_cast<Canvas*>(c) != nullptr; })) return static_cast<Canvas*>(c);
+  }
+  return nullptr;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
   float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
@@ -245,7 +258,7 @@ void LiftOverriddenElements(GameObject* canvasObject, std::vector<UIElement>& ou
   const int32_t rootOrder = rootCanvas ? rootCanvas->sortingOrder() : 0;
   auto raisingCanvas = [&](GameObject* go) -> const Canvas* {
     if (go == canvasObject) return nullptr;
-    const Canvas* c = go->GetComponent<Canvas>();
+    const Canvas* c = CanvasOn(go);
     return c && c->isActiveAndEnabled() && c->overrideSorting() && c->sortingOrder() > rootOrder ? c : nullptr;
   };
   bool anyCanvas = false;
@@ -327,7 +340,7 @@ const CanvasChain& ChainOf(const RectTransform* rt) {
   if (added) {
     CanvasChain& chain = it->second;
     for (const Transform* t = rt; t; t = t->parent()) {
-      if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+      if (auto* c = CanvasOn(t->gameObject()); c && c->isRootCanvas()) {
         chain.root = c;
         break;
       }

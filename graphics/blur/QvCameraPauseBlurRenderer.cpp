@@ -218,6 +218,7 @@ engine::Material* QvCameraPauseBlurRenderer::BlurMat() {
 }
 
 void QvCameraPauseBlurRenderer::ReleaseCache() {
+  blurIterationsDue_ = 0;
   engine::RenderTexture::ReleaseTemporary(blurCacheRTA);
   engine::RenderTexture::ReleaseTemporary(blurCacheRTB);
   if (finalBlitTexture_ == blurCacheRTA || finalBlitTexture_ == blurCacheRTB) finalBlitTexture_ = nullptr;
@@ -226,6 +227,8 @@ void QvCameraPauseBlurRenderer::ReleaseCache() {
 }
 
 void QvCameraPauseBlurRenderer::RecalculateCacheSize() {
+  // The iterations due are made at the size they were due at.
+  CatchUpBlur();
   CalculateCacheSize(memoryMBAllocateToCache, engine::Screen::width(), engine::Screen::height(), cacheRTWidth_, cacheRTHeight_);
 }
 
@@ -281,6 +284,8 @@ void QvCameraPauseBlurRenderer::CallStartBlurNow() {
 }
 
 void QvCameraPauseBlurRenderer::CallStartBlurNowFromFrameworkInput(engine::RenderTexture* input) {
+  // The last blur's picture is given up below: its iterations due are never read.
+  blurIterationsDue_ = 0;
   RecalculateCacheSize();
   previousScreenWidth = engine::Screen::width();
   previousScreenHeight = engine::Screen::height();
@@ -315,7 +320,41 @@ void QvCameraPauseBlurRenderer::CallStartRestore() {
   }
 }
 
+engine::RenderTexture* QvCameraPauseBlurRenderer::finalBlitTexture() {
+  CatchUpBlur();
+  return finalBlitTexture_;
+}
+
+void QvCameraPauseBlurRenderer::CatchUpBlur() {
+  if (blurIterationsDue_ <= 0) return;
+  for (; blurIterationsDue_ > 0; --blurIterationsDue_) {
+    const int32_t iteration = blurFrameCounter_ - blurIterationsDue_;
+    engine::RenderTexture* next = engine::RenderTexture::GetTemporary(cacheRTWidth_, cacheRTHeight_);
+    engine::RenderTexture* source = nullptr;
+    if (iteration % 2 == 0) {
+      source = blurCacheRTA;
+      blurCacheRTB = next;
+      blurCacheRTA = nullptr;
+    } else {
+      source = blurCacheRTB;
+      blurCacheRTA = next;
+      blurCacheRTB = nullptr;
+    }
+    {
+      // Made whether or not the frame that reads it is drawn with pixels.
+      engine::RenderPipeline::PixelScope pixels;
+      engine::Graphics::Blit(source, next, BlurMat(), 0, true);
+    }
+    engine::RenderTexture::ReleaseTemporary(source);
+    finalBlitTexture_ = next;
+  }
+  // The rows of sums serve only a run of iterations: none is left to make once the blur is done.
+  if (_state != State::BlurringBlit) std::vector<uint16_t>().swap(t_blurRowSums);
+}
+
 void QvCameraPauseBlurRenderer::DrawTinted(engine::RenderTexture* target, int32_t pass, bool clear, engine::Color color) {
+  // The drawing reads the blurred picture only in a frame drawn with pixels.
+  if (engine::RenderPipeline::drawingPixels()) CatchUpBlur();
   engine::Material* mat = BlurMat();
   mat->SetColor(kPauseBlurColorId, color);
   lastDrawColor_ = color;
@@ -347,24 +386,7 @@ void QvCameraPauseBlurRenderer::DoRendering() {
         }(self));
       }
     } else {
-      engine::RenderTexture* next = engine::RenderTexture::GetTemporary(cacheRTWidth_, cacheRTHeight_);
-      engine::RenderTexture* source = nullptr;
-      if (blurFrameCounter_ % 2 == 0) {
-        source = blurCacheRTA;
-        blurCacheRTB = next;
-        blurCacheRTA = nullptr;
-      } else {
-        source = blurCacheRTB;
-        blurCacheRTA = next;
-        blurCacheRTB = nullptr;
-      }
-      {
-        // Each iteration reads what the last one drew, whether or not this frame's picture is read.
-        engine::RenderPipeline::PixelScope pixels;
-        engine::Graphics::Blit(source, next, BlurMat(), 0, true);
-      }
-      engine::RenderTexture::ReleaseTemporary(source);
-      finalBlitTexture_ = next;
+      ++blurIterationsDue_;
       ++blurFrameCounter_;
     }
   }

@@ -46,7 +46,8 @@ class QvCameraPauseBlurRenderer : public engine::MonoBehaviour {
   int32_t blurFrameCounter() const { return blurFrameCounter_; }
   int32_t cacheRTWidth() const { return cacheRTWidth_; }
   int32_t cacheRTHeight() const { return cacheRTHeight_; }
-  engine::RenderTexture* finalBlitTexture() const { return finalBlitTexture_; }
+  // The picture as far as the blur has come (its iterations due so far are made first).
+  engine::RenderTexture* finalBlitTexture();
   // The material's main colour of the last drawing (what the tint came to).
   engine::Color lastDrawColor() const { return lastDrawColor_; }
 
@@ -83,6 +84,8 @@ class QvCameraPauseBlurRenderer : public engine::MonoBehaviour {
   void RecalculateCacheSize();
   void WatchScreenSize();
   void DrawTinted(engine::RenderTexture* target, int32_t pass, bool clear, engine::Color color);
+  // Makes the iterations that are due but not made yet, each from the last one's picture.
+  void CatchUpBlur();
 
   std::shared_ptr<engine::Material> _blurMat;
   engine::RenderTexture* blurCacheRTA = nullptr;
@@ -93,6 +96,11 @@ class QvCameraPauseBlurRenderer : public engine::MonoBehaviour {
   Deferred delayMethodToCall = Deferred::None;
   State _state = State::Disable;
   int32_t blurFrameCounter_ = 0;
+  // Iterations counted in blurFrameCounter_ but not made yet: one only reads the last one's
+  // picture, so they wait until someone reads the blurred picture (a frame drawn with pixels, the
+  // texture asked for), and a pause that nobody looks at costs none. finalBlitTexture_ holds the
+  // picture of the iterations made.
+  int32_t blurIterationsDue_ = 0;
   bool earlyExitFadingOutFlag = false;
   bool earlyCancelBlurWarning = false;
   float fadeOutStartTime = 0.0f;

@@ -170,13 +170,19 @@ double PauseBlurContrast(const engine::PixelBuffer& px) {
   return n > 0 ? std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))) : 0.0;
 }
 
-TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
-  auto rig = graphics_testing::PauseBlurRig::Make();
+// A square on black, seen straight on by the rig's 3D camera: a picture with edges to blur.
+engine::SpriteRenderer* SquareBeforeTheCamera(const graphics_testing::PauseBlurRig& rig) {
   rig.camera3D->backgroundColor(engine::Color(0, 0, 0, 1));
   rig.camera3D->orthographic(true);
   rig.camera3D->transform()->position({0, 0, -10});
-  auto* white = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
-  white->size({2.0f, 2.0f});
+  auto* square = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
+  square->size({2.0f, 2.0f});
+  return square;
+}
+
+TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  SquareBeforeTheCamera(rig);
   QvCameraPauseBlurManager::StartPauseCameraAndBlur(4, 0.01f);
   Step();
   ASSERT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
@@ -341,3 +347,47 @@ TEST_F(PauseBlurTest, FramesNobodyReadsTakeTheSameDecisionsWithoutPixels) {
 }
 
 }  // namespace
+
+// The iterations are made only when someone reads the blurred picture (a frame drawn with pixels,
+// the texture asked for), each from the last one's picture: whoever reads, and whenever, sees the
+// bytes of a blur that iterated in every frame, and frames nobody reads draw nothing.
+TEST_F(PauseBlurTest, TheBlurredPictureIsTheSameWhenOnlySomeFramesAreRead) {
+  enum class Reader { EveryFrameDrawn, TextureAtFrameThree, NobodyUntilTheEnd };
+  struct Result {
+    std::vector<engine::Color32> atThree, final;
+    int64_t blitsWhileUnread = 0;
+  };
+  const auto run = [&](Reader reader) {
+    auto rig = graphics_testing::PauseBlurRig::Make();
+    engine::SpriteRenderer* square = SquareBeforeTheCamera(rig);
+    square->color(engine::Color(1.0f, 0.5f, 0.25f, 1.0f));
+    Result r;
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(6, 0.01f);
+    Step();
+    EXPECT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
+    for (int frame = 1; frame <= 8; ++frame) {
+      if (reader == Reader::EveryFrameDrawn) engine::RenderPipeline::RequestPixels();
+      const int64_t blits = engine::Graphics::pixelBlitCount();
+      Step();
+      if (reader == Reader::NobodyUntilTheEnd) r.blitsWhileUnread += engine::Graphics::pixelBlitCount() - blits;
+      if (frame == 3 && reader != Reader::NobodyUntilTheEnd) r.atThree = QvCameraPauseBlurManager::GetCurrentCameraBlurRT()->buffer().pixels();
+    }
+    EXPECT_EQ(rig.renderer->state(), BlurState::BlurFinBlit);
+    EXPECT_EQ(rig.renderer->blurFrameCounter(), 6);
+    r.final = QvCameraPauseBlurManager::GetCurrentCameraBlurRT()->buffer().pixels();
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 1) << "only the newest cache texture lives";
+    engine::Object::DestroyImmediate(square->gameObject());
+    engine::Object::DestroyImmediate(rig.camera3D->gameObject());
+    engine::Object::DestroyImmediate(rig.blurCamera->gameObject());
+    return r;
+  };
+  const Result every = run(Reader::EveryFrameDrawn);
+  const Result atThree = run(Reader::TextureAtFrameThree);
+  const Result nobody = run(Reader::NobodyUntilTheEnd);
+  ASSERT_FALSE(every.final.empty());
+  EXPECT_NE(every.atThree, every.final) << "the picture blurs on after frame three";
+  EXPECT_TRUE(every.atThree == atThree.atThree) << "read at frame three";
+  EXPECT_TRUE(every.final == atThree.final) << "read at frame three and at the end";
+  EXPECT_TRUE(every.final == nobody.final) << "read only at the end";
+  EXPECT_EQ(nobody.blitsWhileUnread, 0) << "frames nobody read blurred nothing";
+}
