@@ -37,13 +37,15 @@ template <class Hook, class First = NoFirstStep>
 engine::IEnumerator SnapshotEvent(UnitPtr self, bool skipWhenDead, Hook hook, First first = {}) {
   first(*self);
   self->CleanAllCachedStatus();
-  if (!skipWhenDead || self->IsAlive()) CB_RELAY_BUFFS(self->m_buff, hook);
+  // A unit without buffs has nobody to hear the event, and what asking whether it lives would
+  // keep is cleared at once: most units of a battle go through every event this way.
+  if (!self->m_buff.empty() && (!skipWhenDead || self->IsAlive())) CB_RELAY_BUFFS(self->m_buff, hook);
   self->CleanAllCachedStatus();
 }
 
 engine::IEnumerator TickEvent(UnitPtr self) {
   self->CleanAllCachedStatus();
-  if (self->IsAlive()) {
+  if ((!self->m_buff.empty() || !self->m_skill.empty()) && self->IsAlive()) {
     CB_RELAY_BUFFS(self->m_buff, [](CB_Buff& b) { return b.Tick(); });
     for (const auto& skill : self->m_skill)
       if (skill) skill->Charge(skill->Charge() + 1);
