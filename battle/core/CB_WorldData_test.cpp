@@ -3,6 +3,8 @@
 // records across a resume, and the delay bands of the time line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/core/BattleTestSupport.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_UnitDelay.h"
@@ -13,6 +15,19 @@ namespace {
 
 using unittest::Record;
 using UnitPtr = CB_UnitObject::UnitPtr;
+
+// Sets the status "Targetable" to its parameter "Value", whatever its type.
+class TestTargetableBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "TestTargetable"; }
+  void OnGetStatus(CSON::Element& output) override {
+    if (output.Key() != "Targetable") return;
+    auto record = buffData();
+    if (record && record->m_param && record->m_param->IndexOfKey("Value") >= 0)
+      record->m_param->Item(record->m_param->IndexOfKey("Value"))->Clone(output);
+  }
+};
+CLIENT_REGISTER_BUFF(TestTargetableBuff, "TestTargetable");
 
 class WorldDataTest : public unittest::BattleFixture {
  protected:
@@ -90,6 +105,46 @@ TEST_F(WorldDataTest, FiltersTestTheirStatusesInOrder) {
   ASSERT_NE(World().FindUnit(unit->m_id), nullptr);
   EXPECT_EQ(World().FindUnit(unit->m_id)->team, EB_Team::Player1);
   EXPECT_EQ(World().FindUnit(12345), nullptr);
+}
+
+TEST_F(WorldDataTest, TheTargetableFilterHearsTheUnitsBuffsAndReportsAnAnswerOfTheWrongType) {
+  struct Case {
+    const char* name;
+    bool recordTargetable;
+    const char* buffValue;  // the buff's "Value" as JSON; null: no buff
+    bool dead;
+    bool passes;
+    size_t notBooleanLogs;
+  };
+  const Case cases[] = {
+      {"plain", true, nullptr, false, true, 0},
+      {"untargetable record", false, nullptr, false, false, 0},
+      {"dead", true, nullptr, true, false, 0},
+      {"a buff hides it", true, "false", false, false, 0},
+      {"a buff shows it", false, "true", false, true, 0},
+      {"a buff answers a number", true, "1", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = Record();
+    record->m_targetable = c.recordTargetable;
+    auto unit = World().SpawnUnit(record, nullptr, CGridVector(), CRotation(), EB_Team::Enemy, -1, "");
+    if (c.buffValue)
+      unit->AttachBuff(unit, "TestTargetable", CSON::FromJSON(std::string(R"({"Value": )") + c.buffValue + "}"));
+    if (c.dead) {
+      unit->m_status->SetString("Health", "Dead");
+      unit->CleanAllCachedStatus();
+    }
+    engine::LogCapture log;
+    CB_WorldData::UnitList list;
+    World().GetHealthyTargetableUnits(list);
+    EXPECT_EQ(std::count(list.begin(), list.end(), unit), c.passes ? 1 : 0);
+    // Asked again, the kept answer reads the same.
+    World().GetHealthyTargetableUnits(list);
+    EXPECT_EQ(std::count(list.begin(), list.end(), unit), c.passes ? 1 : 0);
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Targetable is not a boolean on unit " + std::to_string(unit->m_id)),
+              2 * c.notBooleanLogs);
+  }
 }
 
 TEST_F(WorldDataTest, TheClockIsFlooredButSavedWhole) {
