@@ -35,31 +35,45 @@ int CompareFloat(float a, float b) {
 }
 }  // namespace
 
-float CB_Manager::ProcessDelay(const UnitList& unitQueue) {
+namespace {
+using UnitList = CB_Manager::UnitList;
+using UnitPtr = CB_Manager::UnitPtr;
+
+float RecoverRate(CB_UnitObject& unit) { return unit.GetStatusFloat("DelayRecoverRate"); }
+
+// One step of time over a queue in turn order; rates, when given, holds each unit's recovery rate
+// as the queue stands (else each unit is asked its own).
+float PassTime(const UnitList& unitQueue, const float* rates) {
   if (unitQueue.empty() || !unitQueue.front()) return 0.0f;
+  const auto rateAt = [&](size_t i) {
+    return (rates ? rates[i] : RecoverRate(*unitQueue[i])) * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+  };
   const auto& first = unitQueue.front();
   const int32_t d = first->m_delay.m_fineDelay;
-  const float r = first->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+  const float r = rateAt(0);
   if (d != 0 && (std::isnan(r) || r >= static_cast<float>(d))) {
     first->m_delay.m_fineDelay = 0;
     const float t = static_cast<float>(d) / r;
     for (size_t i = 1; i < unitQueue.size(); ++i) {
       const auto& unit = unitQueue[i];
       if (!unit || unit->m_delay.m_fineDelay <= 0) continue;
-      const float rate = unit->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+      const float rate = rateAt(i);
       unit->m_delay.m_fineDelay = std::max(0, unit->m_delay.m_fineDelay - Truncate(t * rate));
     }
     return (std::isnan(t) || t < 0.0f) ? 0.0f : t;
   }
-  for (const auto& unit : unitQueue) {
+  for (size_t i = 0; i < unitQueue.size(); ++i) {
+    const auto& unit = unitQueue[i];
     if (!unit || unit->m_delay.m_fineDelay < 1) continue;
-    const float rate = unit->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+    const float rate = rateAt(i);
     unit->m_delay.m_fineDelay = std::max(0, unit->m_delay.m_fineDelay - Truncate(rate));
   }
   return 1.0f;
 }
 
-void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
+// Orders the queue by the time until each unit's turn; rates, when given, ends holding each
+// unit's recovery rate in the new order, for the step of time that follows to use.
+void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, std::vector<float>* rates) {
   std::erase(sortUnitQueue, nullptr);
   // Units in the order of the time until their turn, not-a-number first, ties by their place in
   // the queue before.
@@ -68,44 +82,66 @@ void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
     if (c != 0) return c < 0;
     return a.m_delay.m_offset < b.m_delay.m_offset;
   };
-  const auto timeOf = [](CB_UnitObject& unit) {
-    const float rate = unit.GetStatusFloat("DelayRecoverRate");
+  const auto timeOf = [](const CB_UnitObject& unit, float rate) {
     return static_cast<float>(unit.m_delay.m_fineDelay) / rate;
   };
+  if (rates) rates->resize(sortUnitQueue.size());
   // A battle's queue is short and mostly in order from the pass before: a stable insertion sort
   // orders it in place in about one pass, with nothing to allocate; a long one takes the merge
   // sort. Both are stable, so the order is the same.
   constexpr size_t kShortQueue = 32;
   if (sortUnitQueue.size() <= kShortQueue) {
     float times[kShortQueue];
-    for (size_t i = 0; i < sortUnitQueue.size(); ++i) times[i] = timeOf(*sortUnitQueue[i]);
+    float rateOf[kShortQueue];
+    for (size_t i = 0; i < sortUnitQueue.size(); ++i) {
+      rateOf[i] = RecoverRate(*sortUnitQueue[i]);
+      times[i] = timeOf(*sortUnitQueue[i], rateOf[i]);
+    }
     for (size_t i = 1; i < sortUnitQueue.size(); ++i) {
       if (!before(times[i], *sortUnitQueue[i], times[i - 1], *sortUnitQueue[i - 1])) continue;
       UnitPtr moving = std::move(sortUnitQueue[i]);
       const float time = times[i];
+      const float rate = rateOf[i];
       size_t j = i;
       for (; j > 0 && before(time, *moving, times[j - 1], *sortUnitQueue[j - 1]); --j) {
         sortUnitQueue[j] = std::move(sortUnitQueue[j - 1]);
         times[j] = times[j - 1];
+        rateOf[j] = rateOf[j - 1];
       }
       sortUnitQueue[j] = std::move(moving);
       times[j] = time;
+      rateOf[j] = rate;
     }
+    if (rates) std::copy(rateOf, rateOf + sortUnitQueue.size(), rates->begin());
   } else {
     struct Key {
       UnitPtr unit;
       float time;
+      float rate;
     };
     std::vector<Key> keys;
     keys.reserve(sortUnitQueue.size());
-    for (const auto& unit : sortUnitQueue) keys.push_back({unit, timeOf(*unit)});
+    for (const auto& unit : sortUnitQueue) {
+      const float rate = RecoverRate(*unit);
+      keys.push_back({unit, timeOf(*unit, rate), rate});
+    }
     std::stable_sort(keys.begin(), keys.end(),
                      [&before](const Key& a, const Key& b) { return before(a.time, *a.unit, b.time, *b.unit); });
-    for (size_t i = 0; i < keys.size(); ++i) sortUnitQueue[i] = std::move(keys[i].unit);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      sortUnitQueue[i] = std::move(keys[i].unit);
+      if (rates) (*rates)[i] = keys[i].rate;
+    }
   }
   for (size_t i = 0; i < sortUnitQueue.size(); ++i) sortUnitQueue[i]->m_delay.m_offset = static_cast<int32_t>(i);
   if (assignToWorld)
-    if (CB_Manager* manager = Instance()) manager->TrueWorldData()->SetUnitQueue(sortUnitQueue);
+    if (CB_Manager* manager = CB_Manager::Instance()) manager->TrueWorldData()->SetUnitQueue(sortUnitQueue);
+}
+}  // namespace
+
+float CB_Manager::ProcessDelay(const UnitList& unitQueue) { return PassTime(unitQueue, nullptr); }
+
+void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
+  SortQueue(sortUnitQueue, assignToWorld, nullptr);
 }
 
 engine::IEnumerator CB_Manager::GameLoop() {
@@ -113,6 +149,9 @@ engine::IEnumerator CB_Manager::GameLoop() {
   // whose queue is empty has nobody to act.
   // The queue's list lives across the passes, so a step of time allocates none.
   UnitList queue;
+  // Each queued unit's recovery rate as the sort read it: the step of time right after reads the
+  // same answers, with nothing run between that could change them.
+  std::vector<float> rates;
   while (true) {
     // A battle that ended while time was passing (a tick's effect, or an end from outside) has no
     // turn coming to put the clock away: it goes now, so it never stands over the result.
@@ -130,7 +169,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
     if (!resumedInPass) {
       _gamePhase(EGamePhase::ON_TICK);
       _trueWorldData->GetUnitQueue(queue);
-      ProcessUnitQueue(queue, true);
+      SortQueue(queue, true, &rates);
       if (queue.empty()) {
         // Nobody can act again, so the battle cannot go on: it ends, lost by the player's side,
         // which has no unit left to act, rather than leaving a battle with neither turns nor end.
@@ -141,7 +180,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
       _trueWorldData->m_currentUnitId = queue.front()->m_id;
       CB_Coroutine_Utility::ResetPriority();
       currentUnit = queue.front();
-      const float passed = ProcessDelay(queue);
+      const float passed = PassTime(queue, rates.data());
       if (BattleUI) CB_INLINE(BattleUI->SetWorldQueue(_trueWorldData.get()));
 
       _trueWorldData->m_timeTick(_trueWorldData->m_timeTick() + passed);

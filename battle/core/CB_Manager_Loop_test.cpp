@@ -95,6 +95,54 @@ TEST_F(LoopTest, TheQueueSortsByTimeToActAndKeepsTiesInOffsetOrder) {
   EXPECT_EQ(more, (CB_WorldData::UnitList{nan, a, stuck}));
 }
 
+// A queue of units of several rates, listed out of turn order: its length (a short queue and one
+// long enough for the other sort) and the fine delay of the fastest unit (within a tick or not).
+struct PassCase {
+  int count;
+  int32_t fastestFine;
+};
+
+class LoopPassTest : public LoopTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(LoopPassTest, APassOfTheLoopMovesTimeAsTheQueueSortAndTheDelayStepDo) {
+  const PassCase c = GetParam();
+  std::vector<UnitPtr> units;
+  for (int i = 0; i < c.count; ++i)
+    units.push_back(Unit(c.fastestFine + 700 * (c.count - 1 - i), 0.5f + 0.5f * static_cast<float>(i % 4)));
+  struct Delay {
+    int32_t fine, offset;
+  };
+  std::vector<Delay> start;
+  for (const auto& unit : units) start.push_back({unit->m_delay.m_fineDelay, unit->m_delay.m_offset});
+
+  CB_WorldData::UnitList queue;
+  manager->TrueWorldData()->GetUnitQueue(queue);
+  CB_Manager::ProcessUnitQueue(queue, false);
+  const float passed = CB_Manager::ProcessDelay(queue);
+  std::vector<Delay> expected;
+  for (const auto& unit : units) expected.push_back({unit->m_delay.m_fineDelay, unit->m_delay.m_offset});
+
+  for (size_t i = 0; i < units.size(); ++i) {
+    units[i]->m_delay.m_fineDelay = start[i].fine;
+    units[i]->m_delay.m_offset = start[i].offset;
+  }
+  const float before = manager->TrueWorldData()->m_timeTick();
+  engine::IEnumerator loop = manager->GameLoop();
+  ASSERT_TRUE(loop.MoveNext());
+  EXPECT_FLOAT_EQ(manager->TrueWorldData()->m_timeTick() - before, passed);
+  for (size_t i = 0; i < units.size(); ++i) {
+    EXPECT_EQ(units[i]->m_delay.m_fineDelay, expected[i].fine) << "unit " << i;
+    EXPECT_EQ(units[i]->m_delay.m_offset, expected[i].offset) << "unit " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, LoopPassTest,
+                         ::testing::Values(PassCase{3, 900}, PassCase{3, 9000}, PassCase{40, 900}, PassCase{40, 9000}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.count) + "UnitsFastestAt" +
+                                  std::to_string(info.param.fastestFine);
+                         });
+
 TEST_F(LoopTest, TickHooksRunOncePerWholeTickAndTheTurnRunsBetweenItsHooks) {
   manager->TrueWorldData()->AttachFieldBuff("TestTickCounting", nullptr);
   auto unit = Unit(900);

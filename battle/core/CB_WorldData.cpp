@@ -32,6 +32,10 @@ bool CB_WorldData::Passes(EFilter filter, const UnitPtr& unit) {
   switch (filter) {
     case EFilter::Targetable: {
       if (!isUnit) return false;
+      // Without buffs the answer is the record's own boolean (the cache is cleared whenever a
+      // buff comes or goes), so it is read where it is kept; only a buff can make it another
+      // type, which the copy below is there to report.
+      if (unit->m_buff.empty()) return unit->GetStatusBool("Targetable") && unit->IsAlive();
       auto targetable = unit->GetStatus("Targetable");
       if (targetable && targetable->ElementType() != CSON::Element::EElementType::BOOLEAN)
         engine::Debug::Log("Targetable is not a boolean on unit " + std::to_string(unit->m_id));

@@ -1,8 +1,10 @@
 #include "battle/core/CB_WorldData_True.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "battle/core/CB_FilterEpoch.h"
 #include "battle/core/CB_Manager.h"
 #include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData_ViewOnly.h"
@@ -11,6 +13,8 @@
 #include "core/cson/CSON.h"
 
 CB_WorldData_True::CB_WorldData_True() : param(std::make_shared<CSON>()) {
+  // A world made where one was before must not read that one's kept filters.
+  CB_FilterEpoch::Move();
   for (EB_Team team : {EB_Team::Player1, EB_Team::Player2, EB_Team::World, EB_Team::Enemy}) {
     auto status = std::make_shared<CB_TeamStatus>();
     status->teamData = std::make_shared<CB_TeamData>();
@@ -19,11 +23,54 @@ CB_WorldData_True::CB_WorldData_True() : param(std::make_shared<CSON>()) {
   }
 }
 
+namespace {
+// The last answer of each filter as the places of the units that passed in the world's list, with
+// the count it was taken under and the list it was taken over: the turn loop and the enemy's
+// search ask the same filters many times over between two changes of any unit. One world at a
+// time, the one that asked last.
+struct KeptFilter {
+  const void* world = nullptr;
+  const void* units = nullptr;
+  size_t size = 0;
+  uint64_t epoch = 0;
+  std::vector<uint32_t> passed;
+};
+// One for each filter the world answers (targetable, unit, projectile and spawn blocks, tickable,
+// healthy).
+constexpr size_t kFilterCount = 6;
+thread_local std::array<KeptFilter, kFilterCount> keptFilters;
+}  // namespace
+
 CB_WorldData::UnitList& CB_WorldData_True::Filter(EFilter filter, UnitList& listToFill) const {
   listToFill.clear();
+  static_assert(static_cast<size_t>(EFilter::Healthy) + 1 == kFilterCount);
+  KeptFilter& kept = keptFilters[static_cast<size_t>(filter)];
+  // Read before the units are asked: a change their answers make meanwhile leaves this answer
+  // unkept.
+  const uint64_t epoch = CB_FilterEpoch::Now();
+  if (kept.epoch == epoch && kept.world == this && kept.units == _unitOrder.data() && kept.size == _unitOrder.size()) {
+    listToFill.reserve(kept.passed.size());
+    for (uint32_t at : kept.passed) listToFill.push_back(_unitOrder[at]);
+    return listToFill;
+  }
   listToFill.reserve(_unitOrder.size());
-  for (const auto& unit : _unitOrder)
-    if (Passes(filter, unit)) listToFill.push_back(unit);
+  std::vector<uint32_t> passed;
+  // A unit with buffs may report a target flag of the wrong type at every asking, so that answer
+  // is taken afresh each time.
+  bool keep = true;
+  for (size_t at = 0; at < _unitOrder.size(); ++at) {
+    const UnitPtr& unit = _unitOrder[at];
+    if (filter == EFilter::Targetable && unit && !unit->m_buff.empty()) keep = false;
+    if (!Passes(filter, unit)) continue;
+    listToFill.push_back(unit);
+    passed.push_back(static_cast<uint32_t>(at));
+  }
+  // The asking may have asked this filter again meanwhile; what is kept is this answer.
+  kept.world = keep ? this : nullptr;
+  kept.units = _unitOrder.data();
+  kept.size = _unitOrder.size();
+  kept.epoch = epoch;
+  kept.passed = std::move(passed);
   return listToFill;
 }
 
@@ -123,6 +170,7 @@ CB_WorldData::UnitPtr CB_WorldData_True::SpawnUnit(const std::shared_ptr<CB_Unit
   if (unit->m_status->IndexOfKey("StartRotation") < 0) unit->m_rotation = rotation;
 
   _unitOrder.push_back(unit);
+  CB_FilterEpoch::Move();
   _units[unit->m_id] = unit;
   if (!name.empty()) _nameToUnits[name] = unit->m_id;
   status->m_units.push_back(unit->m_id);
@@ -214,6 +262,7 @@ void CB_WorldData_True::PostResumeUnit(const UnitPtr& unit) {
   if (!unit) return;
   if (!_units.count(unit->m_id)) _unitOrder.push_back(unit);
   else std::replace_if(_unitOrder.begin(), _unitOrder.end(), [&](const UnitPtr& u) { return u->m_id == unit->m_id; }, unit);
+  CB_FilterEpoch::Move();
   _units[unit->m_id] = unit;
   if (unit->m_name && !unit->m_name->empty()) _nameToUnits[*unit->m_name] = unit->m_id;
 }

@@ -3,6 +3,10 @@
 // records across a resume, and the delay bands of the time line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 #include "battle/core/BattleTestSupport.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_UnitDelay.h"
@@ -13,6 +17,19 @@ namespace {
 
 using unittest::Record;
 using UnitPtr = CB_UnitObject::UnitPtr;
+
+// Sets the status "Targetable" to its parameter "Value", whatever its type.
+class TestTargetableBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "TestTargetable"; }
+  void OnGetStatus(CSON::Element& output) override {
+    if (output.Key() != "Targetable") return;
+    auto record = buffData();
+    if (record && record->m_param && record->m_param->IndexOfKey("Value") >= 0)
+      record->m_param->Item(record->m_param->IndexOfKey("Value"))->Clone(output);
+  }
+};
+CLIENT_REGISTER_BUFF(TestTargetableBuff, "TestTargetable");
 
 class WorldDataTest : public unittest::BattleFixture {
  protected:
@@ -90,6 +107,133 @@ TEST_F(WorldDataTest, FiltersTestTheirStatusesInOrder) {
   ASSERT_NE(World().FindUnit(unit->m_id), nullptr);
   EXPECT_EQ(World().FindUnit(unit->m_id)->team, EB_Team::Player1);
   EXPECT_EQ(World().FindUnit(12345), nullptr);
+}
+
+TEST_F(WorldDataTest, TheTargetableFilterHearsTheUnitsBuffsAndReportsAnAnswerOfTheWrongType) {
+  struct Case {
+    const char* name;
+    bool recordTargetable;
+    const char* buffValue;  // the buff's "Value" as JSON; null: no buff
+    bool dead;
+    bool passes;
+    size_t notBooleanLogs;
+  };
+  const Case cases[] = {
+      {"plain", true, nullptr, false, true, 0},
+      {"untargetable record", false, nullptr, false, false, 0},
+      {"dead", true, nullptr, true, false, 0},
+      {"a buff hides it", true, "false", false, false, 0},
+      {"a buff shows it", false, "true", false, true, 0},
+      {"a buff answers a number", true, "1", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = Record();
+    record->m_targetable = c.recordTargetable;
+    auto unit = World().SpawnUnit(record, nullptr, CGridVector(), CRotation(), EB_Team::Enemy, -1, "");
+    if (c.buffValue)
+      unit->AttachBuff(unit, "TestTargetable", CSON::FromJSON(std::string(R"({"Value": )") + c.buffValue + "}"));
+    if (c.dead) {
+      unit->m_status->SetString("Health", "Dead");
+      unit->CleanAllCachedStatus();
+    }
+    engine::LogCapture log;
+    CB_WorldData::UnitList list;
+    World().GetHealthyTargetableUnits(list);
+    EXPECT_EQ(std::count(list.begin(), list.end(), unit), c.passes ? 1 : 0);
+    // Asked again, the kept answer reads the same.
+    World().GetHealthyTargetableUnits(list);
+    EXPECT_EQ(std::count(list.begin(), list.end(), unit), c.passes ? 1 : 0);
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Targetable is not a boolean on unit " + std::to_string(unit->m_id)),
+              2 * c.notBooleanLogs);
+  }
+}
+
+TEST_F(WorldDataTest, FilterAnswersAskedAgainFollowEveryChangeOfWhatTheyRead) {
+  // Membership of the changed unit in the targetable, unit block, projectile block, spawn block,
+  // tickable and healthy lists, in that order.
+  using Member = std::array<bool, 6>;
+  struct Case {
+    const char* name;
+    std::function<UnitPtr(const UnitPtr&)> change;  // returns the unit to look for
+    Member member;
+  };
+  const Case cases[] = {
+      {"killed",
+       [](const UnitPtr& u) {
+         u->m_status->SetString("Health", "Dead");
+         u->CleanAllCachedStatus();
+         return u;
+       },
+       {false, false, false, false, false, false}},
+      {"its life alone asked afresh",
+       [](const UnitPtr& u) {
+         u->m_status->SetString("Health", "Dead");
+         u->CleanCachedStatus("Health");
+         return u;
+       },
+       {false, false, false, false, false, false}},
+      {"a buff hides it",
+       [](const UnitPtr& u) {
+         u->AttachBuff(u, "TestTargetable", CSON::FromJSON(R"({"Value": false})"));
+         return u;
+       },
+       {false, true, true, true, true, true}},
+      {"it stops blocking",
+       [](const UnitPtr& u) {
+         u->m_block = false;
+         u->m_hole = false;
+         u->CleanAllCachedStatus();
+         return u;
+       },
+       {true, false, false, true, true, true}},
+      {"its record becomes a field's",
+       [](const UnitPtr& u) {
+         auto field = Record();
+         field->m_isUnit = false;
+         field->m_tickable = true;
+         u->ReplaceUnitData(field);
+         return u;
+       },
+       {false, false, false, false, true, false}},
+      {"a unit spawns",
+       [this](const UnitPtr&) { return SpawnAt(EB_Team::Enemy, -1); },
+       {true, true, true, true, true, true}},
+  };
+  const auto ask = [this](size_t filter, CB_WorldData::UnitList& list) -> CB_WorldData::UnitList& {
+    switch (filter) {
+      case 0: return World().GetHealthyTargetableUnits(list);
+      case 1: return World().GetHealthyUnitBlockUnits(list);
+      case 2: return World().GetHealthyProjectileBlockUnits(list);
+      case 3: return World().GetHealthySpawnBlockUnits(list);
+      case 4: return World().GetHealthyTickable(list);
+      default: return World().GetHealthyUnits(list);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stays = SpawnAt(EB_Team::Player1, -1);
+    auto changed = SpawnAt(EB_Team::Enemy, -1);
+    CB_WorldData::UnitList list;
+    for (size_t filter = 0; filter < 6; ++filter) {
+      ask(filter, list);
+      ask(filter, list);
+      ASSERT_EQ(std::count(list.begin(), list.end(), changed), 1) << filter;
+    }
+    auto looked = c.change(changed);
+    for (size_t filter = 0; filter < 6; ++filter) {
+      ask(filter, list);
+      EXPECT_EQ(std::count(list.begin(), list.end(), looked), c.member[filter] ? 1 : 0) << filter;
+      EXPECT_EQ(std::count(list.begin(), list.end(), stays), 1) << filter;
+      // And once more, where the answer may now be kept.
+      ask(filter, list);
+      EXPECT_EQ(std::count(list.begin(), list.end(), looked), c.member[filter] ? 1 : 0) << filter;
+    }
+    // The next case starts from units nobody else looks at.
+    Kill(stays);
+    Kill(changed);
+    if (looked != changed) Kill(looked);
+  }
 }
 
 TEST_F(WorldDataTest, TheClockIsFlooredButSavedWhole) {

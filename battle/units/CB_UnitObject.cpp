@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "battle/core/CB_FilterEpoch.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/core/IB_UnitView.h"
@@ -215,6 +216,7 @@ std::shared_ptr<CCollision2D> CB_UnitObject::m_Collision() { return collision_; 
 
 void CB_UnitObject::ReplaceUnitData(std::shared_ptr<CB_UnitData> ud) {
   unitData = std::move(ud);
+  CB_FilterEpoch::Move();
   if (unitData) {
     auto levels = std::make_shared<CSON>();
     const CUnitLevel& level = unitData->m_level;
@@ -270,6 +272,7 @@ void CB_UnitObject::StatusCache::Put(std::string_view key, size_t hash, CSON::El
       Entry& entry = entries_[slot - 1];
       if (entry.value) entry.value->ReturnPool();
       entry.value = std::move(value);
+      CB_FilterEpoch::Move();
       return;
     }
   }
@@ -291,6 +294,7 @@ void CB_UnitObject::StatusCache::Erase(std::string_view key, size_t hash) {
   if (used_ == 0) return;
   const uint32_t slot = slots_[SlotOf(key, hash)];
   if (slot == 0) return;
+  CB_FilterEpoch::Move();
   Entry& entry = entries_[slot - 1];
   if (entry.value) entry.value->ReturnPool();
   entry.value = nullptr;
@@ -301,6 +305,7 @@ void CB_UnitObject::StatusCache::Erase(std::string_view key, size_t hash) {
 
 void CB_UnitObject::StatusCache::Clear() {
   if (used_ == 0) return;
+  CB_FilterEpoch::Move();
   used_ = 0;
   std::fill(slots_.begin(), slots_.end(), 0u);
 }

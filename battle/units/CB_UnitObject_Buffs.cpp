@@ -37,13 +37,28 @@ template <class Hook, class First = NoFirstStep>
 engine::IEnumerator SnapshotEvent(UnitPtr self, bool skipWhenDead, Hook hook, First first = {}) {
   first(*self);
   self->CleanAllCachedStatus();
-  if (!skipWhenDead || self->IsAlive()) CB_RELAY_BUFFS(self->m_buff, hook);
+  // A unit without buffs has nobody to hear the event, and what asking whether it lives would
+  // keep is cleared at once: most units of a battle go through every event this way.
+  if (!self->m_buff.empty() && (!skipWhenDead || self->IsAlive())) CB_RELAY_BUFFS(self->m_buff, hook);
   self->CleanAllCachedStatus();
+}
+
+// The events every unit hears at every tick and turn: a unit without buffs has nobody to relay
+// them to, so its dispatch is done at once (the first step, the cache cleared) and no routine is
+// made for it; callers run the task to its end where they get it, so the order is the same.
+template <class Hook, class First = NoFirstStep>
+engine::IEnumerator EveryUnitEvent(UnitPtr self, Hook hook, First first = {}) {
+  if (self->m_buff.empty()) {
+    first(*self);
+    self->CleanAllCachedStatus();
+    return nullptr;
+  }
+  return SnapshotEvent(std::move(self), true, std::move(hook), first);
 }
 
 engine::IEnumerator TickEvent(UnitPtr self) {
   self->CleanAllCachedStatus();
-  if (self->IsAlive()) {
+  if ((!self->m_buff.empty() || !self->m_skill.empty()) && self->IsAlive()) {
     CB_RELAY_BUFFS(self->m_buff, [](CB_Buff& b) { return b.Tick(); });
     for (const auto& skill : self->m_skill)
       if (skill) skill->Charge(skill->Charge() + 1);
@@ -52,8 +67,8 @@ engine::IEnumerator TickEvent(UnitPtr self) {
 }
 
 engine::IEnumerator TurnStartEvent(UnitPtr self) {
-  return SnapshotEvent(
-      std::move(self), true, [](CB_Buff& b) { return b.TurnStart(); }, [](CB_UnitObject& unit) { unit.ActionCount = 0; });
+  return EveryUnitEvent(
+      std::move(self), [](CB_Buff& b) { return b.TurnStart(); }, [](CB_UnitObject& unit) { unit.ActionCount = 0; });
 }
 
 void ResetDelayDeduct(CB_UnitObject& unit) {
@@ -171,13 +186,13 @@ void CB_UnitObject::OnSelfBuffDetached(const BuffDataPtr& buffdata) {
 engine::IEnumerator CB_UnitObject::OnTick() { return TickEvent(Self()); }
 
 engine::IEnumerator CB_UnitObject::OnTickEnd() {
-  return SnapshotEvent(Self(), true, [](CB_Buff& b) { return b.TickEnd(); });
+  return EveryUnitEvent(Self(), [](CB_Buff& b) { return b.TickEnd(); });
 }
 
 engine::IEnumerator CB_UnitObject::OnTurnStart() { return TurnStartEvent(Self()); }
 
 engine::IEnumerator CB_UnitObject::OnTurnEnd() {
-  return SnapshotEvent(Self(), true, [](CB_Buff& b) { return b.TurnEnd(); });
+  return EveryUnitEvent(Self(), [](CB_Buff& b) { return b.TurnEnd(); });
 }
 
 engine::IEnumerator CB_UnitObject::OnSelfTurnStart() { return SelfTurnStartEvent(Self()); }

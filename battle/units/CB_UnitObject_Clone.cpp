@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/units/CB_UnitObject.h"
+#include "battle/core/CB_FilterEpoch.h"
 #include "data/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_Circle.h"
@@ -87,6 +88,7 @@ void CB_UnitObject::ResumeState(const State& state) {
   CUnitLevel level;
   level.FromCSON(*m_status);
   unitData = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(state._unitId, &accessories, &level, false, false, true);
+  CB_FilterEpoch::Move();
   if (!unitData) CLog::Error("Unit " + std::to_string(m_id) + ": unit \"" + state._unitId + "\" is not in the design data");
 
   if (m_skill.size() != state.m_skill.size()) {
@@ -128,6 +130,7 @@ CB_UnitObject::UnitPtr CB_UnitObject::Clone(const UnitPtr& objectToAssign, EClon
   copy->m_name = m_name;
   copy->UnitAsset_ = UnitAsset_;
   copy->unitData = unitData;
+  CB_FilterEpoch::Move();  // the copy may be a unit some world filters
   copy->m_block = m_block;
   copy->m_hole = m_hole;
   copy->m_spawnBlock = m_spawnBlock;
