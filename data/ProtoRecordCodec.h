@@ -12,6 +12,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -338,8 +339,74 @@ class SeenNumbers {
   std::vector<int> high_;
 };
 
+// Reads one field into a member that its declaration gives that number; handled is false when
+// the wire type does not fit (the field is then kept as unknown).
+template <class Field, class M>
+bool ReadMember(CodedInputStream& in, uint32_t tag, int wireType, const Field& field, M& member, int depth,
+                SeenNumbers& replaced, bool& handled) {
+  const int number = field.number;
+  // A list marked not to be reused is replaced by the stored one: what the record was made
+  // with goes at the first element read.
+  if constexpr (record::Sequence<M>) {
+    if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
+  }
+  // So is a shared record: the object the member held may be another record's too, and is
+  // let go of rather than read into (later fields of the number merge into the new one).
+  if constexpr (record::SharedRecord<M>) {
+    if (!field.ReuseValue() && !replaced.Seen(number)) member = M();
+  }
+  bool matched = false;
+  const bool ok = ReadField<M>(in, tag, wireType, member, depth, matched);
+  handled = matched || !ok;
+  return ok;
+}
+
+// A record's members by field number: for each number up to the largest declared (within a
+// bound), the reader of the first member not ignored that has it. A field then goes to its member
+// in one step instead of a walk over the declarations before it.
+template <record::Record T>
+struct MemberReaders {
+  using Reader = bool (*)(CodedInputStream&, uint32_t, int, T&, int, SeenNumbers&, bool&);
+  static constexpr const auto& kList = record::kFields<T>;
+  static constexpr size_t kCount = std::remove_cvref_t<decltype(kList)>::size;
+  // Numbers beyond this are looked up along the declarations.
+  static constexpr int kMaxIndexed = 256;
+
+  static constexpr int LargestNumber() {
+    int largest = 0;
+    record::Apply(
+        [&](const auto&... f) { ((largest = f.number > largest && f.number <= kMaxIndexed ? f.number : largest), ...); },
+        kList);
+    return largest;
+  }
+  static constexpr int kLargest = LargestNumber();
+
+  template <size_t I>
+  static bool ReadAt(CodedInputStream& in, uint32_t tag, int wireType, T& obj, int depth, SeenNumbers& replaced,
+                     bool& handled) {
+    const auto& field = record::Get<I>(kList);
+    return ReadMember(in, tag, wireType, field, field.Get(obj), depth, replaced, handled);
+  }
+
+  static constexpr std::array<Reader, kLargest + 1> Table() {
+    std::array<Reader, kLargest + 1> table{};
+    [&]<size_t... Is>(std::index_sequence<Is...>) {
+      (
+          [&] {
+            const auto& field = record::Get<Is>(kList);
+            if (field.Ignored() || field.number < 0 || field.number > kLargest) return;
+            if (!table[static_cast<size_t>(field.number)]) table[static_cast<size_t>(field.number)] = &ReadAt<Is>;
+          }(),
+          ...);
+    }(std::make_index_sequence<kCount>{});
+    return table;
+  }
+  static constexpr std::array<Reader, kLargest + 1> kTable = Table();
+};
+
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth) {
+  using Readers = MemberReaders<T>;
   SeenNumbers replaced;
   while (true) {
     uint32_t tag = in.ReadTag();
@@ -349,25 +416,17 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     if (wireType == WireFormatLite::WIRETYPE_END_GROUP) return false;
     bool handled = false;
     bool ok = true;
-    // The first member of that number reads the field; the search stops there.
-    record::VisitFields(obj, [&](const auto& field, auto& member) {
-      if (field.number != number || field.Ignored()) return false;
-      using M = std::remove_cvref_t<decltype(member)>;
-      // A list marked not to be reused is replaced by the stored one: what the record was made
-      // with goes at the first element read.
-      if constexpr (record::Sequence<M>) {
-        if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
-      }
-      // So is a shared record: the object the member held may be another record's too, and is
-      // let go of rather than read into (later fields of the number merge into the new one).
-      if constexpr (record::SharedRecord<M>) {
-        if (!field.ReuseValue() && !replaced.Seen(number)) member = M();
-      }
-      bool matched = false;
-      ok = ReadField<M>(in, tag, wireType, member, depth, matched);
-      handled = matched || !ok;
-      return true;
-    });
+    // The first member of that number reads the field.
+    if (number <= Readers::kLargest) {
+      if (const auto read = Readers::kTable[static_cast<size_t>(number)])
+        ok = read(in, tag, wireType, obj, depth, replaced, handled);
+    } else if (number > Readers::kMaxIndexed) {
+      record::VisitFields(obj, [&](const auto& field, auto& member) {
+        if (field.number != number || field.Ignored()) return false;
+        ok = ReadMember(in, tag, wireType, field, member, depth, replaced, handled);
+        return true;
+      });
+    }
     if (!ok) return false;
     if (handled) continue;
     if constexpr (Extensible<T>) {

@@ -186,6 +186,52 @@ TEST(ProtoRecordCodec, UnknownFieldsSurviveReadAndWriteBack) {
   EXPECT_EQ(protorecord::EncodeMessage(twice), again);
 }
 
+// Members found by their numbers: an ignored member gives its number to the next member that
+// has it, the first of two members of one number takes the field, and numbers far past the
+// others' still find their member.
+struct NumberedRow {
+  int32_t skipped = -1;
+  int32_t second = -1;
+  int32_t first = -1;
+  int32_t shadowed = -1;
+  int32_t far = -1;
+  int32_t last = -1;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(NumberedRow, skipped).Number(2).Mark(record::kIgnore),
+                             CLIENT_FIELD(NumberedRow, second).Number(2),
+                             CLIENT_FIELD(NumberedRow, first).Number(5),
+                             CLIENT_FIELD(NumberedRow, shadowed).Number(5),
+                             CLIENT_FIELD(NumberedRow, far).Number(1000),
+                             CLIENT_FIELD(NumberedRow, last).Number(7)};
+  }
+};
+
+TEST(ProtoRecordCodec, FieldsReachTheMemberOfTheirNumber) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t NumberedRow::*member;  // the member that takes the value 9, or none
+    std::string unknown;           // what is kept as unknown
+  } cases[] = {
+      {"past an ignored member of the number", std::string("\x10\x09", 2), &NumberedRow::second, ""},
+      {"the first of two members of one number", std::string("\x28\x09", 2), &NumberedRow::first, ""},
+      {"a number far past the others", std::string("\xc0\x3e\x09", 3), &NumberedRow::far, ""},
+      {"the last member", std::string("\x38\x09", 2), &NumberedRow::last, ""},
+      {"a number between members", std::string("\x18\x09", 2), nullptr, std::string("\x18\x09", 2)},
+      {"a number past the table", std::string("\xc8\x3e\x09", 3), nullptr, std::string("\xc8\x3e\x09", 3)},
+      {"a known number of another wire type", std::string("\x3a\x01x", 3), nullptr, std::string("\x3a\x01x", 3)},
+  };
+  for (const auto& c : cases) {
+    NumberedRow r;
+    ASSERT_TRUE(protorecord::DecodeMessage(c.bytes, r)) << c.what;
+    for (int32_t NumberedRow::*m : {&NumberedRow::skipped, &NumberedRow::second, &NumberedRow::first,
+                                     &NumberedRow::shadowed, &NumberedRow::far, &NumberedRow::last})
+      EXPECT_EQ(r.*m, m == c.member ? 9 : -1) << c.what;
+    EXPECT_EQ(r.extensionObject, c.unknown) << c.what;
+  }
+}
+
 TEST(ProtoRecordCodec, RejectsCorruptMessages) {
   std::string good = protorecord::EncodeMessage(Sample());
   std::string deep;
