@@ -107,6 +107,52 @@ struct StoredGridVector {
 template <class M>
 concept GridValue = std::is_same_v<M, CGridUnit> || std::is_same_v<M, CGridVector> || std::is_same_v<M, CRotation>;
 
+// A stored float's message body [p, stop) straight from the bytes when it holds only its fixed
+// 32-bit field 1 (the last one winning); false for any other shape.
+inline bool QuickStoredFloat(const uint8_t* p, const uint8_t* stop, float& value) {
+  while (p != stop) {
+    if (*p++ != WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_FIXED32) || stop - p < 4) return false;
+    uint32_t bits = 0;
+    p = CodedInputStream::ReadLittleEndian32FromArray(p, &bits);
+    std::memcpy(&value, &bits, sizeof bits);
+  }
+  return true;
+}
+
+// A grid value's small message straight from the buffer when it has the usual shape (one-byte
+// lengths, the known fields only): a length or a facing as {1: float} into values[0], a vector as
+// {1: {1: y}, 2: {1: x}} into values[0] and values[1]. False, with nothing read, for any other
+// shape, which the record reader then takes.
+template <class M>
+bool ReadGridQuick(CodedInputStream& in, float (&values)[2]) {
+  const void* data = nullptr;
+  int size = 0;
+  if (!in.GetDirectBufferPointer(&data, &size) || size < 1) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  const uint32_t len = p[0];
+  if (len >= 0x80 || static_cast<uint32_t>(size - 1) < len) return false;
+  const uint8_t* q = p + 1;
+  const uint8_t* const stop = q + len;
+  float read[2] = {0.0f, 0.0f};
+  if constexpr (std::is_same_v<M, CGridVector>) {
+    while (q != stop) {
+      const uint8_t tag = *q++;
+      const int index = tag == WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)   ? 0
+                        : tag == WireFormatLite::MakeTag(2, WireFormatLite::WIRETYPE_LENGTH_DELIMITED) ? 1
+                                                                                                        : -1;
+      if (index < 0 || q == stop) return false;
+      const uint32_t n = *q++;
+      if (n >= 0x80 || static_cast<uint32_t>(stop - q) < n || !QuickStoredFloat(q, q + n, read[index])) return false;
+      q += n;
+    }
+  } else {
+    if (!QuickStoredFloat(q, stop, read[0])) return false;
+  }
+  values[0] = read[0];
+  values[1] = read[1];
+  return in.Skip(static_cast<int>(len) + 1);
+}
+
 template <class M>
 bool ReadOne(CodedInputStream& in, M& m, int depth) {
   if constexpr (std::is_same_v<M, bool>) {
@@ -167,6 +213,15 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
     return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
   } else if constexpr (GridValue<M>) {
+    // Far from the nesting bound the usual shape is read straight from the bytes.
+    float values[2] = {0.0f, 0.0f};
+    if (depth + 1 < kMaxDepth && ReadGridQuick<M>(in, values)) {
+      if constexpr (std::is_same_v<M, CGridVector>)
+        m = CGridVector(values[1], values[0]);
+      else
+        m = M(values[0]);
+      return true;
+    }
     if constexpr (std::is_same_v<M, CGridVector>) {
       StoredGridVector v;
       if (!ReadOne(in, v, depth)) return false;
@@ -277,16 +332,20 @@ bool ReadField(CodedInputStream& in, uint32_t tag, int wireType, M& m, int depth
     using U = record::ItemOf<M>;
     if (wireType == WireTypeOf<U>()) {
       matched = true;
-      if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
-      if constexpr (IsScalar<U>) {
-        U u{};
-        if (!ReadOne(in, u, depth)) return false;
-        m.push_back(u);
-        return true;
-      } else {
-        // Read in place: a failure fails the whole message, which is then only partly filled.
-        return ReadOne(in, m.emplace_back(), depth);
-      }
+      // The elements the writer put side by side are read here one after another, as the
+      // message's own loop would read them one field at a time.
+      do {
+        if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
+        if constexpr (IsScalar<U>) {
+          U u{};
+          if (!ReadOne(in, u, depth)) return false;
+          m.push_back(u);
+        } else {
+          // Read in place: a failure fails the whole message, which is then only partly filled.
+          if (!ReadOne(in, m.emplace_back(), depth)) return false;
+        }
+      } while (in.ExpectTag(tag));
+      return true;
     }
     if constexpr (IsScalar<U>) {
       if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
