@@ -12,6 +12,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -106,6 +107,52 @@ struct StoredGridVector {
 template <class M>
 concept GridValue = std::is_same_v<M, CGridUnit> || std::is_same_v<M, CGridVector> || std::is_same_v<M, CRotation>;
 
+// A stored float's message body [p, stop) straight from the bytes when it holds only its fixed
+// 32-bit field 1 (the last one winning); false for any other shape.
+inline bool QuickStoredFloat(const uint8_t* p, const uint8_t* stop, float& value) {
+  while (p != stop) {
+    if (*p++ != WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_FIXED32) || stop - p < 4) return false;
+    uint32_t bits = 0;
+    p = CodedInputStream::ReadLittleEndian32FromArray(p, &bits);
+    std::memcpy(&value, &bits, sizeof bits);
+  }
+  return true;
+}
+
+// A grid value's small message straight from the buffer when it has the usual shape (one-byte
+// lengths, the known fields only): a length or a facing as {1: float} into values[0], a vector as
+// {1: {1: y}, 2: {1: x}} into values[0] and values[1]. False, with nothing read, for any other
+// shape, which the record reader then takes.
+template <class M>
+bool ReadGridQuick(CodedInputStream& in, float (&values)[2]) {
+  const void* data = nullptr;
+  int size = 0;
+  if (!in.GetDirectBufferPointer(&data, &size) || size < 1) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  const uint32_t len = p[0];
+  if (len >= 0x80 || static_cast<uint32_t>(size - 1) < len) return false;
+  const uint8_t* q = p + 1;
+  const uint8_t* const stop = q + len;
+  float read[2] = {0.0f, 0.0f};
+  if constexpr (std::is_same_v<M, CGridVector>) {
+    while (q != stop) {
+      const uint8_t tag = *q++;
+      const int index = tag == WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)   ? 0
+                        : tag == WireFormatLite::MakeTag(2, WireFormatLite::WIRETYPE_LENGTH_DELIMITED) ? 1
+                                                                                                        : -1;
+      if (index < 0 || q == stop) return false;
+      const uint32_t n = *q++;
+      if (n >= 0x80 || static_cast<uint32_t>(stop - q) < n || !QuickStoredFloat(q, q + n, read[index])) return false;
+      q += n;
+    }
+  } else {
+    if (!QuickStoredFloat(q, stop, read[0])) return false;
+  }
+  values[0] = read[0];
+  values[1] = read[1];
+  return in.Skip(static_cast<int>(len) + 1);
+}
+
 template <class M>
 bool ReadOne(CodedInputStream& in, M& m, int depth) {
   if constexpr (std::is_same_v<M, bool>) {
@@ -166,6 +213,15 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
     return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
   } else if constexpr (GridValue<M>) {
+    // Far from the nesting bound the usual shape is read straight from the bytes.
+    float values[2] = {0.0f, 0.0f};
+    if (depth + 1 < kMaxDepth && ReadGridQuick<M>(in, values)) {
+      if constexpr (std::is_same_v<M, CGridVector>)
+        m = CGridVector(values[1], values[0]);
+      else
+        m = M(values[0]);
+      return true;
+    }
     if constexpr (std::is_same_v<M, CGridVector>) {
       StoredGridVector v;
       if (!ReadOne(in, v, depth)) return false;
@@ -276,16 +332,20 @@ bool ReadField(CodedInputStream& in, uint32_t tag, int wireType, M& m, int depth
     using U = record::ItemOf<M>;
     if (wireType == WireTypeOf<U>()) {
       matched = true;
-      if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
-      if constexpr (IsScalar<U>) {
-        U u{};
-        if (!ReadOne(in, u, depth)) return false;
-        m.push_back(u);
-        return true;
-      } else {
-        // Read in place: a failure fails the whole message, which is then only partly filled.
-        return ReadOne(in, m.emplace_back(), depth);
-      }
+      // The elements the writer put side by side are read here one after another, as the
+      // message's own loop would read them one field at a time.
+      do {
+        if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
+        if constexpr (IsScalar<U>) {
+          U u{};
+          if (!ReadOne(in, u, depth)) return false;
+          m.push_back(u);
+        } else {
+          // Read in place: a failure fails the whole message, which is then only partly filled.
+          if (!ReadOne(in, m.emplace_back(), depth)) return false;
+        }
+      } while (in.ExpectTag(tag));
+      return true;
     }
     if constexpr (IsScalar<U>) {
       if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
@@ -338,8 +398,74 @@ class SeenNumbers {
   std::vector<int> high_;
 };
 
+// Reads one field into a member that its declaration gives that number; handled is false when
+// the wire type does not fit (the field is then kept as unknown).
+template <class Field, class M>
+bool ReadMember(CodedInputStream& in, uint32_t tag, int wireType, const Field& field, M& member, int depth,
+                SeenNumbers& replaced, bool& handled) {
+  const int number = field.number;
+  // A list marked not to be reused is replaced by the stored one: what the record was made
+  // with goes at the first element read.
+  if constexpr (record::Sequence<M>) {
+    if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
+  }
+  // So is a shared record: the object the member held may be another record's too, and is
+  // let go of rather than read into (later fields of the number merge into the new one).
+  if constexpr (record::SharedRecord<M>) {
+    if (!field.ReuseValue() && !replaced.Seen(number)) member = M();
+  }
+  bool matched = false;
+  const bool ok = ReadField<M>(in, tag, wireType, member, depth, matched);
+  handled = matched || !ok;
+  return ok;
+}
+
+// A record's members by field number: for each number up to the largest declared (within a
+// bound), the reader of the first member not ignored that has it. A field then goes to its member
+// in one step instead of a walk over the declarations before it.
+template <record::Record T>
+struct MemberReaders {
+  using Reader = bool (*)(CodedInputStream&, uint32_t, int, T&, int, SeenNumbers&, bool&);
+  static constexpr const auto& kList = record::kFields<T>;
+  static constexpr size_t kCount = std::remove_cvref_t<decltype(kList)>::size;
+  // Numbers beyond this are looked up along the declarations.
+  static constexpr int kMaxIndexed = 256;
+
+  static constexpr int LargestNumber() {
+    int largest = 0;
+    record::Apply(
+        [&](const auto&... f) { ((largest = f.number > largest && f.number <= kMaxIndexed ? f.number : largest), ...); },
+        kList);
+    return largest;
+  }
+  static constexpr int kLargest = LargestNumber();
+
+  template <size_t I>
+  static bool ReadAt(CodedInputStream& in, uint32_t tag, int wireType, T& obj, int depth, SeenNumbers& replaced,
+                     bool& handled) {
+    const auto& field = record::Get<I>(kList);
+    return ReadMember(in, tag, wireType, field, field.Get(obj), depth, replaced, handled);
+  }
+
+  static constexpr std::array<Reader, kLargest + 1> Table() {
+    std::array<Reader, kLargest + 1> table{};
+    [&]<size_t... Is>(std::index_sequence<Is...>) {
+      (
+          [&] {
+            const auto& field = record::Get<Is>(kList);
+            if (field.Ignored() || field.number < 0 || field.number > kLargest) return;
+            if (!table[static_cast<size_t>(field.number)]) table[static_cast<size_t>(field.number)] = &ReadAt<Is>;
+          }(),
+          ...);
+    }(std::make_index_sequence<kCount>{});
+    return table;
+  }
+  static constexpr std::array<Reader, kLargest + 1> kTable = Table();
+};
+
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth) {
+  using Readers = MemberReaders<T>;
   SeenNumbers replaced;
   while (true) {
     uint32_t tag = in.ReadTag();
@@ -349,25 +475,17 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     if (wireType == WireFormatLite::WIRETYPE_END_GROUP) return false;
     bool handled = false;
     bool ok = true;
-    // The first member of that number reads the field; the search stops there.
-    record::VisitFields(obj, [&](const auto& field, auto& member) {
-      if (field.number != number || field.Ignored()) return false;
-      using M = std::remove_cvref_t<decltype(member)>;
-      // A list marked not to be reused is replaced by the stored one: what the record was made
-      // with goes at the first element read.
-      if constexpr (record::Sequence<M>) {
-        if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
-      }
-      // So is a shared record: the object the member held may be another record's too, and is
-      // let go of rather than read into (later fields of the number merge into the new one).
-      if constexpr (record::SharedRecord<M>) {
-        if (!field.ReuseValue() && !replaced.Seen(number)) member = M();
-      }
-      bool matched = false;
-      ok = ReadField<M>(in, tag, wireType, member, depth, matched);
-      handled = matched || !ok;
-      return true;
-    });
+    // The first member of that number reads the field.
+    if (number <= Readers::kLargest) {
+      if (const auto read = Readers::kTable[static_cast<size_t>(number)])
+        ok = read(in, tag, wireType, obj, depth, replaced, handled);
+    } else if (number > Readers::kMaxIndexed) {
+      record::VisitFields(obj, [&](const auto& field, auto& member) {
+        if (field.number != number || field.Ignored()) return false;
+        ok = ReadMember(in, tag, wireType, field, member, depth, replaced, handled);
+        return true;
+      });
+    }
     if (!ok) return false;
     if (handled) continue;
     if constexpr (Extensible<T>) {

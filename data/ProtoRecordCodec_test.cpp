@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/cson/CSON.h"
 #include "data/ParamList.h"
 #include "engine/base/SharedHandle.h"
@@ -184,6 +186,118 @@ TEST(ProtoRecordCodec, UnknownFieldsSurviveReadAndWriteBack) {
   ASSERT_TRUE(protorecord::DecodeMessage(again, twice));
   EXPECT_EQ(twice.extensionObject, r.extensionObject);
   EXPECT_EQ(protorecord::EncodeMessage(twice), again);
+}
+
+// Members found by their numbers: an ignored member gives its number to the next member that
+// has it, the first of two members of one number takes the field, and numbers far past the
+// others' still find their member.
+struct NumberedRow {
+  int32_t skipped = -1;
+  int32_t second = -1;
+  int32_t first = -1;
+  int32_t shadowed = -1;
+  int32_t far = -1;
+  int32_t last = -1;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(NumberedRow, skipped).Number(2).Mark(record::kIgnore),
+                             CLIENT_FIELD(NumberedRow, second).Number(2),
+                             CLIENT_FIELD(NumberedRow, first).Number(5),
+                             CLIENT_FIELD(NumberedRow, shadowed).Number(5),
+                             CLIENT_FIELD(NumberedRow, far).Number(1000),
+                             CLIENT_FIELD(NumberedRow, last).Number(7)};
+  }
+};
+
+TEST(ProtoRecordCodec, FieldsReachTheMemberOfTheirNumber) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t NumberedRow::*member;  // the member that takes the value 9, or none
+    std::string unknown;           // what is kept as unknown
+  } cases[] = {
+      {"past an ignored member of the number", std::string("\x10\x09", 2), &NumberedRow::second, ""},
+      {"the first of two members of one number", std::string("\x28\x09", 2), &NumberedRow::first, ""},
+      {"a number far past the others", std::string("\xc0\x3e\x09", 3), &NumberedRow::far, ""},
+      {"the last member", std::string("\x38\x09", 2), &NumberedRow::last, ""},
+      {"a number between members", std::string("\x18\x09", 2), nullptr, std::string("\x18\x09", 2)},
+      {"a number past the table", std::string("\xc8\x3e\x09", 3), nullptr, std::string("\xc8\x3e\x09", 3)},
+      {"a known number of another wire type", std::string("\x3a\x01x", 3), nullptr, std::string("\x3a\x01x", 3)},
+  };
+  for (const auto& c : cases) {
+    NumberedRow r;
+    ASSERT_TRUE(protorecord::DecodeMessage(c.bytes, r)) << c.what;
+    for (int32_t NumberedRow::*m : {&NumberedRow::skipped, &NumberedRow::second, &NumberedRow::first,
+                                     &NumberedRow::shadowed, &NumberedRow::far, &NumberedRow::last})
+      EXPECT_EQ(r.*m, m == c.member ? 9 : -1) << c.what;
+    EXPECT_EQ(r.extensionObject, c.unknown) << c.what;
+  }
+}
+
+// The battle's grid values in every shape their small messages take: the writer's, a value left
+// out, a field given twice (the last wins), a field the value does not know (passed over), a
+// length in two bytes; and the shapes that are refused.
+struct GridRow {
+  CGridUnit radius{-1.0f};
+  CRotation facing{-1.0f};
+  CGridVector position{-1.0f, -1.0f};
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(GridRow, radius).Number(1), CLIENT_FIELD(GridRow, facing).Number(2),
+                             CLIENT_FIELD(GridRow, position).Number(3)};
+  }
+};
+
+std::string Fixed(int number, float value) {
+  std::string out(1, static_cast<char>(number << 3 | 5));
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(bits >> (8 * i));
+  return out;
+}
+
+std::string Sub(int number, const std::string& body) {
+  return std::string(1, static_cast<char>(number << 3 | 2)) + static_cast<char>(body.size()) + body;
+}
+
+// A vector's message: y and x each a stored float of their own.
+std::string Vec(float y, float x) { return Sub(1, Fixed(1, y)) + Sub(2, Fixed(1, x)); }
+
+TEST(ProtoRecordCodec, GridValuesReadInEveryShapeTheirMessagesTake) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    float radius, facing, x, y;
+  } cases[] = {
+      {"as written", Sub(1, Fixed(1, 0.5f)) + Sub(2, Fixed(1, 90.0f)) + Sub(3, Vec(2.0f, 3.0f)), 0.5f, 90.0f, 3.0f,
+       2.0f},
+      {"zeros left out", Sub(1, "") + Sub(2, "") + Sub(3, Sub(2, Fixed(1, 3.0f))), 0.0f, 0.0f, 3.0f, 0.0f},
+      {"x before y", Sub(3, Sub(2, Fixed(1, 3.0f)) + Sub(1, Fixed(1, 2.0f))), -1.0f, -1.0f, 3.0f, 2.0f},
+      {"a field twice", Sub(1, Fixed(1, 0.5f) + Fixed(1, 0.25f)) + Sub(3, Sub(1, Fixed(1, 1.0f)) + Sub(1, "")), 0.25f,
+       -1.0f, 0.0f, 1.0f},
+      {"unknown fields inside", Sub(1, std::string("\x18\x07", 2) + Fixed(1, 0.5f)) + Sub(2, Fixed(1, 45.0f) + Fixed(2, 7.0f)) +
+           Sub(3, Fixed(1, 9.0f) + Sub(2, Fixed(1, 3.0f))),
+       0.5f, 45.0f, 3.0f, 0.0f},
+      {"a long length", std::string("\x0a\x85\x00", 3) + Fixed(1, 1.5f), 1.5f, -1.0f, -1.0f, -1.0f},
+      {"the value field twice", Sub(1, Fixed(1, 0.5f)) + Sub(1, Fixed(1, 2.5f)) + Sub(3, Vec(1.0f, 1.0f)) + Sub(3, Vec(0.0f, 2.0f)),
+       2.5f, -1.0f, 2.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    GridRow r;
+    ASSERT_TRUE(protorecord::DecodeMessage(c.bytes, r)) << c.what;
+    EXPECT_EQ(r.radius.unit, c.radius) << c.what;
+    EXPECT_EQ(r.facing.degree, c.facing) << c.what;
+    EXPECT_EQ(r.position.x.unit, c.x) << c.what;
+    EXPECT_EQ(r.position.y.unit, c.y) << c.what;
+  }
+  const std::string refused[] = {
+      Sub(1, Fixed(1, 0.5f).substr(0, 3)),     // a value cut short
+      std::string("\x0a\x05", 2) + "\x0d\x00",  // a length past the end
+      Sub(3, Sub(1, std::string("\x0d\x01", 2))),  // a vector's y cut short
+  };
+  for (const auto& bytes : refused) {
+    GridRow r;
+    EXPECT_FALSE(protorecord::DecodeMessage(bytes, r)) << Hex(bytes);
+  }
 }
 
 TEST(ProtoRecordCodec, RejectsCorruptMessages) {

@@ -784,10 +784,14 @@ struct CSONAccess {
   // scan: a lookup reads a few of the room's many.
   struct KeptElement {
     bool keyNull;
-    std::string_view key;
+    // The key as a plain pointer and length, so that a room of them is left unset (a view
+    // would be made empty, element by element, for each lookup).
+    const char* keyData;
+    size_t keyLength;
     int32_t type;
     int32_t value;
-    static KeptElement Fresh() { return KeptElement{true, std::string_view(), 0, 0}; }
+    std::string_view key() const { return std::string_view(keyData, keyLength); }
+    static KeptElement Fresh() { return KeptElement{true, nullptr, 0, 0, 0}; }
   };
   static constexpr size_t kKeptLookupElements = 32;
 
@@ -803,7 +807,8 @@ struct CSONAccess {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
-          e.key = std::string_view(reinterpret_cast<const char*>(p + in.CurrentPosition()), length);
+          e.keyData = reinterpret_cast<const char*>(p + in.CurrentPosition());
+          e.keyLength = length;
           e.keyNull = false;
           if (!in.Skip(static_cast<int>(length))) return false;
           break;
@@ -862,7 +867,8 @@ struct CSONAccess {
       switch (*p++) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
           if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
-          e.key = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
+          e.keyData = reinterpret_cast<const char*>(p);
+          e.keyLength = static_cast<size_t>(v);
           e.keyNull = false;
           p += v;
           break;
@@ -927,7 +933,7 @@ struct CSONAccess {
       if (!KeptElements(base, size, count, elements)) return false;
     }
     // A null key orders below every key, as CompareKeys has it; the probe is never empty.
-    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : e.key.compare(key); };
+    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : e.key().compare(key); };
     if (sorted) {
       if (count == 0) return true;
       size_t at = 0, len = count;
@@ -940,7 +946,7 @@ struct CSONAccess {
       return true;
     }
     for (size_t i = 0; i < count; ++i)
-      if (!elements[i].keyNull && elements[i].key == key) {
+      if (!elements[i].keyNull && elements[i].key() == key) {
         found = &elements[i];
         return true;
       }
