@@ -222,8 +222,10 @@ TEST_F(ObjectModelTest, UpdatesAfterSteadyFramesFollowWhatIsSwitchedDuringAndBet
   Take();
   const auto once = [&](const char* who, std::function<void()> act) {
     actors[who]->onUpdate = [&actors, who, act] {
+      // Clearing the hook destroys this very function and what it holds: the act is taken out first.
+      const std::function<void()> run = act;
       actors[who]->onUpdate = nullptr;
-      act();
+      run();
     };
   };
   struct Case {
