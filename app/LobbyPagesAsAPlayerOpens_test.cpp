@@ -1638,18 +1638,7 @@ TEST_P(NewsAddressInEveryLanguageTest, OpensTheSameTab) {
   const std::string language = GetParam();
   Boot(CPublisher::NoPublisher, language);
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
-  CLobbyManager* lobby = CLobbyManager::Instance();
-  PressThroughTheLoginBook(lobby);
-  // The closed book brings up the news on its first tab, as on every day's first login; the
-  // player opens the address once that page is up. Opened sooner, the address would be taken over
-  // by the book's own request while the page still loads.
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        CLobbyPageBase* page = lobby->getPage("News");
-        return page && !lobby->IsLoading("News") && page->gameObject()->activeInHierarchy() && CNewsPage::Instance() &&
-               CNewsPage::Instance()->IsReady();
-      },
-      std::chrono::seconds(30)));
+  PressThroughTheLoginBook(CLobbyManager::Instance());
   ASSERT_TRUE(Open("Lobby/News/Events/0", "News"));
   CNewsPage* news = nullptr;
   ASSERT_TRUE(RunUntil([&] { return (news = CNewsPage::Instance()) && news->Data(); }, std::chrono::seconds(20)));

@@ -20,6 +20,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Ref.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/loop/Engine.h"
@@ -31,6 +32,7 @@
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "publish/kits/CPublishManager.h"
@@ -142,6 +144,14 @@ class LobbyRoadTestFixture : public engine::testing::EngineFixture {
           return false;
         },
         std::chrono::seconds(60)));
+    // The closed book asks for the news once the lobby has left the book's page. A page the test
+    // asks for sooner would be taken over by that request while it still loads, so the test goes
+    // on once the request is made, as a player who watched the book close does.
+    engine::GameObject* entry = engine::GameObject::Find("LobbyLoginEvent");
+    const engine::Ref<CLobbyLoginEvent> event(entry ? entry->GetComponent<CLobbyLoginEvent>() : nullptr);
+    ASSERT_TRUE(event.Get());
+    ASSERT_TRUE(RunUntil([&] { return event.Get() && event->Stage() >= 2; }, std::chrono::seconds(30)))
+        << "the closed book never asked for the news";
   }
 
   // The lobby offers its packs after the login book; the player passes each offer shown. True
