@@ -20,6 +20,21 @@ namespace {
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
   co_yield inner__.Current()
 
+// The hooks of a whole tick over the units: the field buffs' tick, each unit's view's tick, then
+// each one's tick end, then the check for the battle's end. The turn loop runs them in its own
+// body, for a routine of their own would be made and dropped at every tick.
+#define CB_TICK_HOOKS(units)                                                                  \
+  do {                                                                                         \
+    const auto fieldBuffs__ = _trueWorldData->m_fieldBuffs();                                  \
+    for (const auto& record : fieldBuffs__)                                                    \
+      if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnTick());      \
+    for (const auto& unit : units)                                                             \
+      if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTick());   \
+    for (const auto& unit : units)                                                             \
+      if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTickEnd()); \
+    CheckEndGame(false);                                                                       \
+  } while (false)
+
 // Truncates toward zero; a value outside the integers (or not a number) is clamped.
 int32_t Truncate(float value) {
   if (std::isnan(value)) return 0;
@@ -198,6 +213,8 @@ engine::IEnumerator CB_Manager::GameLoop() {
   // Each queued unit's recovery rate as the sort read it: the step of time right after reads the
   // same answers, with nothing run between that could change them.
   QueueRates rates;
+  // The units a whole tick's hooks go to, filled anew at each tick.
+  UnitList tickable;
   // The queue and its rates stay for the next pass while nothing a unit answers or the world's
   // units can have changed: a rate read is kept among the unit's status answers, which asking
   // again would return, and the count below moves with every kept status answer dropped or
@@ -246,9 +263,10 @@ engine::IEnumerator CB_Manager::GameLoop() {
 
       const int32_t tick = _trueWorldData->TimeTick();
       if (tick != lastTick) {
-        UnitList tickable;
         _trueWorldData->GetHealthyTickable(tickable);
-        CB_INLINE(OnTick(std::move(tickable)));
+        CB_TICK_HOOKS(tickable);
+        // The units heard go before the pass goes on, as with a routine of their own.
+        tickable.clear();
         if (gameSpeed != EGameSpeed::S4) co_yield nullptr;
         lastTick = tick;
       }
@@ -290,16 +308,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
   }
 }
 
-engine::IEnumerator CB_Manager::OnTick(UnitList units) {
-  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
-  for (const auto& record : fieldBuffs)
-    if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnTick());
-  for (const auto& unit : units)
-    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTick());
-  for (const auto& unit : units)
-    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTickEnd());
-  CheckEndGame(false);
-}
+engine::IEnumerator CB_Manager::OnTick(UnitList units) { CB_TICK_HOOKS(units); }
 
 engine::IEnumerator CB_Manager::OnTurnStart(std::shared_ptr<CB_TurnData> turnData) {
   CB_WorldData* world = turnData ? turnData->m_worldData() : WorldData();
