@@ -213,8 +213,11 @@ engine::IEnumerator CB_Manager::GameLoop() {
   // Each queued unit's recovery rate as the sort read it: the step of time right after reads the
   // same answers, with nothing run between that could change them.
   QueueRates rates;
-  // The units a whole tick's hooks go to, filled anew at each tick.
+  // The units a whole tick's hooks go to, asked again only once the count has moved (or the world
+  // is another) since they were asked, as the queue is.
   UnitList tickable;
+  const CB_WorldData* tickableWorld = nullptr;
+  uint64_t tickableEpoch = 0;
   // The queue and its rates stay for the next pass while nothing a unit answers or the world's
   // units can have changed: a rate read is kept among the unit's status answers, which asking
   // again would return, and the count below moves with every kept status answer dropped or
@@ -263,10 +266,13 @@ engine::IEnumerator CB_Manager::GameLoop() {
 
       const int32_t tick = _trueWorldData->TimeTick();
       if (tick != lastTick) {
-        _trueWorldData->GetHealthyTickable(tickable);
+        const uint64_t asked = CB_FilterEpoch::Now();
+        if (tickableWorld != _trueWorldData.get() || tickableEpoch != asked) {
+          _trueWorldData->GetHealthyTickable(tickable);
+          tickableWorld = CB_FilterEpoch::Now() == asked ? _trueWorldData.get() : nullptr;
+          tickableEpoch = asked;
+        }
         CB_TICK_HOOKS(tickable);
-        // The units heard go before the pass goes on, as with a routine of their own.
-        tickable.clear();
         if (gameSpeed != EGameSpeed::S4) co_yield nullptr;
         lastTick = tick;
       }

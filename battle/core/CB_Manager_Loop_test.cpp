@@ -221,6 +221,83 @@ INSTANTIATE_TEST_SUITE_P(Changes, LoopKeptQueueTest,
                            return "";
                          });
 
+// What may change between two whole ticks while the loop keeps the list of units its tick hooks
+// go to: each must reach the next tick's hooks.
+enum class BetweenTicks { Nothing, UnitKilled, UnitSpawned, RecordStopsTicking };
+
+class TickCountingView : public ScriptedView {
+ public:
+  using ScriptedView::ScriptedView;
+  engine::IEnumerator _BaseOnTick() override {
+    ++ticks;
+    return ScriptedView::_BaseOnTick();
+  }
+  int ticks = 0;
+};
+
+class LoopKeptTickableTest : public LoopTest, public ::testing::WithParamInterface<BetweenTicks> {
+ protected:
+  std::shared_ptr<TickCountingView> Counting(const UnitPtr& unit) {
+    auto view = std::make_shared<TickCountingView>(unit->m_id, IB_UnitView::EBehaviourType::AI_BASIC);
+    manager->m_unitView[unit->m_id] = view;
+    return view;
+  }
+};
+
+TEST_P(LoopKeptTickableTest, TheNextTickReachesTheUnitsThatTickNow) {
+  // Far from their turns, so that every step of time is a whole tick with no turn.
+  std::vector<UnitPtr> units;
+  std::vector<std::shared_ptr<TickCountingView>> views;
+  for (int i = 0; i < 3; ++i) {
+    units.push_back(Unit(90000 + 1000 * i, 1.0f, i % 2 ? EB_Team::Enemy : EB_Team::Player1));
+    views.push_back(Counting(units.back()));
+  }
+  engine::IEnumerator loop = manager->GameLoop();
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop.MoveNext());
+  ASSERT_EQ(views[1]->ticks, 3);
+
+  bool changedHears = true;
+  switch (GetParam()) {
+    case BetweenTicks::Nothing: break;
+    case BetweenTicks::UnitKilled:
+      units[1]->m_status->SetString("Health", "Dead");
+      units[1]->CleanAllCachedStatus();
+      changedHears = false;
+      break;
+    case BetweenTicks::UnitSpawned:
+      units.push_back(Unit(80000));
+      views.push_back(Counting(units.back()));
+      std::swap(units[1], units.back());
+      std::swap(views[1], views.back());
+      break;
+    case BetweenTicks::RecordStopsTicking: {
+      auto record = Record();
+      record->m_tickable = false;
+      units[1]->ReplaceUnitData(record);
+      changedHears = false;
+      break;
+    }
+  }
+  std::vector<int> before;
+  for (const auto& view : views) before.push_back(view->ticks);
+  ASSERT_TRUE(loop.MoveNext());
+  for (size_t i = 0; i < views.size(); ++i)
+    EXPECT_EQ(views[i]->ticks - before[i], i == 1 && !changedHears ? 0 : 1) << "unit " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoopKeptTickableTest,
+                         ::testing::Values(BetweenTicks::Nothing, BetweenTicks::UnitKilled, BetweenTicks::UnitSpawned,
+                                           BetweenTicks::RecordStopsTicking),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BetweenTicks::Nothing: return "Nothing";
+                             case BetweenTicks::UnitKilled: return "UnitKilled";
+                             case BetweenTicks::UnitSpawned: return "UnitSpawned";
+                             case BetweenTicks::RecordStopsTicking: return "RecordStopsTicking";
+                           }
+                           return "";
+                         });
+
 TEST_F(LoopTest, TickHooksRunOncePerWholeTickAndTheTurnRunsBetweenItsHooks) {
   manager->TrueWorldData()->AttachFieldBuff("TestTickCounting", nullptr);
   auto unit = Unit(900);
