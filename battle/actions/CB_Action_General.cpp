@@ -24,6 +24,15 @@
 #include "engine/object/Transform.h"
 
 namespace {
+// A list of units taken from the shared pool for one asking and given back, emptied, when the
+// asking ends: the target searches run at every spot the enemy tries.
+struct PooledUnits {
+  CStaticListPool<CB_Action::UnitPtr>::Ptr list = CStaticListPool<CB_Action::UnitPtr>::Get();
+  PooledUnits() = default;
+  PooledUnits(const PooledUnits&) = delete;
+  PooledUnits& operator=(const PooledUnits&) = delete;
+  ~PooledUnits() { CStaticListPool<CB_Action::UnitPtr>::Release(list); }
+};
 
 using UnitPtr = CB_Action::UnitPtr;
 using UnitList = CB_Action::UnitList;
@@ -315,7 +324,8 @@ CB_Action::UnitList CB_Action_General::GetTarget(const UnitPtr& unit, const Node
   result.clear();
   if (!unit || !node) return result;
   const int32_t count = GetAreaInfoCount();
-  UnitList candidates;
+  PooledUnits pooled;
+  UnitList& candidates = *pooled.list;
   for (int32_t i = 0; i < count; ++i) {
     std::shared_ptr<CAreaInfo> area = GetAreaInfoByIndex(i);
     if (!area) continue;
@@ -335,11 +345,15 @@ CB_Action::UnitList CB_Action_General::GetTarget(const UnitPtr& unit, const Node
     shape->busy = false;
   }
   OrderTargets(result, node);
-  return result;
+  // The caller's list keeps its targets and gets a copy; a list of our own goes as it is.
+  if (listToFill) return result;
+  return own;
 }
 
 void CB_Action_General::OrderTargets(UnitList& targets, const NodePtr& node) const {
   if (targetOrder.Type != ETargetOrderType::DISTANCE && targetOrder.Type != ETargetOrderType::PROJ_DISTANCE) return;
+  // None or one target is in order whatever the keys.
+  if (targets.size() < 2) return;
   CGridVector point = node->m_actionPosition;
   switch (targetOrder.Point) {
     case ETargetOrderPoint::POSITION_START: point = node->m_posUnitStart; break;
@@ -404,7 +418,8 @@ void CB_Action_General::GetAllPossibleTarget(const UnitPtr& unit, bool actionSel
   }
   CB_WorldData* world = World();
   if (!world) return;
-  UnitList pool;
+  PooledUnits pooled;
+  UnitList& pool = *pooled.list;
   switch (area->TargetPool) {
     case ETargetPool::HEALTHY_TARGETABLE: world->GetHealthyTargetableUnits(pool); break;
     case ETargetPool::ALL: world->GetHealthyUnits(pool); break;

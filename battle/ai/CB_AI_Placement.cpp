@@ -238,7 +238,12 @@ CB_AI_Placement::NodePtr CB_AI_Placement::Place(const Request& request, EWeaponQ
   if (area->targetType == ETargetType::NONE && area->areaType == EAreaType::CIRCLE)
     return firstValid(CirclePoints(r, static_cast<CCircleInfo&>(*shape)));
   if (area->areaType == EAreaType::CIRCLE || area->areaType == EAreaType::LINE) {
-    const auto points = AreaPoints(r);
+    // The area's points as AreaPoints finds them, from the shape read above rather than a second
+    // reading of the same area.
+    std::vector<CGridVector> points;
+    if (request.action->m_param())
+      points = area->areaType == EAreaType::CIRCLE ? CirclePoints(r, static_cast<CCircleInfo&>(*shape))
+                                                   : LinePoints(r, static_cast<CLineInfo&>(*shape));
     if (points.empty()) return nullptr;
     CB_Action::UnitList possible;
     cls->GetAllPossibleTarget(unit, false, possible, area);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/core/CB_FilterEpoch.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
@@ -18,6 +19,21 @@ namespace {
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
   co_yield inner__.Current()
+
+// The hooks of a whole tick over the units: the field buffs' tick, each unit's view's tick, then
+// each one's tick end, then the check for the battle's end. The turn loop runs them in its own
+// body, for a routine of their own would be made and dropped at every tick.
+#define CB_TICK_HOOKS(units)                                                                  \
+  do {                                                                                         \
+    const auto fieldBuffs__ = _trueWorldData->m_fieldBuffs();                                  \
+    for (const auto& record : fieldBuffs__)                                                    \
+      if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnTick());      \
+    for (const auto& unit : units)                                                             \
+      if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTick());   \
+    for (const auto& unit : units)                                                             \
+      if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTickEnd()); \
+    CheckEndGame(false);                                                                       \
+  } while (false)
 
 // Truncates toward zero; a value outside the integers (or not a number) is clamped.
 int32_t Truncate(float value) {
@@ -71,9 +87,19 @@ float PassTime(const UnitList& unitQueue, const float* rates) {
   return 1.0f;
 }
 
+// Each queued unit's recovery rate as the last sort read it, and whether that reading may stand in
+// for asking the unit again: only a buffless unit's answer, which is always a number (a buff may
+// hand back a value of another type, which each asking reports).
+struct QueueRates {
+  std::vector<float> rate;
+  std::vector<char> reusable;
+};
+
 // Orders the queue by the time until each unit's turn; rates, when given, ends holding each
-// unit's recovery rate in the new order, for the step of time that follows to use.
-void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, std::vector<float>* rates) {
+// unit's recovery rate in the new order, for the step of time that follows to use. With reuse,
+// rates holds on entry the answers of the queue as it stands, and the reusable ones are not asked
+// again.
+void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, QueueRates* rates, bool reuse = false) {
   std::erase(sortUnitQueue, nullptr);
   // Units in the order of the time until their turn, not-a-number first, ties by their place in
   // the queue before.
@@ -85,7 +111,21 @@ void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, std::vector<float>* 
   const auto timeOf = [](const CB_UnitObject& unit, float rate) {
     return static_cast<float>(unit.m_delay.m_fineDelay) / rate;
   };
-  if (rates) rates->resize(sortUnitQueue.size());
+  // The answers handed in belong to the queue before any of its places was taken out.
+  reuse = reuse && rates && rates->rate.size() == sortUnitQueue.size();
+  const auto rateAt = [&](size_t i, bool& reusable) {
+    if (reuse && rates->reusable[i]) {
+      reusable = true;
+      return rates->rate[i];
+    }
+    CB_UnitObject& unit = *sortUnitQueue[i];
+    reusable = unit.m_buff.empty();
+    return RecoverRate(unit);
+  };
+  if (rates) {
+    rates->rate.resize(sortUnitQueue.size());
+    rates->reusable.resize(sortUnitQueue.size());
+  }
   // A battle's queue is short and mostly in order from the pass before: a stable insertion sort
   // orders it in place in about one pass, with nothing to allocate; a long one takes the merge
   // sort. Both are stable, so the order is the same.
@@ -93,8 +133,9 @@ void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, std::vector<float>* 
   if (sortUnitQueue.size() <= kShortQueue) {
     float times[kShortQueue];
     float rateOf[kShortQueue];
+    bool reusableOf[kShortQueue];
     for (size_t i = 0; i < sortUnitQueue.size(); ++i) {
-      rateOf[i] = RecoverRate(*sortUnitQueue[i]);
+      rateOf[i] = rateAt(i, reusableOf[i]);
       times[i] = timeOf(*sortUnitQueue[i], rateOf[i]);
     }
     for (size_t i = 1; i < sortUnitQueue.size(); ++i) {
@@ -102,39 +143,59 @@ void SortQueue(UnitList& sortUnitQueue, bool assignToWorld, std::vector<float>* 
       UnitPtr moving = std::move(sortUnitQueue[i]);
       const float time = times[i];
       const float rate = rateOf[i];
+      const bool reusable = reusableOf[i];
       size_t j = i;
       for (; j > 0 && before(time, *moving, times[j - 1], *sortUnitQueue[j - 1]); --j) {
         sortUnitQueue[j] = std::move(sortUnitQueue[j - 1]);
         times[j] = times[j - 1];
         rateOf[j] = rateOf[j - 1];
+        reusableOf[j] = reusableOf[j - 1];
       }
       sortUnitQueue[j] = std::move(moving);
       times[j] = time;
       rateOf[j] = rate;
+      reusableOf[j] = reusable;
     }
-    if (rates) std::copy(rateOf, rateOf + sortUnitQueue.size(), rates->begin());
+    if (rates) {
+      std::copy(rateOf, rateOf + sortUnitQueue.size(), rates->rate.begin());
+      std::copy(reusableOf, reusableOf + sortUnitQueue.size(), rates->reusable.begin());
+    }
   } else {
     struct Key {
       UnitPtr unit;
       float time;
       float rate;
+      bool reusable;
     };
     std::vector<Key> keys;
     keys.reserve(sortUnitQueue.size());
-    for (const auto& unit : sortUnitQueue) {
-      const float rate = RecoverRate(*unit);
-      keys.push_back({unit, timeOf(*unit, rate), rate});
+    for (size_t i = 0; i < sortUnitQueue.size(); ++i) {
+      bool reusable = false;
+      const float rate = rateAt(i, reusable);
+      keys.push_back({sortUnitQueue[i], timeOf(*sortUnitQueue[i], rate), rate, reusable});
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [&before](const Key& a, const Key& b) { return before(a.time, *a.unit, b.time, *b.unit); });
     for (size_t i = 0; i < keys.size(); ++i) {
       sortUnitQueue[i] = std::move(keys[i].unit);
-      if (rates) (*rates)[i] = keys[i].rate;
+      if (rates) {
+        rates->rate[i] = keys[i].rate;
+        rates->reusable[i] = keys[i].reusable;
+      }
     }
   }
   for (size_t i = 0; i < sortUnitQueue.size(); ++i) sortUnitQueue[i]->m_delay.m_offset = static_cast<int32_t>(i);
   if (assignToWorld)
     if (CB_Manager* manager = CB_Manager::Instance()) manager->TrueWorldData()->SetUnitQueue(sortUnitQueue);
+}
+
+// Whether the world's queue lists exactly these units, in this order.
+bool SameUnits(const UnitList& queue, const CB_WorldData& world) {
+  const auto& ids = world.m_unitQueueId();
+  if (ids.size() != queue.size()) return false;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (!queue[i] || queue[i]->m_id != ids[i]) return false;
+  return true;
 }
 }  // namespace
 
@@ -151,7 +212,19 @@ engine::IEnumerator CB_Manager::GameLoop() {
   UnitList queue;
   // Each queued unit's recovery rate as the sort read it: the step of time right after reads the
   // same answers, with nothing run between that could change them.
-  std::vector<float> rates;
+  QueueRates rates;
+  // The units a whole tick's hooks go to, asked again only once the count has moved (or the world
+  // is another) since they were asked, as the queue is.
+  UnitList tickable;
+  const CB_WorldData* tickableWorld = nullptr;
+  uint64_t tickableEpoch = 0;
+  // The queue and its rates stay for the next pass while nothing a unit answers or the world's
+  // units can have changed: a rate read is kept among the unit's status answers, which asking
+  // again would return, and the count below moves with every kept status answer dropped or
+  // replaced and every unit entered; the world's queue must still list the same units in the same
+  // order. Most steps of time pass with no turn between them, and then nothing moved.
+  const CB_WorldData* keptWorld = nullptr;
+  uint64_t keptEpoch = 0;
   while (true) {
     // A battle that ended while time was passing (a tick's effect, or an end from outside) has no
     // turn coming to put the clock away: it goes now, so it never stands over the result.
@@ -168,8 +241,13 @@ engine::IEnumerator CB_Manager::GameLoop() {
     bool runTurn = resumedInPass;
     if (!resumedInPass) {
       _gamePhase(EGamePhase::ON_TICK);
-      _trueWorldData->GetUnitQueue(queue);
-      SortQueue(queue, true, &rates);
+      const uint64_t epoch = CB_FilterEpoch::Now();
+      const bool reuse = keptWorld == _trueWorldData.get() && keptEpoch == epoch && SameUnits(queue, *_trueWorldData);
+      if (!reuse) _trueWorldData->GetUnitQueue(queue);
+      SortQueue(queue, true, &rates, reuse);
+      // A reading that changed any answer leaves nothing to keep.
+      keptWorld = CB_FilterEpoch::Now() == epoch ? _trueWorldData.get() : nullptr;
+      keptEpoch = epoch;
       if (queue.empty()) {
         // Nobody can act again, so the battle cannot go on: it ends, lost by the player's side,
         // which has no unit left to act, rather than leaving a battle with neither turns nor end.
@@ -180,7 +258,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
       _trueWorldData->m_currentUnitId = queue.front()->m_id;
       CB_Coroutine_Utility::ResetPriority();
       currentUnit = queue.front();
-      const float passed = PassTime(queue, rates.data());
+      const float passed = PassTime(queue, rates.rate.data());
       if (BattleUI) CB_INLINE(BattleUI->SetWorldQueue(_trueWorldData.get()));
 
       _trueWorldData->m_timeTick(_trueWorldData->m_timeTick() + passed);
@@ -188,9 +266,13 @@ engine::IEnumerator CB_Manager::GameLoop() {
 
       const int32_t tick = _trueWorldData->TimeTick();
       if (tick != lastTick) {
-        UnitList tickable;
-        _trueWorldData->GetHealthyTickable(tickable);
-        CB_INLINE(OnTick(std::move(tickable)));
+        const uint64_t asked = CB_FilterEpoch::Now();
+        if (tickableWorld != _trueWorldData.get() || tickableEpoch != asked) {
+          _trueWorldData->GetHealthyTickable(tickable);
+          tickableWorld = CB_FilterEpoch::Now() == asked ? _trueWorldData.get() : nullptr;
+          tickableEpoch = asked;
+        }
+        CB_TICK_HOOKS(tickable);
         if (gameSpeed != EGameSpeed::S4) co_yield nullptr;
         lastTick = tick;
       }
@@ -202,8 +284,6 @@ engine::IEnumerator CB_Manager::GameLoop() {
       CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
 
       runTurn = currentUnit->m_delay.m_delay() <= 0;
-      // The units go with the pass; the list keeps its room for the next one.
-      queue.clear();
     }
 
     if (runTurn && gamePhase() != EGamePhase::ENDED) {
@@ -234,16 +314,7 @@ engine::IEnumerator CB_Manager::GameLoop() {
   }
 }
 
-engine::IEnumerator CB_Manager::OnTick(UnitList units) {
-  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
-  for (const auto& record : fieldBuffs)
-    if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnTick());
-  for (const auto& unit : units)
-    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTick());
-  for (const auto& unit : units)
-    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTickEnd());
-  CheckEndGame(false);
-}
+engine::IEnumerator CB_Manager::OnTick(UnitList units) { CB_TICK_HOOKS(units); }
 
 engine::IEnumerator CB_Manager::OnTurnStart(std::shared_ptr<CB_TurnData> turnData) {
   CB_WorldData* world = turnData ? turnData->m_worldData() : WorldData();

@@ -143,6 +143,161 @@ INSTANTIATE_TEST_SUITE_P(Queues, LoopPassTest,
                                   std::to_string(info.param.fastestFine);
                          });
 
+// What may change between two steps of time while the loop keeps its queue and the units' rates
+// from the step before: each must make the next step read the world afresh.
+enum class BetweenSteps { Nothing, BuffSpeedsAUnitUp, BuffSlowsAUnitDown, UnitSpawned, UnitKilled, QueueShortened };
+
+class LoopKeptQueueTest : public LoopTest, public ::testing::WithParamInterface<BetweenSteps> {};
+
+TEST_P(LoopKeptQueueTest, AStepAfterAChangeMovesTimeAsAFreshSortOfTheWorldsQueueDoes) {
+  // Buffless units far from their turns: the first steps of time pass with no turn between them.
+  std::vector<UnitPtr> units;
+  // Two on each side, so that a unit killed leaves the battle going.
+  for (int i = 0; i < 4; ++i) units.push_back(Unit(40000 + 3100 * i, 1.0f, i % 2 ? EB_Team::Enemy : EB_Team::Player1));
+  CB_WorldData_True* world = manager->TrueWorldData();
+  engine::IEnumerator loop = manager->GameLoop();
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(loop.MoveNext());
+
+  auto rate = [](float value) {
+    auto param = std::make_shared<CSON>();
+    param->SetFloat("Rate", value);
+    return param;
+  };
+  switch (GetParam()) {
+    case BetweenSteps::Nothing: break;
+    case BetweenSteps::BuffSpeedsAUnitUp: units[2]->AttachBuff(units[2], "TestRate", rate(3.0f)); break;
+    case BetweenSteps::BuffSlowsAUnitDown: units[0]->AttachBuff(units[0], "TestRate", rate(0.25f)); break;
+    case BetweenSteps::UnitSpawned: units.push_back(Unit(30000)); break;
+    case BetweenSteps::UnitKilled: world->KillUnit(units[1]); break;
+    case BetweenSteps::QueueShortened: {
+      std::vector<int32_t> ids = world->m_unitQueueId();
+      ids.erase(ids.begin());
+      world->SetUnitQueue(std::move(ids));
+      break;
+    }
+  }
+
+  // What the step must do: the world's queue as it now stands, sorted and stepped afresh.
+  struct Delay {
+    int32_t fine, offset;
+  };
+  std::vector<Delay> start, expected;
+  for (const auto& unit : units) start.push_back({unit->m_delay.m_fineDelay, unit->m_delay.m_offset});
+  CB_WorldData::UnitList queue;
+  world->GetUnitQueue(queue);
+  CB_Manager::ProcessUnitQueue(queue, false);
+  const float passed = CB_Manager::ProcessDelay(queue);
+  std::vector<int32_t> order;
+  for (const auto& unit : queue) order.push_back(unit->m_id);
+  for (size_t i = 0; i < units.size(); ++i) {
+    expected.push_back({units[i]->m_delay.m_fineDelay, units[i]->m_delay.m_offset});
+    units[i]->m_delay.m_fineDelay = start[i].fine;
+    units[i]->m_delay.m_offset = start[i].offset;
+  }
+
+  const float before = world->m_timeTick();
+  ASSERT_TRUE(loop.MoveNext());
+  EXPECT_FLOAT_EQ(world->m_timeTick() - before, passed);
+  EXPECT_EQ(world->m_unitQueueId(), order);
+  for (size_t i = 0; i < units.size(); ++i) {
+    EXPECT_EQ(units[i]->m_delay.m_fineDelay, expected[i].fine) << "unit " << i;
+    EXPECT_EQ(units[i]->m_delay.m_offset, expected[i].offset) << "unit " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoopKeptQueueTest,
+                         ::testing::Values(BetweenSteps::Nothing, BetweenSteps::BuffSpeedsAUnitUp,
+                                           BetweenSteps::BuffSlowsAUnitDown, BetweenSteps::UnitSpawned,
+                                           BetweenSteps::UnitKilled, BetweenSteps::QueueShortened),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BetweenSteps::Nothing: return "Nothing";
+                             case BetweenSteps::BuffSpeedsAUnitUp: return "BuffSpeedsAUnitUp";
+                             case BetweenSteps::BuffSlowsAUnitDown: return "BuffSlowsAUnitDown";
+                             case BetweenSteps::UnitSpawned: return "UnitSpawned";
+                             case BetweenSteps::UnitKilled: return "UnitKilled";
+                             case BetweenSteps::QueueShortened: return "QueueShortened";
+                           }
+                           return "";
+                         });
+
+// What may change between two whole ticks while the loop keeps the list of units its tick hooks
+// go to: each must reach the next tick's hooks.
+enum class BetweenTicks { Nothing, UnitKilled, UnitSpawned, RecordStopsTicking };
+
+class TickCountingView : public ScriptedView {
+ public:
+  using ScriptedView::ScriptedView;
+  engine::IEnumerator _BaseOnTick() override {
+    ++ticks;
+    return ScriptedView::_BaseOnTick();
+  }
+  int ticks = 0;
+};
+
+class LoopKeptTickableTest : public LoopTest, public ::testing::WithParamInterface<BetweenTicks> {
+ protected:
+  std::shared_ptr<TickCountingView> Counting(const UnitPtr& unit) {
+    auto view = std::make_shared<TickCountingView>(unit->m_id, IB_UnitView::EBehaviourType::AI_BASIC);
+    manager->m_unitView[unit->m_id] = view;
+    return view;
+  }
+};
+
+TEST_P(LoopKeptTickableTest, TheNextTickReachesTheUnitsThatTickNow) {
+  // Far from their turns, so that every step of time is a whole tick with no turn.
+  std::vector<UnitPtr> units;
+  std::vector<std::shared_ptr<TickCountingView>> views;
+  for (int i = 0; i < 3; ++i) {
+    units.push_back(Unit(90000 + 1000 * i, 1.0f, i % 2 ? EB_Team::Enemy : EB_Team::Player1));
+    views.push_back(Counting(units.back()));
+  }
+  engine::IEnumerator loop = manager->GameLoop();
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop.MoveNext());
+  ASSERT_EQ(views[1]->ticks, 3);
+
+  bool changedHears = true;
+  switch (GetParam()) {
+    case BetweenTicks::Nothing: break;
+    case BetweenTicks::UnitKilled:
+      units[1]->m_status->SetString("Health", "Dead");
+      units[1]->CleanAllCachedStatus();
+      changedHears = false;
+      break;
+    case BetweenTicks::UnitSpawned:
+      units.push_back(Unit(80000));
+      views.push_back(Counting(units.back()));
+      std::swap(units[1], units.back());
+      std::swap(views[1], views.back());
+      break;
+    case BetweenTicks::RecordStopsTicking: {
+      auto record = Record();
+      record->m_tickable = false;
+      units[1]->ReplaceUnitData(record);
+      changedHears = false;
+      break;
+    }
+  }
+  std::vector<int> before;
+  for (const auto& view : views) before.push_back(view->ticks);
+  ASSERT_TRUE(loop.MoveNext());
+  for (size_t i = 0; i < views.size(); ++i)
+    EXPECT_EQ(views[i]->ticks - before[i], i == 1 && !changedHears ? 0 : 1) << "unit " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoopKeptTickableTest,
+                         ::testing::Values(BetweenTicks::Nothing, BetweenTicks::UnitKilled, BetweenTicks::UnitSpawned,
+                                           BetweenTicks::RecordStopsTicking),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BetweenTicks::Nothing: return "Nothing";
+                             case BetweenTicks::UnitKilled: return "UnitKilled";
+                             case BetweenTicks::UnitSpawned: return "UnitSpawned";
+                             case BetweenTicks::RecordStopsTicking: return "RecordStopsTicking";
+                           }
+                           return "";
+                         });
+
 TEST_F(LoopTest, TickHooksRunOncePerWholeTickAndTheTurnRunsBetweenItsHooks) {
   manager->TrueWorldData()->AttachFieldBuff("TestTickCounting", nullptr);
   auto unit = Unit(900);

@@ -1,5 +1,11 @@
 #include "battle/core/CB_WorldData.h"
 
+#include <array>
+#include <typeinfo>
+
+#include "battle/core/CB_FilterEpoch.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "core/base/CObjectPool.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
@@ -80,26 +86,58 @@ const ICB_CollisionWorld::Unit* CB_WorldData::FindUnit(int32_t id) const {
 }
 
 namespace {
-void ToCollisionUnits(const CB_WorldData::UnitList& units, std::vector<ICB_CollisionWorld::Unit>& out,
+// The units of the last answer of each blocking filter of a true world, with the count it was
+// taken under: the collision queries of the enemy's search ask them at every spot it tries. Which
+// units pass changes only with the count (a kept status answer dropped or replaced, a record
+// replaced, a unit entered, a world made); where they stand is read afresh at every asking. A true
+// world holds its units for as long as it lives, and a unit that goes drops its kept answers,
+// which moves the count.
+struct KeptBlockers {
+  const CB_WorldData* world = nullptr;
+  uint64_t epoch = 0;
+  std::vector<const CB_UnitObject*> units;
+};
+enum EBlocker : size_t { kUnitBlock, kSpawnBlock, kProjectileBlock, kBlockerCount };
+thread_local std::array<KeptBlockers, kBlockerCount> keptBlockers;
+
+void ToCollisionUnits(const CB_WorldData& world, EBlocker which, std::vector<ICB_CollisionWorld::Unit>& out,
+                      CB_WorldData::UnitList& (CB_WorldData::*filter)(CB_WorldData::UnitList&) const,
                       ICB_CollisionWorld::Unit (*convert)(const CB_UnitObject&)) {
   out.clear();
-  out.reserve(units.size());
-  for (const auto& unit : units)
+  // Only a true world's units and filters follow the count; a snapshot's answer is taken afresh.
+  const bool keepable = typeid(world) == typeid(CB_WorldData_True);
+  KeptBlockers& kept = keptBlockers[which];
+  const uint64_t epoch = CB_FilterEpoch::Now();
+  if (keepable && kept.world == &world && kept.epoch == epoch) {
+    out.reserve(kept.units.size());
+    for (const CB_UnitObject* unit : kept.units) out.push_back(convert(*unit));
+    return;
+  }
+  auto units = CStaticListPool<CB_WorldData::UnitPtr>::Get();
+  (world.*filter)(*units);
+  out.reserve(units->size());
+  for (const auto& unit : *units)
     if (unit) out.push_back(convert(*unit));
+  // An asking that changed any answer meanwhile leaves nothing to keep.
+  if (keepable && CB_FilterEpoch::Now() == epoch) {
+    kept.world = &world;
+    kept.epoch = epoch;
+    kept.units.clear();
+    for (const auto& unit : *units)
+      if (unit) kept.units.push_back(unit.get());
+  }
+  CStaticListPool<CB_WorldData::UnitPtr>::Release(units);
 }
 }  // namespace
 
 void CB_WorldData::GetHealthyUnitBlockUnits(std::vector<Unit>& out) const {
-  UnitList units;
-  ToCollisionUnits(GetHealthyUnitBlockUnits(units), out, &CollisionUnit);
+  ToCollisionUnits(*this, kUnitBlock, out, &CB_WorldData::GetHealthyUnitBlockUnits, &CollisionUnit);
 }
 
 void CB_WorldData::GetHealthySpawnBlockUnits(std::vector<Unit>& out) const {
-  UnitList units;
-  ToCollisionUnits(GetHealthySpawnBlockUnits(units), out, &CollisionUnit);
+  ToCollisionUnits(*this, kSpawnBlock, out, &CB_WorldData::GetHealthySpawnBlockUnits, &CollisionUnit);
 }
 
 void CB_WorldData::GetHealthyProjectileBlockUnits(std::vector<Unit>& out) const {
-  UnitList units;
-  ToCollisionUnits(GetHealthyProjectileBlockUnits(units), out, &CollisionUnit);
+  ToCollisionUnits(*this, kProjectileBlock, out, &CB_WorldData::GetHealthyProjectileBlockUnits, &CollisionUnit);
 }

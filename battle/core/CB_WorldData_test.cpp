@@ -199,6 +199,32 @@ TEST_F(WorldDataTest, FilterAnswersAskedAgainFollowEveryChangeOfWhatTheyRead) {
       {"a unit spawns",
        [this](const UnitPtr&) { return SpawnAt(EB_Team::Enemy, -1); },
        {true, true, true, true, true, true}},
+      {"it moves",
+       [](const UnitPtr& u) {
+         u->m_position = CGridVector(7.0f, -3.0f);
+         u->m_rotation = CRotation(90.0f);
+         return u;
+       },
+       {true, true, true, true, true, true}},
+  };
+  // The collision queries' forms of the unit, projectile and spawn block lists: the same units,
+  // standing where they stand now.
+  const auto collide = [this](size_t filter) {
+    std::vector<ICB_CollisionWorld::Unit> circles;
+    const ICB_CollisionWorld& world = World();
+    if (filter == 1) world.GetHealthyUnitBlockUnits(circles);
+    if (filter == 2) world.GetHealthyProjectileBlockUnits(circles);
+    if (filter == 3) world.GetHealthySpawnBlockUnits(circles);
+    return circles;
+  };
+  const auto collisionCount = [&](size_t filter, const UnitPtr& unit) {
+    const auto circles = collide(filter);
+    return std::count_if(circles.begin(), circles.end(), [&](const ICB_CollisionWorld::Unit& c) {
+      if (c.id != unit->m_id) return false;
+      EXPECT_EQ(c.m_position, unit->m_position) << filter;
+      EXPECT_EQ(c.m_rotation, unit->m_rotation) << filter;
+      return true;
+    });
   };
   const auto ask = [this](size_t filter, CB_WorldData::UnitList& list) -> CB_WorldData::UnitList& {
     switch (filter) {
@@ -219,6 +245,10 @@ TEST_F(WorldDataTest, FilterAnswersAskedAgainFollowEveryChangeOfWhatTheyRead) {
       ask(filter, list);
       ask(filter, list);
       ASSERT_EQ(std::count(list.begin(), list.end(), changed), 1) << filter;
+      if (filter >= 1 && filter <= 3) {
+        collisionCount(filter, changed);
+        ASSERT_EQ(collisionCount(filter, changed), 1) << filter;
+      }
     }
     auto looked = c.change(changed);
     for (size_t filter = 0; filter < 6; ++filter) {
@@ -228,6 +258,11 @@ TEST_F(WorldDataTest, FilterAnswersAskedAgainFollowEveryChangeOfWhatTheyRead) {
       // And once more, where the answer may now be kept.
       ask(filter, list);
       EXPECT_EQ(std::count(list.begin(), list.end(), looked), c.member[filter] ? 1 : 0) << filter;
+      if (filter >= 1 && filter <= 3)
+        for (int again = 0; again < 2; ++again) {
+          EXPECT_EQ(collisionCount(filter, looked), c.member[filter] ? 1 : 0) << filter;
+          EXPECT_EQ(collisionCount(filter, stays), 1) << filter;
+        }
     }
     // The next case starts from units nobody else looks at.
     Kill(stays);
