@@ -299,6 +299,14 @@ struct CSONAccess {
     size_t cap = std::min(room.made.size(), room.hints.size());
     size_t n = 0;
     uint64_t v;
+    // The writer ends every object with its two flags, four bytes: the sorted flag and the
+    // reserved one, 0. When they are there, the fields before them are read within the bytes
+    // before them (a field that would reach into them is not read so: the full reader then
+    // reads the whole message), and the flags are read last, as the loop would read them.
+    const bool flagsLast = end - p >= 4 && end[-4] == Tag(2, WireFormatLite::WIRETYPE_VARINT) && end[-3] < 0x80 &&
+                           end[-2] == Tag(3, WireFormatLite::WIRETYPE_VARINT) && end[-1] == 0;
+    const uint8_t* const fieldsEnd = end;
+    if (flagsLast) end -= 4;
     while (p != end) {
       const uint8_t tag = *p++;
       if (!Varint(p, end, v)) return DropMade(made, n);
@@ -324,6 +332,7 @@ struct CSONAccess {
         return DropMade(made, n);
       }
     }
+    if (flagsLast) c.isSorted_ = fieldsEnd[-3] != 0;
     if (n == 0) return true;
     // An empty list made from a range is made at exactly its size.
     c.list_.assign(std::make_move_iterator(made), std::make_move_iterator(made + n));

@@ -370,6 +370,43 @@ TEST(CSONStored, ElementsEndingInTheFlagsBytesReadAsTheirFields) {
   EXPECT_FALSE(CSON::FromStored(Len(1, key + Bytes({0x10, 1, 0x18, 0x80}) + flag) + Bytes({0x10, 1})));
 }
 
+// An object that ends in the four bytes of its two flags is read the same whether those bytes are
+// its flags or the end of an element before them, and the last sorted flag counts.
+TEST(CSONStored, ObjectsEndingInTheFlagsBytesReadAsTheirFields) {
+  const std::string flags0 = Bytes({0x10, 0, 0x18, 0}), flags1 = Bytes({0x10, 1, 0x18, 0});
+  const std::string leaf = Len(1, Len(1, "p") + Bytes({0x10, 1, 0x18, 2, 0x38, 0}));
+  // An element without its reserved flag whose object ends the message: the bytes are its object's.
+  const std::string holding = Len(1, Len(1, "o") + Bytes({0x10, 4}) + Len(6, leaf + flags0));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int count;
+    bool sorted;
+  } cases[] = {
+      {"an element's object ending it", holding, 1, true},
+      {"an element's object, then the flags", holding + flags0, 1, false},
+      {"flags between elements and at the end", leaf + flags0 + leaf + flags1, 2, true},
+      {"flags between elements, unsorted at the end", leaf + flags1 + leaf + flags0, 2, false},
+      {"only the flags", flags0, 0, false},
+      {"a sorted flag of two bytes at the end", leaf + Bytes({0x10, 0x80, 0x01, 0x18, 0}), 1, true},
+  };
+  for (const Case& k : cases) {
+    for (bool full : {false, true}) {
+      // An unknown field of the object first calls in the full reader.
+      auto c = CSON::FromStored((full ? Len(9, "xy") : "") + k.bytes);
+      const std::string what = std::string(k.what) + (full ? ", full reader" : "");
+      ASSERT_TRUE(c) << what;
+      EXPECT_EQ(c->Count(), k.count) << what;
+      EXPECT_EQ(c->isSorted(), k.sorted) << what;
+      if (k.bytes == holding) {
+        auto o = c->GetObject("o");
+        EXPECT_EQ(o->GetInt("p"), 2) << what;
+        EXPECT_FALSE(o->isSorted()) << what;
+      }
+    }
+  }
+}
+
 // Rows read one after another take the key the row before had at the same place when its text is
 // the same: a key that differs only in its first, a middle or its last byte is its own.
 TEST(CSONStored, RowKeysDifferingInOneByteAreEachTheirOwn) {
