@@ -479,18 +479,20 @@ struct CSONAccess {
     return true;
   }
 
+  // The one-byte tags of the common element's fields (see ReadLeaf).
+  static constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
+  static constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
+  static constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
+  static constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
+
   // The common element, read straight from the bytes: key, type, int, float, text, a nested
   // object of the usual shape and the reserved flag, each under its one-byte tag. False (with
   // the element partly read) for anything else, which the full reader then takes.
   [[gnu::always_inline]] static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
                        int depth) {
-    constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
-    constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
     // Fields in the order the writer puts them are read first, each behind a test of its own
     // (one jump through a table per field mostly guesses wrong, as the fields present vary from
     // element to element); whatever is left, in another order or repeated, is read in turn by
@@ -525,13 +527,6 @@ struct CSONAccess {
   // The fields of an element left by ReadLeaf's reading in order, each read in turn.
   [[gnu::noinline]] static bool ReadLeafRest(const uint8_t* p, const uint8_t* end, CSON::Element& e,
                                              const csonkeys::KeyText*& hint, int depth) {
-    constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
-    constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
     while (p != end) {
       bool ok;
       switch (*p++) {
