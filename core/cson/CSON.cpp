@@ -21,10 +21,15 @@ thread_local int CSON::indent = 0;
 
 namespace {
 
-// Elements are recycled per thread: design tables are decoded on several workers at once.
+// Elements are recycled per thread: design tables are decoded on several workers at once. The
+// count beside the list (csonpool::HoldsElements) moves with every element put in or taken out.
+struct Pool {
+  std::vector<CSON::ElementPtr> list;
+  ~Pool() { csonpool::detail::pooled = 0; }
+};
 std::vector<CSON::ElementPtr>& ElementPool() {
-  thread_local std::vector<CSON::ElementPtr> pool;
-  return pool;
+  thread_local Pool pool;
+  return pool.list;
 }
 
 // Round to the nearest int, halves to even; beyond the int range the result saturates and a
@@ -227,11 +232,18 @@ uint64_t LeadOf(std::string_view key) {
   return lead;
 }
 
-// Never destroyed: elements may outlive the static objects.
-const KeyText* Empty() {
-  static const KeyText* empty = new KeyText{std::string(), JsonName("")};
-  return empty;
-}
+namespace {
+// The empty key, made when the program is loaded and never destroyed (elements may outlive the
+// static objects): every element starts with it, so asking for it reads no guard.
+union EmptyKey {
+  KeyText text;
+  constexpr EmptyKey() : text{std::string(), std::string("\"\":"), 0} {}
+  ~EmptyKey() {}
+};
+constinit const EmptyKey emptyKey;
+}  // namespace
+
+const KeyText* Empty() { return &emptyKey.text; }
 
 const KeyText* Intern(std::string_view key, bool& owned) {
   owned = false;
@@ -285,7 +297,7 @@ const char* CSON::Element::TypeName(EElementType type) {
   return "UNKNOWN";
 }
 
-bool csonpool::HoldsElements() { return !ElementPool().empty(); }
+constinit thread_local size_t csonpool::detail::pooled = 0;
 
 CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   auto& pool = ElementPool();
@@ -297,6 +309,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   } else {
     e = std::move(pool.back());
     pool.pop_back();
+    --csonpool::detail::pooled;
     KeysEdited();  // an object may still hold it, and it is about to take another key
   }
   if (resetData) {
@@ -364,7 +377,10 @@ void CSON::Element::ReturnPool() {
   type_ = EType::NONE;
   ClearUnknown();
   // Only an element that handles hold can be handed out again (not one on the stack).
-  if (refs_.load(std::memory_order_acquire) > 0) ElementPool().push_back(ElementPtr(this));
+  if (refs_.load(std::memory_order_acquire) > 0) {
+    ElementPool().push_back(ElementPtr(this));
+    ++csonpool::detail::pooled;
+  }
 }
 
 void CSON::Element::Reset() {

@@ -58,7 +58,9 @@ inline void* AllocateInline() {
   ThreadLists& t = t_lists;
   Batch& list = t.current[c];
   FreeBlock* b = list.head;
-  if (__builtin_expect(!b || t.ended, 0)) return Allocate(kSize);
+  // A thread that has ended has no list of its own (it handed them on and takes and frees
+  // through the depot after), so an empty list is the one test: Allocate tells the two apart.
+  if (__builtin_expect(!b, 0)) return Allocate(kSize);
   FreeBlock* next = b->next;
   list.head = next;
   --list.count;

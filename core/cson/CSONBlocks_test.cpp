@@ -97,6 +97,41 @@ TEST(CSONBlocks, BlocksOfAnEndedThreadAreReused) {
   EXPECT_TRUE(seen);
 }
 
+// A thread's last thread-local objects are destroyed after it handed its blocks on: the blocks
+// they take on the way out, through the inline path too, are none of those it handed on, which
+// the next threads take.
+TEST(CSONBlocks, BlocksTakenAfterTheThreadHandedItsOwnOnAreNoneOfThose) {
+  if (!csonblocks::OwnBlocks()) GTEST_SKIP() << "the plain heap stands in for the blocks here";
+  struct LastOut {
+    std::vector<void*>* taken = nullptr;
+    ~LastOut() {
+      for (int i = 0; i < 8; ++i) {
+        void* p = i % 2 ? csonblocks::AllocateInline<64>() : csonblocks::Allocate(64);
+        std::memset(p, i, 64);
+        taken->push_back(p);
+      }
+    }
+  };
+  std::vector<void*> taken;
+  std::thread([&] {
+    // Made before the thread's first block, so destroyed after the thread hands its lists on.
+    thread_local LastOut last;
+    last.taken = &taken;
+    csonblocks::Free(csonblocks::AllocateInline<64>(), 64);
+  }).join();
+  ASSERT_EQ(taken.size(), 8u);
+  const std::unordered_set<void*> held(taken.begin(), taken.end());
+  EXPECT_EQ(held.size(), taken.size());
+  std::vector<void*> others;
+  std::thread([&] {
+    for (int i = 0; i < 4096; ++i) others.push_back(csonblocks::AllocateInline<64>());
+  }).join();
+  for (void* p : others) EXPECT_FALSE(held.count(p)) << "a block held since the thread's end is handed out again";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(static_cast<unsigned char*>(taken[static_cast<size_t>(i)])[63], i);
+  for (void* p : others) csonblocks::Free(p, 64);
+  for (void* p : taken) csonblocks::Free(p, 64);
+}
+
 // Element lists take their buffers from the blocks (each size of buffer from its own class, the
 // largest from the heap): lists made on a thread that has since ended, moved into another
 // object and dropped here, leave the blocks whole for the objects made after them.

@@ -2,6 +2,7 @@
 // reserved flag = 3) and Element (Key = 1, ElementType = 2, Int = 3, Float = 4, String = 5,
 // Object = 6, a reserved flag = 7), embedded in every design table. Fields of unknown numbers are
 // kept as raw bytes and written back unchanged after the known ones.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -49,23 +50,26 @@ std::mutex& PendingMutex() {
   return mutex;
 }
 
-// Elements of the objects being read, one list per depth: an object's list is then made once
-// at its final size instead of growing element by element.
-std::vector<CSON::ElementPtr>& ReadList(int depth) {
-  thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
-  return lists[static_cast<size_t>(depth)];
+// The room of the readers at one depth of nesting, kept by each thread from one message to the
+// next:
+// - read: elements of the object being read, so that its list is made once at its final size
+//   instead of growing element by element;
+// - made: new elements of the object being read (see ReadNewObjectRaw);
+// - hints: the key each place had in the object read before at this depth.
+struct DepthRoom {
+  std::vector<CSON::ElementPtr> read;
+  std::vector<CSON::ElementPtr> made;
+  std::vector<const csonkeys::KeyText*> hints;
+};
+
+[[gnu::always_inline]] inline DepthRoom& Room(int depth) {
+  thread_local std::vector<DepthRoom> rooms(kMaxStoredDepth + 2);
+  return rooms[static_cast<size_t>(depth)];
 }
 
-// New elements of the objects being read, one list per depth (see ReadNewObjectRaw).
-std::vector<CSON::ElementPtr>& MadeList(int depth) {
-  thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
-  return lists[static_cast<size_t>(depth)];
-}
+std::vector<CSON::ElementPtr>& ReadList(int depth) { return Room(depth).read; }
 
-std::vector<const csonkeys::KeyText*>& KeyHints(int depth) {
-  thread_local std::vector<std::vector<const csonkeys::KeyText*>> hints(kMaxStoredDepth + 2);
-  return hints[static_cast<size_t>(depth)];
-}
+std::vector<const csonkeys::KeyText*>& KeyHints(int depth) { return Room(depth).hints; }
 
 }  // namespace
 
@@ -182,20 +186,24 @@ struct CSONAccess {
     }
     return VarintLong(p, end, v);
   }
-  static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  [[gnu::always_inline]] static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     // Two and three bytes (longer texts and objects, numbers into the millions) without the loop.
-    if (end - p >= 3 && p[0] >= 0x80) {
+    const ptrdiff_t left = end - p;
+    if (left >= 2 && p[0] >= 0x80) {
       if (p[1] < 0x80) {
         v = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1]) << 7;
         p += 2;
         return true;
       }
-      if (p[2] < 0x80) {
+      if (left >= 3 && p[2] < 0x80) {
         v = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1] & 0x7Fu) << 7 | static_cast<uint64_t>(p[2]) << 14;
         p += 3;
         return true;
       }
     }
+    return VarintLoop(p, end, v);
+  }
+  static bool VarintLoop(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     v = 0;
     for (int i = 0; i < 10; ++i) {
       if (p == end) return false;
@@ -283,30 +291,34 @@ struct CSONAccess {
     // Elements handed back to the pool are taken first, by the reader below.
     if (__builtin_expect(csonpool::HoldsElements(), 0)) return ReadNewObjectRawPooled(p, end, c, depth);
     // Both lists are used at their full size as room, their ends kept here: the reading stores
-    // through pointers that the compiler cannot tell apart from the lists' own.
-    std::vector<CSON::ElementPtr>& madeRoom = MadeList(depth);
-    std::vector<const csonkeys::KeyText*>& hintRoom = KeyHints(depth);
-    CSON::ElementPtr* made = madeRoom.data();
-    size_t madeCap = madeRoom.size();
-    const csonkeys::KeyText** hints = hintRoom.data();
-    size_t hintCap = hintRoom.size();
+    // through pointers that the compiler cannot tell apart from the lists' own. Both hold at
+    // least cap places.
+    DepthRoom& room = Room(depth);
+    CSON::ElementPtr* made = room.made.data();
+    const csonkeys::KeyText** hints = room.hints.data();
+    size_t cap = std::min(room.made.size(), room.hints.size());
     size_t n = 0;
     uint64_t v;
+    // The writer ends every object with its two flags, four bytes: the sorted flag and the
+    // reserved one, 0. When they are there, the fields before them are read within the bytes
+    // before them (a field that would reach into them is not read so: the full reader then
+    // reads the whole message), and the flags are read last, as the loop would read them.
+    const bool flagsLast = end - p >= 4 && end[-4] == Tag(2, WireFormatLite::WIRETYPE_VARINT) && end[-3] < 0x80 &&
+                           end[-2] == Tag(3, WireFormatLite::WIRETYPE_VARINT) && end[-1] == 0;
+    const uint8_t* const fieldsEnd = end;
+    if (flagsLast) end -= 4;
     while (p != end) {
       const uint8_t tag = *p++;
       if (!Varint(p, end, v)) return DropMade(made, n);
       if (tag == Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
         if (v > static_cast<uint64_t>(end - p)) return DropMade(made, n);
-        if (__builtin_expect(n == madeCap, 0)) {
-          madeRoom.resize(madeCap < 16 ? 16 : madeCap * 2);
-          made = madeRoom.data();
-          madeCap = madeRoom.size();
-        }
-        if (__builtin_expect(n == hintCap, 0)) {
+        if (__builtin_expect(n == cap, 0)) {
+          cap = cap < 16 ? 16 : cap * 2;
+          if (room.made.size() < cap) room.made.resize(cap);
           // Places not reached before have no key to offer yet.
-          hintRoom.resize(hintCap < 16 ? 16 : hintCap * 2, nullptr);
-          hints = hintRoom.data();
-          hintCap = hintRoom.size();
+          if (room.hints.size() < cap) room.hints.resize(cap, nullptr);
+          made = room.made.data();
+          hints = room.hints.data();
         }
         // A new element has a null key already, as the reader wants it.
         CSON::Element* e = NewElement();
@@ -320,6 +332,7 @@ struct CSONAccess {
         return DropMade(made, n);
       }
     }
+    if (flagsLast) c.isSorted_ = fieldsEnd[-3] != 0;
     if (n == 0) return true;
     // An empty list made from a range is made at exactly its size.
     c.list_.assign(std::make_move_iterator(made), std::make_move_iterator(made + n));
@@ -385,7 +398,7 @@ struct CSONAccess {
   }
 
   // Whether two texts of n bytes are the same: keys are short, and most compare as two words.
-  static bool SameBytes(const char* a, const char* b, size_t n) {
+  [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, size_t n) {
     uint64_t x, y, u, w;
     if (n >= 8) {
       if (n > 16) return std::memcmp(a, b, n) == 0;
@@ -452,8 +465,12 @@ struct CSONAccess {
     } else if constexpr (kTag == Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED)) {
       if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
       // A repeated object field merges into the one already read, as the wire format says.
-      if (!e.object_) e.object_ = std::allocate_shared<CSON>(csonblocks::InlineAllocator<CSON>());
-      if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
+      if (!e.object_) {
+        e.object_ = std::allocate_shared<CSON>(csonblocks::InlineAllocator<CSON>());
+        if (depth + 1 > kMaxStoredDepth || !ReadNewObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
+      } else if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) {
+        return false;
+      }
       p += v;
     } else {
       static_assert(kTag == Tag(7, WireFormatLite::WIRETYPE_VARINT));
@@ -462,35 +479,54 @@ struct CSONAccess {
     return true;
   }
 
+  // The one-byte tags of the common element's fields (see ReadLeaf).
+  static constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
+  static constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
+  static constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
+  static constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  static constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
+
   // The common element, read straight from the bytes: key, type, int, float, text, a nested
   // object of the usual shape and the reserved flag, each under its one-byte tag. False (with
   // the element partly read) for anything else, which the full reader then takes.
   [[gnu::always_inline]] static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
                        int depth) {
-    constexpr uint8_t kKey = Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kType = Tag(2, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kInt = Tag(3, WireFormatLite::WIRETYPE_VARINT);
-    constexpr uint8_t kFloat = Tag(4, WireFormatLite::WIRETYPE_FIXED32);
-    constexpr uint8_t kText = Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kObject = Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    constexpr uint8_t kReserved = Tag(7, WireFormatLite::WIRETYPE_VARINT);
     // Fields in the order the writer puts them are read first, each behind a test of its own
     // (one jump through a table per field mostly guesses wrong, as the fields present vary from
     // element to element); whatever is left, in another order or repeated, is read in turn by
     // the loop below, which is what reading them all in turn does.
+    //
+    // The writer ends every element with the reserved flag, the two bytes kReserved and 0. The
+    // fields in order are read when those two bytes are there, within the bytes before them, and
+    // a tag is tested without a test of the end first: the byte at that bound is kReserved, the
+    // tag of none of the fields read there. A field that would reach into the last two bytes is
+    // not read so, and the element is then left to the full reader. An element that does not end
+    // so is read by the loop alone.
+    if (end - p >= 2 && end[-2] == kReserved && end[-1] == 0) {
+      const uint8_t* const limit = end - 2;
 #define CSON_LEAF_FIELD_IN_ORDER(tag) \
-  if (p != end && *p == (tag)) {      \
+  if (*p == (tag)) {                  \
     ++p;                              \
-    if (!LeafField<(tag)>(p, end, e, hint, depth)) return false; \
+    if (!LeafField<(tag)>(p, limit, e, hint, depth)) return false; \
   }
-    CSON_LEAF_FIELD_IN_ORDER(kKey)
-    CSON_LEAF_FIELD_IN_ORDER(kType)
-    CSON_LEAF_FIELD_IN_ORDER(kInt)
-    CSON_LEAF_FIELD_IN_ORDER(kFloat)
-    CSON_LEAF_FIELD_IN_ORDER(kText)
-    CSON_LEAF_FIELD_IN_ORDER(kObject)
-    CSON_LEAF_FIELD_IN_ORDER(kReserved)
+      CSON_LEAF_FIELD_IN_ORDER(kKey)
+      CSON_LEAF_FIELD_IN_ORDER(kType)
+      CSON_LEAF_FIELD_IN_ORDER(kInt)
+      CSON_LEAF_FIELD_IN_ORDER(kFloat)
+      CSON_LEAF_FIELD_IN_ORDER(kText)
+      CSON_LEAF_FIELD_IN_ORDER(kObject)
 #undef CSON_LEAF_FIELD_IN_ORDER
+      // Only the flag is left: its value, 0, is read and ignored, as the loop below does.
+      if (p == limit) return true;
+    }
+    return ReadLeafRest(p, end, e, hint, depth);
+  }
+
+  // The fields of an element left by ReadLeaf's reading in order, each read in turn.
+  [[gnu::noinline]] static bool ReadLeafRest(const uint8_t* p, const uint8_t* end, CSON::Element& e,
+                                             const csonkeys::KeyText*& hint, int depth) {
     while (p != end) {
       bool ok;
       switch (*p++) {

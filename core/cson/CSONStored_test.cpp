@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +307,103 @@ TEST(CSONStored, ElementFieldsReadInAnyOrder) {
     EXPECT_EQ(e.RawInt(), k.i) << k.what;
     EXPECT_EQ(e.RawFloat(), k.f) << k.what;
     if (k.text) EXPECT_EQ(e.RawString(), k.text) << k.what;
+  }
+}
+
+// An element that ends in the two bytes of the reserved flag is read the same whether those bytes
+// are the flag or the end of a field before it, whatever comes between, and alike by the reader of
+// plain objects and by the full one (which an unknown field of the object calls in).
+TEST(CSONStored, ElementsEndingInTheFlagsBytesReadAsTheirFields) {
+  const std::string key = Len(1, "k");
+  const std::string flag = Bytes({0x38, 0});
+  const std::string inner = Len(1, Len(1, "p") + Bytes({0x10, 1, 0x18, 2}) + flag);  // ends in the flag's bytes
+  struct Case {
+    const char* what;
+    std::string element;
+    T type;
+    int32_t i;
+    uint32_t floatBits;
+    std::string text;
+    int nested;  // elements of its object, -1 for none
+  } cases[] = {
+      {"a text ending in them, no flag", key + Bytes({0x10, 3}) + Len(5, std::string("a8\0", 3)), T::STRING, 0, 0,
+       std::string("a8\0", 3), -1},
+      {"a text ending in them, and the flag", key + Bytes({0x10, 3}) + Len(5, std::string("a8\0", 3)) + flag, T::STRING,
+       0, 0, std::string("a8\0", 3), -1},
+      {"a float ending in them, no flag", key + Bytes({0x10, 2, 0x25, 0, 0, 0x38, 0}), T::FLOAT, 0, 0x00380000u, "", -1},
+      {"an object ending in them, no flag", key + Bytes({0x10, 4}) + Len(6, inner), T::OBJECT, 0, 0, "", 1},
+      {"an object ending in them, and the flag", key + Bytes({0x10, 4}) + Len(6, inner) + flag, T::OBJECT, 0, 0, "", 1},
+      {"a value of two bytes before the flag", key + Bytes({0x10, 1, 0x18, 0xC8, 0x01}) + flag, T::INTEGER, 200, 0, "",
+       -1},
+      {"a value of three bytes before the flag", key + Bytes({0x10, 1, 0x18, 0xA0, 0x8D, 0x06}) + flag, T::INTEGER,
+       100000, 0, "", -1},
+      {"the flag between fields and at the end", key + Bytes({0x10, 1}) + flag + Bytes({0x18, 7}) + flag, T::INTEGER, 7,
+       0, "", -1},
+      {"the type after the value", key + Bytes({0x18, 9, 0x10, 1}) + flag, T::INTEGER, 9, 0, "", -1},
+      {"only the flag", flag, T::NONE, 0, 0, "", -1},
+  };
+  const std::string unknownInObject = Len(9, "xy");
+  for (const Case& k : cases) {
+    for (int way = 0; way < 3; ++way) {
+      // The element alone in a block of its exact size (the sanitizers see a read past its end),
+      // then followed by the object's flag, then also by an unknown field.
+      const std::string bytes = Len(1, k.element) + (way ? Bytes({0x10, 1}) : "") + (way == 2 ? unknownInObject : "");
+      const std::vector<char> block(bytes.begin(), bytes.end());
+      auto c = std::make_shared<CSON>();
+      const std::string what = std::string(k.what) + (way == 0 ? ", alone" : way == 2 ? ", full reader" : "");
+      ASSERT_TRUE(c->ParseStored(block.data(), block.size())) << what;
+      ASSERT_EQ(c->Count(), 1) << what;
+      const CSON::Element& e = *c->Elements()[0];
+      EXPECT_EQ(e.Key(), k.type == T::NONE ? "" : "k") << what;
+      EXPECT_EQ(e.ElementType(), k.type) << what;
+      EXPECT_EQ(e.RawInt(), k.i) << what;
+      EXPECT_EQ(std::bit_cast<uint32_t>(e.RawFloat()), k.floatBits) << what;
+      EXPECT_EQ(e.RawString(), k.text) << what;
+      ASSERT_EQ(e.RawObject() != nullptr, k.nested >= 0) << what;
+      if (k.nested >= 0) {
+        EXPECT_EQ(e.RawObject()->Count(), k.nested) << what;
+        EXPECT_EQ(e.RawObject()->GetInt("p"), 2) << what;
+      }
+    }
+  }
+  // A value whose bytes run into the flag's is no value: the message is refused.
+  EXPECT_FALSE(CSON::FromStored(Len(1, key + Bytes({0x10, 1, 0x18, 0x80}) + flag) + Bytes({0x10, 1})));
+}
+
+// An object that ends in the four bytes of its two flags is read the same whether those bytes are
+// its flags or the end of an element before them, and the last sorted flag counts.
+TEST(CSONStored, ObjectsEndingInTheFlagsBytesReadAsTheirFields) {
+  const std::string flags0 = Bytes({0x10, 0, 0x18, 0}), flags1 = Bytes({0x10, 1, 0x18, 0});
+  const std::string leaf = Len(1, Len(1, "p") + Bytes({0x10, 1, 0x18, 2, 0x38, 0}));
+  // An element without its reserved flag whose object ends the message: the bytes are its object's.
+  const std::string holding = Len(1, Len(1, "o") + Bytes({0x10, 4}) + Len(6, leaf + flags0));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int count;
+    bool sorted;
+  } cases[] = {
+      {"an element's object ending it", holding, 1, true},
+      {"an element's object, then the flags", holding + flags0, 1, false},
+      {"flags between elements and at the end", leaf + flags0 + leaf + flags1, 2, true},
+      {"flags between elements, unsorted at the end", leaf + flags1 + leaf + flags0, 2, false},
+      {"only the flags", flags0, 0, false},
+      {"a sorted flag of two bytes at the end", leaf + Bytes({0x10, 0x80, 0x01, 0x18, 0}), 1, true},
+  };
+  for (const Case& k : cases) {
+    for (bool full : {false, true}) {
+      // An unknown field of the object first calls in the full reader.
+      auto c = CSON::FromStored((full ? Len(9, "xy") : "") + k.bytes);
+      const std::string what = std::string(k.what) + (full ? ", full reader" : "");
+      ASSERT_TRUE(c) << what;
+      EXPECT_EQ(c->Count(), k.count) << what;
+      EXPECT_EQ(c->isSorted(), k.sorted) << what;
+      if (k.bytes == holding) {
+        auto o = c->GetObject("o");
+        EXPECT_EQ(o->GetInt("p"), 2) << what;
+        EXPECT_FALSE(o->isSorted()) << what;
+      }
+    }
   }
 }
 
