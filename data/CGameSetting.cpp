@@ -1,15 +1,56 @@
 #include "data/CGameSetting.h"
 
+#include <mutex>
+#include <string>
+
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "data/ReadProto.h"
 #include "engine/base/ResetRegistry.h"
 
 namespace {
+// The message of the part read last. A start reads the same settings part several times (the
+// client twice, and each local server for its own rules, from their threads), and its message is
+// a function of the stored bytes, the part's name and the message size limit alone: an equal
+// part under the same limit takes the kept message instead of being decrypted and inflated again.
+// Only a part that could be read is kept.
+struct KeptMessage {
+  std::mutex mutex;
+  bool held = false;
+  std::string bytes, name, message;
+  size_t limit = 0;
+};
+
+KeptMessage& Kept() {
+  // Never destroyed: a server's thread may still read settings while the process ends.
+  static KeptMessage& kept = *new KeptMessage;
+  return kept;
+}
+
+bool DecodeSettingsPart(const engine::TextAsset& part, std::string& message, std::string& error) {
+  KeptMessage& kept = Kept();
+  const size_t limit = TablePartCodec::MaxMessageSize();
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.held && kept.limit == limit && kept.bytes == part.bytes && kept.name == part.name) {
+      message = kept.message;
+      return true;
+    }
+  }
+  if (!TablePartCodec::Decode(part.bytes, part.name, message, error)) return false;
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.held = true;
+  kept.bytes = part.bytes;
+  kept.name = part.name;
+  kept.message = message;
+  kept.limit = limit;
+  return true;
+}
+
 // The settings object of the part, or null when the part cannot be read.
 std::shared_ptr<CSON> ReadSettingsPart(const engine::TextAsset& part) {
   std::string message, error;
-  if (TablePartCodec::Decode(part.bytes, part.name, message, error)) {
+  if (DecodeSettingsPart(part, message, error)) {
     auto cson = std::make_shared<CSON>();
     if (cson->ParseStored(message.data(), message.size())) return cson;
     error = "corrupt message";

@@ -1,6 +1,9 @@
 #include "server/ServerTls.h"
 
+#include <openssl/core_dispatch.h>
+#include <openssl/decoder.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -38,6 +41,27 @@ bool ReadWhole(const std::string& path, std::string& into) {
   return !in.bad();
 }
 
+// The first private key of a PEM text. The key the local servers make for themselves (EC, PKCS#8)
+// goes through a decoder for EC keys alone: asked for any private key, OpenSSL first builds a
+// chain of every decoder it has, which costs more than the decoding. Any other text takes that
+// long way, and its answer.
+EVP_PKEY* ReadPrivateKey(const std::string& keyPem) {
+  EVP_PKEY* key = nullptr;
+  if (OSSL_DECODER_CTX* decoder = OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", nullptr, "EC", OSSL_KEYMGMT_SELECT_KEYPAIR,
+                                                                nullptr, nullptr)) {
+    const auto* data = reinterpret_cast<const unsigned char*>(keyPem.data());
+    size_t left = keyPem.size();
+    const bool decoded = OSSL_DECODER_from_data(decoder, &data, &left) == 1;
+    OSSL_DECODER_CTX_free(decoder);
+    if (decoded && key && EVP_PKEY_get_base_id(key) == EVP_PKEY_EC) return key;
+    EVP_PKEY_free(key);
+    key = nullptr;
+  }
+  ERR_clear_error();
+  std::unique_ptr<BIO, decltype(&BIO_free)> keys(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())), &BIO_free);
+  return keys ? PEM_read_bio_PrivateKey(keys.get(), nullptr, nullptr, nullptr) : nullptr;
+}
+
 std::shared_ptr<const Identity> Decode(const std::string& certPem, const std::string& keyPem, std::string& why) {
   auto id = std::make_shared<Identity>();
   std::unique_ptr<BIO, decltype(&BIO_free)> certs(BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size())), &BIO_free);
@@ -49,8 +73,7 @@ std::shared_ptr<const Identity> Decode(const std::string& certPem, const std::st
   }
   while (X509* next = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr)) id->chain.push_back(next);
   ERR_clear_error();  // the end of the file reads as an error
-  std::unique_ptr<BIO, decltype(&BIO_free)> keys(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())), &BIO_free);
-  id->key = keys ? PEM_read_bio_PrivateKey(keys.get(), nullptr, nullptr, nullptr) : nullptr;
+  id->key = ReadPrivateKey(keyPem);
   if (!id->key) {
     why = "no private key in the key file";
     return nullptr;

@@ -34,10 +34,42 @@ std::unique_ptr<X509, decltype(&X509_free)> CertificateIn(const std::string& pat
   return {cert, &X509_free};
 }
 
+// Writes the text to a file of the folder and gives its path.
+std::string Written(const std::string& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir + "/" + name;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+std::string TextOf(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// A PEM RSA private key, which no certificate of the test sets carries.
+std::string RsaKeyPem() {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(1024), &EVP_PKEY_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!key || !out || PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) return {};
+  char* data = nullptr;
+  const long n = BIO_get_mem_data(out.get(), &data);
+  return std::string(data, static_cast<size_t>(n));
+}
+
 TEST(ServerTls, AContextTakesTheFilesAsTheyAreNowAndRefusesAKeyOfAnotherCertificate) {
   engine::TempDir first, second;
   const TlsFiles a = TestCertificates::Generate(first.path());
   const TlsFiles b = TestCertificates::Generate(second.path());
+  const std::string rsaKey = Written(first.path(), "rsa.key", RsaKeyPem());
+  const std::string certThenKey = Written(first.path(), "both.pem", TextOf(a.serverCert) + TextOf(a.serverKey));
   struct Case {
     const char* what;
     std::string cert, key;
@@ -50,6 +82,8 @@ TEST(ServerTls, AContextTakesTheFilesAsTheyAreNowAndRefusesAKeyOfAnotherCertific
       {"a key of another certificate", a.serverCert, b.serverKey, false, "not the certificate's"},
       {"no certificate file", first.path() + "/none.pem", a.serverKey, false, "none.pem"},
       {"a key file without a key", a.serverCert, a.serverCert, false, "no private key"},
+      {"a key of another kind, read and refused", a.serverCert, rsaKey, false, "not the certificate's"},
+      {"a key file with the certificate before the key", a.serverCert, certThenKey, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

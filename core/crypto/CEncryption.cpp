@@ -20,10 +20,12 @@ constexpr size_t kBytes = CEncryption::Keysize / 8;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-// PBKDF2-HMAC-SHA1 (RFC 8018) with the HMAC's padded key states hashed once: each of the
-// 2 x 1000 rounds then costs two SHA-1 blocks over a copied plain state. OpenSSL's own PBKDF2
-// copies its provider digest contexts twice a round, which made a save file's key cost
-// several times its two thousand HMACs; the bytes are the same (checked against it in tests).
+// PBKDF2-HMAC-SHA1 (RFC 8018) with the HMAC's padded key states hashed once. A round's two hashes
+// each take one block: the 20-byte digest, SHA-1's padding and the length of the keyed block
+// before it, so each is one compression of a copied plain state, without the update and final
+// steps' copying and clearing. OpenSSL's own PBKDF2 copies its provider digest contexts twice a
+// round, which made a save file's key cost several times its two thousand HMACs; the bytes are
+// the same (checked against it in tests).
 std::array<uint8_t, kBytes> DeriveKey(std::string_view passPhrase, const uint8_t* salt) {
   constexpr size_t kBlock = SHA_CBLOCK, kDigest = SHA_DIGEST_LENGTH;
   std::array<uint8_t, kBlock> pad{};
@@ -50,6 +52,28 @@ std::array<uint8_t, kBytes> DeriveKey(std::string_view passPhrase, const uint8_t
     SHA1_Final(out, &ctx);
     OPENSSL_cleanse(&ctx, sizeof ctx);
   };
+  // A digest as the first bytes of the last block of a hash that has taken one keyed block:
+  // SHA-1's 0x80 after it, and the bit count of the keyed block and the digest at its end.
+  auto lastBlock = [](std::array<uint8_t, kBlock>& block) {
+    block.fill(0);
+    block[kDigest] = 0x80;
+    constexpr uint32_t bits = (kBlock + kDigest) * 8;
+    block[kBlock - 2] = static_cast<uint8_t>(bits >> 8);
+    block[kBlock - 1] = static_cast<uint8_t>(bits);
+  };
+  auto digestOf = [](const SHA_CTX& ctx, uint8_t* out) {
+    for (const SHA_LONG h : {ctx.h0, ctx.h1, ctx.h2, ctx.h3, ctx.h4}) {
+      out[0] = static_cast<uint8_t>(h >> 24);
+      out[1] = static_cast<uint8_t>(h >> 16);
+      out[2] = static_cast<uint8_t>(h >> 8);
+      out[3] = static_cast<uint8_t>(h);
+      out += 4;
+    }
+  };
+  std::array<uint8_t, kBlock> innerLast, outerLast;
+  lastBlock(innerLast);
+  lastBlock(outerLast);
+  SHA_CTX ctx;
   std::array<uint8_t, kBytes> key{};
   std::array<uint8_t, kBytes + 4> first{};
   std::copy(salt, salt + kBytes, first.begin());
@@ -58,18 +82,27 @@ std::array<uint8_t, kBytes> DeriveKey(std::string_view passPhrase, const uint8_t
     first[kBytes + 1] = static_cast<uint8_t>(block >> 16);
     first[kBytes + 2] = static_cast<uint8_t>(block >> 8);
     first[kBytes + 3] = static_cast<uint8_t>(block);
-    uint8_t u[kDigest], t[kDigest];
+    // The round's digest u stays in the inner hash's last block, where the next round reads it.
+    uint8_t* u = innerLast.data();
+    uint8_t t[kDigest];
     hmac(first.data(), first.size(), u);
     std::copy(u, u + kDigest, t);
     for (int32_t i = 1; i < CEncryption::DerivationIterations; ++i) {
-      hmac(u, kDigest, u);
+      ctx = inner;
+      SHA1_Transform(&ctx, innerLast.data());
+      digestOf(ctx, outerLast.data());
+      ctx = outer;
+      SHA1_Transform(&ctx, outerLast.data());
+      digestOf(ctx, u);
       for (size_t j = 0; j < kDigest; ++j) t[j] ^= u[j];
     }
     const size_t at = (block - 1) * kDigest;
     std::copy(t, t + std::min(kDigest, kBytes - at), key.begin() + static_cast<long>(at));
-    OPENSSL_cleanse(u, sizeof u);
     OPENSSL_cleanse(t, sizeof t);
   }
+  OPENSSL_cleanse(innerLast.data(), innerLast.size());
+  OPENSSL_cleanse(outerLast.data(), outerLast.size());
+  OPENSSL_cleanse(&ctx, sizeof ctx);
   OPENSSL_cleanse(&inner, sizeof inner);
   OPENSSL_cleanse(&outer, sizeof outer);
   return key;

@@ -5,15 +5,15 @@
 namespace {
 
 // Table form of the cipher: a state column is a 32-bit word whose low byte is row 0. With an 8-column
-// block the rows shift by 0, 1, 3 and 4 columns.
+// block the rows shift by 0, 1, 3 and 4 columns. Worked out when compiled, so no run pays for it.
 struct Tables {
-  uint8_t sbox[256];
-  uint8_t inv[256];
-  uint32_t te[4][256];
-  uint32_t td[4][256];
-  uint32_t rcon[15];
+  uint8_t sbox[256] = {};
+  uint8_t inv[256] = {};
+  uint32_t te[4][256] = {};
+  uint32_t td[4][256] = {};
+  uint32_t rcon[15] = {};
 
-  static uint8_t Mul(uint8_t a, uint8_t b) {
+  static constexpr uint8_t Mul(uint8_t a, uint8_t b) {
     uint8_t p = 0;
     while (b) {
       if (b & 1) p ^= a;
@@ -22,20 +22,21 @@ struct Tables {
     }
     return p;
   }
-  static uint32_t Rotl8(uint32_t w) { return (w << 8) | (w >> 24); }
+  static constexpr uint32_t Rotl8(uint32_t w) { return (w << 8) | (w >> 24); }
 
-  Tables() {
+  constexpr Tables() {
+    // Powers of the generator 3 and their logarithms give the multiplicative inverses in GF(2^8).
+    uint8_t power[255] = {};
+    uint8_t log[256] = {};
+    uint8_t g = 1;
+    for (int i = 0; i < 255; ++i) {
+      power[i] = g;
+      log[g] = static_cast<uint8_t>(i);
+      g = Mul(g, 3);
+    }
     // S-box: multiplicative inverse in GF(2^8), then the affine map.
     for (int x = 0; x < 256; ++x) {
-      uint8_t invx = 0;
-      if (x != 0) {
-        for (int y = 1; y < 256; ++y) {
-          if (Mul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) {
-            invx = static_cast<uint8_t>(y);
-            break;
-          }
-        }
-      }
+      const uint8_t invx = x == 0 ? 0 : power[(255 - log[x]) % 255];
       uint8_t s = invx;
       uint8_t r = invx;
       for (int i = 0; i < 4; ++i) {
@@ -68,10 +69,11 @@ struct Tables {
   }
 };
 
-const Tables& T() {
-  static const Tables tables;
-  return tables;
-}
+constexpr Tables kTables{};
+static_assert(kTables.sbox[0] == 0x63 && kTables.sbox[0x53] == 0xed && kTables.inv[0x63] == 0,
+              "the S-box must be the cipher's");
+
+const Tables& T() { return kTables; }
 
 inline uint32_t Load32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
