@@ -94,6 +94,15 @@ class CameraFramingTest : public ViewFixture {
     near = ArmLength();
     return unit;
   }
+  // Aria of the player's team at (0, 0) and Bram of the enemy's at (3, 7), each with its view.
+  bool SpawnTwoApart(CB_UnitObject::UnitPtr& acting, CB_UnitObject::UnitPtr& other) {
+    acting = Spawn("Aria", EB_Team::Player1);
+    other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+    if (!acting || !other || !ViewOf(acting) || !ViewOf(other)) return false;
+    Place(acting, 0, 0);
+    Place(other, 3, 7);
+    return true;
+  }
   Vector3 RigAt() const { return rig->transform()->position(); }
   CB_Camera* rig = nullptr;
   bool autoCameraBefore = true;
@@ -251,11 +260,8 @@ TEST_F(CameraFramingTest, TheFramingFollowsThePartsAUnitsViewDrawsAsTheyChange) 
 // far and near ends exchanged): the framing measures its zoom levels on the new curve, so the
 // bodies stand inside the framing area with the camera no farther out than keeps them there.
 TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
-  auto acting = Spawn("Aria", EB_Team::Player1);
-  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
-  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
-  Place(acting, 0, 0);
-  Place(other, 3, 7);
+  CB_UnitObject::UnitPtr acting, other;
+  ASSERT_TRUE(SpawnTwoApart(acting, other));
   rig->MoveCenterPoint(Vector3());
   StepFrames(120, 0.02f);
   ASSERT_TRUE(Measure({acting, other}).inside);
@@ -267,14 +273,11 @@ TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
 }
 
 // A framing search tries many poses of the camera and puts back the one it found (the turn as
-// the world saw it), whether the rig's target stands beside the arm, hangs from it (its place then follows each
-// pose's turn) or is not there, and whether some zoom fits or none does.
+// the world saw it), whether the rig's target stands beside the arm, hangs from it (its place
+// then follows each pose's turn) or is not there, and whether some zoom fits or none does.
 TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
-  auto acting = Spawn("Aria", EB_Team::Player1);
-  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
-  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
-  Place(acting, 0, 0);
-  Place(other, 3, 7);
+  CB_UnitObject::UnitPtr acting, other;
+  ASSERT_TRUE(SpawnTwoApart(acting, other));
   rig->MoveCenterPoint(Vector3(0.5f, 0, 1));
   StepFrames(60, 0.02f);
   engine::Transform* arm = rig->m_cameraTransfrom.Get();
