@@ -116,14 +116,21 @@ bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<eng
   if (!eye || !arm) return true;
   // The camera as it would stand: the rig at centre, the arm at that zoom, looking at its target.
   engine::Transform* rig = Rig();
-  const engine::Vector3 rigWas = rig->position(), armWas = arm->localPosition();
-  const engine::Quaternion turnWas = arm->rotation();
+  const bool held = _heldPose.has_value();
+  const HeldPose was = held ? *_heldPose : HeldPose{rig->position(), arm->localPosition(), arm->rotation()};
   rig->position(centre);
   arm->localPosition(ArmPosition(zoom));
+  bool turned = false;
   if (engine::Transform* target = m_cameraTarget.Get()) {
     const engine::Vector3 forward = target->position() - arm->position();
-    if (forward.magnitude() > 1e-6f) arm->rotation(engine::Quaternion::LookRotation(forward));
+    if (forward.magnitude() > 1e-6f) {
+      arm->rotation(engine::Quaternion::LookRotation(forward));
+      turned = true;
+    }
   }
+  // A test that leaves the arm's turn alone sees it as put back after the test before.
+  if (held && !turned && _heldPose->tests > 0) arm->rotation(was.turn);
+  if (held) ++_heldPose->tests;
   const engine::Rect area = m_framingArea;
   bool fits = true;
   const engine::CameraPointProjection view(*eye);
@@ -142,10 +149,33 @@ bool CB_Camera::FitsAt(engine::Vector3 centre, float zoom, const std::vector<eng
         break;
       }
   }
-  rig->position(rigWas);
-  arm->localPosition(armWas);
-  arm->rotation(turnWas);
+  if (!held) {
+    rig->position(was.rig);
+    arm->localPosition(was.arm);
+    arm->rotation(was.turn);
+  }
   return fits;
+}
+
+bool CB_Camera::HoldPose() {
+  engine::Transform* arm = m_cameraTransfrom.Get();
+  if (_heldPose || !mainCamera.Get() || !arm) return false;
+  engine::Transform* rig = Rig();
+  if (rig->IsChildOf(arm)) return false;
+  if (engine::Transform* target = m_cameraTarget.Get(); target && target->IsChildOf(arm)) return false;
+  _heldPose = HeldPose{rig->position(), arm->localPosition(), arm->rotation()};
+  return true;
+}
+
+void CB_Camera::PutBackPose() {
+  if (!_heldPose) return;
+  const HeldPose was = *_heldPose;
+  _heldPose.reset();
+  Rig()->position(was.rig);
+  if (engine::Transform* arm = m_cameraTransfrom.Get()) {
+    arm->localPosition(was.arm);
+    arm->rotation(was.turn);
+  }
 }
 
 std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::vector<engine::Vector3>& corners) {
@@ -153,13 +183,18 @@ std::optional<float> CB_Camera::FramingZoom(engine::Vector3 centre, const std::v
   // The zoom levels nearest first. Drawing the camera back along its line of sight only widens
   // what it sees, so the levels that fit are the far end of that order.
   const std::vector<float>& zooms = ZoomsNearestFirst();
+  const bool held = HoldPose();
   size_t lo = 0, hi = zooms.size() - 1;
-  if (!FitsAt(centre, zooms[hi], corners)) return zooms[hi];
-  while (lo < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (FitsAt(centre, zooms[mid], corners)) hi = mid;
-    else lo = mid + 1;
+  if (!FitsAt(centre, zooms[hi], corners)) {
+    lo = hi;
+  } else {
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (FitsAt(centre, zooms[mid], corners)) hi = mid;
+      else lo = mid + 1;
+    }
   }
+  if (held) PutBackPose();
   return zooms[lo];
 }
 

@@ -186,6 +186,19 @@ class CB_Camera : public CSingleton<CB_Camera> {
   // The corner that last stood outside the framing area: looked at first, since the next pose
   // tried is most often left by the same one.
   size_t _lastOutside = 0;
+  // The pose a framing search found the camera in, while the search holds it: each test sets
+  // the rig's place, the arm's and its turn afresh, so it is put back once, after the last test.
+  struct HeldPose {
+    engine::Vector3 rig, arm;
+    engine::Quaternion turn;
+    int32_t tests = 0;
+  };
+  std::optional<HeldPose> _heldPose;
+  // Holds the pose for the tests of one search when no test reads what an earlier one left:
+  // not when the target or the rig hangs from the arm, as their places follow the arm's turn.
+  // Returns whether it holds it; PutBackPose ends the hold.
+  bool HoldPose();
+  void PutBackPose();
 };
 
 // One battle scene's start position and rotation of the rig, and the floor rectangle (centre x,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -91,6 +93,15 @@ class CameraFramingTest : public ViewFixture {
     StepFrames(120, 0.02f);
     near = ArmLength();
     return unit;
+  }
+  // Aria of the player's team at (0, 0) and Bram of the enemy's at (3, 7), each with its view.
+  bool SpawnTwoApart(CB_UnitObject::UnitPtr& acting, CB_UnitObject::UnitPtr& other) {
+    acting = Spawn("Aria", EB_Team::Player1);
+    other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+    if (!acting || !other || !ViewOf(acting) || !ViewOf(other)) return false;
+    Place(acting, 0, 0);
+    Place(other, 3, 7);
+    return true;
   }
   Vector3 RigAt() const { return rig->transform()->position(); }
   CB_Camera* rig = nullptr;
@@ -249,11 +260,8 @@ TEST_F(CameraFramingTest, TheFramingFollowsThePartsAUnitsViewDrawsAsTheyChange) 
 // far and near ends exchanged): the framing measures its zoom levels on the new curve, so the
 // bodies stand inside the framing area with the camera no farther out than keeps them there.
 TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
-  auto acting = Spawn("Aria", EB_Team::Player1);
-  auto other = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
-  ASSERT_TRUE(acting && other && ViewOf(acting) && ViewOf(other));
-  Place(acting, 0, 0);
-  Place(other, 3, 7);
+  CB_UnitObject::UnitPtr acting, other;
+  ASSERT_TRUE(SpawnTwoApart(acting, other));
   rig->MoveCenterPoint(Vector3());
   StepFrames(120, 0.02f);
   ASSERT_TRUE(Measure({acting, other}).inside);
@@ -262,6 +270,50 @@ TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
   const Framed framed = Measure({acting, other});
   EXPECT_TRUE(framed.inside);
   EXPECT_LT(framed.clearance, 0.15f) << "no farther out than keeps them inside";
+}
+
+// A framing search tries many poses of the camera and puts back the one it found (the turn as
+// the world saw it), whether the rig's target stands beside the arm, hangs from it (its place
+// then follows each pose's turn) or is not there, and whether some zoom fits or none does.
+TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
+  CB_UnitObject::UnitPtr acting, other;
+  ASSERT_TRUE(SpawnTwoApart(acting, other));
+  rig->MoveCenterPoint(Vector3(0.5f, 0, 1));
+  StepFrames(60, 0.02f);
+  engine::Transform* arm = rig->m_cameraTransfrom.Get();
+  engine::Transform* target = rig->m_cameraTarget.Get();
+  engine::Transform* offset = rig->m_offsetTransfrom.Get();
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto near = [](const engine::Quaternion& a, const engine::Quaternion& b) {
+    return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) > 1.0f - 1e-6f;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> layout;
+    Vector3 centre;
+    bool fits;
+  } cases[] = {
+      {"the target beside the arm", [] {}, Vector3(1, 0, 2), true},
+      {"the target beside the arm, no zoom fits", [] {}, Vector3(0, 0, 300), false},
+      {"the target hanging from the arm", [&] { target->SetParent(arm, true); }, Vector3(1, 0, 2), true},
+      {"the target hanging from the arm, no zoom fits", [] {}, Vector3(0, 0, 300), false},
+      {"no target", [&] { rig->m_cameraTarget = engine::Ref<engine::Transform>(); }, Vector3(1, 0, 2), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.layout();
+    const Vector3 rigWas = rig->transform()->localPosition(), armWas = arm->localPosition();
+    const engine::Quaternion turnWas = arm->rotation(), offsetTurnWas = offset->localRotation();
+    const std::optional<float> zoom = rig->FramingZoom(c.centre);
+    ASSERT_TRUE(zoom);
+    if (!c.fits)
+      EXPECT_EQ(*zoom, rig->ArmPosition(1).magnitude() >= rig->ArmPosition(-1).magnitude() ? 1.0f : -1.0f) << "as far out as it goes";
+    EXPECT_TRUE(same(rig->transform()->localPosition(), rigWas));
+    EXPECT_TRUE(same(arm->localPosition(), armWas));
+    EXPECT_TRUE(near(arm->rotation(), turnWas));
+    EXPECT_TRUE(same(offset->localRotation(), offsetTurnWas));
+    EXPECT_EQ(rig->FramingZoom(c.centre), zoom) << "the same answer asked again";
+  }
 }
 
 }  // namespace

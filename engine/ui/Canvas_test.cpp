@@ -115,6 +115,43 @@ TEST_F(UiFrameTest, AnElementsScreenRectFollowsEveryChangeOfWhatIsAboveIt) {
   }
 }
 
+// A graphic's canvas is the nearest one on its object or above it, however many other
+// components and objects stand between, and none outside every canvas; asked again after its
+// place changed, it answers for the new place.
+TEST_F(UiFrameTest, AGraphicsCanvasIsTheNearestOneOnItOrAboveIt) {
+  GameObject* outerGo = GameObject::Create("Outer");
+  outerGo->AddComponent<CanvasGroup>();
+  auto* outer = outerGo->AddComponent<Canvas>();
+  GameObject* middle = GameObject::CreateUI("Middle", outerGo->transform());
+  middle->AddComponent<Image>();
+  middle->AddComponent<CanvasGroup>();
+  GameObject* innerGo = GameObject::CreateUI("Inner", middle->transform());
+  innerGo->AddComponent<Image>();
+  auto* inner = innerGo->AddComponent<Canvas>();
+  GameObject* deep = GameObject::CreateUI("Deep", innerGo->transform());
+  auto* deepText = deep->AddComponent<Text>();
+  auto* middleImage = middle->GetComponent<Image>();
+  auto* innerImage = innerGo->GetComponent<Image>();
+  GameObject* loose = GameObject::Create("Loose");
+  auto* looseImage = loose->AddComponent<Image>();
+  struct Case {
+    const char* what;
+    const Graphic* graphic;
+    const Canvas* canvas;
+  };
+  const Case cases[] = {
+      {"two objects under its canvas", deepText, inner},
+      {"its canvas on its own object, after it", innerImage, inner},
+      {"past other components to the outer canvas", middleImage, outer},
+      {"outside every canvas", looseImage, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.graphic->canvas(), c.canvas) << c.what;
+  loose->transform()->SetParent(middle->transform(), false);
+  EXPECT_EQ(looseImage->canvas(), outer) << "moved under the outer canvas";
+  Object::DestroyImmediate(inner);
+  EXPECT_EQ(deepText->canvas(), outer) << "its own canvas taken away";
+}
+
 TEST_F(UiFrameTest, RebuildHookRunsEachFrameUntilTakenAway) {
   const int32_t before = Canvas::rebuildCount();
   StepFrames(2);

@@ -147,9 +147,13 @@ void Qv_AbstractDynamicRendererGraphicsController::Update() {
   QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance();
   if (!lights) return;
 
-  // The light that reaches the middle of the model, not its feet.
-  const std::optional<engine::Bounds> bounds = engine::RendererWorldBounds(*renderer);
-  const engine::Vector3 at = bounds ? bounds->center : renderer->transform()->position();
+  // The light that reaches the middle of the model, not its feet. Where no light is, every place
+  // is lit alike and the model is not measured.
+  engine::Vector3 at;
+  if (lights->ColourDependsOnPlace()) {
+    const std::optional<engine::Bounds> bounds = engine::RendererWorldBounds(*renderer);
+    at = bounds ? bounds->center : renderer->transform()->position();
+  }
   const engine::Color lit = lights->CalculateAdditiveLightColorAtWorldPos(at);
   const float t = shouldApplyVertexLight ? Clamp01(ignoreVertexLightPercentage) : 1.0f;
   const engine::Color dark{0.0f, 0.0f, 0.0f, 1.0f};

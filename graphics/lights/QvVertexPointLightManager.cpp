@@ -157,6 +157,15 @@ engine::Color QvVertexPointLightManager::CalculateAdditiveLightColorAtWorldPos(e
   return {sum.r * M.r, sum.g * M.g, sum.b * M.b, sum.a * M.a};
 }
 
+bool QvVertexPointLightManager::ColourDependsOnPlace() const {
+  // The lights the colour's sum reads: those still there with their object.
+  return std::any_of(activeVertexPointLightList.begin(), activeVertexPointLightList.end(),
+                     [](const engine::Ref<QvVertexPointLight>& ref) {
+                       const QvVertexPointLight* light = ref.Get();
+                       return light && light->gameObject();
+                     });
+}
+
 void QvVertexPointLightManager::OnDisable() { SetGlobalActiveVertexLightCount(0); }
 
 void QvVertexPointLightManager::OnDestroy() {

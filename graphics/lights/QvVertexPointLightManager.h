@@ -36,6 +36,9 @@ class QvVertexPointLightManager : public CSingleton<QvVertexPointLightManager> {
   void DeactivatePointLight(QvVertexPointLight* pointLightToDisable);
   // The colour every light adds at the point (all of them, not only the published ones).
   engine::Color CalculateAdditiveLightColorAtWorldPos(engine::Vector3 worldPos);
+  // Whether that colour can differ from one point to another: not while no light is there, when
+  // every point gets the same (so a renderer need not measure where its middle is).
+  bool ColourDependsOnPlace() const;
   static void SetGlobalActiveVertexLightCount(int32_t count);
   // The attenuation (multiplier, addend): strength = clamp(m × d + a, 0, 1) at distance d.
   static engine::Vector2 convertFullIntensityRadius_FallOffRangeToMAD(float FullIntensityRadius, float FallOffRange);

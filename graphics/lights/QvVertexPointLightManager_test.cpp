@@ -156,6 +156,36 @@ TEST_F(VertexPointLightTest, TheColourAtAPointSumsEveryLightWithItsFactorsClampe
   EXPECT_NEAR(c.b, 40 * 0.01f * 0.5f, 1e-4f);
 }
 
+// A renderer skips measuring its middle when the colour is the same everywhere: that must hold
+// exactly when no light the sum reads is there, whatever state the list is in.
+TEST_F(VertexPointLightTest, TheColourDependsOnThePlaceExactlyWhileALightIsThere) {
+  auto* manager = MakeManager();
+  const Vector3 near(0, 0, 0), far(100, 0, 0);
+  auto sameEverywhere = [&] {
+    return manager->CalculateAdditiveLightColorAtWorldPos(near) == manager->CalculateAdditiveLightColorAtWorldPos(far);
+  };
+  EXPECT_FALSE(manager->ColourDependsOnPlace()) << "no light yet";
+  EXPECT_TRUE(sameEverywhere());
+
+  auto* light = MakeLight("Torch", near, 1.0f, 1.0f);
+  Step();
+  ASSERT_EQ(manager->activeVertexPointLightList.size(), 1u);
+  EXPECT_TRUE(manager->ColourDependsOnPlace());
+  EXPECT_FALSE(sameEverywhere());
+
+  light->enabled(false);
+  EXPECT_FALSE(manager->ColourDependsOnPlace()) << "a disabled light leaves the list";
+  light->enabled(true);
+  EXPECT_TRUE(manager->ColourDependsOnPlace());
+
+  // Gone with its object while still listed: the sum skips it, and so does the answer.
+  engine::Object::Destroy(light->gameObject());
+  StepFrames(1);
+  manager->activeVertexPointLightList.emplace_back(nullptr);
+  EXPECT_FALSE(manager->ColourDependsOnPlace());
+  EXPECT_TRUE(sameEverywhere());
+}
+
 TEST_F(VertexPointLightTest, TheLoopAnimatorFadesInPulsesAndPutsTheLightBackWhenDisabled) {
   engine::LogCapture capture;
   engine::GameObject* bare = engine::GameObject::Create("Bare");

@@ -2,7 +2,9 @@
 // declared with the other scene-wide managers.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <string>
 
 #include "engine/loop/Time.h"
 #include "engine/render/Shader.h"
@@ -24,6 +26,26 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 Vector4 V(Color c) { return {c.r, c.g, c.b, c.a}; }
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// A literal's characters as a template argument, so that each name below keeps its own answer.
+template <size_t N>
+struct Literal {
+  char text[N];
+  constexpr Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
+};
+// The id of a global set on every frame, looked up the first time its line runs: a name's id
+// never changes, and names still get theirs in the order they are first met.
+template <Literal name>
+int32_t GlobalId() {
+  static const int32_t id = Shader::PropertyToID(name.text);
+  return id;
+}
+// A keyword's text, made once rather than on every frame.
+template <Literal name>
+const std::string& Keyword() {
+  static const std::string text(name.text);
+  return text;
+}
 }  // namespace
 
 Color Qv_EnviromentGraphicsManager::FinalBackgroundColor() const {
@@ -67,20 +89,20 @@ void Qv_EnviromentGraphicsManager::ToggleGlobalKeyword(const std::string& keywor
 void Qv_EnviromentGraphicsManager::UpdateSceneFadeoutUniformToGPU(engine::Vector3 aabbCenter, engine::Vector3 aabbHalfSize,
                                                                    float sphereRadius, Color color, engine::Vector3 fadeDistance,
                                                                    float sphereFadeDistance, engine::Vector3 sphereCenter) {
-  Shader::SetGlobalVector("_globalWorldSpaceShapeFogAABBCenterXYZ", {aabbCenter.x, aabbCenter.y, aabbCenter.z, 0.0f});
-  Shader::SetGlobalVector("_globalWorldSpaceShapeFogAABBSizeXYZ_SphereRadiusW",
+  Shader::SetGlobalVector(GlobalId<"_globalWorldSpaceShapeFogAABBCenterXYZ">(), {aabbCenter.x, aabbCenter.y, aabbCenter.z, 0.0f});
+  Shader::SetGlobalVector(GlobalId<"_globalWorldSpaceShapeFogAABBSizeXYZ_SphereRadiusW">(),
                           {aabbHalfSize.x, aabbHalfSize.y, aabbHalfSize.z, sphereRadius});
-  Shader::SetGlobalVector("_globalWorldSpaceShapeFogColorRGB", V(color));
-  Shader::SetGlobalVector("_globalWorldSpaceShapeFogDistanceAABBRcpXYZ_SphereRcpW",
+  Shader::SetGlobalVector(GlobalId<"_globalWorldSpaceShapeFogColorRGB">(), V(color));
+  Shader::SetGlobalVector(GlobalId<"_globalWorldSpaceShapeFogDistanceAABBRcpXYZ_SphereRcpW">(),
                           {1.0f / fadeDistance.x, 1.0f / fadeDistance.y, 1.0f / fadeDistance.z, 1.0f / sphereFadeDistance});
-  Shader::SetGlobalVector("_globalWorldSpaceShapeFogSphereCenterXYZ", {sphereCenter.x, sphereCenter.y, sphereCenter.z, 0.0f});
+  Shader::SetGlobalVector(GlobalId<"_globalWorldSpaceShapeFogSphereCenterXYZ">(), {sphereCenter.x, sphereCenter.y, sphereCenter.z, 0.0f});
 }
 
 void Qv_EnviromentGraphicsManager::UpdateSceneSnowUniformToGPU(bool snowOn, float midPoint, float softness) {
   // Without snow the band starts far above any slope a surface can have.
   const float base = snowOn ? 0.0f : 9999.0f;
-  Shader::SetGlobalFloat("_GlobalTopDownSnowTransitionSmoothStepStart", base + midPoint - softness);
-  Shader::SetGlobalFloat("_GlobalTopDownSnowTransitionSmoothStepEnd", base + midPoint + softness);
+  Shader::SetGlobalFloat(GlobalId<"_GlobalTopDownSnowTransitionSmoothStepStart">(), base + midPoint - softness);
+  Shader::SetGlobalFloat(GlobalId<"_GlobalTopDownSnowTransitionSmoothStepEnd">(), base + midPoint + softness);
 }
 
 void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
@@ -91,35 +113,35 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
   }
 
   const Color tint = Mul(Mul(globalEffectEnviTintColor, globalEffectEnviTintColor2), globalSystemEnviTintColor);
-  Shader::SetGlobalVector("_GlobalEnviTintColor", V(tint));
+  Shader::SetGlobalVector(GlobalId<"_GlobalEnviTintColor">(), V(tint));
   // A darkened scenery blooms less: the bloom follows the tint's brightness.
   if (QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance())
     bloom->enviTintPerSceneBloomUsage = 0.299f * tint.r + 0.587f * tint.g + 0.114f * tint.b;
 
   const float shadowStrength = Clamp01(globalDynamicShadowColor.a);
   const Color& s = globalDynamicShadowColor;
-  Shader::SetGlobalVector("_GlobalDynamicShadowColor",
+  Shader::SetGlobalVector(GlobalId<"_GlobalDynamicShadowColor">(),
                           {1.0f + (s.r - 1.0f) * shadowStrength, 1.0f + (s.g - 1.0f) * shadowStrength,
                            1.0f + (s.b - 1.0f) * shadowStrength, 1.0f + (s.a - 1.0f) * shadowStrength});
 
-  ToggleGlobalKeyword("globalUseBakedLightMap_ON", true);
+  ToggleGlobalKeyword(Keyword<"globalUseBakedLightMap_ON">(), true);
 
   if (useTexturedShadow) {
-    Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleX", globalTexturedShadowTextureScaleX * globalTextureShadowTilingMultipier);
-    Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleY", globalTexturedShadowTextureScaleY * globalTextureShadowTilingMultipier);
-    Shader::SetGlobalFloat("_GlobalTexturedShadowLerpOffset", globalTexturedShadowLerpOffset);
+    Shader::SetGlobalFloat(GlobalId<"_GlobalTexturedShadowTextureScaleX">(), globalTexturedShadowTextureScaleX * globalTextureShadowTilingMultipier);
+    Shader::SetGlobalFloat(GlobalId<"_GlobalTexturedShadowTextureScaleY">(), globalTexturedShadowTextureScaleY * globalTextureShadowTilingMultipier);
+    Shader::SetGlobalFloat(GlobalId<"_GlobalTexturedShadowLerpOffset">(), globalTexturedShadowLerpOffset);
     Shader::SetGlobalTexture("_GloabalTexturedShadowTexture", globalTexturedShadowTexture);
-    ToggleGlobalKeyword("globalUseTexturedShadow_ON", true);
+    ToggleGlobalKeyword(Keyword<"globalUseTexturedShadow_ON">(), true);
   } else {
-    ToggleGlobalKeyword("globalUseTexturedShadow_ON", false);
+    ToggleGlobalKeyword(Keyword<"globalUseTexturedShadow_ON">(), false);
   }
 
-  Shader::SetGlobalFloat("_GloabalLightProbeUsePercentage", globalLightProbeStrength);
-  Shader::SetGlobalVector("_GlobalLightProbeColorMul", V(globalLightProbeColorMul));
+  Shader::SetGlobalFloat(GlobalId<"_GloabalLightProbeUsePercentage">(), globalLightProbeStrength);
+  Shader::SetGlobalVector(GlobalId<"_GlobalLightProbeColorMul">(), V(globalLightProbeColorMul));
 
   // Fog takes the effects' tints but not the system tint, which darkens the scenery alone.
-  Shader::SetGlobalVector("_GlobalFogColor", V(Mul(Mul(globalFogColor, globalEffectEnviTintColor), globalEffectEnviTintColor2)));
-  Shader::SetGlobalFloat("_GlobalFogStart", globalFogStart);
+  Shader::SetGlobalVector(GlobalId<"_GlobalFogColor">(), V(Mul(Mul(globalFogColor, globalEffectEnviTintColor), globalEffectEnviTintColor2)));
+  Shader::SetGlobalFloat(GlobalId<"_GlobalFogStart">(), globalFogStart);
   float fogEnd = globalFogEnd;
   if (shouldExtendFogEndIfCameraZoomOut) {
     if (const auto camera = IQvBattleView::CurrentCamera()) {
@@ -129,50 +151,50 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
       if (z > h && h < 1.0f) fogEnd += Clamp01((z - h) / (1.0f - h)) * totalExtendFogEndAmountIfCameraFullyZoomOut;
     }
   }
-  Shader::SetGlobalFloat("_GlobalFogParamFinalMul", 1.0f / (globalFogStart - fogEnd));
+  Shader::SetGlobalFloat(GlobalId<"_GlobalFogParamFinalMul">(), 1.0f / (globalFogStart - fogEnd));
 
   const engine::Vector3 c = TintBaseOnTarget2DCircle_CenterPos;
-  Shader::SetGlobalVector("tintColorByTargetXZCircle2DCenterPos", {c.x, c.y, c.z, 0.0f});
+  Shader::SetGlobalVector(GlobalId<"tintColorByTargetXZCircle2DCenterPos">(), {c.x, c.y, c.z, 0.0f});
   const float m = globalShouldTintBaseOnTarget2DCircle ? Luminance(TintBaseOnTarget2DCircle_MulColor) : 1.0f;
   const float R = std::min(TintBaseOnTarget2DCircle_MaxRadius, 1000.0f);
   const float r = TintBaseOnTarget2DCircle_MinRadius < 0.01f ? -10.0f : TintBaseOnTarget2DCircle_MinRadius;
   const float t = engine::Time::unscaledTime();
   const float pulse = (std::sin(2.0f * std::numbers::pi_v<float> * t) * 0.5f + 0.5f) * -0.2f;
-  Shader::SetGlobalVector("tintColorByTargetXZCircleParamPack", {m, (R - r) / 2.0f, (r + R) / 2.0f, pulse});
+  Shader::SetGlobalVector(GlobalId<"tintColorByTargetXZCircleParamPack">(), {m, (R - r) / 2.0f, (r + R) / 2.0f, pulse});
 
   UpdateSceneFadeoutUniformToGPU(worldSpaceShapeFadeoutAABBCenter, worldSpaceShapeFadeoutAABBSize, worldSpaceShapeFadeoutSphereSize,
                                  FinalBackgroundColor(), worldSpaceShapeFadeoutDistance, worldSpaceShapeFadeoutDistanceSphere,
                                  worldSpaceShapeFadeoutSphereCenter);
 
   if (_GlobalXZProjectDynamicShaderTex) {
-    ToggleGlobalKeyword("globalXZProjectionTexture_ON", true);
+    ToggleGlobalKeyword(Keyword<"globalXZProjectionTexture_ON">(), true);
     Shader::SetGlobalTexture("_GlobalXZProjectDynamicShaderTex", _GlobalXZProjectDynamicShaderTex);
     const engine::Vector4 uv = _GlobalXZProjectDynamicShaderTex_MulAdd;
     const engine::Vector2 speed = _GlobalXZProjectionXZPanningSpeed, range = _GlobalXZProjectionXZSinLoopMoveRange;
-    Shader::SetGlobalVector("_GlobalXZProjectDynamicShaderTex_MulAdd",
+    Shader::SetGlobalVector(GlobalId<"_GlobalXZProjectDynamicShaderTex_MulAdd">(),
                             {uv.x, uv.y, std::fmod(uv.z + range.x * std::sin(0.75f * t) + speed.x * t, 1.0f),
                              std::fmod(uv.w + range.y * std::cos(0.525f * t) + speed.y * t, 1.0f)});
     const engine::Color w = _GlobalXZProjectDynamicShaderTex_ApplyRGBRatio;
-    Shader::SetGlobalVector("_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio", {w.r, w.g, w.b, _GlobalXZProjectionDynamicShaderTex_ApplyRatio});
+    Shader::SetGlobalVector(GlobalId<"_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio">(), {w.r, w.g, w.b, _GlobalXZProjectionDynamicShaderTex_ApplyRatio});
   } else {
-    ToggleGlobalKeyword("globalXZProjectionTexture_ON", false);
+    ToggleGlobalKeyword(Keyword<"globalXZProjectionTexture_ON">(), false);
   }
 
   UpdateSceneSnowUniformToGPU(_GlobalTopDownSnow, _GlobalTopDownSnowTransitionMidPoint, _GlobalTopDownSnowTransitionSoftness);
 
   if (globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal) {
-    ToggleGlobalKeyword("globalEnviClipObstacleInfrontOfTargetPos_ON", true);
+    ToggleGlobalKeyword(Keyword<"globalEnviClipObstacleInfrontOfTargetPos_ON">(), true);
     const engine::Vector3 p = ScreenSpaceCircleBayerDitherSpherePos;
-    Shader::SetGlobalVector("_global_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace", {p.x, p.y, p.z, 0.0f});
-    Shader::SetGlobalVector("_global_ScreenSpaceCircleBayerDitherClip_Param",
+    Shader::SetGlobalVector(GlobalId<"_global_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace">(), {p.x, p.y, p.z, 0.0f});
+    Shader::SetGlobalVector(GlobalId<"_global_ScreenSpaceCircleBayerDitherClip_Param">(),
                             {ScreenSpaceCircleBayerDitherScreenSpaceCircleMustShowRadius,
                              ScreenSpaceCircleBayerDitherScreenSpaceFadeoutSpeed, 0.0f, 0.0f});
-    Shader::SetGlobalFloat("_GlobalEnviClipObstacleInfrontOfTargetPos_ClipYHeight",
+    Shader::SetGlobalFloat(GlobalId<"_GlobalEnviClipObstacleInfrontOfTargetPos_ClipYHeight">(),
                            useCustomEnviClipObstacleInfrontOfTargetPos_ClipYHeight ? customEnviClipObstacleInfrontOfTargetPos_ClipYHeight
                                                                                    : 0.2f);
   } else {
-    ToggleGlobalKeyword("globalEnviClipObstacleInfrontOfTargetPos_ON", false);
+    ToggleGlobalKeyword(Keyword<"globalEnviClipObstacleInfrontOfTargetPos_ON">(), false);
   }
 
-  Shader::SetGlobalFloat("_GlobalShouldDisableRenderEnviRelatedShader", globalShouldAllowRenderEnviRelatedShader ? 0.0f : 1.0f);
+  Shader::SetGlobalFloat(GlobalId<"_GlobalShouldDisableRenderEnviRelatedShader">(), globalShouldAllowRenderEnviRelatedShader ? 0.0f : 1.0f);
 }
