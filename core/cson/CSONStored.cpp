@@ -175,12 +175,15 @@ struct CSONAccess {
   // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
   // end or is longer.
   [[gnu::always_inline]] static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
-    // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
+    return OneByteVarint(p, end, v) || VarintLong(p, end, v);
+  }
+  // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
+  [[gnu::always_inline]] static bool OneByteVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     if (__builtin_expect(p != end && *p < 0x80, 1)) {
       v = *p++;
       return true;
     }
-    return VarintLong(p, end, v);
+    return false;
   }
   static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     // Two and three bytes (longer texts and objects, numbers into the millions) without the loop.
@@ -638,7 +641,10 @@ struct CSONAccess {
   // The same check straight on the bytes for messages of the usual shape (one-byte tags of the
   // known fields only). True only when the message is certainly valid; anything else (an
   // error, an unknown field, a long tag) is left to the full check above.
-  static bool QuickVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  [[gnu::always_inline]] static bool QuickVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    return OneByteVarint(p, end, v) || QuickVarintLong(p, end, v);
+  }
+  static bool QuickVarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     v = 0;
     for (int i = 0; i < 10; ++i) {
       if (p == end) return false;
@@ -649,7 +655,7 @@ struct CSONAccess {
     return false;
   }
 
-  static bool QuickLength(const uint8_t*& p, const uint8_t* end, const uint8_t*& body, size_t& n) {
+  [[gnu::always_inline]] static bool QuickLength(const uint8_t*& p, const uint8_t* end, const uint8_t*& body, size_t& n) {
     uint64_t v;
     if (!QuickVarint(p, end, v)) return false;
     n = static_cast<uint32_t>(v);  // as a 32-bit length is read
@@ -682,7 +688,7 @@ struct CSONAccess {
     return true;
   }
 
-  static bool QuickElement(const uint8_t* p, const uint8_t* end, int depth) {
+  [[gnu::always_inline]] static bool QuickElement(const uint8_t* p, const uint8_t* end, int depth) {
     uint64_t v;
     const uint8_t* body;
     size_t n;
@@ -861,7 +867,7 @@ struct CSONAccess {
 
   // The same two scans straight on the bytes for messages of the usual shape (one-byte tags of
   // the known fields only); false for anything else, which the scans above then take.
-  static bool QuickKeptElement(const uint8_t* p, const uint8_t* end, KeptElement& e) {
+  [[gnu::always_inline]] static bool QuickKeptElement(const uint8_t* p, const uint8_t* end, KeptElement& e) {
     uint64_t v;
     while (p != end) {
       switch (*p++) {
@@ -920,6 +926,17 @@ struct CSONAccess {
     return true;
   }
 
+  // The order of a key against the probe as std::string_view::compare gives it, byte by byte:
+  // the keys of parameters are short, and most differ at their first byte.
+  [[gnu::always_inline]] static int KeyOrder(const char* data, size_t length, std::string_view key) {
+    const size_t n = length < key.size() ? length : key.size();
+    for (size_t i = 0; i < n; ++i) {
+      const auto a = static_cast<unsigned char>(data[i]), b = static_cast<unsigned char>(key[i]);
+      if (a != b) return a < b ? -1 : 1;
+    }
+    return length < key.size() ? -1 : (length > key.size() ? 1 : 0);
+  }
+
   // The element GetBoolean would find in the object read from the kept bytes: the same search
   // (halving when the message says sorted, else the first equal key) over the same elements.
   // False when the bytes are of a shape not handled here (then the caller reads them whole).
@@ -933,7 +950,7 @@ struct CSONAccess {
       if (!KeptElements(base, size, count, elements)) return false;
     }
     // A null key orders below every key, as CompareKeys has it; the probe is never empty.
-    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : e.key().compare(key); };
+    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : KeyOrder(e.keyData, e.keyLength, key); };
     if (sorted) {
       if (count == 0) return true;
       size_t at = 0, len = count;
@@ -946,7 +963,8 @@ struct CSONAccess {
       return true;
     }
     for (size_t i = 0; i < count; ++i)
-      if (!elements[i].keyNull && elements[i].key() == key) {
+      if (!elements[i].keyNull && elements[i].keyLength == key.size() &&
+          KeyOrder(elements[i].keyData, elements[i].keyLength, key) == 0) {
         found = &elements[i];
         return true;
       }
