@@ -177,7 +177,16 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     return true;
   } else if constexpr (std::is_same_v<M, std::string>) {
     uint32_t len = 0;
-    return in.ReadVarint32(&len) && len <= INT32_MAX && in.ReadString(&m, static_cast<int>(len));
+    if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+    // A text whole in the buffer is copied straight from it, as the stream would copy it.
+    const void* p = nullptr;
+    int avail = 0;
+    in.GetDirectBufferPointerInline(&p, &avail);
+    if (avail >= static_cast<int>(len)) {
+      m.assign(static_cast<const char*>(p), len);
+      return in.Skip(static_cast<int>(len));
+    }
+    return in.ReadString(&m, static_cast<int>(len));
   } else if constexpr (record::OptionalText<M>) {
     std::string s;
     if (!ReadOne(in, s, depth)) return false;
