@@ -718,6 +718,19 @@ struct CSONAccess {
     return true;
   }
 
+  // True when the message holds nothing but one-byte sorted and reserved flags: no element, no
+  // unknown field (and so for an empty message).
+  static bool OnlyFlags(const uint8_t* p, const uint8_t* end) {
+    while (p != end) {
+      const uint8_t tag = *p++;
+      if ((tag != Tag(2, WireFormatLite::WIRETYPE_VARINT) && tag != Tag(3, WireFormatLite::WIRETYPE_VARINT)) ||
+          p == end || *p >= 0x80)
+        return false;
+      ++p;
+    }
+    return true;
+  }
+
   static bool CheckObject(CodedInputStream& in, int depth, bool& sorted) {
     if (depth > kMaxStoredDepth) return false;
     for (;;) {
@@ -1087,7 +1100,9 @@ bool CSON::ParseStoredDeferred(const void* data, size_t size) {
   }
   isSorted_ = sorted;
   Edited();
-  if (size == 0) return true;
+  // Bytes holding only the object's flags (an empty object as it is written) leave nothing to
+  // read later: the sorted flag is already taken from them.
+  if (CSONAccess::OnlyFlags(base, base + size)) return true;
   unknown_.assign(std::string_view(reinterpret_cast<const char*>(base), size));
   pending_.store(true, std::memory_order_release);
   return true;

@@ -363,6 +363,10 @@ TEST(CSONStored, AFlagReadFromKeptBytesAnswersAsTheReadObject) {
   const std::vector<std::pair<const char*, std::string>> messages = {
       {"written by the object", built.ToStored()},
       {"empty", ""},
+      {"flags only, sorted", sorted},
+      {"flags only, unsorted", unsorted},
+      {"flags only, given twice", sorted + unsorted + Bytes({0x18, 1})},
+      {"flags only, the sorted one long", Bytes({0x10, 0x80, 0x01})},
       {"true, sorted", KeptEl("_dead", kBool, 1) + KeptEl("a", kInt, 4) + sorted},
       {"false, sorted", KeptEl("_dead", kBool, 0) + sorted},
       {"an integer, not a flag", KeptEl("_dead", kInt, 1) + sorted},
