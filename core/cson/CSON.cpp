@@ -744,6 +744,9 @@ const CSON::Element* CSON::Find(std::string_view key) const {
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
   Ready();
+  // Nothing to search: an empty object (most parameters and statuses are) answers at once, as
+  // both searches below end for it (not found; a new key's place is the first, ~0 == -1).
+  if (list_.empty()) return ~0;
   KeyHead probe;
   const KeyIndex* index = ReadyKeyIndex();
   if (index && HeadOf(key, probe)) {
