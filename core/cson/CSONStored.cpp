@@ -16,6 +16,7 @@
 #include "core/cson/CSONBlocksInline.h"
 #include "core/cson/CSONElementPool.h"
 #include "core/cson/CSONKept.h"
+#include "core/cson/CSONKeyOrder.h"
 
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
@@ -939,17 +940,6 @@ struct CSONAccess {
     return true;
   }
 
-  // The order of a key against the probe as std::string_view::compare gives it, byte by byte:
-  // the keys of parameters are short, and most differ at their first byte.
-  [[gnu::always_inline]] static int KeyOrder(const char* data, size_t length, std::string_view key) {
-    const size_t n = length < key.size() ? length : key.size();
-    for (size_t i = 0; i < n; ++i) {
-      const auto a = static_cast<unsigned char>(data[i]), b = static_cast<unsigned char>(key[i]);
-      if (a != b) return a < b ? -1 : 1;
-    }
-    return length < key.size() ? -1 : (length > key.size() ? 1 : 0);
-  }
-
   // The element GetBoolean would find in the object read from the kept bytes: the same search
   // (halving when the message says sorted, else the first equal key) over the same elements.
   // False when the bytes are of a shape not handled here (then the caller reads them whole).
@@ -962,8 +952,9 @@ struct CSONAccess {
       count = 0;
       if (!KeptElements(base, size, count, elements)) return false;
     }
-    // A null key orders below every key, as CompareKeys has it; the probe is never empty.
-    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : KeyOrder(e.keyData, e.keyLength, key); };
+    // Keys in the object's own order, a null key below every key, as CompareKeys has it; the
+    // probe is never empty.
+    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : csonorder::KeyOrder(e.key(), key); };
     if (sorted) {
       if (count == 0) return true;
       size_t at = 0, len = count;
@@ -976,8 +967,7 @@ struct CSONAccess {
       return true;
     }
     for (size_t i = 0; i < count; ++i)
-      if (!elements[i].keyNull && elements[i].keyLength == key.size() &&
-          KeyOrder(elements[i].keyData, elements[i].keyLength, key) == 0) {
+      if (!elements[i].keyNull && elements[i].key() == key) {
         found = &elements[i];
         return true;
       }
