@@ -177,7 +177,16 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     return true;
   } else if constexpr (std::is_same_v<M, std::string>) {
     uint32_t len = 0;
-    return in.ReadVarint32(&len) && len <= INT32_MAX && in.ReadString(&m, static_cast<int>(len));
+    if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+    // A text whole in the buffer is copied straight from it, as the stream would copy it.
+    const void* p = nullptr;
+    int avail = 0;
+    in.GetDirectBufferPointerInline(&p, &avail);
+    if (avail >= static_cast<int>(len)) {
+      m.assign(static_cast<const char*>(p), len);
+      return in.Skip(static_cast<int>(len));
+    }
+    return in.ReadString(&m, static_cast<int>(len));
   } else if constexpr (record::OptionalText<M>) {
     std::string s;
     if (!ReadOne(in, s, depth)) return false;
@@ -300,11 +309,72 @@ inline size_t CountRun(CodedInputStream& in, uint32_t tag, int wireType) {
   const size_t tagLen = static_cast<size_t>(CodedOutputStream::WriteVarint32ToArray(tag, tagBytes) - tagBytes);
   size_t count = 1;
   while ((p = SkipValue(p, end, wireType)) != nullptr && static_cast<size_t>(end - p) > tagLen &&
-         std::memcmp(p, tagBytes, tagLen) == 0) {
+         (tagLen == 1 ? *p == tagBytes[0] : std::memcmp(p, tagBytes, tagLen) == 0)) {
     p += tagLen;
     ++count;
   }
   return count;
+}
+
+// A varint read for an int32 as the stream reads it (its low 32 bits, at most ten bytes), straight
+// from the bytes; nullptr when it does not end within them, which the stream then reads itself.
+inline const uint8_t* DecodeVarint32(const uint8_t* p, const uint8_t* end, uint32_t& v) {
+  uint64_t r = 0;
+  for (int i = 0; i < 10 && p < end; ++i) {
+    const uint8_t b = *p++;
+    r |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+    if (b < 0x80) {
+      v = static_cast<uint32_t>(r);
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+// Reads the side-by-side int32 values of a list from the read position (at the value of one)
+// straight from the bytes and leaves the stream after the last one read: the caller's loop then
+// goes on exactly as if it had read them one field at a time. A list without room is first made
+// as CountRun would size it, in the same pass. False when not even the first is read this way.
+template <class M>
+bool ReadInt32Run(CodedInputStream& in, uint32_t tag, M& m) {
+  if (tag >= 0x80) return false;
+  const void* data = nullptr;
+  int size = 0;
+  in.GetDirectBufferPointerInline(&data, &size);
+  const auto* start = static_cast<const uint8_t*>(data);
+  const uint8_t* end = start + (size > 0 ? size : 0);
+  // Values are read ahead into a small room, as many as it holds.
+  constexpr size_t kRoom = 64;
+  int32_t room[kRoom];
+  size_t read = 0;
+  uint32_t v = 0;
+  const uint8_t* p = DecodeVarint32(start, end, v);
+  if (!p) return false;
+  // counted: the run's length as CountRun counts it, a last value that does not read included.
+  size_t counted = 1;
+  for (;;) {
+    room[read++] = static_cast<int32_t>(v);
+    if (read == kRoom || p == end || *p != static_cast<uint8_t>(tag) || end - p <= 1) break;
+    const uint8_t* next = DecodeVarint32(p + 1, end, v);
+    ++counted;
+    if (!next) break;
+    p = next;
+  }
+  if (m.capacity() == m.size()) m.reserve(m.size() + (read == kRoom ? CountRun(in, tag, WireFormatLite::WIRETYPE_VARINT) : counted));
+  // Never past the room the list has, so that a list that fills goes on growing as it would.
+  const size_t take = std::min(read, static_cast<size_t>(m.capacity() - m.size()));
+  if (take == 0) return false;
+  if (take < read) {
+    p = start;
+    for (size_t i = 0; i < take; ++i) p = DecodeVarint32(p + (i ? 1 : 0), end, v);
+  }
+  if constexpr (requires { m.insert(m.end(), room, room + take); }) {
+    m.insert(m.end(), room, room + take);
+  } else {
+    for (size_t i = 0; i < take; ++i) m.push_back(room[i]);
+  }
+  in.Skip(static_cast<int>(p - start));
+  return true;
 }
 
 // Elements of a packed list of len bytes at the read position.
@@ -335,6 +405,9 @@ bool ReadField(CodedInputStream& in, uint32_t tag, int wireType, M& m, int depth
       // The elements the writer put side by side are read here one after another, as the
       // message's own loop would read them one field at a time.
       do {
+        if constexpr (std::is_same_v<U, int32_t>) {
+          if (ReadInt32Run(in, tag, m)) continue;
+        }
         if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
         if constexpr (IsScalar<U>) {
           U u{};

@@ -161,6 +161,57 @@ TEST(ProtoRecordCodec, ListsSplitByOtherFieldsKeepOrderAndRunsAreSizedOnce) {
   EXPECT_FALSE(protorecord::DecodeMessage(std::string("\x3a\x01x\x3a\x05y", 6), cut));
 }
 
+// An int32 list's values read side by side give what the stream gives reading them one field at a
+// time, for every length of varint, and a run broken or cut anywhere is read or refused alike.
+TEST(ProtoRecordCodec, Int32ListsReadSideBySideAsFieldByField) {
+  const std::string v1("\x40\x05", 2), v2("\x40\xac\x02", 3), v5("\x40\xff\xff\xff\xff\x07", 6);
+  const std::string neg("\x40\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11);   // -1 in ten bytes
+  const std::string high("\x40\x80\x80\x80\x80\xf8\xff\xff\xff\xff\x7f", 11);  // bits past 32 dropped
+  const std::string id("\x0a\x01" "a", 3);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"one value", v1},
+      {"one byte, two, five and ten", v1 + v2 + v5 + neg + high + v1},
+      {"split by another field", v1 + v2 + id + v5 + v1},
+      {"a long run", [&] { std::string r; for (int i = 0; i < 70; ++i) r += i % 3 ? v1 : v5; return r; }()},
+      {"cut in the last value", v1 + v2 + std::string("\x40\xff\xff", 3)},
+      {"a tag with no value at the end", v1 + v2 + std::string("\x40", 1)},
+      {"a value longer than ten bytes", v1 + std::string("\x40\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12)},
+      {"a packed list after a run", v1 + v2 + std::string("\x42\x03\x01\xac\x02", 5) + v1},
+  };
+  for (const auto& c : cases) {
+    // The stream's own reading of the same bytes, one field at a time.
+    std::vector<int32_t> expected;
+    bool expectedOk = true;
+    {
+      google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                static_cast<int>(c.bytes.size()));
+      for (uint32_t tag; expectedOk && (tag = in.ReadTag()) != 0;) {
+        uint32_t v = 0, len = 0;
+        std::string text;
+        if (tag == 0x40) {
+          expectedOk = in.ReadVarint32(&v);
+          if (expectedOk) expected.push_back(static_cast<int32_t>(v));
+        } else if (tag == 0x42) {
+          expectedOk = in.ReadVarint32(&len);
+          auto limit = in.PushLimit(static_cast<int>(len));
+          while (expectedOk && in.BytesUntilLimit() > 0)
+            if ((expectedOk = in.ReadVarint32(&v))) expected.push_back(static_cast<int32_t>(v));
+          in.PopLimit(limit);
+        } else {
+          expectedOk = in.ReadVarint32(&len) && in.ReadString(&text, static_cast<int>(len));
+        }
+      }
+      expectedOk = expectedOk && in.ConsumedEntireMessage() && in.CurrentPosition() == static_cast<int>(c.bytes.size());
+    }
+    Row r;
+    EXPECT_EQ(protorecord::DecodeMessage(c.bytes, r), expectedOk) << c.what;
+    if (expectedOk) EXPECT_EQ(r.m_values, expected) << c.what;
+  }
+}
+
 TEST(ProtoRecordCodec, UnknownFieldsSurviveReadAndWriteBack) {
   // Known id, then unknown fields of every wire type, also inside a nested record, and a known
   // number with the wrong wire type (kept as unknown).

@@ -11,6 +11,7 @@
 
 #include "core/cson/CSONBlocks.h"
 #include "core/cson/CSONElementPool.h"
+#include "core/cson/CSONKeyOrder.h"
 #include "core/text/NumberText.h"
 #include "core/text/Utf16.h"
 #include "engine/base/Debug.h"
@@ -42,41 +43,9 @@ int32_t RoundToInt(float v) {
   return static_cast<int32_t>(r);
 }
 
-// Ordinal order by UTF-16 code units (utf16::CompareOrdinal), with a fast path: the bytes are
-// compared eight at a time, and where the texts part on plain ASCII the byte order is the
-// answer; anywhere else the full comparison decides.
-inline int KeyOrder(std::string_view a, std::string_view b) {
-  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
-  const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    while (i + 8 <= n) {
-      uint64_t wa, wb;
-      std::memcpy(&wa, pa + i, 8);
-      std::memcpy(&wb, pb + i, 8);
-      if (wa != wb) {
-        i += static_cast<size_t>(std::countr_zero(wa ^ wb)) / 8;
-        break;
-      }
-      i += 8;
-    }
-  }
-  while (i < n && pa[i] == pb[i]) ++i;
-  bool asciiBefore = i == 0 || pa[i - 1] < 0x80;
-  if (i < n) {
-    if (asciiBefore && pa[i] < 0x80 && pb[i] < 0x80) return pa[i] < pb[i] ? -1 : 1;
-  } else {
-    if (a.size() == b.size()) return 0;
-    unsigned next = a.size() > b.size() ? pa[n] : pb[n];
-    if (asciiBefore && next < 0x80) return a.size() < b.size() ? -1 : 1;
-  }
-  return utf16::CompareOrdinal(a, b);
-}
-
 int CompareKeys(const CSON::Element& e, std::string_view key) {
   if (e.KeyIsNull()) return -1;
-  return KeyOrder(e.Key(), key);
+  return csonorder::KeyOrder(e.Key(), key);
 }
 
 // Bumped whenever the key of an element that an object may hold changes behind the object's
@@ -652,7 +621,7 @@ int CSON::Element::CompareTo(const Element& other) const {
     return keyNull_ ? -1 : 1;
   }
   if (key_ == other.key_) return 0;
-  return KeyOrder(key_->key, other.key_->key);
+  return csonorder::KeyOrder(key_->key, other.key_->key);
 }
 
 std::string CSON::Element::ToString() const {
@@ -760,6 +729,9 @@ const CSON::Element* CSON::Find(std::string_view key) const {
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
   Ready();
+  // Nothing to search: an empty object (most parameters and statuses are) answers at once, as
+  // both searches below end for it (not found; a new key's place is the first, ~0 == -1).
+  if (list_.empty()) return ~0;
   KeyHead probe;
   const KeyIndex* index = ReadyKeyIndex();
   if (index && HeadOf(key, probe)) {

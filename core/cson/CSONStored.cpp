@@ -17,6 +17,7 @@
 #include "core/cson/CSONBlocksInline.h"
 #include "core/cson/CSONElementPool.h"
 #include "core/cson/CSONKept.h"
+#include "core/cson/CSONKeyOrder.h"
 
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
@@ -179,12 +180,15 @@ struct CSONAccess {
   // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
   // end or is longer.
   [[gnu::always_inline]] static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
-    // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
+    return OneByteVarint(p, end, v) || VarintLong(p, end, v);
+  }
+  // Most are one byte (types, small numbers, the lengths of keys, texts and small objects).
+  [[gnu::always_inline]] static bool OneByteVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     if (__builtin_expect(p != end && *p < 0x80, 1)) {
       v = *p++;
       return true;
     }
-    return VarintLong(p, end, v);
+    return false;
   }
   [[gnu::always_inline]] static bool VarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     // Two and three bytes (longer texts and objects, numbers into the millions) without the loop.
@@ -674,7 +678,10 @@ struct CSONAccess {
   // The same check straight on the bytes for messages of the usual shape (one-byte tags of the
   // known fields only). True only when the message is certainly valid; anything else (an
   // error, an unknown field, a long tag) is left to the full check above.
-  static bool QuickVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  [[gnu::always_inline]] static bool QuickVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    return OneByteVarint(p, end, v) || QuickVarintLong(p, end, v);
+  }
+  static bool QuickVarintLong(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
     v = 0;
     for (int i = 0; i < 10; ++i) {
       if (p == end) return false;
@@ -685,7 +692,7 @@ struct CSONAccess {
     return false;
   }
 
-  static bool QuickLength(const uint8_t*& p, const uint8_t* end, const uint8_t*& body, size_t& n) {
+  [[gnu::always_inline]] static bool QuickLength(const uint8_t*& p, const uint8_t* end, const uint8_t*& body, size_t& n) {
     uint64_t v;
     if (!QuickVarint(p, end, v)) return false;
     n = static_cast<uint32_t>(v);  // as a 32-bit length is read
@@ -718,7 +725,7 @@ struct CSONAccess {
     return true;
   }
 
-  static bool QuickElement(const uint8_t* p, const uint8_t* end, int depth) {
+  [[gnu::always_inline]] static bool QuickElement(const uint8_t* p, const uint8_t* end, int depth) {
     uint64_t v;
     const uint8_t* body;
     size_t n;
@@ -744,6 +751,19 @@ struct CSONAccess {
         }
         default: return false;
       }
+    }
+    return true;
+  }
+
+  // True when the message holds nothing but one-byte sorted and reserved flags: no element, no
+  // unknown field (and so for an empty message).
+  static bool OnlyFlags(const uint8_t* p, const uint8_t* end) {
+    while (p != end) {
+      const uint8_t tag = *p++;
+      if ((tag != Tag(2, WireFormatLite::WIRETYPE_VARINT) && tag != Tag(3, WireFormatLite::WIRETYPE_VARINT)) ||
+          p == end || *p >= 0x80)
+        return false;
+      ++p;
     }
     return true;
   }
@@ -897,7 +917,7 @@ struct CSONAccess {
 
   // The same two scans straight on the bytes for messages of the usual shape (one-byte tags of
   // the known fields only); false for anything else, which the scans above then take.
-  static bool QuickKeptElement(const uint8_t* p, const uint8_t* end, KeptElement& e) {
+  [[gnu::always_inline]] static bool QuickKeptElement(const uint8_t* p, const uint8_t* end, KeptElement& e) {
     uint64_t v;
     while (p != end) {
       switch (*p++) {
@@ -968,8 +988,9 @@ struct CSONAccess {
       count = 0;
       if (!KeptElements(base, size, count, elements)) return false;
     }
-    // A null key orders below every key, as CompareKeys has it; the probe is never empty.
-    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : e.key().compare(key); };
+    // Keys in the object's own order, a null key below every key, as CompareKeys has it; the
+    // probe is never empty.
+    auto order = [&](const KeptElement& e) { return e.keyNull ? -1 : csonorder::KeyOrder(e.key(), key); };
     if (sorted) {
       if (count == 0) return true;
       size_t at = 0, len = count;
@@ -1105,7 +1126,9 @@ bool CSON::ParseStoredDeferred(const void* data, size_t size) {
   }
   isSorted_ = sorted;
   Edited();
-  if (size == 0) return true;
+  // Bytes holding only the object's flags (an empty object as it is written) leave nothing to
+  // read later: the sorted flag is already taken from them.
+  if (CSONAccess::OnlyFlags(base, base + size)) return true;
   unknown_.assign(std::string_view(reinterpret_cast<const char*>(base), size));
   pending_.store(true, std::memory_order_release);
   return true;

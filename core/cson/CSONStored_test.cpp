@@ -461,6 +461,10 @@ TEST(CSONStored, AFlagReadFromKeptBytesAnswersAsTheReadObject) {
   const std::vector<std::pair<const char*, std::string>> messages = {
       {"written by the object", built.ToStored()},
       {"empty", ""},
+      {"flags only, sorted", sorted},
+      {"flags only, unsorted", unsorted},
+      {"flags only, given twice", sorted + unsorted + Bytes({0x18, 1})},
+      {"flags only, the sorted one long", Bytes({0x10, 0x80, 0x01})},
       {"true, sorted", KeptEl("_dead", kBool, 1) + KeptEl("a", kInt, 4) + sorted},
       {"false, sorted", KeptEl("_dead", kBool, 0) + sorted},
       {"an integer, not a flag", KeptEl("_dead", kInt, 1) + sorted},
@@ -480,11 +484,17 @@ TEST(CSONStored, AFlagReadFromKeptBytesAnswersAsTheReadObject) {
       {"some, sorted", KeptEl("_dead", kBool, 1) + some + sorted},
       {"some, marked sorted but reversed", someReversed + KeptEl("_dead", kBool, 1) + sorted},
       {"some behind null and empty keys", nullKey + KeptEl("", kBool, 1) + some + KeptEl("z", kBool, 1) + sorted},
+      // Keys past ASCII in the object's own order: by UTF-16 code units, so a character beyond the
+      // first plane (a surrogate pair) comes before the last of the first plane's.
+      {"keys past ASCII, sorted", KeptEl("_dead", kBool, 1) + KeptEl("z", kBool, 0) + KeptEl("\xc3\xa9", kBool, 1) +
+                                      KeptEl("\xc3\xbc", kBool, 0) + KeptEl("\xe4\xb8\x80", kBool, 1) +
+                                      KeptEl("\xf0\x9f\x98\x80", kBool, 0) + KeptEl("\xef\xbd\x81", kBool, 1) + sorted},
   };
   for (const auto& [what, bytes] : messages) {
     auto eager = CSON::FromStored(bytes);
     ASSERT_NE(eager, nullptr) << what;
-    for (const char* key : {"_dead", "a", "k100", "k111", "k122", "k138", "_dea", "_deadx", "z", "zz", ""}) {
+    for (const char* key : {"_dead", "a", "k100", "k111", "k122", "k138", "_dea", "_deadx", "z", "zz", "\xc3\xa9",
+                            "\xc3\xbc", "\xe4\xb8\x80", "\xf0\x9f\x98\x80", "\xef\xbd\x81", ""}) {
       for (bool fallback : {false, true}) {
         CSON deferred;
         ASSERT_TRUE(deferred.ParseStoredDeferred(bytes.data(), bytes.size())) << what;
