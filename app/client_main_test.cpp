@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -422,6 +423,14 @@ std::vector<std::string> ClientRunSignature(const std::string& out) {
   return lines;
 }
 
+// How a client ended, for a failure's message: its exit code, or the signal that ended it.
+std::string HowItEnded(int status) {
+  if (status == -1) return "still running when the time was up";
+  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+  return "ended with status " + std::to_string(status);
+}
+
 std::string ClientRunFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -464,7 +473,8 @@ TEST(ClientRun, TwoFastRunsOfTheSameRoadShowTheSameFramesHoweverTheMachineRunsTh
   for (size_t i = 0; i < runs.size(); ++i) {
     const int status = statuses[i];
     const std::string& out = runs[i]->Output();
-    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "run " << i << " " << HowItEnded(status) << ":\n" << out;
     signatures[i] = ClientRunSignature(out);
     ASSERT_FALSE(signatures[i].empty()) << out;
     EXPECT_NE(out.find("Run: battle ended: WIN after tick "), std::string::npos) << out;
