@@ -201,18 +201,11 @@ uint64_t LeadOf(std::string_view key) {
   return lead;
 }
 
-namespace {
-// The empty key, made when the program is loaded and never destroyed (elements may outlive the
-// static objects): every element starts with it, so asking for it reads no guard.
-union EmptyKey {
-  KeyText text;
-  constexpr EmptyKey() : text{std::string(), std::string("\"\":"), 0} {}
-  ~EmptyKey() {}
-};
-constinit const EmptyKey emptyKey;
-}  // namespace
-
-const KeyText* Empty() { return &emptyKey.text; }
+// Never destroyed: elements may outlive the static objects.
+const KeyText* Empty() {
+  static const KeyText* empty = new KeyText{std::string(), JsonName("")};
+  return empty;
+}
 
 const KeyText* Intern(std::string_view key, bool& owned) {
   owned = false;
