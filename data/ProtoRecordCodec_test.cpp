@@ -162,7 +162,8 @@ TEST(ProtoRecordCodec, ListsSplitByOtherFieldsKeepOrderAndRunsAreSizedOnce) {
 }
 
 // An int32 list's values read side by side give what the stream gives reading them one field at a
-// time, for every length of varint, and a run broken or cut anywhere is read or refused alike.
+// time, for every length of varint, and a run broken or cut anywhere is read or refused alike,
+// also into a list that already has room for fewer values than the run holds.
 TEST(ProtoRecordCodec, Int32ListsReadSideBySideAsFieldByField) {
   const std::string v1("\x40\x05", 2), v2("\x40\xac\x02", 3), v5("\x40\xff\xff\xff\xff\x07", 6);
   const std::string neg("\x40\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11);   // -1 in ten bytes
@@ -171,6 +172,7 @@ TEST(ProtoRecordCodec, Int32ListsReadSideBySideAsFieldByField) {
   struct Case {
     const char* what;
     std::string bytes;
+    size_t room = 0;  // reserved in the list before reading
   } cases[] = {
       {"one value", v1},
       {"one byte, two, five and ten", v1 + v2 + v5 + neg + high + v1},
@@ -180,6 +182,11 @@ TEST(ProtoRecordCodec, Int32ListsReadSideBySideAsFieldByField) {
       {"a tag with no value at the end", v1 + v2 + std::string("\x40", 1)},
       {"a value longer than ten bytes", v1 + std::string("\x40\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12)},
       {"a packed list after a run", v1 + v2 + std::string("\x42\x03\x01\xac\x02", 5) + v1},
+      {"room for one", v1 + v2 + v5 + neg, 1},
+      {"room for two of a run of every length", v1 + v2 + v5 + neg + high + v1, 2},
+      {"room for two, split by another field", v1 + v5 + v2 + id + v5 + v1 + v2, 2},
+      {"room for all but one of a long run", [&] { std::string r; for (int i = 0; i < 70; ++i) r += i % 3 ? v5 : v2; return r; }(), 63},
+      {"room for two, cut in the last value", v1 + v2 + v5 + std::string("\x40\xff\xff", 3), 2},
   };
   for (const auto& c : cases) {
     // The stream's own reading of the same bytes, one field at a time.
@@ -207,6 +214,7 @@ TEST(ProtoRecordCodec, Int32ListsReadSideBySideAsFieldByField) {
       expectedOk = expectedOk && in.ConsumedEntireMessage() && in.CurrentPosition() == static_cast<int>(c.bytes.size());
     }
     Row r;
+    r.m_values.reserve(c.room);
     EXPECT_EQ(protorecord::DecodeMessage(c.bytes, r), expectedOk) << c.what;
     if (expectedOk) EXPECT_EQ(r.m_values, expected) << c.what;
   }

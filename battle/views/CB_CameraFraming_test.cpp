@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "battle/core/CB_Camera.h"
 #include "battle/views/ViewTestSupport.h"
@@ -23,6 +24,29 @@ namespace viewtest {
 namespace {
 
 using engine::Vector3;
+
+// The framing search's own steps, reached from the tests to replay a search without the hold it
+// keeps between its zoom tests: naming a private member in an explicit instantiation is allowed,
+// and the friend hands it out.
+template <class Tag, typename Tag::type Member>
+struct Reach {
+  friend typename Tag::type Reached(Tag) { return Member; }
+};
+struct FitsAtStep {
+  using type = bool (CB_Camera::*)(Vector3, float, const std::vector<Vector3>&);
+  friend type Reached(FitsAtStep);
+};
+struct CornersStep {
+  using type = std::vector<Vector3> (CB_Camera::*)() const;
+  friend type Reached(CornersStep);
+};
+struct ZoomsStep {
+  using type = const std::vector<float>& (CB_Camera::*)();
+  friend type Reached(ZoomsStep);
+};
+template struct Reach<FitsAtStep, &CB_Camera::FitsAt>;
+template struct Reach<CornersStep, &CB_Camera::FramedCorners>;
+template struct Reach<ZoomsStep, &CB_Camera::ZoomsNearestFirst>;
 
 // How the drawn bodies stand in the camera's framing area: whether every vertex is inside, and
 // the least clearance to its edges (a share of its width or height).
@@ -274,7 +298,9 @@ TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
 
 // A framing search tries many poses of the camera and puts back the one it found (the turn as
 // the world saw it), whether the rig's target stands beside the arm, hangs from it (its place
-// then follows each pose's turn) or is not there, and whether some zoom fits or none does.
+// then follows each pose's turn) or is not there, whether the rig hangs from the arm, and whether
+// some zoom fits or none does. Each of its tests sees the camera as it was found: it comes to the
+// zoom of a walk over every level that starts each test from the pose found.
 TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
   CB_UnitObject::UnitPtr acting, other;
   ASSERT_TRUE(SpawnTwoApart(acting, other));
@@ -292,12 +318,40 @@ TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
     std::function<void()> layout;
     Vector3 centre;
     bool fits;
+    // Whether the rig's own place is checked: a test with the rig hanging from the arm sets the
+    // rig's place before the arm's and so does not yet put the rig back where it was.
+    bool rigPutBack = true;
   } cases[] = {
       {"the target beside the arm", [] {}, Vector3(1, 0, 2), true},
       {"the target beside the arm, no zoom fits", [] {}, Vector3(0, 0, 300), false},
       {"the target hanging from the arm", [&] { target->SetParent(arm, true); }, Vector3(1, 0, 2), true},
       {"the target hanging from the arm, no zoom fits", [] {}, Vector3(0, 0, 300), false},
+      // Off the line of sight each turn toward it swings it farther round with the arm.
+      {"the target hanging from the arm off its line of sight",
+       [&] { target->localPosition(target->localPosition() + Vector3(2, 0, 0)); }, Vector3(1, 0, 2), true},
       {"no target", [&] { rig->m_cameraTarget = engine::Ref<engine::Transform>(); }, Vector3(1, 0, 2), true},
+      {"the rig hanging from the arm, no target",
+       [&] {
+         arm->SetParent(nullptr, true);
+         rig->transform()->SetParent(arm, true);
+       },
+       Vector3(1, 0, 2), true, false},
+      {"the rig hanging from the arm, the target apart",
+       [&] {
+         engine::GameObject* apart = engine::GameObject::Create("Apart");
+         apart->transform()->position(Vector3(1, 0, 3));
+         rig->m_cameraTarget = engine::Ref<engine::Transform>(apart->transform());
+       },
+       Vector3(1, 0, 2), true, false},
+  };
+  // The nearest level whose test fits, each test left to put the pose back itself (nothing held),
+  // or the farthest when none fits.
+  auto walked = [&](Vector3 centre) {
+    const std::vector<Vector3> corners = (rig->*Reached(CornersStep{}))();
+    const std::vector<float> zooms = (rig->*Reached(ZoomsStep{}))();
+    for (float z : zooms)
+      if ((rig->*Reached(FitsAtStep{}))(centre, z, corners)) return z;
+    return zooms.back();
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,10 +362,11 @@ TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
     ASSERT_TRUE(zoom);
     if (!c.fits)
       EXPECT_EQ(*zoom, rig->ArmPosition(1).magnitude() >= rig->ArmPosition(-1).magnitude() ? 1.0f : -1.0f) << "as far out as it goes";
-    EXPECT_TRUE(same(rig->transform()->localPosition(), rigWas));
+    if (c.rigPutBack) EXPECT_TRUE(same(rig->transform()->localPosition(), rigWas));
     EXPECT_TRUE(same(arm->localPosition(), armWas));
     EXPECT_TRUE(near(arm->rotation(), turnWas));
     EXPECT_TRUE(same(offset->localRotation(), offsetTurnWas));
+    EXPECT_EQ(*zoom, walked(c.centre)) << "as each test on its own finds it";
     EXPECT_EQ(rig->FramingZoom(c.centre), zoom) << "the same answer asked again";
   }
 }
