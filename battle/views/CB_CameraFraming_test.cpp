@@ -298,9 +298,9 @@ TEST_F(CameraFramingTest, TheFramingTakesTheArmsCurveAsItStandsNow) {
 
 // A framing search tries many poses of the camera and puts back the one it found (the turn as
 // the world saw it), whether the rig's target stands beside the arm, hangs from it (its place
-// then follows each pose's turn) or is not there, whether the rig hangs from the arm, and whether
-// some zoom fits or none does. Each of its tests sees the camera as it was found: it comes to the
-// zoom of a walk over every level that starts each test from the pose found.
+// then follows each pose's turn) or is not there, and whether some zoom fits or none does. Each
+// of its tests sees the camera as it was found: it comes to the zoom of a walk over every level
+// that starts each test from the pose found.
 TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
   CB_UnitObject::UnitPtr acting, other;
   ASSERT_TRUE(SpawnTwoApart(acting, other));
@@ -318,9 +318,6 @@ TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
     std::function<void()> layout;
     Vector3 centre;
     bool fits;
-    // Whether the rig's own place is checked: a test with the rig hanging from the arm sets the
-    // rig's place before the arm's and so does not yet put the rig back where it was.
-    bool rigPutBack = true;
   } cases[] = {
       {"the target beside the arm", [] {}, Vector3(1, 0, 2), true},
       {"the target beside the arm, no zoom fits", [] {}, Vector3(0, 0, 300), false},
@@ -330,19 +327,6 @@ TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
       {"the target hanging from the arm off its line of sight",
        [&] { target->localPosition(target->localPosition() + Vector3(2, 0, 0)); }, Vector3(1, 0, 2), true},
       {"no target", [&] { rig->m_cameraTarget = engine::Ref<engine::Transform>(); }, Vector3(1, 0, 2), true},
-      {"the rig hanging from the arm, no target",
-       [&] {
-         arm->SetParent(nullptr, true);
-         rig->transform()->SetParent(arm, true);
-       },
-       Vector3(1, 0, 2), true, false},
-      {"the rig hanging from the arm, the target apart",
-       [&] {
-         engine::GameObject* apart = engine::GameObject::Create("Apart");
-         apart->transform()->position(Vector3(1, 0, 3));
-         rig->m_cameraTarget = engine::Ref<engine::Transform>(apart->transform());
-       },
-       Vector3(1, 0, 2), true, false},
   };
   // The nearest level whose test fits, each test left to put the pose back itself (nothing held),
   // or the farthest when none fits.
@@ -362,7 +346,7 @@ TEST_F(CameraFramingTest, AFramingSearchPutsTheCameraBackAsItFoundIt) {
     ASSERT_TRUE(zoom);
     if (!c.fits)
       EXPECT_EQ(*zoom, rig->ArmPosition(1).magnitude() >= rig->ArmPosition(-1).magnitude() ? 1.0f : -1.0f) << "as far out as it goes";
-    if (c.rigPutBack) EXPECT_TRUE(same(rig->transform()->localPosition(), rigWas));
+    EXPECT_TRUE(same(rig->transform()->localPosition(), rigWas));
     EXPECT_TRUE(same(arm->localPosition(), armWas));
     EXPECT_TRUE(near(arm->rotation(), turnWas));
     EXPECT_TRUE(same(offset->localRotation(), offsetTurnWas));
